@@ -1,0 +1,80 @@
+#pragma once
+// The one static key-value store everything persistent goes through. It owns no file: every call
+// is forwarded to the installed SaveBridge. Loads of a missing key return the caller's default;
+// a stored text that does not parse as the requested type is logged (naming the key) and also
+// yields the default, leaving the stored text untouched. Saves report whether they reached storage.
+//
+// JSON records: a type T is stored through nlohmann::ordered_json, so members keep the order the
+// type's to_json writes them in (declaration order), enumerations as numbers.
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "sdk/saving/SaveBridge.h"
+
+namespace QIV::Saving {
+
+class QIVSave {
+ public:
+  // Creates the platform's bridge once; later calls do nothing.
+  static void InitializeBridge();
+  // Installs a given bridge (in-memory for tests, or one the app built over its data directory)
+  // and marks the store initialised. Replaces any earlier bridge.
+  static void UseBridge(std::unique_ptr<SaveBridge> bridge);
+  // Drops the bridge so the next test starts clean.
+  static void Reset();
+  static bool IsInitialized();
+  static SaveBridge* Bridge();
+
+  static bool SaveString(const std::string& key, const std::string& value);
+  static bool SaveBool(const std::string& key, bool value);
+  static bool SaveInt(const std::string& key, int32_t value);
+  static bool SaveLong(const std::string& key, int64_t value);
+  static bool SaveFloat(const std::string& key, float value);
+  static bool SaveDouble(const std::string& key, double value);
+  static bool SaveDecimal(const std::string& key, long double value);
+
+  static std::string LoadString(const std::string& key, const std::string& defaultValue = "");
+  static bool LoadBool(const std::string& key, bool defaultValue = false);
+  static int32_t LoadInt(const std::string& key, int32_t defaultValue = 0);
+  static int64_t LoadLong(const std::string& key, int64_t defaultValue = 0);
+  static float LoadFloat(const std::string& key, float defaultValue = 0);
+  static double LoadDouble(const std::string& key, double defaultValue = 0);
+  static long double LoadDecimal(const std::string& key, long double defaultValue = 0);
+
+  static bool KeyExists(const std::string& key);
+  static std::string LoadNativeDataAsJSONString(const std::string& key, const std::string& defaultValue = "");
+
+  template <class T>
+  static bool SaveJsonObject(const std::string& key, const T& value) {
+    nlohmann::ordered_json j = value;
+    return SaveString(key, j.dump());
+  }
+
+  template <class T>
+  static T LoadJsonObject(const std::string& key, const T& defaultValue) {
+    if (!KeyExists(key)) return defaultValue;
+    const std::string text = LoadString(key);
+    try {
+      return nlohmann::ordered_json::parse(text).get<T>();
+    } catch (const std::exception& e) {
+      ReportBadText(key, "JSON", e.what());
+      return defaultValue;
+    }
+  }
+
+  template <class List>
+  static bool SaveList(const std::string& key, const List& value) { return SaveJsonObject(key, value); }
+  template <class List>
+  static List LoadList(const std::string& key, const List& defaultValue) { return LoadJsonObject(key, defaultValue); }
+  template <class Dict>
+  static bool SaveDictionary(const std::string& key, const Dict& value) { return SaveJsonObject(key, value); }
+  template <class Dict>
+  static Dict LoadDictionary(const std::string& key, const Dict& defaultValue) { return LoadJsonObject(key, defaultValue); }
+
+  // One error line naming the key and why its text was not usable.
+  static void ReportBadText(const std::string& key, const char* type, const std::string& why);
+};
+
+}  // namespace QIV::Saving

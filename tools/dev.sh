@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Set-up, build and run in one place, so the README's two commands stay two commands.
+#   tools/dev.sh play [tilestack flags]   install what is missing, build, start the game
+#   tools/dev.sh test                     install what is missing, build, run the whole suite
+#   tools/dev.sh build [preset]           install what is missing and build only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(build-essential cmake ninja-build git pkg-config
+  libsdl2-dev libsdl2-ttf-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libopenal-dev zlib1g-dev
+  fonts-dejavu-core fonts-font-awesome
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing Debian packages: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  local preset="${1:-release}"
+  if [ ! -f "build/$preset/build.ninja" ]; then
+    cmake --preset "$preset" >/dev/null
+  fi
+  cmake --build "build/$preset" --parallel "$(nproc)"
+}
+
+cmd="${1:-play}"
+shift || true
+case "$cmd" in
+  play)
+    install_missing
+    build release
+    exec build/release/app/tilestack "$@"
+    ;;
+  test)
+    install_missing
+    build release
+    # ctest prints "100% tests passed, 0 tests failed out of N" as its closing line.
+    ctest --test-dir build/release --output-on-failure --parallel "$(nproc)" --timeout 600
+    ;;
+  build)
+    install_missing
+    build "${1:-release}"
+    ;;
+  *)
+    echo "usage: tools/dev.sh play|test|build [args]" >&2
+    exit 2
+    ;;
+esac
