@@ -1,0 +1,83 @@
+#include "engine/Assets.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+std::string& RootDir() {
+  static std::string root = TILESTACK_ASSET_DIR;
+  return root;
+}
+}  // namespace
+
+AssetError::AssetError(std::string file, std::string pointer, const std::string& message)
+    : std::runtime_error(file + (pointer.empty() ? "" : ": " + pointer) + ": " + message),
+      _file(std::move(file)),
+      _pointer(std::move(pointer)) {}
+
+void Assets::SetRoot(std::string dir) { RootDir() = std::move(dir); }
+const std::string& Assets::Root() { return RootDir(); }
+std::string Assets::PathOf(std::string_view relative) { return RootDir() + "/" + std::string(relative); }
+
+nlohmann::ordered_json Assets::LoadJson(std::string_view relative) {
+  return LoadJsonFile(PathOf(relative), "assets/" + std::string(relative));
+}
+
+nlohmann::ordered_json Assets::LoadJsonFile(const std::string& path, const std::string& displayName) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw AssetError(displayName, "", "cannot open " + path);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  try {
+    return nlohmann::ordered_json::parse(buffer.str());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw AssetError(displayName, "", std::string("not valid JSON: ") + e.what());
+  }
+}
+
+const nlohmann::ordered_json& AssetReader::Member(const nlohmann::ordered_json& obj, const std::string& pointer,
+                                                  const char* name) const {
+  if (!obj.is_object()) Fail(pointer, "expected an object");
+  auto it = obj.find(name);
+  if (it == obj.end()) Fail(pointer + "/" + name, "missing");
+  return *it;
+}
+
+int AssetReader::Int(const nlohmann::ordered_json& obj, const std::string& pointer, const char* name) const {
+  const auto& v = Member(obj, pointer, name);
+  if (!v.is_number_integer()) Fail(pointer + "/" + name, "expected an integer");
+  return v.get<int>();
+}
+
+float AssetReader::Float(const nlohmann::ordered_json& obj, const std::string& pointer, const char* name) const {
+  const auto& v = Member(obj, pointer, name);
+  if (!v.is_number()) Fail(pointer + "/" + name, "expected a number");
+  return v.get<float>();
+}
+
+bool AssetReader::Bool(const nlohmann::ordered_json& obj, const std::string& pointer, const char* name) const {
+  const auto& v = Member(obj, pointer, name);
+  if (!v.is_boolean()) Fail(pointer + "/" + name, "expected true or false");
+  return v.get<bool>();
+}
+
+std::string AssetReader::String(const nlohmann::ordered_json& obj, const std::string& pointer,
+                                const char* name) const {
+  const auto& v = Member(obj, pointer, name);
+  if (!v.is_string()) Fail(pointer + "/" + name, "expected a string");
+  return v.get<std::string>();
+}
+
+const nlohmann::ordered_json& AssetReader::Array(const nlohmann::ordered_json& obj, const std::string& pointer,
+                                                 const char* name) const {
+  const auto& v = Member(obj, pointer, name);
+  if (!v.is_array()) Fail(pointer + "/" + name, "expected an array");
+  return v;
+}
+
+void AssetReader::Fail(const std::string& pointer, const std::string& message) const {
+  throw AssetError(_file, pointer, message);
+}
+
+}  // namespace engine
