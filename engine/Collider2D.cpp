@@ -1,0 +1,25 @@
+#include "engine/Collider2D.h"
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+bool BoxCollider2D::OverlapPoint(Vec2 world) const {
+  Affine2 inv;
+  if (!gameObject().transform().WorldMatrix().Invert(inv)) return false;  // scaled to zero
+  const Vec2 p = inv.Apply(world) - offset;
+  return p.x >= -size.x / 2 && p.x <= size.x / 2 && p.y >= -size.y / 2 && p.y <= size.y / 2;
+}
+
+bool CircleCollider2D::OverlapPoint(Vec2 world) const {
+  const Transform& t = gameObject().transform();
+  const Affine2 m = t.WorldMatrix();
+  const Vec2 centre = m.Apply(offset);
+  const Vec2 s = t.lossyScale();
+  const float k = std::max(std::fabs(s.x), std::fabs(s.y));
+  const float r = radius * k;
+  const Vec2 d = world - centre;
+  return d.x * d.x + d.y * d.y <= r * r;
+}
+
+}  // namespace engine

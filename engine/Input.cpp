@@ -1,0 +1,60 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Input::PushPointerDown(Vec2 screen) { _queue.push_back({Kind::Down, screen}); }
+void Input::PushPointerMove(Vec2 screen) { _queue.push_back({Kind::Move, screen}); }
+void Input::PushPointerUp(Vec2 screen) { _queue.push_back({Kind::Up, screen}); }
+void Input::PushKeyDown(Key key) { _keysQueued.push_back(key); }
+
+void Input::BeginFrame() {
+  _down = false;
+  _up = false;
+  if (_pendingUp) {
+    _pendingUp = false;
+    _held = false;
+    _up = true;
+  }
+  for (size_t i = 0; i < _queue.size(); ++i) {
+    const Event& e = _queue[i];
+    _position = e.position;
+    switch (e.kind) {
+      case Kind::Down:
+        if (!_held) {
+          _down = true;
+          _held = true;
+        }
+        break;
+      case Kind::Move:
+        break;
+      case Kind::Up:
+        if (_held) {
+          if (_down) {
+            // Released within the frame it went down: report the release next frame and leave
+            // the rest of the queue for then, so a second click in the same poll is not merged.
+            _pendingUp = true;
+            _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            _keysThisFrame.swap(_keysQueued);
+            _keysQueued.clear();
+            return;
+          }
+          _held = false;
+          _up = true;
+        }
+        break;
+    }
+  }
+  _queue.clear();
+  _keysThisFrame.swap(_keysQueued);
+  _keysQueued.clear();
+}
+
+void Input::Reset() { *this = Input{}; }
+
+bool Input::GetKeyDown(Key key) const {
+  return std::find(_keysThisFrame.begin(), _keysThisFrame.end(), key) != _keysThisFrame.end();
+}
+
+}  // namespace engine

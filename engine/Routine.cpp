@@ -1,0 +1,195 @@
+#include "engine/Routine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+const Time*& RoutineClock::Current() {
+  static const Time* current = nullptr;
+  return current;
+}
+
+namespace {
+double NowScaled() { return RoutineClock::Current() ? RoutineClock::Current()->time() : 0.0; }
+double NowReal() { return RoutineClock::Current() ? RoutineClock::Current()->unscaledTime() : 0.0; }
+int64_t NowFrame() { return RoutineClock::Current() ? RoutineClock::Current()->frameCount() : 0; }
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error("Routine", std::string("a timed routine threw and was stopped: ") + e.what());
+  } catch (...) {
+    Log::Error("Routine", "a timed routine threw and was stopped");
+  }
+  if (state) state->stopped = true;
+}
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  promise_type& p = h.promise();
+  if (p.continuation) {
+    if (p.state) p.state->leaf = p.continuation;
+    return p.continuation;
+  }
+  if (p.state) p.state->finished = true;
+  return std::noop_coroutine();
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (_handle) _handle.destroy();
+    _handle = o._handle;
+    o._handle = {};
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (_handle) _handle.destroy();
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+  promise_type& child = _handle.promise();
+  child.continuation = parent;
+  child.state = parent.promise().state;
+  if (child.state) child.state->leaf = _handle;
+  return _handle;
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+  auto& p = h.promise();
+  p.kind = WaitKind::Scaled;
+  p.until = NowScaled() + static_cast<double>(seconds);
+  p.frame = NowFrame();
+}
+
+void WaitRealtime::await_suspend(Routine::Handle h) const noexcept {
+  auto& p = h.promise();
+  p.kind = WaitKind::Realtime;
+  p.until = NowReal() + static_cast<double>(seconds);
+  p.frame = NowFrame();
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+  auto& p = h.promise();
+  p.kind = WaitKind::Frame;
+  p.frame = NowFrame();
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) noexcept {
+  auto& p = h.promise();
+  p.kind = WaitKind::Until;
+  p.predicate = std::move(predicate);
+  p.frame = NowFrame();
+}
+
+RoutineScheduler::~RoutineScheduler() { Clear(); }
+
+void RoutineScheduler::Clear() {
+  for (auto& s : _states) {
+    if (s->root) s->root.destroy();
+  }
+  _states.clear();
+}
+
+RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner, const Time& time) {
+  if (!routine.Valid()) return {};
+  auto state = std::make_unique<RoutineState>();
+  state->root = routine.Release();
+  state->leaf = state->root;
+  state->owner = owner;
+  state->id = _nextId++;
+  if (_nextId == 0) _nextId = 1;
+  state->root.promise().state = state.get();
+  RoutineState& ref = *state;
+  _states.push_back(std::move(state));
+  Resume(ref, time);  // runs to its first wait now
+  if (!_inTick && _resumeDepth == 0) Collect();
+  return {ref.id};
+}
+
+void RoutineScheduler::Resume(RoutineState& state, const Time& time) {
+  const Time* previous = RoutineClock::Current();
+  RoutineClock::Current() = &time;
+  Routine::Handle leaf = state.leaf;
+  leaf.promise().kind = WaitKind::None;
+  leaf.promise().predicate = nullptr;
+  ++_resumeDepth;  // a routine may stop itself or start others; frames are freed only outside
+  leaf.resume();
+  --_resumeDepth;
+  RoutineClock::Current() = previous;
+}
+
+bool RoutineScheduler::Ready(const Routine::promise_type& p, const Time& time) {
+  if (time.frameCount() <= p.frame) return false;
+  switch (p.kind) {
+    case WaitKind::None:
+    case WaitKind::Frame: return true;
+    case WaitKind::Scaled: return time.time() >= p.until - 1e-9;
+    case WaitKind::Realtime: return time.unscaledTime() >= p.until - 1e-9;
+    case WaitKind::Until: return !p.predicate || p.predicate();
+  }
+  return true;
+}
+
+void RoutineScheduler::Tick(const Time& time) {
+  _inTick = true;
+  const size_t count = _states.size();
+  for (size_t i = 0; i < count; ++i) {
+    RoutineState& s = *_states[i];
+    if (s.finished || s.stopped) continue;
+    if (Ready(s.leaf.promise(), time)) Resume(s, time);
+  }
+  _inTick = false;
+  Collect();
+}
+
+void RoutineScheduler::Collect() {
+  auto dead = [](const std::unique_ptr<RoutineState>& s) { return s->finished || s->stopped; };
+  if (std::none_of(_states.begin(), _states.end(), dead)) return;
+  std::vector<std::unique_ptr<RoutineState>> keep;
+  keep.reserve(_states.size());
+  for (auto& s : _states) {
+    if (dead(s)) {
+      s->root.destroy();
+    } else {
+      keep.push_back(std::move(s));
+    }
+  }
+  _states.swap(keep);
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+  if (!handle.Valid()) return;
+  for (auto& s : _states) {
+    if (s->id == handle.id) s->stopped = true;
+  }
+  if (!_inTick && _resumeDepth == 0) Collect();
+}
+
+void RoutineScheduler::StopAllOf(const Component* owner) {
+  for (auto& s : _states) {
+    if (s->owner == owner) s->stopped = true;
+  }
+  if (!_inTick && _resumeDepth == 0) Collect();
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+  for (const auto& s : _states) {
+    if (s->id == handle.id) return !s->finished && !s->stopped;
+  }
+  return false;
+}
+
+size_t RoutineScheduler::RunningCount() const {
+  return static_cast<size_t>(std::count_if(_states.begin(), _states.end(),
+                                           [](const auto& s) { return !s->finished && !s->stopped; }));
+}
+
+}  // namespace engine
+

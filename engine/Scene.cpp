@@ -1,0 +1,278 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/Collider2D.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+
+namespace engine {
+
+// ---- Component ----
+
+Transform& Component::transform() const { return _object->transform(); }
+Scene& Component::scene() const { return _object->scene(); }
+const Time& Component::time() const { return _object->scene().time(); }
+Input& Component::input() const { return _object->scene().input(); }
+
+bool Component::IsActiveAndEnabled() const { return _enabled && !_destroyed && _object->activeInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (_enabled == enabled) return;
+  _enabled = enabled;
+  SyncEnabledState();
+}
+
+void Component::SyncEnabledState() {
+  const bool should = IsActiveAndEnabled();
+  if (should && !_enabledCalled) {
+    _enabledCalled = true;
+    OnEnable();
+  } else if (!should && _enabledCalled) {
+    _enabledCalled = false;
+    OnDisable();
+  }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (!_object->activeInHierarchy() || _destroyed) {
+    Log::Warning("Scene", "a routine was started on inactive object \"" + _object->name() + "\"; ignored");
+    return {};
+  }
+  return scene()._routines.Start(std::move(routine), this, time());
+}
+
+void Component::StopRoutine(RoutineHandle handle) { scene()._routines.Stop(handle); }
+void Component::StopAllRoutines() { scene()._routines.StopAllOf(this); }
+bool Component::IsRoutineRunning(RoutineHandle handle) const { return scene()._routines.IsRunning(handle); }
+
+// ---- GameObject ----
+
+GameObject::GameObject(Scene& scene, std::string name) : _scene(scene), _name(std::move(name)), _transform(*this) {}
+
+GameObject::~GameObject() {
+  _transform.Detach();
+  for (Transform* child : _transform._children) child->_parent = nullptr;
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = &_transform; t; t = t->parent()) {
+    if (!t->gameObject()._active) return false;
+  }
+  return true;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c._object = this;
+  _components.push_back(std::move(component));
+  _scene.Register(c);
+  c.Awake();
+  c.SyncEnabledState();
+}
+
+void GameObject::SetActive(bool active) {
+  if (_active == active) return;
+  const bool was = activeInHierarchy();
+  _active = active;
+  PropagateActive(was);
+}
+
+void GameObject::PropagateActive(bool wasActive) {
+  const bool now = activeInHierarchy();
+  if (now == wasActive) return;
+  for (auto& c : _components) {
+    if (!now) _scene._routines.StopAllOf(c.get());
+    c->SyncEnabledState();
+  }
+  for (Transform* child : _transform.children()) {
+    GameObject& g = child->gameObject();
+    if (g._active) g.PropagateActive(wasActive);
+  }
+}
+
+// ---- Scene ----
+
+Scene::Scene() { _camera.SetScreen(&_screen); }
+
+Scene::~Scene() {
+  _routines.Clear();
+  // Children are freed with the vector; detach first so no transform points at freed memory.
+  for (auto& o : _objects) {
+    o->_transform._parent = nullptr;
+    o->_transform._children.clear();
+  }
+  _objects.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+  _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& g = *_objects.back();
+  if (parent) g.transform().SetParent(parent, false);
+  return g;
+}
+
+void Scene::Register(Component& c) {
+  c._sequence = ++_sequence;
+  _pending.push_back(&c);
+  if (auto* r = dynamic_cast<Renderer*>(&c)) _renderers.push_back(r);
+  if (auto* col = dynamic_cast<Collider2D*>(&c)) _colliders.push_back(col);
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+  for (const auto& o : _objects) {
+    if (!o->_destroyed && o->name() == name) return o.get();
+  }
+  return nullptr;
+}
+
+void Scene::MarkDestroyed(GameObject& object) {
+  if (object._destroyed) return;
+  object._destroyed = true;
+  for (auto& c : object._components) c->_destroyed = true;
+  for (Transform* child : object.transform().children()) MarkDestroyed(child->gameObject());
+}
+
+void Scene::Destroy(GameObject& object) {
+  if (object._destroyed) return;
+  // Disable first, while the hierarchy is intact, so OnDisable sees a whole object.
+  for (auto& c : object._components) {
+    if (c->_enabledCalled) {
+      c->_enabledCalled = false;
+      c->OnDisable();
+    }
+  }
+  MarkDestroyed(object);
+  _anyDestroyed = true;
+}
+
+void Scene::Destroy(Component& component) {
+  if (component._destroyed) return;
+  if (component._enabledCalled) {
+    component._enabledCalled = false;
+    component.OnDisable();
+  }
+  component._destroyed = true;
+  _anyDestroyed = true;
+}
+
+void Scene::RunStarts() {
+  if (!_pending.empty()) {
+    auto byOrder = [](const Component* a, const Component* b) {
+      const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+      return oa != ob ? oa < ob : a->_sequence < b->_sequence;
+    };
+    std::vector<Component*> added;
+    added.swap(_pending);
+    std::stable_sort(added.begin(), added.end(), byOrder);
+    std::vector<Component*> merged;
+    merged.reserve(_components.size() + added.size());
+    std::merge(_components.begin(), _components.end(), added.begin(), added.end(), std::back_inserter(merged),
+               byOrder);
+    _components.swap(merged);
+    _unstarted.insert(_unstarted.end(), added.begin(), added.end());
+    std::stable_sort(_unstarted.begin(), _unstarted.end(), byOrder);
+  }
+  if (_unstarted.empty()) return;
+  std::vector<Component*> waiting;
+  // Start may add components; those join next frame through _pending.
+  std::vector<Component*> batch;
+  batch.swap(_unstarted);
+  for (Component* c : batch) {
+    if (c->_destroyed) continue;
+    if (!c->IsActiveAndEnabled()) {
+      waiting.push_back(c);
+      continue;
+    }
+    c->_started = true;
+    c->Start();
+  }
+  _unstarted.insert(_unstarted.end(), waiting.begin(), waiting.end());
+}
+
+void Scene::Frame(double unscaledDelta) {
+  _time.Advance(unscaledDelta);
+  _input.BeginFrame();
+  RunStarts();
+  // Index loops: the list is only changed between frames (new components wait in _pending).
+  for (size_t i = 0; i < _components.size(); ++i) {
+    Component* c = _components[i];
+    if (c->_started && c->IsActiveAndEnabled()) c->Update();
+  }
+  _routines.Tick(_time);
+  for (size_t i = 0; i < _components.size(); ++i) {
+    Component* c = _components[i];
+    if (c->_started && c->IsActiveAndEnabled()) c->LateUpdate();
+  }
+  FlushDestroyed();
+}
+
+void Scene::SetFocus(bool focused) {
+  _focused = focused;
+  for (size_t i = 0; i < _components.size(); ++i) {
+    Component* c = _components[i];
+    if (c->IsActiveAndEnabled()) c->OnFocus(focused);
+  }
+}
+
+void Scene::FlushDestroyed() {
+  while (_anyDestroyed) {
+    _anyDestroyed = false;
+    // OnDestroy may destroy more; loop until quiet.
+    std::vector<Component*> dying;
+    for (auto& o : _objects) {
+      for (auto& c : o->_components) {
+        if (c->_destroyed && c->_object) dying.push_back(c.get());
+      }
+    }
+    for (Component* c : dying) {
+      _routines.StopAllOf(c);
+      c->OnDestroy();
+    }
+    auto isDead = [](const Component* c) { return c->_destroyed; };
+    _components.erase(std::remove_if(_components.begin(), _components.end(), isDead), _components.end());
+    _pending.erase(std::remove_if(_pending.begin(), _pending.end(), isDead), _pending.end());
+    _unstarted.erase(std::remove_if(_unstarted.begin(), _unstarted.end(), isDead), _unstarted.end());
+    _renderers.erase(std::remove_if(_renderers.begin(), _renderers.end(),
+                                    [](const Renderer* r) { return r->_destroyed; }),
+                     _renderers.end());
+    _colliders.erase(std::remove_if(_colliders.begin(), _colliders.end(),
+                                    [](const Collider2D* c) { return c->_destroyed; }),
+                     _colliders.end());
+    for (auto& o : _objects) {
+      auto& comps = o->_components;
+      comps.erase(std::remove_if(comps.begin(), comps.end(), [](const auto& c) { return c->_destroyed; }),
+                  comps.end());
+    }
+    // Free destroyed objects children-first is unnecessary: a destroyed parent marks all children.
+    for (auto& o : _objects) {
+      if (o->_destroyed) {
+        o->_transform.Detach();
+        for (Transform* child : o->_transform._children) child->_parent = nullptr;
+        o->_transform._children.clear();
+      }
+    }
+    _objects.erase(std::remove_if(_objects.begin(), _objects.end(), [](const auto& o) { return o->_destroyed; }),
+                   _objects.end());
+  }
+}
+
+void Scene::CollectDraws(DrawList& list) const {
+  for (const Renderer* r : _renderers) {
+    if (r->IsActiveAndEnabled()) r->Submit(list);
+  }
+}
+
+int Scene::OverlapPoint(Vec2 world, uint32_t layerMask, Collider2D** out, int max) const {
+  int n = 0;
+  for (Collider2D* c : _colliders) {
+    if (n >= max) break;
+    if (!c->IsActiveAndEnabled()) continue;
+    const int layer = c->gameObject().layer;
+    if (layer < 0 || layer > 31 || !(layerMask & (1u << static_cast<unsigned>(layer)))) continue;
+    if (c->OverlapPoint(world)) out[n++] = c;
+  }
+  return n;
+}
+
+}  // namespace engine

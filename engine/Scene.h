@@ -1,0 +1,87 @@
+#pragma once
+// The scene owns every GameObject and runs one frame at a time:
+//   Frame(dt): clock advance, input events applied, then
+//     1. Start() for components added before this frame (creation order within execution order)
+//     2. Update() on every active, enabled component, in execution order
+//     3. timed routines whose wait is over
+//     4. LateUpdate() in execution order
+//     5. destruction of everything Destroy()ed during the frame: OnDisable, OnDestroy, memory freed
+// The same scene code runs under the window backend and the headless one; neither is visible here.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Routine.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class Renderer;
+class Collider2D;
+class DrawList;
+
+class Scene {
+ public:
+  Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  GameObject* Find(const std::string& name) const;
+
+  // One whole frame of unscaledDelta real seconds.
+  void Frame(double unscaledDelta);
+  void SetFocus(bool focused);
+  bool focused() const { return _focused; }
+
+  // Every visible renderer's draw items, unsorted (the backend sorts).
+  void CollectDraws(DrawList& list) const;
+  // Colliders containing the world point whose object's layer is in layerMask; fills out up to max
+  // and returns how many it wrote (a fixed caller buffer, so a tap allocates nothing).
+  int OverlapPoint(Vec2 world, uint32_t layerMask, Collider2D** out, int max) const;
+
+  Time& time() { return _time; }
+  const Time& time() const { return _time; }
+  Input& input() { return _input; }
+  Screen& screen() { return _screen; }
+  const Screen& screen() const { return _screen; }
+  Camera& camera() { return _camera; }
+  const Camera& camera() const { return _camera; }
+  RoutineScheduler& routines() { return _routines; }
+
+  size_t ObjectCount() const { return _objects.size(); }
+  size_t ComponentCount() const { return _components.size() + _pending.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void Register(Component& component);
+  void RunStarts();
+  void FlushDestroyed();
+  void MarkDestroyed(GameObject& object);
+
+  Time _time;
+  Input _input;
+  Screen _screen;
+  Camera _camera;
+  RoutineScheduler _routines;
+  std::vector<std::unique_ptr<GameObject>> _objects;
+  std::vector<Component*> _components;  // sorted by (execution order, sequence)
+  std::vector<Component*> _pending;     // added since the last frame began
+  std::vector<Component*> _unstarted;   // merged but waiting to be active for Start
+  std::vector<Renderer*> _renderers;
+  std::vector<Collider2D*> _colliders;
+  bool _anyDestroyed = false;
+  bool _focused = true;
+  uint64_t _sequence = 0;
+};
+
+}  // namespace engine

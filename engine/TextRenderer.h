@@ -1,0 +1,62 @@
+#pragma once
+// A text label in world units. fontSize is the em height in world units; glyphs are rasterised at
+// the on-screen pixel size, so text stays crisp on high-dpi screens.
+// Rich text (when richText is on) understands:
+//   <b>..</b>  <color=#RRGGBB[AA]>..</color>  <alpha=#AA>  <size=N%>..</size>  <sup>..</sup>
+//   <sprite=N> (sprite N of spriteSheet, one em high)
+// Anything else in angle brackets is shown as written.
+#include <string>
+#include <vector>
+
+#include "engine/Fonts.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+
+namespace engine {
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Middle, Bottom };
+
+class TextRenderer : public Renderer {
+ public:
+  std::string text;
+  FontId font = 0;      // 0: the default regular font
+  FontId boldFont = 0;  // 0: the default bold font
+  float fontSize = 0.5f;
+  TextAlign align = TextAlign::Center;
+  TextVAlign verticalAlign = TextVAlign::Middle;
+  float maxWidth = 0;  // world units; 0 = no wrapping
+  float lineSpacing = 1.0f;
+  float outlineWidth = 0;  // world units
+  Color outlineColor = Color::Black();
+  bool richText = true;
+  std::vector<Sprite> spriteSheet;
+
+  void Submit(DrawList& list) const override;
+  // Size of the laid-out text in world units (uses the current camera scale for glyph metrics).
+  Vec2 PreferredSize() const;
+
+  struct Char {
+    uint32_t codepoint = 0;
+    Color color;
+    float scale = 1;
+    float raise = 0;  // in ems
+    bool bold = false;
+    int sprite = -1;
+  };
+  // Public for tests: the styled characters the markup produces.
+  static std::vector<Char> Parse(const std::string& text, bool rich, const Color& base);
+
+ private:
+  struct Placed {
+    const CachedGlyph* glyph = nullptr;
+    const Sprite* sprite = nullptr;
+    Vec2 pos;  // top-left in world units relative to the label's origin
+    Vec2 size;
+    Color color;
+  };
+  void Layout(std::vector<Placed>& out, Vec2& size) const;
+  int PixelSize() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Process-wide store of texture pixels. Game code creates textures (the icon atlas, glyph pages)
+// at start; a backend uploads each one when its version changes. Creating a texture during play is
+// counted, so a benchmark or test can prove that play creates none.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Image.h"
+
+namespace engine {
+
+using TextureId = int32_t;  // 0 = none (untextured, vertex colour only)
+
+struct TextureEntry {
+  Image image;
+  uint32_t version = 1;
+  bool linearFilter = true;
+};
+
+class Textures {
+ public:
+  static TextureId Create(Image image, bool linearFilter = true);
+  // Replaces the pixels (same id); the backend re-uploads.
+  static void Update(TextureId id, Image image);
+  static void MarkDirty(TextureId id);
+  static const TextureEntry* Get(TextureId id);
+  static Image* MutableImage(TextureId id);
+  static size_t Count();
+  static uint64_t CreatedCount();
+  static void Reset();
+};
+
+}  // namespace engine
