@@ -1,0 +1,53 @@
+#include "game/catalogue/TileIconData.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "sdk/saving/QIVSave.h"
+
+namespace game {
+
+using QIV::Saving::QIVSave;
+
+TileIconData::TileIconData(const TileIcon& icon, int32_t set_, int32_t setIndex_)
+    : keyName(std::to_string(set_) + "," + std::to_string(setIndex_)), tileIcon(icon), set(set_), setIndex(setIndex_) {}
+
+std::string TileIconData::UnlockKeyStem(const std::string& name) {
+  std::string stem = name;
+  for (char& c : stem) {
+    if (c == ' ') c = '_';
+  }
+  return stem;
+}
+
+std::string TileIconData::UnlockKey() const { return UNLOCK_KEY_PREFIX + UnlockKeyStem(keyName); }
+
+bool TileIconData::IsUnlocked() const {
+  const std::string key = UnlockKey();
+  if (!QIVSave::KeyExists(key)) return false;
+  return QIVSave::LoadJsonObject<TileUnlockData>(key, TileUnlockData{}).unlocked;
+}
+
+TileUnlockData TileIconData::GetUnlockData() const {
+  return QIVSave::LoadJsonObject<TileUnlockData>(UnlockKey(), TileUnlockData{});
+}
+
+bool TileIconData::AddMatches(int32_t matchCount) const {
+  TileUnlockData data = GetUnlockData();
+  // Saturate rather than wrap: a wrapped counter would store a negative number the reader rejects.
+  const int64_t sum = static_cast<int64_t>(data.matches) + matchCount;
+  data.matches = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max()));
+  return QIVSave::SaveJsonObject(UnlockKey(), data);
+}
+
+bool TileIconData::UnlockTile(bool initialize) const {
+  TileUnlockData data = GetUnlockData();
+  if (data.unlocked && !initialize) {
+    if (data.duplicates < std::numeric_limits<int32_t>::max()) ++data.duplicates;
+  } else {
+    data.unlocked = true;
+  }
+  return QIVSave::SaveJsonObject(UnlockKey(), data);
+}
+
+}  // namespace game
