@@ -1,0 +1,70 @@
+#include "game/progression/LevelProgressionManager.h"
+
+#include <optional>
+#include <utility>
+
+#include "sdk/saving/QIVSave.h"
+
+namespace game {
+namespace {
+
+using QIV::Saving::QIVSave;
+
+std::tm LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+struct State {
+  LevelProgressionManager::Clock clock = LocalNow;
+  // Bound to its key on first use and written at every change, like the other persistent values.
+  std::optional<int32_t> ltRewardedAds;
+};
+
+State& Shared() {
+  static State s;
+  return s;
+}
+
+int32_t& RewardedAds() {
+  State& s = Shared();
+  if (!s.ltRewardedAds) s.ltRewardedAds = QIVSave::LoadInt(LevelProgressionManager::LT_REWARDED_ADS_KEY, 0);
+  return *s.ltRewardedAds;
+}
+
+}  // namespace
+
+int32_t LevelProgressionManager::CurrentLevel() { return QIVSave::LoadInt(CURRENT_LEVEL_KEY, 0); }
+
+void LevelProgressionManager::WinLevel() { QIVSave::SaveInt(CURRENT_LEVEL_KEY, CurrentLevel() + 1); }
+
+int32_t LevelProgressionManager::GetTimedSeed() {
+  const Clock& clock = Shared().clock;
+  const int32_t second = clock().tm_sec;
+  const int32_t minute = clock().tm_min;
+  const int32_t hour = clock().tm_hour;
+  return GetTimedSeed(hour, minute, second);
+}
+
+int32_t LevelProgressionManager::GetTimedSeed(int32_t hour, int32_t minute, int32_t second) {
+  return second + 7193 * minute + 767 * hour;
+}
+
+void LevelProgressionManager::LogRewardedAd() {
+  int32_t& count = RewardedAds();
+  ++count;
+  QIVSave::SaveInt(LT_REWARDED_ADS_KEY, count);
+}
+
+int32_t LevelProgressionManager::LTRewardedAds() { return RewardedAds(); }
+
+void LevelProgressionManager::SetClockForTesting(Clock clock) { Shared().clock = clock ? std::move(clock) : LocalNow; }
+
+void LevelProgressionManager::ResetForTesting() {
+  Shared().clock = LocalNow;
+  Shared().ltRewardedAds.reset();
+}
+
+}  // namespace game

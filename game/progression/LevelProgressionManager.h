@@ -1,0 +1,34 @@
+#pragma once
+// The player's level number and two small counters. The level lives only in the save store and is
+// read at every use, so nothing can go stale across a reset or a restore.
+#include <cstdint>
+#include <ctime>
+#include <functional>
+
+namespace game {
+
+class LevelProgressionManager {
+ public:
+  static constexpr const char* CURRENT_LEVEL_KEY = "KM_CurrentLevel";
+  static constexpr const char* LT_REWARDED_ADS_KEY = "KM_LTRewardedAds";
+
+  // Zero-based; titles show it + 1.
+  static int32_t CurrentLevel();
+  static void WinLevel();
+
+  // second + 7193 x minute + 767 x hour of the local time, each field from a fresh clock reading
+  // (so a second boundary may fall between them). 0 .. 442087.
+  static int32_t GetTimedSeed();
+  static int32_t GetTimedSeed(int32_t hour, int32_t minute, int32_t second);
+
+  static void LogRewardedAd();
+  static int32_t LTRewardedAds();
+
+  // The local clock, replaceable so the seed can be pinned in tests.
+  using Clock = std::function<std::tm()>;
+  static void SetClockForTesting(Clock clock);
+  // Forgets the cached rewarded-ad count and restores the real clock.
+  static void ResetForTesting();
+};
+
+}  // namespace game

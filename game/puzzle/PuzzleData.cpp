@@ -1,0 +1,36 @@
+#include "game/puzzle/PuzzleData.h"
+
+#include <utility>
+
+#include "engine/Random.h"
+
+namespace game {
+
+void PuzzleData::Shuffle() {
+  const auto count = static_cast<int32_t>(tilePositions.size());
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t j = engine::Random::Range(0, count);
+      std::swap(tilePositions[static_cast<size_t>(i)], tilePositions[static_cast<size_t>(j)]);
+    }
+  }
+}
+
+void to_json(nlohmann::ordered_json& j, const PuzzleData& data) {
+  j = nlohmann::ordered_json::object();
+  j["baseLayerWidth"] = data.baseLayerWidth;
+  j["baseLayerHeight"] = data.baseLayerHeight;
+  j["maxDepth"] = data.maxDepth;
+  j["iconVarianceCount"] = data.iconVarianceCount;
+  j["tilePositions"] = data.tilePositions;
+}
+
+void from_json(const nlohmann::ordered_json& j, PuzzleData& data) {
+  data.baseLayerWidth = j.at("baseLayerWidth").get<int32_t>();
+  data.baseLayerHeight = j.at("baseLayerHeight").get<int32_t>();
+  data.maxDepth = j.at("maxDepth").get<int32_t>();
+  data.iconVarianceCount = j.at("iconVarianceCount").get<int32_t>();
+  data.tilePositions = j.at("tilePositions").get<std::vector<BoardPosition>>();
+}
+
+}  // namespace game
