@@ -1,12 +1,26 @@
 #include "sdk/saving/QIVSave.h"
 
-#include <cstdio>
-
 #include "engine/Log.h"
-#include "sdk/saving/MemorySaveBridge.h"
+#include "sdk/saving/NumberText.h"
+#include "sdk/saving/SaveFormatError.h"
+
+#if defined(__ANDROID__)
+#include "sdk/saving/AndroidSaveBridge.h"
+#elif defined(__APPLE__)
+#include <TargetConditionals.h>
+#if TARGET_OS_IOS
+#include "sdk/saving/IOSSaveBridge.h"
+#define TILESTACK_SAVE_IOS 1
+#endif
+#endif
+#if !defined(__ANDROID__) && !defined(TILESTACK_SAVE_IOS)
+#include "sdk/saving/DesktopSaveBridge.h"
+#endif
 
 namespace QIV::Saving {
 namespace {
+
+constexpr const char* TAG = "QIVSave";
 
 struct StoreState {
   std::unique_ptr<SaveBridge> bridge;
@@ -18,19 +32,46 @@ StoreState& State() {
   return s;
 }
 
+// Every operation needs a bridge; a caller that forgot InitializeBridge gets the platform's one
+// rather than a null dereference.
 SaveBridge& Require() {
   StoreState& s = State();
-  if (!s.bridge) QIVSave::InitializeBridge();
+  if (!s.bridge) {
+    s.initialized = false;
+    QIVSave::InitializeBridge();
+  }
   return *s.bridge;
+}
+
+// A load that cannot be answered from storage (bad text, wrong kind, a failing native call)
+// yields the caller's default; the stored text stays as it is until the game writes the key.
+template <class T, class Load>
+T LoadOr(const std::string& key, const T& fallback, const char* type, Load load) {
+  SaveBridge& b = Require();
+  try {
+    if (!b.KeyExists(key)) return fallback;
+    return load(b);
+  } catch (const SaveFormatError& e) {
+    QIVSave::ReportBadText(key, type, e.what());
+    return fallback;
+  } catch (const std::exception& e) {
+    engine::Log::Error(TAG, "cannot load \"" + key + "\" (" + e.what() + "); using the default");
+    return fallback;
+  }
 }
 
 }  // namespace
 
 void QIVSave::InitializeBridge() {
   StoreState& s = State();
-  if (s.initialized) return;
-  // Until the desktop bridge over stored settings is wired, fall back to memory.
-  s.bridge = std::make_unique<MemorySaveBridge>();
+  if (s.initialized && s.bridge) return;
+#if defined(__ANDROID__)
+  s.bridge = std::make_unique<AndroidSaveBridge>();
+#elif defined(TILESTACK_SAVE_IOS)
+  s.bridge = std::make_unique<IOSSaveBridge>();
+#else
+  s.bridge = std::make_unique<DesktopSaveBridge>();
+#endif
   s.bridge->Initialize();
   s.initialized = true;
 }
@@ -56,58 +97,61 @@ bool QIVSave::SaveInt(const std::string& key, int32_t value) { return Require().
 bool QIVSave::SaveLong(const std::string& key, int64_t value) { return Require().SaveLong(key, value); }
 bool QIVSave::SaveFloat(const std::string& key, float value) { return Require().SaveFloat(key, value); }
 bool QIVSave::SaveDouble(const std::string& key, double value) { return Require().SaveDouble(key, value); }
-
 bool QIVSave::SaveDecimal(const std::string& key, long double value) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%.30Lf", value);
-  return SaveString(key, buf);
+  return SaveString(key, NumberText::FormatDecimal(value));
 }
 
 std::string QIVSave::LoadString(const std::string& key, const std::string& d) {
-  SaveBridge& b = Require();
-  return b.KeyExists(key) ? b.LoadString(key) : d;
+  return LoadOr(key, d, "string", [&](SaveBridge& b) { return b.LoadString(key); });
 }
 bool QIVSave::LoadBool(const std::string& key, bool d) {
-  SaveBridge& b = Require();
-  return b.KeyExists(key) ? b.LoadBool(key) : d;
+  return LoadOr(key, d, "bool", [&](SaveBridge& b) { return b.LoadBool(key); });
 }
 int32_t QIVSave::LoadInt(const std::string& key, int32_t d) {
-  SaveBridge& b = Require();
-  return b.KeyExists(key) ? b.LoadInt(key) : d;
+  return LoadOr(key, d, "int", [&](SaveBridge& b) { return b.LoadInt(key); });
 }
 int64_t QIVSave::LoadLong(const std::string& key, int64_t d) {
-  SaveBridge& b = Require();
-  return b.KeyExists(key) ? b.LoadLong(key) : d;
+  return LoadOr(key, d, "long", [&](SaveBridge& b) { return b.LoadLong(key); });
 }
 float QIVSave::LoadFloat(const std::string& key, float d) {
-  SaveBridge& b = Require();
-  return b.KeyExists(key) ? b.LoadFloat(key) : d;
+  return LoadOr(key, d, "float", [&](SaveBridge& b) { return b.LoadFloat(key); });
 }
 double QIVSave::LoadDouble(const std::string& key, double d) {
-  SaveBridge& b = Require();
-  return b.KeyExists(key) ? b.LoadDouble(key) : d;
+  return LoadOr(key, d, "double", [&](SaveBridge& b) { return b.LoadDouble(key); });
 }
 long double QIVSave::LoadDecimal(const std::string& key, long double d) {
-  if (!KeyExists(key)) return d;
-  const std::string text = LoadString(key);
+  return LoadOr(key, d, "decimal", [&](SaveBridge& b) {
+    const std::string text = b.LoadString(key);
+    if (auto v = NumberText::ParseDecimal(text)) return *v;
+    throw SaveFormatError("\"" + text.substr(0, 64) + "\" is not a number");
+  });
+}
+
+std::optional<std::string> QIVSave::LoadStoredText(const std::string& key, const char* type) {
+  return LoadOr(key, std::optional<std::string>(), type,
+                [&](SaveBridge& b) { return std::optional<std::string>(b.LoadString(key)); });
+}
+
+bool QIVSave::KeyExists(const std::string& key) {
   try {
-    return std::stold(text);
+    return Require().KeyExists(key);
   } catch (const std::exception& e) {
-    ReportBadText(key, "decimal", e.what());
-    return d;
+    engine::Log::Error(TAG, "cannot tell whether \"" + key + "\" is stored (" + e.what() + "); treating it as missing");
+    return false;
   }
 }
 
-bool QIVSave::KeyExists(const std::string& key) { return Require().KeyExists(key); }
-
 std::string QIVSave::LoadNativeDataAsJSONString(const std::string& key, const std::string& d) {
-  SaveBridge& b = Require();
-  return b.KeyExists(key) ? b.LoadNativeDataAsJSONString(key) : d;
+  return LoadOr(key, d, "string", [&](SaveBridge& b) { return b.LoadNativeDataAsJSONString(key); });
 }
 
 void QIVSave::ReportBadText(const std::string& key, const char* type, const std::string& why) {
-  engine::Log::Error("QIVSave", "stored value of \"" + key + "\" is not a valid " + type + " (" + why +
-                                    "); using the default and leaving the stored text as it is");
+  engine::Log::Error(TAG, "stored value of \"" + key + "\" is not a valid " + type + " (" + why +
+                              "); using the default and leaving the stored text as it is");
+}
+
+void QIVSave::ReportUnsavable(const std::string& key, const std::string& why) {
+  engine::Log::Error(TAG, "cannot turn the value for \"" + key + "\" into JSON (" + why + "); nothing was saved");
 }
 
 }  // namespace QIV::Saving

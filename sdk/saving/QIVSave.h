@@ -5,19 +5,24 @@
 // yields the default, leaving the stored text untouched. Saves report whether they reached storage.
 //
 // JSON records: a type T is stored through nlohmann::ordered_json, so members keep the order the
-// type's to_json writes them in (declaration order), enumerations as numbers.
+// type's to_json writes them in (declaration order), enumerations as numbers. Records that list
+// their members (RecordField.h) get that JSON form without writing to_json / from_json.
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
+#include "sdk/saving/RecordJson.h"
 #include "sdk/saving/SaveBridge.h"
 
 namespace QIV::Saving {
 
 class QIVSave {
  public:
-  // Creates the platform's bridge once; later calls do nothing.
+  // Creates the platform's bridge once; later calls do nothing. On desktop that is a
+  // DesktopSaveBridge over engine::StoredSettings::Shared(), so the program opens its data
+  // directory with engine::StoredSettings::OpenShared(dir) before this runs.
   static void InitializeBridge();
   // Installs a given bridge (in-memory for tests, or one the app built over its data directory)
   // and marks the store initialised. Replaces any earlier bridge.
@@ -48,16 +53,24 @@ class QIVSave {
 
   template <class T>
   static bool SaveJsonObject(const std::string& key, const T& value) {
-    nlohmann::ordered_json j = value;
-    return SaveString(key, j.dump());
+    std::string text;
+    try {
+      const nlohmann::ordered_json j = value;
+      // Invalid UTF-8 in a string member is replaced rather than failing the whole record.
+      text = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+      ReportUnsavable(key, e.what());
+      return false;
+    }
+    return SaveString(key, text);
   }
 
   template <class T>
   static T LoadJsonObject(const std::string& key, const T& defaultValue) {
-    if (!KeyExists(key)) return defaultValue;
-    const std::string text = LoadString(key);
+    const std::optional<std::string> text = LoadStoredText(key, "JSON");
+    if (!text) return defaultValue;
     try {
-      return nlohmann::ordered_json::parse(text).get<T>();
+      return nlohmann::ordered_json::parse(*text).get<T>();
     } catch (const std::exception& e) {
       ReportBadText(key, "JSON", e.what());
       return defaultValue;
@@ -73,8 +86,13 @@ class QIVSave {
   template <class Dict>
   static Dict LoadDictionary(const std::string& key, const Dict& defaultValue) { return LoadJsonObject(key, defaultValue); }
 
+  // The string entry under key: empty when the key is missing (silently) or the entry cannot be
+  // read as text (logged once, naming the key and `type`, the caller's intended type).
+  static std::optional<std::string> LoadStoredText(const std::string& key, const char* type);
+
   // One error line naming the key and why its text was not usable.
   static void ReportBadText(const std::string& key, const char* type, const std::string& why);
+  static void ReportUnsavable(const std::string& key, const std::string& why);
 };
 
 }  // namespace QIV::Saving

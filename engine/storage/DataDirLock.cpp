@@ -1,0 +1,84 @@
+#include "engine/storage/DataDirLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+int ReadPid(int fd) {
+  char buf[32] = {};
+  const ssize_t n = pread(fd, buf, sizeof buf - 1, 0);
+  if (n <= 0) return 0;
+  int pid = 0;
+  for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9'; ++i) pid = pid * 10 + (buf[i] - '0');
+  return pid;
+}
+
+}  // namespace
+
+DataDirLock DataDirLock::Acquire(const std::filesystem::path& dir) {
+  DataDirLock lock;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const std::filesystem::path file = dir / FILE_NAME;
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    lock._message = "cannot open the lock file " + file.string() + ": " + std::strerror(errno);
+    return lock;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    if (err == EWOULDBLOCK) {
+      lock._ownerPid = ReadPid(fd);
+      lock._message = "another copy of tilestack" +
+                      (lock._ownerPid > 0 ? " (pid " + std::to_string(lock._ownerPid) + ")" : std::string()) +
+                      " is already using the data directory " + dir.string() + "; close it first";
+    } else {
+      lock._message = "cannot lock " + file.string() + ": " + std::strerror(err);
+    }
+    close(fd);
+    return lock;
+  }
+  // The pid is only a courtesy for the message above; a failure to write it does not weaken the lock.
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] const ssize_t written = pwrite(fd, pid.data(), pid.size(), 0);
+  }
+  lock._fd = fd;
+  return lock;
+}
+
+DataDirLock::DataDirLock(DataDirLock&& other) noexcept
+    : _fd(other._fd), _ownerPid(other._ownerPid), _message(std::move(other._message)) {
+  other._fd = -1;
+}
+
+DataDirLock& DataDirLock::operator=(DataDirLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    _fd = other._fd;
+    _ownerPid = other._ownerPid;
+    _message = std::move(other._message);
+    other._fd = -1;
+  }
+  return *this;
+}
+
+DataDirLock::~DataDirLock() { Release(); }
+
+void DataDirLock::Release() {
+  if (_fd < 0) return;
+  // The file stays: deleting it would let a third copy lock a fresh inode while a second still
+  // waits on the old one.
+  flock(_fd, LOCK_UN);
+  close(_fd);
+  _fd = -1;
+}
+
+}  // namespace engine

@@ -1,0 +1,420 @@
+#include "engine/storage/StoredSettings.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* TAG = "StoredSettings";
+
+// The CHECK keeps the readable `type` column and the value's storage class in step, so a hand edit
+// with the sqlite3 command cannot store text where the game expects a number.
+constexpr const char* SCHEMA =
+    "CREATE TABLE IF NOT EXISTS entries ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL,"
+    " value NOT NULL,"
+    " CHECK ((type = 'int' AND typeof(value) = 'integer') OR (type = 'float' AND typeof(value) = 'real')"
+    " OR (type = 'string' AND typeof(value) = 'text'))"
+    ") WITHOUT ROWID;";
+
+bool IsCorruption(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Resets a statement on every path out of a read, so the next use starts clean and no read
+// transaction stays open (which would stall WAL checkpoints).
+struct StatementReset {
+  sqlite3_stmt* stmt;
+  ~StatementReset() {
+    if (stmt) {
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+    }
+  }
+};
+
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  if (text.size() > static_cast<size_t>(INT_MAX)) return SQLITE_TOOBIG;
+  return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+std::string Timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+std::shared_ptr<StoredSettings>& SharedSlot() {
+  static std::shared_ptr<StoredSettings> slot;
+  return slot;
+}
+
+}  // namespace
+
+std::unique_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path& dir, Options options) {
+  std::unique_ptr<StoredSettings> s(new StoredSettings());
+  s->_file = dir / FILE_NAME;
+  std::error_code ec;
+  if (options.readOnly) {
+    if (!std::filesystem::exists(s->_file, ec)) {
+      s->_report = {OpenStatus::Unavailable, {}, "there is no save file at " + s->_file.string()};
+      return s;
+    }
+  } else {
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+      s->_report = {OpenStatus::Unavailable, {}, "cannot create the data directory " + dir.string() + ": " + ec.message()};
+      Log::Error(TAG, s->_report.error + "; nothing will be saved");
+      return s;
+    }
+  }
+
+  std::string why;
+  Attempt attempt = s->TryOpen(s->_file.string(), options, why);
+  if (attempt == Attempt::Ok) return s;
+
+  if (attempt == Attempt::Corrupt && !options.readOnly) {
+    // Keep the damaged file for support instead of deleting a player's progress; start fresh so the
+    // game can run.
+    const std::string stamp = Timestamp();
+    std::filesystem::path base = s->_file;
+    base += ".corrupt-" + stamp;
+    for (int n = 2; std::filesystem::exists(base, ec); ++n) {
+      base = s->_file;
+      base += ".corrupt-" + stamp + "-" + std::to_string(n);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::filesystem::path from = s->_file;
+      from += suffix;
+      if (!std::filesystem::exists(from, ec)) continue;
+      std::filesystem::path to = base;
+      to += suffix;
+      std::filesystem::rename(from, to, ec);
+      if (ec) {
+        s->_report = {OpenStatus::Unavailable, s->_report.movedAside,
+                      why + "; moving it aside failed: " + ec.message()};
+        Log::Error(TAG, "save file " + s->_file.string() + " is damaged (" + s->_report.error + "); nothing will be saved");
+        return s;
+      }
+      s->_report.movedAside.push_back(to);
+    }
+    Log::Error(TAG, "save file " + s->_file.string() + " is damaged (" + why + "); kept it as " + base.string() +
+                        " and started a fresh save");
+    std::string again;
+    if (s->TryOpen(s->_file.string(), options, again) == Attempt::Ok) {
+      s->_report.status = OpenStatus::Recovered;
+      s->_report.error = why;
+      return s;
+    }
+    why = "a fresh save could not be started either: " + again;
+  }
+
+  s->_report.status = OpenStatus::Unavailable;
+  s->_report.error = why;
+  Log::Error(TAG, "cannot open " + s->_file.string() + ": " + why +
+                      (options.readOnly ? std::string() : std::string("; nothing will be saved")));
+  return s;
+}
+
+std::unique_ptr<StoredSettings> StoredSettings::OpenInMemory() {
+  std::unique_ptr<StoredSettings> s(new StoredSettings());
+  s->_file = ":memory:";
+  std::string why;
+  if (s->TryOpen(":memory:", Options{}, why) != Attempt::Ok) {
+    s->_report = {OpenStatus::Unavailable, {}, why};
+    Log::Error(TAG, "cannot open an in-memory store: " + why);
+  }
+  return s;
+}
+
+std::shared_ptr<StoredSettings> StoredSettings::OpenShared(const std::filesystem::path& dir, Options options) {
+  SharedSlot() = std::shared_ptr<StoredSettings>(Open(dir, options));
+  return SharedSlot();
+}
+
+std::shared_ptr<StoredSettings> StoredSettings::Shared() {
+  auto& slot = SharedSlot();
+  if (!slot) {
+    Log::Warning(TAG, "no data directory was opened; saved values last only until the program exits");
+    slot = std::shared_ptr<StoredSettings>(OpenInMemory());
+  }
+  return slot;
+}
+
+void StoredSettings::CloseShared() { SharedSlot().reset(); }
+
+StoredSettings::~StoredSettings() { CloseDb(); }
+
+void StoredSettings::CloseDb() {
+  sqlite3_finalize(_put);
+  sqlite3_finalize(_get);
+  sqlite3_finalize(_has);
+  _put = _get = _has = nullptr;
+  if (_db) sqlite3_close_v2(_db);
+  _db = nullptr;
+}
+
+StoredSettings::Attempt StoredSettings::TryOpen(const std::string& path, const Options& options, std::string& why) {
+  const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                    SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(path.c_str(), &_db, flags, nullptr);
+  auto fail = [&](int code, const std::string& what) {
+    why = what + ": " + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(code));
+    CloseDb();
+    return IsCorruption(code) ? Attempt::Corrupt : Attempt::Failed;
+  };
+  if (rc != SQLITE_OK) return fail(rc, "open");
+  sqlite3_extended_result_codes(_db, 1);
+  sqlite3_busy_timeout(_db, 2000);
+
+  if (!options.readOnly) {
+    // The first statement is the first read of the file: a non-database fails here.
+    rc = sqlite3_exec(_db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "journal mode");
+    rc = sqlite3_exec(_db, options.syncEveryCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "synchronous");
+  }
+
+  {
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(_db, "PRAGMA integrity_check;", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "integrity check");
+    std::string problems;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+      const std::string line = text ? text : "";
+      if (line != "ok") problems += (problems.empty() ? "" : "; ") + line;
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) return fail(rc, "integrity check");
+    if (!problems.empty()) {
+      why = "integrity check failed: " + problems.substr(0, 300);
+      CloseDb();
+      return Attempt::Corrupt;
+    }
+  }
+
+  int version = 0;
+  {
+    sqlite3_stmt* v = nullptr;
+    rc = sqlite3_prepare_v2(_db, "PRAGMA user_version;", -1, &v, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "schema version");
+    if (sqlite3_step(v) == SQLITE_ROW) version = sqlite3_column_int(v, 0);
+    sqlite3_finalize(v);
+  }
+  if (version > SCHEMA_VERSION) {
+    why = "the save was written by a newer version (schema " + std::to_string(version) + ")";
+    CloseDb();
+    return Attempt::Failed;
+  }
+  if (version < SCHEMA_VERSION) {
+    if (options.readOnly) {
+      why = "not a tilestack save (no schema)";
+      CloseDb();
+      return Attempt::Failed;
+    }
+    const std::string create = std::string("BEGIN IMMEDIATE;") + SCHEMA + "PRAGMA user_version=" +
+                               std::to_string(SCHEMA_VERSION) + ";COMMIT;";
+    rc = sqlite3_exec(_db, create.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_exec(_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+      return fail(rc, "create schema");
+    }
+  }
+
+  // A file that claims our schema but lacks the table fails here; that is damage, not a busy disk.
+  auto prepare = [&](const char* sql, sqlite3_stmt** out) {
+    rc = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+    return rc == SQLITE_OK;
+  };
+  if (!prepare("INSERT OR REPLACE INTO entries(key, type, value) VALUES(?1, ?2, ?3);", &_put) ||
+      !prepare("SELECT key, value FROM entries WHERE key = ?1;", &_get) ||
+      !prepare("SELECT 1 FROM entries WHERE key = ?1;", &_has)) {
+    const bool schemaError = (rc & 0xff) == SQLITE_ERROR;
+    why = std::string("schema: ") + sqlite3_errmsg(_db);
+    CloseDb();
+    return schemaError || IsCorruption(rc) ? Attempt::Corrupt : Attempt::Failed;
+  }
+  return Attempt::Ok;
+}
+
+bool StoredSettings::WriteFailed(std::string_view key, const std::string& why) {
+  _lastError = why;
+  // One line per key: a full disk would otherwise log every frame's save.
+  if (_failedKeys.emplace(key).second) {
+    Log::Error(TAG, "could not save \"" + std::string(key) + "\": " + why + "; keeping the value in memory only");
+  }
+  return false;
+}
+
+bool StoredSettings::Write(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s) {
+  if (!_db) return WriteFailed(key, "the save store is not available (" + _report.error + ")");
+  if (kind == StoredKind::Float && std::isnan(f)) return WriteFailed(key, "NaN is not a storable number");
+  StatementReset reset{_put};
+  int rc = BindText(_put, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_text(_put, 2, StoredEntry::KindName(kind), -1, SQLITE_STATIC);
+  if (rc == SQLITE_OK) {
+    switch (kind) {
+      case StoredKind::Int: rc = sqlite3_bind_int64(_put, 3, i); break;
+      case StoredKind::Float: rc = sqlite3_bind_double(_put, 3, f); break;
+      case StoredKind::String: rc = BindText(_put, 3, s); break;
+    }
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_step(_put);
+  if (rc != SQLITE_DONE) return WriteFailed(key, sqlite3_errmsg(_db));
+  if (!_failedKeys.empty()) _failedKeys.erase(std::string(key));
+  return true;
+}
+
+bool StoredSettings::SetInt(std::string_view key, int64_t value) { return Write(key, StoredKind::Int, value, 0, {}); }
+bool StoredSettings::SetFloat(std::string_view key, double value) { return Write(key, StoredKind::Float, 0, value, {}); }
+bool StoredSettings::SetString(std::string_view key, std::string_view value) {
+  return Write(key, StoredKind::String, 0, 0, value);
+}
+
+bool StoredSettings::WriteAll(const std::vector<StoredEntry>& entries, bool replaceAll) {
+  if (!_db) {
+    _lastError = "the save store is not available (" + _report.error + ")";
+    return false;
+  }
+  auto abort = [&](const std::string& why) {
+    _lastError = why;
+    sqlite3_exec(_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    Log::Error(TAG, "writing " + std::to_string(entries.size()) + " entries failed, none written: " + why);
+    return false;
+  };
+  if (sqlite3_exec(_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) return abort(sqlite3_errmsg(_db));
+  if (replaceAll && sqlite3_exec(_db, "DELETE FROM entries;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return abort(sqlite3_errmsg(_db));
+  }
+  for (const StoredEntry& e : entries) {
+    if (e.kind == StoredKind::Float && std::isnan(e.floatValue)) return abort("\"" + e.key + "\": NaN is not storable");
+    StatementReset reset{_put};
+    int rc = BindText(_put, 1, e.key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(_put, 2, StoredEntry::KindName(e.kind), -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) {
+      switch (e.kind) {
+        case StoredKind::Int: rc = sqlite3_bind_int64(_put, 3, e.intValue); break;
+        case StoredKind::Float: rc = sqlite3_bind_double(_put, 3, e.floatValue); break;
+        case StoredKind::String: rc = BindText(_put, 3, e.stringValue); break;
+      }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(_put);
+    if (rc != SQLITE_DONE) return abort("\"" + e.key + "\": " + sqlite3_errmsg(_db));
+  }
+  if (sqlite3_exec(_db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) return abort(sqlite3_errmsg(_db));
+  for (const StoredEntry& e : entries) _failedKeys.erase(e.key);
+  return true;
+}
+
+sqlite3_stmt* StoredSettings::Find(std::string_view key) {
+  if (!_db) return nullptr;
+  if (BindText(_get, 1, key) != SQLITE_OK || sqlite3_step(_get) != SQLITE_ROW) {
+    sqlite3_reset(_get);
+    sqlite3_clear_bindings(_get);
+    return nullptr;
+  }
+  return _get;
+}
+
+bool StoredSettings::HasKey(std::string_view key) {
+  if (!_db) return false;
+  StatementReset reset{_has};
+  return BindText(_has, 1, key) == SQLITE_OK && sqlite3_step(_has) == SQLITE_ROW;
+}
+
+std::optional<int64_t> StoredSettings::GetInt(std::string_view key) {
+  sqlite3_stmt* row = Find(key);
+  if (!row) return std::nullopt;
+  StatementReset reset{row};
+  if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return std::nullopt;
+  return sqlite3_column_int64(row, 1);
+}
+
+std::optional<double> StoredSettings::GetFloat(std::string_view key) {
+  sqlite3_stmt* row = Find(key);
+  if (!row) return std::nullopt;
+  StatementReset reset{row};
+  if (sqlite3_column_type(row, 1) != SQLITE_FLOAT) return std::nullopt;
+  return sqlite3_column_double(row, 1);
+}
+
+std::optional<std::string> StoredSettings::GetString(std::string_view key) {
+  sqlite3_stmt* row = Find(key);
+  if (!row) return std::nullopt;
+  StatementReset reset{row};
+  if (sqlite3_column_type(row, 1) != SQLITE_TEXT) return std::nullopt;
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+  return std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, 1)));
+}
+
+StoredEntry StoredSettings::EntryFrom(sqlite3_stmt* row, int keyColumn) {
+  const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, keyColumn));
+  std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(row, keyColumn)));
+  const int col = keyColumn + 1;
+  switch (sqlite3_column_type(row, col)) {
+    case SQLITE_INTEGER: return StoredEntry::Int(std::move(key), sqlite3_column_int64(row, col));
+    case SQLITE_FLOAT: return StoredEntry::Float(std::move(key), sqlite3_column_double(row, col));
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, col));
+      return StoredEntry::String(std::move(key),
+                                 std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, col))));
+    }
+  }
+}
+
+std::optional<StoredEntry> StoredSettings::Get(std::string_view key) {
+  sqlite3_stmt* row = Find(key);
+  if (!row) return std::nullopt;
+  StatementReset reset{row};
+  return EntryFrom(row, 0);
+}
+
+std::vector<StoredEntry> StoredSettings::All() {
+  std::vector<StoredEntry> out;
+  if (!_db) return out;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(_db, "SELECT key, value FROM entries ORDER BY key;", -1, &stmt, nullptr) != SQLITE_OK) {
+    _lastError = sqlite3_errmsg(_db);
+    return out;
+  }
+  while (sqlite3_step(stmt) == SQLITE_ROW) out.push_back(EntryFrom(stmt, 0));
+  sqlite3_finalize(stmt);
+  return out;
+}
+
+std::string StoredSettings::CheckIntegrity() {
+  if (!_db) return "not open";
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(_db, "PRAGMA integrity_check;", -1, &stmt, nullptr) != SQLITE_OK) return sqlite3_errmsg(_db);
+  std::string result;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    result += (result.empty() ? "" : "; ") + std::string(text ? text : "");
+  }
+  if (rc != SQLITE_DONE) result += (result.empty() ? "" : "; ") + std::string(sqlite3_errmsg(_db));
+  sqlite3_finalize(stmt);
+  return result;
+}
+
+void StoredSettings::LimitPagesForTesting(int pages) {
+  if (!_db) return;
+  const std::string sql = "PRAGMA max_page_count=" + std::to_string(pages) + ";";
+  sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+// The engine's stored settings: integer, float and string entries by key, kept in one SQLite file
+// "<data dir>/save.sqlite3". Every write is its own committed transaction through a prepared
+// statement (keys and values are bound, never spliced into SQL), so a crash or SIGKILL keeps
+// every acknowledged write and never tears one.
+//
+// Durability: the journal is WAL. By default commits are synchronous=NORMAL, which survives a
+// crash or kill of the program; after a power loss or OS crash the last commits may roll back
+// (atomically, never torn). Options::syncEveryCommit selects synchronous=FULL for power-loss
+// durability at the cost of one fsync per write.
+//
+// Opening never fails the caller: a file that is not a database or fails its integrity check is
+// moved aside (renamed "save.sqlite3.corrupt-YYYYMMDD-HHMMSS", kept for support) and a fresh store
+// is started; a directory that cannot be written leaves the store unavailable, where every write
+// reports failure and every read finds nothing. Report() tells which happened.
+//
+// Main thread only, like everything that uses it.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/storage/StoredEntry.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class StoredSettings {
+ public:
+  static constexpr const char* FILE_NAME = "save.sqlite3";
+  static constexpr int SCHEMA_VERSION = 1;
+
+  struct Options {
+    bool readOnly = false;         // for inspection: never creates, migrates or moves anything
+    bool syncEveryCommit = false;  // synchronous=FULL instead of NORMAL
+  };
+
+  enum class OpenStatus {
+    Ok,           // the existing store (or a new empty one) is in use
+    Recovered,    // a damaged file was moved aside and a fresh store started
+    Unavailable,  // nothing usable: writes fail, reads find nothing
+  };
+  struct OpenReport {
+    OpenStatus status = OpenStatus::Ok;
+    std::vector<std::filesystem::path> movedAside;  // where the damaged files now are
+    std::string error;                              // why, when status is not Ok
+  };
+
+  static std::unique_ptr<StoredSettings> Open(const std::filesystem::path& dir, Options options);
+  static std::unique_ptr<StoredSettings> Open(const std::filesystem::path& dir) { return Open(dir, Options{}); }
+  // A private database in memory: same code and formats, gone with the object.
+  static std::unique_ptr<StoredSettings> OpenInMemory();
+
+  // The process-wide store the desktop save bridge sits on. OpenShared replaces any earlier one;
+  // Shared() without OpenShared gives an in-memory store (and logs that nothing will persist).
+  static std::shared_ptr<StoredSettings> OpenShared(const std::filesystem::path& dir, Options options);
+  static std::shared_ptr<StoredSettings> OpenShared(const std::filesystem::path& dir) {
+    return OpenShared(dir, Options{});
+  }
+  static std::shared_ptr<StoredSettings> Shared();
+  static void CloseShared();
+
+  StoredSettings(const StoredSettings&) = delete;
+  StoredSettings& operator=(const StoredSettings&) = delete;
+  ~StoredSettings();
+
+  // Writes return false when the value did not reach the database (disk full, read-only, closed);
+  // the first failure per key is logged.
+  bool SetInt(std::string_view key, int64_t value);
+  bool SetFloat(std::string_view key, double value);
+  bool SetString(std::string_view key, std::string_view value);
+  // Writes all entries in one transaction: all or none. With replaceAll the store is emptied first.
+  bool WriteAll(const std::vector<StoredEntry>& entries, bool replaceAll);
+
+  bool HasKey(std::string_view key);
+  // Empty when the key is missing or holds another kind.
+  std::optional<int64_t> GetInt(std::string_view key);
+  std::optional<double> GetFloat(std::string_view key);
+  std::optional<std::string> GetString(std::string_view key);
+  std::optional<StoredEntry> Get(std::string_view key);
+  std::vector<StoredEntry> All();  // by key
+
+  // Runs SQLite's integrity check; "ok" or the problems found.
+  std::string CheckIntegrity();
+  bool IsAvailable() const { return _db != nullptr; }
+  const OpenReport& Report() const { return _report; }
+  const std::filesystem::path& File() const { return _file; }
+  const std::string& LastError() const { return _lastError; }
+
+  // Caps the database size so tests can produce a full disk.
+  void LimitPagesForTesting(int pages);
+
+ private:
+  StoredSettings() = default;
+  enum class Attempt { Ok, Corrupt, Failed };
+  Attempt TryOpen(const std::string& uri, const Options& options, std::string& why);
+  void CloseDb();
+  bool Write(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s);
+  bool WriteFailed(std::string_view key, const std::string& why);
+  sqlite3_stmt* Find(std::string_view key);
+  StoredEntry EntryFrom(sqlite3_stmt* row, int keyColumn);
+
+  sqlite3* _db = nullptr;
+  sqlite3_stmt* _put = nullptr;
+  sqlite3_stmt* _get = nullptr;
+  sqlite3_stmt* _has = nullptr;
+  std::filesystem::path _file;
+  OpenReport _report;
+  std::string _lastError;
+  std::unordered_set<std::string> _failedKeys;
+};
+
+}  // namespace engine
