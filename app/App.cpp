@@ -1,10 +1,195 @@
 #include "app/App.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/Options.h"
+#include "app/StartScreen.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Fonts.h"
+#include "engine/Log.h"
+#include "engine/Runner.h"
+#include "engine/Scene.h"
+#include "engine/headless/HeadlessPlatform.h"
+#include "engine/sdl/OpenAlAudioBackend.h"
+#include "engine/sdl/SdlPlatform.h"
+#include "engine/ttf/TtfGlyphSource.h"
 
 namespace tilestack {
-int RunApp(int argc, char** argv) {
-  std::puts("tilestack");
-  return 0;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ResidentKilobytes() {
+  std::ifstream in("/proc/self/statm");
+  long pages = 0, resident = 0;
+  if (!(in >> pages >> resident)) return 0;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
+
+// Creates the directory (and parents) and proves it is writable with a probe file.
+bool PrepareDataDir(const std::string& dir, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    error = "cannot create data directory " + dir + (ec ? ": " + ec.message() : "");
+    return false;
+  }
+  const std::string probe = dir + "/.write-test";
+  FILE* f = std::fopen(probe.c_str(), "w");
+  if (!f) {
+    error = "data directory is not writable: " + dir;
+    return false;
+  }
+  std::fclose(f);
+  std::remove(probe.c_str());
+  return true;
+}
+
+std::string FontDir() {
+  if (const char* env = std::getenv("TILESTACK_FONT_DIR"); env && *env) return env;
+  return TILESTACK_FONT_DIR;
+}
+
+// Fonts are required: without them no text or icon can be drawn. Returns false after one line.
+bool LoadFonts(engine::FontId& iconFont) {
+  const std::string dir = FontDir();
+  const std::string regularPath = dir + "/dejavu/DejaVuSans.ttf";
+  const std::string boldPath = dir + "/dejavu/DejaVuSans-Bold.ttf";
+  const std::string iconPath = dir + "/font-awesome/fontawesome-webfont.ttf";
+  for (const std::string* p : {&regularPath, &boldPath, &iconPath}) {
+    if (!std::filesystem::exists(*p)) {
+      std::fprintf(stderr, "tilestack: missing font: %s\n", p->c_str());
+      return false;
+    }
+  }
+  auto source = std::make_unique<engine::TtfGlyphSource>();
+  if (!source->Ok()) {
+    std::fprintf(stderr, "tilestack: the font renderer did not start\n");
+    return false;
+  }
+  engine::Fonts::SetGlyphSource(std::move(source));
+  const engine::FontId regular = engine::Fonts::Load(regularPath);
+  const engine::FontId bold = engine::Fonts::Load(boldPath);
+  iconFont = engine::Fonts::Load(iconPath);
+  if (!regular || !bold || !iconFont) {
+    std::fprintf(stderr, "tilestack: unreadable font in %s\n", dir.c_str());
+    return false;
+  }
+  engine::Fonts::SetDefaults(regular, bold);
+  return true;
+}
+
+void StartAudio(bool headless) {
+  if (!headless) {
+    auto al = std::make_unique<engine::OpenAlAudioBackend>();
+    if (al->Open()) {
+      engine::Audio::SetBackend(std::move(al));
+      return;
+    }
+    engine::Log::Info("Audio", "no sound device; running silent");
+  }
+  engine::Audio::SetBackend(std::make_unique<engine::SilentAudioBackend>());
+}
+
+int RunGame(const Options& o, Clock::time_point started) {
+  engine::FontId iconFont = 0;
+  if (!LoadFonts(iconFont)) return 1;
+  StartAudio(o.headless);
+
+  engine::PlatformConfig config;
+  config.width = o.windowWidth;
+  config.height = o.windowHeight;
+  config.dpi = o.dpi;
+  config.insetTop = o.insetTop;
+  config.insetBottom = o.insetBottom;
+  config.insetLeft = o.insetLeft;
+  config.insetRight = o.insetRight;
+
+  std::unique_ptr<engine::Platform> platform;
+  if (o.headless) {
+    platform = std::make_unique<engine::HeadlessPlatform>();
+  } else {
+    platform = std::make_unique<engine::SdlPlatform>();
+  }
+  engine::Scene scene;
+  if (!platform->Init(config, scene)) {
+    std::fprintf(stderr, "tilestack: cannot open a window (try --headless)\n");
+    return 1;
+  }
+  BuildStartScreen(scene, iconFont);
+
+  engine::Runner runner(*platform, scene);
+  bool first = true;
+  runner.Run(o.frames, [&] {
+    if (first) {
+      first = false;
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+      char line[160];
+      std::snprintf(line, sizeof line, "first frame presented %.1f ms after start; resident memory %.1f MB", ms,
+                    static_cast<double>(ResidentKilobytes()) / 1024.0);
+      engine::Log::Info("App", line);
+    }
+    engine::Input& in = scene.input();
+    if (in.GetKeyDown(engine::Key::Escape)) runner.RequestQuit();
+    if (in.GetKeyDown(engine::Key::F11)) platform->ToggleFullscreen();
+  });
+  int status = 0;
+  if (!o.screenshot.empty()) {
+    if (platform->Screenshot(o.screenshot)) {
+      engine::Log::Info("App", "screenshot written to " + o.screenshot);
+    } else {
+      std::fprintf(stderr, "tilestack: cannot write screenshot %s\n", o.screenshot.c_str());
+      status = 1;
+    }
+  }
+  platform->Shutdown();
+  engine::Fonts::Reset();
+  engine::Audio::Reset();
+  return status;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+  const auto started = Clock::now();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options o;
+  std::string error;
+  if (!ParseOptions(args, o, error)) {
+    std::fprintf(stderr, "tilestack: %s\n\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("tilestack %s\n", TILESTACK_VERSION);
+    return 0;
+  }
+  engine::Log::SetLevel(o.logLevel);
+  if (!o.assetsDir.empty()) engine::Assets::SetRoot(o.assetsDir);
+
+  const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  if (!PrepareDataDir(dataDir, error)) {
+    std::fprintf(stderr, "tilestack: %s\n", error.c_str());
+    return 1;
+  }
+  engine::Device::SetDataDirectory(dataDir);
+
+  if (o.command.empty()) return RunGame(o, started);
+  std::fprintf(stderr, "tilestack: %s is not available yet\n", o.command.c_str());
+  return 2;
+}
+
 }  // namespace tilestack

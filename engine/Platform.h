@@ -1,0 +1,40 @@
+#pragma once
+// The seam between the scene and a backend (a window, or nothing). A backend feeds input and
+// focus into the scene, supplies frame times, and draws a sorted DrawList through the camera.
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/DrawList.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Scene;
+
+struct PlatformConfig {
+  std::string title = "tilestack";
+  int width = 540;  // window size in screen points
+  int height = 960;
+  float dpi = 0;  // 0 = ask the display
+  // Simulated notch / home-indicator insets in window points (--device).
+  float insetTop = 0, insetBottom = 0, insetLeft = 0, insetRight = 0;
+  bool vsync = true;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual bool Init(const PlatformConfig& config, Scene& scene) = 0;
+  // Applies pending OS events to the scene (input, focus, resize). False once the user quits.
+  virtual bool PumpEvents(Scene& scene) = 0;
+  // Seconds since the previous frame (fixed on headless).
+  virtual double FrameDelta() = 0;
+  virtual void Present(const DrawList& sorted, const Camera& camera) = 0;
+  // Writes the last presented frame as PNG.
+  virtual bool Screenshot(const std::string& path) = 0;
+  virtual void ToggleFullscreen() {}
+  virtual bool IsHeadless() const = 0;
+  virtual void Shutdown() {}
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/Runner.h"
+
+#include "engine/Audio.h"
+
+namespace engine {
+
+bool Runner::Step() {
+  if (_quit || !_platform.PumpEvents(_scene)) return false;
+  const double dt = _platform.FrameDelta();
+  _scene.Frame(dt);
+  Audio::Backend().Tick(dt);
+  _list.Clear();
+  _scene.CollectDraws(_list);
+  _list.Sort();
+  _platform.Present(_list, _scene.camera());
+  ++_frames;
+  return !_quit;
+}
+
+int64_t Runner::Run(int64_t maxFrames, const std::function<void()>& afterFrame) {
+  while (maxFrames <= 0 || _frames < maxFrames) {
+    if (!Step()) break;
+    if (afterFrame) afterFrame();
+  }
+  return _frames;
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+struct ScreenVertex {
+  float x, y;  // pixels, origin top-left (image rows)
+  Color color;
+  Vec2 uv;
+};
+
+void Blend(uint8_t* px, const Color& c) {
+  const float a = Clamp01(c.a);
+  if (a <= 0) return;
+  for (int i = 0; i < 3; ++i) {
+    const float src = Clamp01(i == 0 ? c.r : (i == 1 ? c.g : c.b)) * 255.0f;
+    px[i] = static_cast<uint8_t>(std::lround(src * a + static_cast<float>(px[i]) * (1 - a)));
+  }
+  px[3] = static_cast<uint8_t>(std::lround(255.0f * a + static_cast<float>(px[3]) * (1 - a)));
+}
+
+void Triangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const Image* tex, Image& out) {
+  const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  if (std::fabs(area) < 1e-6f) return;
+  const int minX = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+  const int maxX = std::min(out.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+  const int minY = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+  const int maxY = std::min(out.height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+  for (int y = minY; y <= maxY; ++y) {
+    for (int x = minX; x <= maxX; ++x) {
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      const float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
+      const float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
+      const float w2 = 1 - w0 - w1;
+      if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+      Color col{a.color.r * w0 + b.color.r * w1 + c.color.r * w2, a.color.g * w0 + b.color.g * w1 + c.color.g * w2,
+                a.color.b * w0 + b.color.b * w1 + c.color.b * w2, a.color.a * w0 + b.color.a * w1 + c.color.a * w2};
+      if (tex) {
+        const float u = a.uv.x * w0 + b.uv.x * w1 + c.uv.x * w2;
+        const float v = a.uv.y * w0 + b.uv.y * w1 + c.uv.y * w2;
+        const int tx = std::clamp(static_cast<int>(u * static_cast<float>(tex->width)), 0, tex->width - 1);
+        const int ty = std::clamp(static_cast<int>(v * static_cast<float>(tex->height)), 0, tex->height - 1);
+        const uint32_t t = tex->At(tx, ty);
+        col = col * Color{static_cast<float>(t >> 24) / 255.0f, static_cast<float>((t >> 16) & 0xFF) / 255.0f,
+                          static_cast<float>((t >> 8) & 0xFF) / 255.0f, static_cast<float>(t & 0xFF) / 255.0f};
+      }
+      Blend(&out.pixels[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4], col);
+    }
+  }
+}
+
+}  // namespace
+
+void SoftwareRasterizer::Render(const DrawList& list, const Camera& camera, int width, int height, Image& out) {
+  const Color bg = camera.backgroundColor;
+  out = Image(width, height, Color{bg.r, bg.g, bg.b, 1}.ToRGBA8());
+  const float h = static_cast<float>(height);
+  for (const DrawItem& item : list.items) {
+    const Image* tex = nullptr;
+    if (item.texture) {
+      const TextureEntry* e = Textures::Get(item.texture);
+      if (!e || e->image.Empty()) continue;
+      tex = &e->image;
+    }
+    for (uint32_t i = 0; i + 2 < item.indexCount; i += 3) {
+      ScreenVertex sv[3];
+      for (uint32_t k = 0; k < 3; ++k) {
+        const Vertex& v = list.vertices[list.indices[item.firstIndex + i + k]];
+        const Vec2 s = camera.WorldToScreenPoint(v.position);
+        sv[k] = {s.x, h - s.y, v.color, v.uv};
+      }
+      Triangle(sv[0], sv[1], sv[2], tex, out);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/headless/HeadlessPlatform.h"
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SoftwareRasterizer.h"
+
+namespace engine {
+
+bool HeadlessPlatform::Init(const PlatformConfig& config, Scene& scene) {
+  _width = config.width < 1 ? 1 : config.width;
+  _height = config.height < 1 ? 1 : config.height;
+  scene.screen().Set(_width, _height, config.dpi > 0 ? config.dpi : 96, config.insetTop, config.insetBottom,
+                     config.insetLeft, config.insetRight);
+  return true;
+}
+
+bool HeadlessPlatform::PumpEvents(Scene& scene) {
+  const int64_t next = scene.time().frameCount() + 1;  // the frame about to run
+  for (auto it = _script.begin(); it != _script.end();) {
+    if (it->frame <= next) {
+      if (it->kind == 0) {
+        scene.input().PushPointerDown(it->position);
+      } else {
+        scene.input().PushPointerUp(it->position);
+      }
+      it = _script.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return !_quit;
+}
+
+void HeadlessPlatform::ScriptTap(int64_t frame, Vec2 screen, int holdFrames) {
+  _script.push_back({frame, 0, screen});
+  _script.push_back({frame + (holdFrames < 1 ? 1 : holdFrames), 1, screen});
+}
+
+void HeadlessPlatform::Present(const DrawList& sorted, const Camera& camera) {
+  _camera = camera;
+  if (_keep) _last = sorted;
+}
+
+bool HeadlessPlatform::Screenshot(const std::string& path) {
+  Image img;
+  SoftwareRasterizer::Render(_last, _camera, _width, _height, img);
+  if (!WritePng(path, img)) {
+    Log::Error("Headless", "cannot write screenshot " + path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

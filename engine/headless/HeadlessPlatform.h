@@ -1,0 +1,45 @@
+#pragma once
+// No window: a fixed-step clock, input only from scripts or tests, the last frame's draw list kept
+// for inspection, and screenshots through the software rasteriser.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Platform.h"
+
+namespace engine {
+
+class HeadlessPlatform : public Platform {
+ public:
+  explicit HeadlessPlatform(double fixedStep = 1.0 / 60.0) : _step(fixedStep) {}
+  bool Init(const PlatformConfig& config, Scene& scene) override;
+  bool PumpEvents(Scene& scene) override;
+  double FrameDelta() override { return _step; }
+  void Present(const DrawList& sorted, const Camera& camera) override;
+  bool Screenshot(const std::string& path) override;
+  bool IsHeadless() const override { return true; }
+
+  // Scripted input: a press at a screen point on a frame, released some frames later.
+  void ScriptTap(int64_t frame, Vec2 screen, int holdFrames = 1);
+  void RequestQuit() { _quit = true; }
+  const DrawList& LastFrame() const { return _last; }
+  const Camera& LastCamera() const { return _camera; }
+  // Keeping a copy of each frame costs time; benchmarks turn it off.
+  void SetKeepFrames(bool keep) { _keep = keep; }
+
+ private:
+  struct Scripted {
+    int64_t frame;
+    int kind;  // 0 down, 1 up
+    Vec2 position;
+  };
+  double _step;
+  DrawList _last;
+  Camera _camera;
+  int _width = 540, _height = 960;
+  bool _keep = true;
+  bool _quit = false;
+  std::vector<Scripted> _script;
+};
+
+}  // namespace engine

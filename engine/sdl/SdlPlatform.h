@@ -1,0 +1,58 @@
+#pragma once
+// The desktop window: SDL2 video with its 2D renderer (SDL_RenderGeometry for every triangle),
+// high-dpi aware, vsync with a frame-rate cap as a fallback, mouse as touch, PNG screenshots.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlPlatform : public Platform {
+ public:
+  SdlPlatform() = default;
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  bool Init(const PlatformConfig& config, Scene& scene) override;
+  bool PumpEvents(Scene& scene) override;
+  double FrameDelta() override;
+  void Present(const DrawList& sorted, const Camera& camera) override;
+  bool Screenshot(const std::string& path) override;
+  void ToggleFullscreen() override;
+  bool IsHeadless() const override { return false; }
+  void Shutdown() override;
+  const char* RendererName() const { return _rendererName.c_str(); }
+
+ private:
+  void UpdateScreen(Scene& scene);
+  void Draw(const DrawList& sorted, const Camera& camera);
+  SDL_Texture* TextureFor(TextureId id);
+  Vec2 ToScreen(int x, int y) const;
+
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  struct Uploaded {
+    SDL_Texture* texture = nullptr;
+    uint32_t version = 0;
+  };
+  std::unordered_map<TextureId, Uploaded> _textures;
+  PlatformConfig _config;
+  int _pixelW = 1, _pixelH = 1, _windowW = 1, _windowH = 1;
+  uint64_t _lastCounter = 0;
+  int _targetFps = 60;
+  bool _fullscreen = false;
+  bool _minimized = false;
+  std::string _rendererName;
+  DrawList _last;
+  Camera _lastCamera;
+};
+
+}  // namespace engine
