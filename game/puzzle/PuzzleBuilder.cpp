@@ -90,8 +90,9 @@ int32_t PuzzleBuilder::GetVariance(int32_t levelNo, int32_t maxVariance, int32_t
   }
   const float angle = static_cast<float>(levelNo) * 3.1415927f * 0.125f;
   const float a = (1.0f - std::cos(angle)) * 0.5f * static_cast<float>(cyclicalVariance);
-  // Halves go to the even neighbour (the default rounding mode).
-  return static_cast<int32_t>(std::nearbyint(static_cast<float>(m) + a));
+  // Only the swing is rounded (halves to the even neighbour): adding m first would round the sum to
+  // float and lose the few ulps that decide levels 20 and 28, which sit right beside a half.
+  return m + static_cast<int32_t>(std::nearbyint(a));
 }
 
 const PuzzleLayer& PuzzleBuilder::GetSquarePuzzleLayer(const PuzzleLayer& previousLayer, int32_t currentZ,

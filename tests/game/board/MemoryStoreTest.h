@@ -1,0 +1,25 @@
+#pragma once
+// A clean in-memory save store and level state for every test of the board, puzzles and levels.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/progression/LevelProgressionManager.h"
+#include "sdk/saving/MemorySaveBridge.h"
+#include "sdk/saving/QIVSave.h"
+
+namespace game::testing {
+
+class MemoryStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
+    LevelProgressionManager::ResetForTesting();
+  }
+  void TearDown() override {
+    LevelProgressionManager::ResetForTesting();
+    QIV::Saving::QIVSave::Reset();
+  }
+};
+
+}  // namespace game::testing
