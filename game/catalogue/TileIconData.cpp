@@ -22,11 +22,8 @@ std::string TileIconData::UnlockKeyStem(const std::string& name) {
 
 std::string TileIconData::UnlockKey() const { return UNLOCK_KEY_PREFIX + UnlockKeyStem(keyName); }
 
-bool TileIconData::IsUnlocked() const {
-  const std::string key = UnlockKey();
-  if (!QIVSave::KeyExists(key)) return false;
-  return QIVSave::LoadJsonObject<TileUnlockData>(key, TileUnlockData{}).unlocked;
-}
+// A missing key reads as the default record, which is locked.
+bool TileIconData::IsUnlocked() const { return GetUnlockData().unlocked; }
 
 TileUnlockData TileIconData::GetUnlockData() const {
   return QIVSave::LoadJsonObject<TileUnlockData>(UnlockKey(), TileUnlockData{});
