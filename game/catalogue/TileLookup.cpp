@@ -43,7 +43,7 @@ SavedPair& BindMostRecent() {
 TileLookup::TileLookup(std::shared_ptr<TileLookupSettings> table, std::string testTag)
     : lookupTable(std::move(table)), _testTag(std::move(testTag)) {}
 
-void TileLookup::Start() {
+void TileLookup::Initialize() {
   QIVSave::InitializeBridge();
   State().mostRecent.bound = false;
   const SavedPair& pair = BindMostRecent();

@@ -1,5 +1,5 @@
 #pragma once
-// The scene's catalogue owner and the static front the rest of the game calls. Starting one loads
+// The scene's catalogue owner and the static front the rest of the game calls. Creating one loads
 // the most-recent-unlock pair, grants the base unlocks, builds the first icon table and makes its
 // catalogue the active one; every static call forwards to that active catalogue.
 //
@@ -13,19 +13,21 @@
 #include <memory>
 #include <string>
 
+#include "engine/Component.h"
 #include "game/catalogue/TileLookupSettings.h"
 
 namespace game {
 
-class TileLookup {
+class TileLookup : public engine::Component {
  public:
   static constexpr const char* MostRecentUnlockIDKey = "KM_MostRecentUnlockID";
   static constexpr const char* MostRecentUnlockColorKey = "KM_MostRecentUnlockColor";
 
   explicit TileLookup(std::shared_ptr<TileLookupSettings> table, std::string testTag = "");
 
-  // The creation step; the scene object calls it once.
-  void Start();
+  // The creation step (run from Awake, so the icon table exists before any first frame); callable
+  // directly where no scene object holds the catalogue.
+  void Initialize();
 
   std::shared_ptr<TileLookupSettings> lookupTable;
 
@@ -44,6 +46,9 @@ class TileLookup {
   static std::shared_ptr<TileLookupSettings> Active();
 
   static void ResetForTests();
+
+ protected:
+  void Awake() override { Initialize(); }
 
  private:
   std::string _testTag;

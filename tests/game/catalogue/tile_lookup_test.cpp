@@ -4,6 +4,7 @@
 
 #include "CatalogueFixture.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace game::testing {
 namespace {
@@ -23,18 +24,18 @@ class TileLookupTest : public CatalogueTest {
   }
 
   // A fresh process over the same store.
-  static TileLookup Restart() {
+  static std::unique_ptr<TileLookup> Restart() {
     TileLookup::ResetForTests();
-    TileLookup lookup(Settings());
-    lookup.Start();
+    auto lookup = std::make_unique<TileLookup>(Settings());
+    lookup->Initialize();
     return lookup;
   }
 };
 
 TEST_F(TileLookupTest, FirstStartOwnsExactlyTheBaseIcons) {
-  TileLookup lookup = Restart();
+  auto lookup = Restart();
   ASSERT_TRUE(TileLookup::IsInitialized());
-  const auto& settings = *lookup.lookupTable;
+  const auto& settings = *lookup->lookupTable;
   for (int32_t i = 0; i < settings.Count(); ++i) {
     EXPECT_EQ(settings.GetAtIndex(i).IsUnlocked(), i < 10) << i;
     if (i < 10) EXPECT_EQ(settings.GetAtIndex(i).GetUnlockData().duplicates + 1, 1);
@@ -48,32 +49,39 @@ TEST_F(TileLookupTest, FirstStartOwnsExactlyTheBaseIcons) {
 
 TEST_F(TileLookupTest, RestartKeepsDuplicateCountsOfBaseIcons) {
   {
-    TileLookup lookup = Restart();
-    lookup.lookupTable->allData[4].UnlockTile(false);
-    lookup.lookupTable->allData[4].UnlockTile(false);
+    auto lookup = Restart();
+    lookup->lookupTable->allData[4].UnlockTile(false);
+    lookup->lookupTable->allData[4].UnlockTile(false);
   }
-  TileLookup lookup = Restart();
-  EXPECT_EQ(lookup.lookupTable->allData[4].GetUnlockData(), (TileUnlockData{true, 0, 2}));
+  auto lookup = Restart();
+  EXPECT_EQ(lookup->lookupTable->allData[4].GetUnlockData(), (TileUnlockData{true, 0, 2}));
 }
 
 TEST_F(TileLookupTest, NewUnlockTakesItsColourSlotOnTheNextBoardAndAfterARestart) {
-  TileLookup lookup = Restart();
-  const TileIconData& green = lookup.lookupTable->allData[12];
+  auto lookup = Restart();
+  const TileIconData& green = lookup->lookupTable->allData[12];
   green.UnlockTile(false);
   TileLookup::LogMostRecentUnlock(12, green.displayColor);
   EXPECT_EQ(QIVSave::LoadInt(TileLookup::MostRecentUnlockIDKey, -1), 12);
   EXPECT_EQ(QIVSave::LoadInt(TileLookup::MostRecentUnlockColorKey, 0), 3);
 
   // The table in use does not change until the next board asks for a new one.
-  const auto& table = lookup.lookupTable->IdLookup();
+  const auto& table = lookup->lookupTable->IdLookup();
   EXPECT_EQ(std::count(table.begin(), table.end(), 12), 0);
 
   TileLookup::ResetLookup();
   EXPECT_EQ(TileLookupSettings::MaxTileVariation(), 11);
   EXPECT_EQ(TileLookup::Get(3).keyName, "Icon 12");
 
-  TileLookup restarted = Restart();
+  auto restarted = Restart();
   EXPECT_EQ(TileLookup::Get(3).keyName, "Icon 12");
+}
+
+TEST_F(TileLookupTest, SceneObjectBuildsTheTableWhenItIsCreated) {
+  engine::Scene scene;
+  scene.CreateObject("Catalogue").AddComponent<TileLookup>(Settings());
+  EXPECT_TRUE(TileLookup::IsInitialized());
+  EXPECT_EQ(TileLookupSettings::MaxTileVariation(), 10);
 }
 
 TEST_F(TileLookupTest, FrontBeforeStartAnswersSafely) {
