@@ -183,14 +183,16 @@ def neighbours(lower_index, lower_n, lower, uppers, pairs):
                 continue
             frac, bare = support(lower_n, lower, upper_n, cells)
             # Ties rotate with the lower template's index, so equally good neighbours are spread out.
-            scored.append((bare == 0, frac, -((i + 7 * lower_index) % len(uppers)), i, len(cells) % 3))
+            scored.append((bare == 0, frac, -((i + 7 * lower_index) % len(uppers)), i, len(cells) % 3,
+                           F(bare, len(cells))))
         scored.sort(reverse=True)
         good = [s for s in scored if s[0] and s[1] >= F(1, 2)]
         keep |= {s[3] for s in good[:MAX_NEIGHBOURS]}
         # Every remainder stays reachable among the neighbours, so the last layer can still pick one.
         for rem in range(3):
             if not any(s[3] in keep for s in scored if s[4] == rem):
-                best = [s for s in scored if s[4] == rem]
+                # Nothing of this remainder rests fully on it: the one leaving the fewest tiles bare.
+                best = sorted((s for s in scored if s[4] == rem), key=lambda s: (s[5], -s[1]))
                 if best:
                     keep.add(best[0][3])
     return sorted(keep)

@@ -1,0 +1,293 @@
+#include "app/tools/ShapeTool.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "game/board/BoardTrie.h"
+#include "game/puzzle/PuzzleBuilder.h"
+#include "game/puzzle/PuzzleTemplateSet.h"
+
+namespace tilestack {
+namespace {
+
+using game::PuzzleLayer;
+
+constexpr int32_t MAX_LEVEL_SPAN = 1'000'000;
+
+const char* USAGE =
+    "usage: tilestack shape --level N [--variance MAX,CYCLE] [--assets DIR]\n"
+    "       tilestack shape --levels A-B [--stats] [--variance MAX,CYCLE] [--assets DIR]\n"
+    "  --level N            print level N (zero-based) layer by layer, a top view and its PuzzleData JSON\n"
+    "  --levels A-B         the same for every level from A to B, or with --stats their distribution\n"
+    "  --variance MAX,CYCLE icon variance parameters (default 12,3; the wide test group uses 24,11)\n"
+    "  --assets DIR         read the templates from DIR/puzzles instead of the built-in asset directory\n";
+
+struct Options {
+  std::optional<int32_t> level;
+  std::optional<std::pair<int32_t, int32_t>> levels;
+  bool stats = false;
+  int32_t maxVariance = 12;
+  int32_t cyclicalVariance = 3;
+  std::string assets;
+};
+
+bool ParseInt(const std::string& text, int32_t& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParsePair(const std::string& text, char separator, int32_t& a, int32_t& b) {
+  const size_t at = text.find(separator, 1);  // from 1 so a leading minus is not the separator
+  return at != std::string::npos && ParseInt(text.substr(0, at), a) && ParseInt(text.substr(at + 1), b);
+}
+
+// Empty optional with the reason in error on a usage error.
+std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const auto value = [&]() -> const std::string* {
+      if (i + 1 >= args.size()) return nullptr;
+      return &args[++i];
+    };
+    if (a == "--level") {
+      const std::string* v = value();
+      int32_t n = 0;
+      if (!v || !ParseInt(*v, n) || n < 0) return error = "--level needs a level number 0 or more", std::nullopt;
+      o.level = n;
+    } else if (a == "--levels") {
+      const std::string* v = value();
+      int32_t lo = 0, hi = 0;
+      if (!v || !ParsePair(*v, '-', lo, hi) || lo < 0 || hi < lo)
+        return error = "--levels needs a range A-B with 0 <= A <= B", std::nullopt;
+      if (hi - lo >= MAX_LEVEL_SPAN)
+        return error = "--levels spans at most " + std::to_string(MAX_LEVEL_SPAN) + " levels", std::nullopt;
+      o.levels = std::make_pair(lo, hi);
+    } else if (a == "--stats") {
+      o.stats = true;
+    } else if (a == "--variance") {
+      const std::string* v = value();
+      if (!v || !ParsePair(*v, ',', o.maxVariance, o.cyclicalVariance) || o.cyclicalVariance < 0)
+        return error = "--variance needs MAX,CYCLE", std::nullopt;
+    } else if (a == "--assets") {
+      const std::string* v = value();
+      if (!v || v->empty()) return error = "--assets needs a directory", std::nullopt;
+      o.assets = *v;
+    } else {
+      return error = "unknown argument " + a, std::nullopt;
+    }
+  }
+  if (o.level.has_value() == o.levels.has_value()) return error = "give one of --level or --levels", std::nullopt;
+  if (o.stats && !o.levels) return error = "--stats goes with --levels", std::nullopt;
+  return o;
+}
+
+// Which asset and index a picked template came from, e.g. "odd #12".
+std::string TemplateName(const game::PuzzleTemplateSet& set, const PuzzleLayer* layer) {
+  for (const auto& [name, asset] : {std::pair<const char*, const game::PuzzleLayers*>{"even", &set.evenEvenLayers},
+                                    {"odd", &set.oddOddLayers}}) {
+    const auto& list = asset->smartLayers;
+    if (!list.empty() && layer >= list.data() && layer < list.data() + list.size())
+      return std::string(name) + " #" + std::to_string(layer - list.data());
+  }
+  return "empty";
+}
+
+bool IsNeighbour(const game::PuzzleTemplateSet& set, const PuzzleLayer* below, const PuzzleLayer* above) {
+  const auto& list = (above->width % 2 != 0 ? set.oddOddLayers : set.evenEvenLayers).smartLayers;
+  if (list.empty() || above < list.data() || above >= list.data() + list.size()) return false;
+  const auto index = static_cast<int32_t>(above - list.data());
+  return std::find(below->alternateIndices.begin(), below->alternateIndices.end(), index) !=
+         below->alternateIndices.end();
+}
+
+int CountExposed(const game::PuzzleData& p) {
+  game::BoardTrie board(p.baseLayerWidth, p.baseLayerHeight, p.maxDepth);
+  board.CreatePuzzle(p);
+  int exposed = 0;
+  for (const auto& t : p.tilePositions) exposed += board.Exposed(t) ? 1 : 0;
+  return exposed;
+}
+
+void PrintLevel(std::ostream& out, const game::PuzzleTemplateSet& set, int32_t level, const game::PuzzleData& p,
+                const std::vector<const PuzzleLayer*>& used) {
+  const int32_t b = p.baseLayerWidth;
+  out << "Level " << level << " (seed " << level + 4 << "): base " << b << " x " << p.baseLayerHeight << ", depth "
+      << p.maxDepth << ", " << p.tilePositions.size() << " tiles, " << CountExposed(p) << " uncovered at start, icon variance "
+      << p.iconVarianceCount << "\n";
+
+  std::vector<std::vector<std::vector<bool>>> cells(
+      static_cast<size_t>(p.maxDepth),
+      std::vector<std::vector<bool>>(static_cast<size_t>(b), std::vector<bool>(static_cast<size_t>(b), false)));
+  std::vector<int> perLayer(static_cast<size_t>(p.maxDepth), 0);
+  for (const auto& t : p.tilePositions) {
+    cells[static_cast<size_t>(t.z)][static_cast<size_t>(t.y)][static_cast<size_t>(t.x)] = true;
+    ++perLayer[static_cast<size_t>(t.z)];
+  }
+
+  for (int32_t z = 0; z < p.maxDepth; ++z) {
+    const PuzzleLayer* layer = z < static_cast<int32_t>(used.size()) ? used[static_cast<size_t>(z)] : nullptr;
+    out << "\nLayer " << z << ": " << perLayer[static_cast<size_t>(z)] << " tiles";
+    if (layer) {
+      out << ", " << layer->width << " wide, template " << TemplateName(set, layer);
+      if (z > 0 && !IsNeighbour(set, used[static_cast<size_t>(z - 1)], layer)) out << " (not a named neighbour)";
+    }
+    if (z % 2 != 0) out << ", half a cell right and down";
+    out << "\n";
+    // Two characters a cell; odd layers are drawn one character (half a cell) to the right.
+    for (int32_t y = 0; y < b; ++y) {
+      std::string row = z % 2 != 0 ? "   " : "  ";
+      for (int32_t x = 0; x < b; ++x)
+        row += cells[static_cast<size_t>(z)][static_cast<size_t>(y)][static_cast<size_t>(x)] ? "[]" : " .";
+      out << row << "\n";
+    }
+  }
+
+  // Top view at half-cell resolution: the highest layer over each quarter cell.
+  out << "\nTop view (highest layer over each half cell):\n";
+  for (int32_t qy = 0; qy < 2 * b; ++qy) {
+    std::string row = "  ";
+    for (int32_t qx = 0; qx < 2 * b; ++qx) {
+      int top = -1;
+      for (int32_t z = p.maxDepth - 1; z >= 0 && top < 0; --z) {
+        const int32_t shift = z % 2;  // odd cells start half a cell later
+        const int32_t x = (qx - shift) / 2, y = (qy - shift) / 2;
+        if (qx - shift < 0 || qy - shift < 0 || x >= b || y >= b) continue;
+        if (cells[static_cast<size_t>(z)][static_cast<size_t>(y)][static_cast<size_t>(x)]) top = z;
+      }
+      row += top < 0 ? '.' : static_cast<char>('0' + top);
+    }
+    out << row << "\n";
+  }
+
+  nlohmann::ordered_json j = p;
+  out << "\nPuzzleData:\n" << j.dump() << "\n";
+}
+
+template <class Map>
+void PrintHistogram(std::ostream& out, const char* title, const Map& counts, int total) {
+  out << title << "\n";
+  int peak = 1;
+  for (const auto& [key, n] : counts) peak = std::max(peak, n);
+  for (const auto& [key, n] : counts) {
+    const double pct = total > 0 ? 100.0 * n / total : 0.0;
+    out << "  " << std::setw(9) << key << ": " << std::setw(7) << n << "  " << std::setw(5) << std::fixed
+        << std::setprecision(1) << pct << "%  " << std::string(static_cast<size_t>(40 * n / peak), '#') << "\n";
+  }
+}
+
+void PrintStats(std::ostream& out, const game::PuzzleTemplateSet& set, const game::PuzzleBuilder& builder,
+                const Options& o) {
+  const auto [lo, hi] = *o.levels;
+  std::map<int, int> bases, depths, variances, tileBuckets;
+  std::map<std::string, int> templateUse;
+  std::vector<int> tileCounts, exposedCounts;
+  int layers = 0, fallbacks = 0, notMultipleOfThree = 0;
+  std::vector<const PuzzleLayer*> used;
+  for (int32_t level = lo; level <= hi; ++level) {
+    const game::PuzzleData p = builder.BuildSquarePuzzleForLevel(level, o.maxVariance, o.cyclicalVariance, -1, &used);
+    const int tiles = static_cast<int>(p.tilePositions.size());
+    ++bases[p.baseLayerWidth];
+    ++depths[p.maxDepth];
+    ++variances[p.iconVarianceCount];
+    ++tileBuckets[tiles / 30 * 30];
+    tileCounts.push_back(tiles);
+    exposedCounts.push_back(CountExposed(p));
+    notMultipleOfThree += tiles % 3 != 0 ? 1 : 0;
+    for (size_t z = 0; z < used.size(); ++z) {
+      ++templateUse[TemplateName(set, used[z])];
+      if (z > 0) {
+        ++layers;
+        fallbacks += IsNeighbour(set, used[z - 1], used[z]) ? 0 : 1;
+      }
+    }
+  }
+  const int total = hi - lo + 1;
+  const auto summary = [](std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    std::ostringstream s;
+    s << "min " << v.front() << ", median " << v[v.size() / 2] << ", max " << v.back();
+    return s.str();
+  };
+  out << "Levels " << lo << "-" << hi << " (" << total << " levels), icon variance " << o.maxVariance << ","
+      << o.cyclicalVariance << "\n\n";
+  PrintHistogram(out, "base size", bases, total);
+  PrintHistogram(out, "depth", depths, total);
+  std::map<std::string, int> buckets;
+  for (const auto& [start, n] : tileBuckets) {
+    std::ostringstream k;
+    k << std::setw(3) << start << "-" << std::setw(3) << start + 29;
+    buckets[k.str()] = n;
+  }
+  out << "tile count: " << summary(tileCounts) << "; not a multiple of three: " << notMultipleOfThree << "\n";
+  PrintHistogram(out, "tile count", buckets, total);
+  out << "uncovered at start: " << summary(exposedCounts) << "\n";
+  PrintHistogram(out, "icon variance", variances, total);
+  out << "neighbour fallbacks: " << fallbacks << " of " << layers << " stacked layers\n";
+
+  out << "template use (layers built from each template):\n";
+  for (const auto& [name, asset] : {std::pair<const char*, const game::PuzzleLayers*>{"even", &set.evenEvenLayers},
+                                    {"odd", &set.oddOddLayers}}) {
+    for (size_t i = 0; i < asset->smartLayers.size(); ++i) {
+      const std::string key = std::string(name) + " #" + std::to_string(i);
+      const auto it = templateUse.find(key);
+      const PuzzleLayer& l = asset->smartLayers[i];
+      out << "  " << std::setw(8) << key << "  " << l.width << " x " << l.height << ", " << std::setw(2)
+          << l.tiles.size() << " tiles: " << std::setw(7) << (it == templateUse.end() ? 0 : it->second)
+          << (it == templateUse.end() ? "  never used" : "") << "\n";
+    }
+  }
+}
+
+}  // namespace
+
+int RunShapeTool(const std::vector<std::string>& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << USAGE;
+    return 0;
+  }
+  std::string error;
+  const std::optional<Options> options = Parse(args, error);
+  if (!options) {
+    std::cerr << "tilestack shape: " << error << "\n" << USAGE;
+    return 2;
+  }
+  if (!options->assets.empty()) engine::Assets::SetRoot(options->assets);
+
+  std::optional<game::PuzzleTemplateSet> set;
+  try {
+    set = game::PuzzleTemplateSet::Load();
+  } catch (const engine::AssetError& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  const game::PuzzleBuilder builder(*set);
+  std::ostream& out = std::cout;
+  std::vector<const PuzzleLayer*> used;
+
+  if (options->stats) {
+    PrintStats(out, *set, builder, *options);
+    return 0;
+  }
+  const int32_t lo = options->level ? *options->level : options->levels->first;
+  const int32_t hi = options->level ? *options->level : options->levels->second;
+  for (int32_t level = lo; level <= hi; ++level) {
+    const game::PuzzleData p =
+        builder.BuildSquarePuzzleForLevel(level, options->maxVariance, options->cyclicalVariance, -1, &used);
+    if (level > lo) out << "\n" << std::string(60, '=') << "\n\n";
+    PrintLevel(out, *set, level, p, used);
+  }
+  return 0;
+}
+
+}  // namespace tilestack

@@ -1,0 +1,16 @@
+#pragma once
+// `tilestack shape`: lets designers judge the layer templates by the boards they make.
+//   shape --level N [--variance MAX,CYCLE] [--assets DIR]
+//       the level's shape layer by layer, a top view, and its PuzzleData as JSON
+//   shape --levels A-B [--stats] [--variance MAX,CYCLE] [--assets DIR]
+//       every level's shape, or with --stats the spread of base size, depth, tile count, icon
+//       variance, template use and neighbour fallbacks over the range
+// Output goes to stdout. Usage errors print the usage and return 2; unusable assets return 1.
+#include <string>
+#include <vector>
+
+namespace tilestack {
+
+int RunShapeTool(const std::vector<std::string>& args);
+
+}  // namespace tilestack
