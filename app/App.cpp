@@ -104,7 +104,9 @@ void StartAudio(bool headless) {
 int RunGame(const Options& o, Clock::time_point started) {
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
+  engine::Log::Debug("App", "fonts loaded");
   StartAudio(o.headless);
+  engine::Log::Debug("App", std::string("audio: ") + engine::Audio::Backend().Name());
 
   engine::PlatformConfig config;
   config.width = o.windowWidth;
@@ -126,7 +128,9 @@ int RunGame(const Options& o, Clock::time_point started) {
     std::fprintf(stderr, "tilestack: cannot open a window (try --headless)\n");
     return 1;
   }
+  engine::Log::Debug("App", "platform ready");
   BuildStartScreen(scene, iconFont);
+  engine::Log::Debug("App", "scene built");
 
   engine::Runner runner(*platform, scene);
   bool first = true;

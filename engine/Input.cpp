@@ -13,9 +13,13 @@ void Input::BeginFrame() {
   _down = false;
   _up = false;
   if (_pendingUp) {
+    // The release of last frame's quick click gets a frame of its own; later events wait.
     _pendingUp = false;
     _held = false;
     _up = true;
+    _keysThisFrame.swap(_keysQueued);
+    _keysQueued.clear();
+    return;
   }
   for (size_t i = 0; i < _queue.size(); ++i) {
     const Event& e = _queue[i];

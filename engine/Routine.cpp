@@ -130,8 +130,9 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p, const Time& time) {
   switch (p.kind) {
     case WaitKind::None:
     case WaitKind::Frame: return true;
-    case WaitKind::Scaled: return time.time() >= p.until - 1e-9;
-    case WaitKind::Realtime: return time.unscaledTime() >= p.until - 1e-9;
+    // A microsecond of slack: frame deltas are floats, and 3 x 0.1f must reach 0.3f.
+    case WaitKind::Scaled: return time.time() >= p.until - 1e-6;
+    case WaitKind::Realtime: return time.unscaledTime() >= p.until - 1e-6;
     case WaitKind::Until: return !p.predicate || p.predicate();
   }
   return true;

@@ -129,7 +129,10 @@ GameObject* Scene::Find(const std::string& name) const {
 void Scene::MarkDestroyed(GameObject& object) {
   if (object._destroyed) return;
   object._destroyed = true;
-  for (auto& c : object._components) c->_destroyed = true;
+  for (auto& c : object._components) {
+    c->_destroyed = true;
+    _routines.StopAllOf(c.get());  // no routine of a destroyed object runs again, even this frame
+  }
   for (Transform* child : object.transform().children()) MarkDestroyed(child->gameObject());
 }
 
@@ -153,6 +156,7 @@ void Scene::Destroy(Component& component) {
     component.OnDisable();
   }
   component._destroyed = true;
+  _routines.StopAllOf(&component);
   _anyDestroyed = true;
 }
 

@@ -179,15 +179,8 @@ StoredSettings::Attempt StoredSettings::TryOpen(const std::string& path, const O
   sqlite3_extended_result_codes(_db, 1);
   sqlite3_busy_timeout(_db, 2000);
 
-  if (!options.readOnly) {
-    // The first statement is the first read of the file: a non-database fails here.
-    rc = sqlite3_exec(_db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "journal mode");
-    rc = sqlite3_exec(_db, options.syncEveryCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "synchronous");
-  }
-
+  // Nothing is written until the file has proved to be a healthy tilestack save, so a file that is
+  // moved aside is kept exactly as it was found. The first read of a non-database fails here.
   {
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(_db, "PRAGMA integrity_check;", -1, &check, nullptr);
@@ -226,6 +219,16 @@ StoredSettings::Attempt StoredSettings::TryOpen(const std::string& path, const O
       CloseDb();
       return Attempt::Failed;
     }
+    sqlite3_stmt* tables = nullptr;
+    rc = sqlite3_prepare_v2(_db, "SELECT count(*) FROM sqlite_master;", -1, &tables, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "schema");
+    const int objects = sqlite3_step(tables) == SQLITE_ROW ? sqlite3_column_int(tables, 0) : -1;
+    sqlite3_finalize(tables);
+    if (objects != 0) {
+      why = "not a tilestack save (a database with other tables)";
+      CloseDb();
+      return Attempt::Corrupt;
+    }
     const std::string create = std::string("BEGIN IMMEDIATE;") + SCHEMA + "PRAGMA user_version=" +
                                std::to_string(SCHEMA_VERSION) + ";COMMIT;";
     rc = sqlite3_exec(_db, create.c_str(), nullptr, nullptr, nullptr);
@@ -247,6 +250,14 @@ StoredSettings::Attempt StoredSettings::TryOpen(const std::string& path, const O
     why = std::string("schema: ") + sqlite3_errmsg(_db);
     CloseDb();
     return schemaError || IsCorruption(rc) ? Attempt::Corrupt : Attempt::Failed;
+  }
+
+  if (!options.readOnly) {
+    rc = sqlite3_exec(_db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "journal mode");
+    rc = sqlite3_exec(_db, options.syncEveryCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "synchronous");
   }
   return Attempt::Ok;
 }

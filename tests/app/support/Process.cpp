@@ -1,0 +1,128 @@
+#include "app/support/Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, int timeoutSeconds) {
+  RunResult result;
+  char outTemplate[] = "/tmp/tilestack-run-XXXXXX";
+  const int outFd = mkstemp(outTemplate);
+  if (outFd < 0) return result;
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) {
+    bool replaced = false;
+    for (const auto& x : extraEnv) {
+      const std::string name = x.substr(0, x.find('=') + 1);
+      if (std::strncmp(*e, name.c_str(), name.size()) == 0) replaced = true;
+    }
+    if (!replaced) envStrings.emplace_back(*e);
+  }
+  envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> envp, args;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argvCopy = argv;
+  for (auto& s : argvCopy) args.push_back(s.data());
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  posix_spawn_file_actions_adddup2(&actions, outFd, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(outFd);
+  if (rc == 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    for (;;) {
+      const pid_t w = waitpid(pid, &status, WNOHANG);
+      if (w == pid) break;
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::ifstream in(outTemplate);
+  result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(outTemplate);
+  return result;
+}
+
+TempDir::TempDir() {
+  char tmpl[] = "/tmp/tilestack-test-XXXXXX";
+  if (mkdtemp(tmpl)) _path = tmpl;
+}
+
+TempDir::~TempDir() {
+  if (_path.empty()) return;
+  std::error_code ec;
+  std::filesystem::permissions(_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(_path, ec);
+}
+
+Xvfb::Xvfb() {
+  // Claim a display number the way X servers do: the first free lock file wins.
+  for (int n = 90 + static_cast<int>(getpid() % 50); n < 400; ++n) {
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (std::filesystem::exists(lock) || std::filesystem::exists(sock)) continue;
+    const std::string displayArg = ":" + std::to_string(n);
+    std::vector<std::string> argv = {"Xvfb", displayArg, "-screen", "0", "1280x1400x24", "-nolisten", "tcp"};
+    std::vector<char*> args;
+    for (auto& s : argv) args.push_back(s.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return;
+    for (int i = 0; i < 500; ++i) {
+      if (std::filesystem::exists(sock)) {
+        _pid = pid;
+        _display = n;
+        return;
+      }
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost the race for this number
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (_pid < 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+}
+
+Xvfb::~Xvfb() {
+  if (_pid > 0) {
+    kill(_pid, SIGTERM);
+    waitpid(_pid, nullptr, 0);
+  }
+}
+
+}  // namespace testsupport

@@ -1,0 +1,45 @@
+#pragma once
+// Runs the built program (or any command) for black-box tests, and a private Xvfb for window tests.
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string output;  // stdout and stderr together
+};
+
+// Runs argv[0] with args; extraEnv entries are "NAME=value". Times out after timeoutSeconds.
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {},
+              int timeoutSeconds = 60);
+
+// A temporary directory removed with its contents at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return _path; }
+
+ private:
+  std::string _path;
+};
+
+// Starts Xvfb on a free display number and stops it on destruction.
+class Xvfb {
+ public:
+  Xvfb();
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  bool ok() const { return _pid > 0; }
+  std::string display() const { return ":" + std::to_string(_display); }
+
+ private:
+  int _pid = -1;
+  int _display = -1;
+};
+
+}  // namespace testsupport
