@@ -1,0 +1,226 @@
+#include "engine/storage/StoredSettings.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/Log.h"
+#include "engine/storage/DataDirLock.h"
+#include "sdk/support/ScratchDir.h"
+
+namespace engine {
+namespace {
+
+using tilestack::testing::ScratchDir;
+
+TEST(StoredSettingsTest, EntriesKeepTheirKindAndSurviveReopening) {
+  ScratchDir dir;
+  const std::string hostileKey = "x'); DROP TABLE entries; --";
+  {
+    auto s = StoredSettings::Open(dir.Path());
+    ASSERT_EQ(s->Report().status, StoredSettings::OpenStatus::Ok);
+    EXPECT_TRUE(s->SetInt("i", std::numeric_limits<int64_t>::min()));
+    EXPECT_TRUE(s->SetFloat("f", 0.1));
+    EXPECT_TRUE(s->SetFloat("inf", std::numeric_limits<double>::infinity()));
+    EXPECT_TRUE(s->SetString("s", std::string("a\0b\xC3\xA9", 5)));
+    EXPECT_TRUE(s->SetString("00123", "00123"));  // no numeric affinity turns text into a number
+    EXPECT_TRUE(s->SetString(hostileKey, "v"));
+    EXPECT_TRUE(s->SetString("", "empty key"));
+    EXPECT_TRUE(s->SetInt("changes", 1));
+    EXPECT_TRUE(s->SetString("changes", "now text"));
+  }
+  auto s = StoredSettings::Open(dir.Path());
+  EXPECT_EQ(s->GetInt("i"), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(s->GetFloat("f"), 0.1);
+  EXPECT_EQ(s->GetFloat("inf"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(s->GetString("s"), std::string("a\0b\xC3\xA9", 5));
+  EXPECT_EQ(s->GetString("00123"), "00123");
+  EXPECT_EQ(s->GetString(hostileKey), "v");
+  EXPECT_EQ(s->GetString(""), "empty key");
+  EXPECT_EQ(s->GetString("changes"), "now text");
+  // A read of another kind, or of a missing key, finds nothing.
+  EXPECT_FALSE(s->GetInt("changes").has_value());
+  EXPECT_FALSE(s->GetString("i").has_value());
+  EXPECT_FALSE(s->GetFloat("missing").has_value());
+  EXPECT_TRUE(s->HasKey("i"));
+  EXPECT_FALSE(s->HasKey("I"));  // keys are case-sensitive
+  EXPECT_EQ(s->All().size(), 8u);
+  EXPECT_EQ(s->CheckIntegrity(), "ok");
+}
+
+TEST(StoredSettingsTest, NaNIsRefusedNotStoredAsSomethingElse) {
+  auto s = StoredSettings::OpenInMemory();
+  LogCapture log;
+  EXPECT_FALSE(s->SetFloat("f", std::nan("")));
+  EXPECT_FALSE(s->HasKey("f"));
+  EXPECT_TRUE(log.Contains("\"f\""));
+}
+
+// What is on disk when the program starts, and what must happen to it.
+struct DamageCase {
+  const char* name;
+  void (*damage)(const std::filesystem::path& file);
+};
+
+void WriteGarbage(const std::filesystem::path& file) { ScratchDir::Write(file, std::string(8192, 'Z')); }
+
+void CorruptPages(const std::filesystem::path& file) {
+  {
+    auto s = StoredSettings::Open(file.parent_path());
+    for (int i = 0; i < 300; ++i) s->SetString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+  }  // closing checkpoints the WAL into the main file
+  std::string bytes = ScratchDir::Read(file);
+  ASSERT_GT(bytes.size(), 4096u * 6);
+  for (size_t i = 4096 * 2 + 16; i < 4096 * 5; ++i) bytes[i] = static_cast<char>(0xA5);
+  ScratchDir::Write(file, bytes);
+}
+
+void ForeignSchema(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE entries(a, b); PRAGMA user_version=1;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+void TruncatedHeader(const std::filesystem::path& file) {
+  { StoredSettings::Open(file.parent_path())->SetInt("k", 1); }
+  ScratchDir::Write(file, ScratchDir::Read(file).substr(0, 50));
+}
+
+class StoredSettingsDamageTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(StoredSettingsDamageTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+  ScratchDir dir;
+  const auto file = dir / StoredSettings::FILE_NAME;
+  GetParam().damage(file);
+  const std::string damaged = ScratchDir::Read(file);
+
+  LogCapture log;
+  auto s = StoredSettings::Open(dir.Path());
+  EXPECT_EQ(s->Report().status, StoredSettings::OpenStatus::Recovered) << s->Report().error;
+  ASSERT_FALSE(s->Report().movedAside.empty());
+  const auto& kept = s->Report().movedAside.front();
+  EXPECT_NE(kept.filename().string().find("save.sqlite3.corrupt-"), std::string::npos);
+  EXPECT_TRUE(ScratchDir::Read(kept) == damaged);  // kept byte for byte for support
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(kept.string()));
+
+  EXPECT_TRUE(s->SetInt("after", 5));
+  EXPECT_EQ(s->GetInt("after"), 5);
+  EXPECT_EQ(s->CheckIntegrity(), "ok");
+  // The next start finds a healthy store and moves nothing.
+  s.reset();
+  auto again = StoredSettings::Open(dir.Path());
+  EXPECT_EQ(again->Report().status, StoredSettings::OpenStatus::Ok);
+  EXPECT_EQ(again->GetInt("after"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, StoredSettingsDamageTest,
+                         ::testing::Values(DamageCase{"NotADatabase", WriteGarbage},
+                                           DamageCase{"CorruptPages", CorruptPages},
+                                           DamageCase{"ForeignSchema", ForeignSchema},
+                                           DamageCase{"TruncatedHeader", TruncatedHeader}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoredSettingsTest, ReadOnlyInspectionNeverMovesOrCreatesFiles) {
+  ScratchDir dir;
+  auto missing = StoredSettings::Open(dir.Path(), {.readOnly = true});
+  EXPECT_EQ(missing->Report().status, StoredSettings::OpenStatus::Unavailable);
+  EXPECT_FALSE(std::filesystem::exists(dir / StoredSettings::FILE_NAME));
+
+  WriteGarbage(dir / StoredSettings::FILE_NAME);
+  LogCapture log;
+  auto bad = StoredSettings::Open(dir.Path(), {.readOnly = true});
+  EXPECT_EQ(bad->Report().status, StoredSettings::OpenStatus::Unavailable);
+  EXPECT_TRUE(bad->Report().movedAside.empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(StoredSettingsTest, SaveFromANewerVersionIsLeftAlone) {
+  ScratchDir dir;
+  const auto file = dir / StoredSettings::FILE_NAME;
+  { StoredSettings::Open(dir.Path())->SetInt("k", 1); }
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA user_version=7;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+
+  LogCapture log;
+  auto s = StoredSettings::Open(dir.Path());
+  EXPECT_EQ(s->Report().status, StoredSettings::OpenStatus::Unavailable);
+  EXPECT_TRUE(s->Report().movedAside.empty());
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(s->SetInt("k", 2));
+}
+
+TEST(StoredSettingsTest, UnusableDirectoryGivesAStoreThatRefusesWritesAndFindsNothing) {
+  ScratchDir dir;
+  ScratchDir::Write(dir / "file", "x");  // a data directory below a plain file cannot be created
+  LogCapture log;
+  auto s = StoredSettings::Open(dir / "file" / "data");
+  EXPECT_EQ(s->Report().status, StoredSettings::OpenStatus::Unavailable);
+  EXPECT_FALSE(s->IsAvailable());
+  EXPECT_FALSE(s->SetInt("k", 1));
+  EXPECT_FALSE(s->HasKey("k"));
+  EXPECT_FALSE(s->GetInt("k").has_value());
+  EXPECT_TRUE(s->All().empty());
+  EXPECT_FALSE(s->WriteAll({StoredEntry::Int("k", 1)}, false));
+}
+
+TEST(StoredSettingsTest, FullDiskFailsTheWriteKeepsTheOldValueAndLogsOncePerKey) {
+  ScratchDir dir;
+  auto s = StoredSettings::Open(dir.Path());
+  ASSERT_TRUE(s->SetString("board", "old"));
+  s->LimitPagesForTesting(4);
+  const std::string big(64 * 1024, 'b');
+
+  LogCapture log;
+  EXPECT_FALSE(s->SetString("board", big));
+  EXPECT_FALSE(s->SetString("board", big));
+  EXPECT_FALSE(s->SetString("hand", big));
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);  // once for "board", once for "hand"
+  EXPECT_TRUE(log.Contains("\"board\""));
+  EXPECT_TRUE(log.Contains("\"hand\""));
+  EXPECT_EQ(s->GetString("board"), "old");
+
+  // Room again: the write succeeds, and a later failure of the same key is news worth a line.
+  s->LimitPagesForTesting(100000);
+  EXPECT_TRUE(s->SetString("board", big));
+  s->LimitPagesForTesting(4);
+  EXPECT_FALSE(s->SetString("board", big + big));
+  EXPECT_EQ(log.Count(LogLevel::Error), 3);
+  EXPECT_EQ(s->CheckIntegrity(), "ok");
+}
+
+TEST(StoredSettingsTest, WriteAllIsAllOrNothing) {
+  auto s = StoredSettings::OpenInMemory();
+  ASSERT_TRUE(s->SetInt("kept", 1));
+  LogCapture log;
+  EXPECT_FALSE(s->WriteAll({StoredEntry::Int("a", 1), StoredEntry::Float("bad", std::nan(""))}, true));
+  EXPECT_FALSE(s->HasKey("a"));
+  EXPECT_EQ(s->GetInt("kept"), 1);
+
+  EXPECT_TRUE(s->WriteAll({StoredEntry::Int("a", 1), StoredEntry::String("b", "x")}, true));
+  EXPECT_FALSE(s->HasKey("kept"));
+  EXPECT_EQ(s->All(), (std::vector<StoredEntry>{StoredEntry::Int("a", 1), StoredEntry::String("b", "x")}));
+}
+
+TEST(DataDirLockTest, SecondHolderIsRefusedWithTheOwnersPidUntilReleased) {
+  ScratchDir dir;
+  DataDirLock first = DataDirLock::Acquire(dir.Path());
+  ASSERT_TRUE(first.Held()) << first.Message();
+
+  DataDirLock second = DataDirLock::Acquire(dir.Path());
+  EXPECT_FALSE(second.Held());
+  EXPECT_EQ(second.OwnerPid(), getpid());
+  EXPECT_NE(second.Message().find("already using the data directory"), std::string::npos);
+  EXPECT_NE(second.Message().find(std::to_string(getpid())), std::string::npos);
+
+  first.Release();
+  EXPECT_TRUE(DataDirLock::Acquire(dir.Path()).Held());
+}
+
+}  // namespace
+}  // namespace engine
