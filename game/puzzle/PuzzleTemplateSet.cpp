@@ -71,7 +71,10 @@ void CheckCoverage(const Asset& a) {
 
 PuzzleTemplateSet PuzzleTemplateSet::Load() {
   const std::string evenFile = std::string("assets/") + EVEN_ASSET, oddFile = std::string("assets/") + ODD_ASSET;
-  return FromJson(engine::Assets::LoadJson(EVEN_ASSET), evenFile, engine::Assets::LoadJson(ODD_ASSET), oddFile);
+  // Read one after the other so a missing file is always reported in the same order.
+  const nlohmann::ordered_json even = engine::Assets::LoadJson(EVEN_ASSET);
+  const nlohmann::ordered_json odd = engine::Assets::LoadJson(ODD_ASSET);
+  return FromJson(even, evenFile, odd, oddFile);
 }
 
 PuzzleTemplateSet PuzzleTemplateSet::FromJson(const nlohmann::ordered_json& evenRoot, const std::string& evenFile,

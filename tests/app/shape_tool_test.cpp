@@ -14,12 +14,12 @@
 namespace tilestack {
 namespace {
 
-struct Run {
+struct ToolRun {
   int status;
   std::string out, err;
 };
 
-Run Shape(const std::vector<std::string>& args) {
+ToolRun Shape(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
   std::streambuf* oldErr = std::cerr.rdbuf(err.rdbuf());
@@ -52,7 +52,7 @@ TEST_F(ShapeToolTest, UsageErrors) {
       {"--bogus"},
   };
   for (const auto& args : cases) {
-    const Run r = Shape(args);
+    const ToolRun r = Shape(args);
     std::string joined;
     for (const auto& a : args) joined += a + " ";
     EXPECT_EQ(r.status, 2) << joined;
@@ -62,7 +62,7 @@ TEST_F(ShapeToolTest, UsageErrors) {
 }
 
 TEST_F(ShapeToolTest, LevelPrintsLayersAndTheBuiltPuzzleReproducibly) {
-  const Run r = Shape({"--level", "12"});
+  const ToolRun r = Shape({"--level", "12"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Shape({"--level", "12"}).out, r.out);
 
@@ -74,11 +74,14 @@ TEST_F(ShapeToolTest, LevelPrintsLayersAndTheBuiltPuzzleReproducibly) {
   ASSERT_NE(at, std::string::npos);
   const auto json = nlohmann::ordered_json::parse(r.out.substr(at + 12));
   EXPECT_EQ(json.get<game::PuzzleData>(), expected);
-  EXPECT_EQ(json.dump().substr(0, 20), R"({"baseLayerWidth":)" + std::to_string(expected.baseLayerWidth));
+  std::vector<std::string> keys;
+  for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"baseLayerWidth", "baseLayerHeight", "maxDepth", "iconVarianceCount",
+                                            "tilePositions"}));
 }
 
 TEST_F(ShapeToolTest, StatsCoverTheRange) {
-  const Run r = Shape({"--levels", "0-299", "--stats", "--variance", "24,11"});
+  const ToolRun r = Shape({"--levels", "0-299", "--stats", "--variance", "24,11"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Levels 0-299 (300 levels), icon variance 24,11"), std::string::npos);
   EXPECT_NE(r.out.find("not a multiple of three: 0"), std::string::npos);
@@ -87,7 +90,7 @@ TEST_F(ShapeToolTest, StatsCoverTheRange) {
 }
 
 TEST_F(ShapeToolTest, BadAssetsFailWithOneLine) {
-  const Run r = Shape({"--level", "0", "--assets", std::string(TILESTACK_TEST_DATA) + "/no-such-dir"});
+  const ToolRun r = Shape({"--level", "0", "--assets", std::string(TILESTACK_TEST_DATA) + "/no-such-dir"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("assets/puzzles/even_even_layers.json"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
