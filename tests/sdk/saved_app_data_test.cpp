@@ -1,0 +1,106 @@
+#include "sdk/saving/SavedAppData.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "sdk/saving/MemorySaveBridge.h"
+#include "sdk/saving/SavedAppDataOwner.h"
+
+namespace QIV::Saving {
+namespace {
+
+enum class Stage { None = 0, Asked = 2 };
+
+// A helper in the shape every SDK helper takes: a record with defaults, Init, SaveData, LoadData.
+class QIVTestHelper : public SavedAppDataOwner<QIVTestHelper> {
+ public:
+  static constexpr const char* CLASS_NAME = "QIVTestHelper";
+  struct PersistentData {
+    std::string qivTestTag;
+    int32_t sessions = 0;
+    Stage stage = Stage::None;
+    bool addedLater = false;
+    void InitializeFields() {
+      qivTestTag = ",";
+      sessions = 1;
+      stage = Stage::None;
+      addedLater = true;
+    }
+    static constexpr auto Fields() {
+      return std::make_tuple(Field("qivTestTag", &PersistentData::qivTestTag), Field("sessions", &PersistentData::sessions),
+                             Field("stage", &PersistentData::stage), Field("addedLater", &PersistentData::addedLater));
+    }
+  };
+  PersistentData Data;
+
+  static bool IsInitialized() { return _isInitialized; }
+  void Init() {
+    Data.InitializeFields();
+    LoadData();
+    _isInitialized = true;
+  }
+  static void ResetForTest() { _isInitialized = false; }
+
+ private:
+  static inline bool _isInitialized = false;
+};
+
+class SavedAppDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QIVSave::UseBridge(std::make_unique<MemorySaveBridge>());
+    QIVTestHelper::ResetForTest();
+  }
+  void TearDown() override {
+    QIVSave::Reset();
+    QIVTestHelper::ResetForTest();
+  }
+  static constexpr const char* KEY = "SavedAppData-QIVTestHelper";
+};
+
+TEST_F(SavedAppDataTest, SavesTheWholeRecordUnderTheClassKeyInDeclarationOrder) {
+  QIVTestHelper helper;
+  helper.Init();
+  helper.Data.sessions = 4;
+  helper.Data.stage = Stage::Asked;
+  EXPECT_TRUE(helper.SaveData());
+  EXPECT_EQ(QIVSave::LoadString(KEY), R"({"qivTestTag":",","sessions":4,"stage":2,"addedLater":true})");
+}
+
+TEST_F(SavedAppDataTest, AnOlderRecordLoadsMissingMembersAtTheirInitializeFieldsDefaults) {
+  // Written before "addedLater" existed, and with a member this version no longer declares.
+  QIVSave::SaveString(KEY, R"({"qivTestTag":",cc11,","sessions":9,"stage":2,"retired":"x"})");
+  QIVTestHelper helper;
+  helper.Init();
+  EXPECT_EQ(helper.Data.qivTestTag, ",cc11,");
+  EXPECT_EQ(helper.Data.sessions, 9);
+  EXPECT_EQ(helper.Data.stage, Stage::Asked);
+  EXPECT_TRUE(helper.Data.addedLater);  // InitializeFields' value, not the type's false
+}
+
+TEST_F(SavedAppDataTest, ASecondLoadAfterInitialisationLeavesDataAlone) {
+  QIVSave::SaveString(KEY, R"({"sessions":9})");
+  QIVTestHelper helper;
+  helper.Init();
+  helper.Data.sessions = 10;
+  QIVSave::SaveString(KEY, R"({"sessions":50})");
+  helper.LoadData();
+  EXPECT_EQ(helper.Data.sessions, 10);
+}
+
+TEST_F(SavedAppDataTest, UnusableStoredRecordKeepsEveryDefaultAndLogsOnce) {
+  for (const char* text : {R"({"sessions":"nine","qivTestTag":"kept?"})", "[1]", "{", ""}) {
+    QIVTestHelper::ResetForTest();
+    QIVSave::SaveString(KEY, text);
+    engine::LogCapture log;
+    QIVTestHelper helper;
+    helper.Init();
+    EXPECT_EQ(helper.Data.qivTestTag, ",") << text;  // all or nothing: no half-merged record
+    EXPECT_EQ(helper.Data.sessions, 1) << text;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << text;
+    EXPECT_TRUE(log.Contains(KEY)) << log.Text();
+  }
+}
+
+}  // namespace
+}  // namespace QIV::Saving
