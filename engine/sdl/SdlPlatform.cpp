@@ -208,6 +208,8 @@ void SdlPlatform::Present(const DrawList& sorted, const Camera& camera) {
   _lastCamera = camera;
 }
 
+void SdlPlatform::Flip() { SDL_RenderPresent(_renderer); }
+
 bool SdlPlatform::Screenshot(const std::string& path) {
   if (!_renderer) return false;
   Draw(_last, _lastCamera);  // the back buffer is undefined after a present: draw the frame again

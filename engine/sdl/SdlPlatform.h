@@ -30,6 +30,10 @@ class SdlPlatform : public Platform {
   bool IsHeadless() const override { return false; }
   void Shutdown() override;
   const char* RendererName() const { return _rendererName.c_str(); }
+  // Draws into the back buffer without presenting (benchmarks time submission apart from the
+  // software rasteriser's flush); Present() does both.
+  void Submit(const DrawList& sorted, const Camera& camera) { Draw(sorted, camera); }
+  void Flip();
 
  private:
   void UpdateScreen(Scene& scene);
