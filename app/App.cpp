@@ -12,6 +12,7 @@
 
 #include "app/Options.h"
 #include "app/StartScreen.h"
+#include "app/tools/ShapeTool.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -22,6 +23,9 @@
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/OpenAlAudioBackend.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "engine/storage/DataDirLock.h"
+#include "engine/storage/StoredSettings.h"
+#include "sdk/saving/QIVSave.h"
 #include "engine/ttf/TtfGlyphSource.h"
 
 namespace tilestack {
@@ -191,9 +195,34 @@ int RunApp(int argc, char** argv) {
   }
   engine::Device::SetDataDirectory(dataDir);
 
-  if (o.command.empty()) return RunGame(o, started);
-  std::fprintf(stderr, "tilestack: %s is not available yet\n", o.command.c_str());
-  return 2;
+  if (o.command == "shape") return RunShapeTool(o.commandArgs);
+  if (!o.command.empty()) {
+    std::fprintf(stderr, "tilestack: %s is not available yet\n", o.command.c_str());
+    return 2;
+  }
+
+  // One writer per data directory: a second copy would race the first on every save.
+  engine::DataDirLock lock = engine::DataDirLock::Acquire(dataDir);
+  if (!lock.Held()) {
+    std::fprintf(stderr, "tilestack: %s\n", lock.Message().c_str());
+    return 1;
+  }
+  auto store = engine::StoredSettings::OpenShared(dataDir);
+  const auto& report = store->Report();
+  if (report.status == engine::StoredSettings::OpenStatus::Recovered) {
+    std::string where;
+    for (const auto& p : report.movedAside) where += " " + p.string();
+    engine::Log::Error("Save", "the save could not be read (" + report.error + "); kept it as" + where +
+                                   " and started a fresh one");
+  } else if (report.status == engine::StoredSettings::OpenStatus::Unavailable) {
+    engine::Log::Error("Save", "the save cannot be written (" + report.error +
+                                   "); playing on without keeping progress");
+  }
+  QIV::Saving::QIVSave::InitializeBridge();
+  const int status = RunGame(o, started);
+  QIV::Saving::QIVSave::Reset();
+  engine::StoredSettings::CloseShared();
+  return status;
 }
 
 }  // namespace tilestack
