@@ -1,0 +1,410 @@
+#include "app/tools/SaveTool.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "engine/storage/DataDirLock.h"
+#include "engine/storage/StoredSettings.h"
+#include "sdk/saving/NumberText.h"
+
+namespace tilestack {
+namespace {
+
+using engine::StoredEntry;
+using engine::StoredKind;
+using engine::StoredSettings;
+using QIV::Saving::NumberText;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* EXPORT_FORMAT = "tilestack-save";
+constexpr int EXPORT_VERSION = 1;
+
+struct UsageError {
+  std::string why;
+};
+
+std::string FloatText(double v) {
+  if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
+std::string Shown(const StoredEntry& e) {
+  switch (e.kind) {
+    case StoredKind::Int: return std::to_string(e.intValue);
+    case StoredKind::Float: return FloatText(e.floatValue);
+    case StoredKind::String: return Json(e.stringValue).dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+  return {};
+}
+
+std::string Raw(const StoredEntry& e) { return e.kind == StoredKind::String ? e.stringValue : Shown(e); }
+
+// The entry the game would have written for `value` saved as `type`, or why it cannot be one.
+std::optional<StoredEntry> EntryFor(const std::string& key, const std::string& type, const std::string& value,
+                                    std::string& why) {
+  if (type == "string") return StoredEntry::String(key, value);
+  if (type == "int") {
+    const auto v = NumberText::ParseLong(value);
+    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max()) {
+      why = "\"" + value + "\" is not a 32-bit whole number";
+      return std::nullopt;
+    }
+    return StoredEntry::Int(key, *v);
+  }
+  if (type == "bool") {
+    if (value == "true" || value == "1") return StoredEntry::Int(key, 1);
+    if (value == "false" || value == "0") return StoredEntry::Int(key, 0);
+    why = "\"" + value + "\" is not true, false, 1 or 0";
+    return std::nullopt;
+  }
+  if (type == "float") {
+    const auto v = NumberText::ParseDouble(value);
+    if (!v || std::isnan(*v)) {
+      why = "\"" + value + "\" is not a number";
+      return std::nullopt;
+    }
+    return StoredEntry::Float(key, static_cast<double>(static_cast<float>(*v)));  // as SaveFloat stores it
+  }
+  if (type == "long") {
+    const auto v = NumberText::ParseLong(value);
+    if (!v) {
+      why = "\"" + value + "\" is not a 64-bit whole number";
+      return std::nullopt;
+    }
+    return StoredEntry::String(key, NumberText::FormatLong(*v));
+  }
+  if (type == "double") {
+    const auto v = NumberText::ParseDouble(value);
+    if (!v) {
+      why = "\"" + value + "\" is not a number";
+      return std::nullopt;
+    }
+    return StoredEntry::String(key, NumberText::FormatDouble(*v));
+  }
+  if (type == "decimal") {
+    const auto v = NumberText::ParseDecimal(value);
+    if (!v) {
+      why = "\"" + value + "\" is not a number";
+      return std::nullopt;
+    }
+    return StoredEntry::String(key, NumberText::FormatDecimal(*v));
+  }
+  if (type == "json") {
+    try {
+      return StoredEntry::String(key, Json::parse(value).dump());
+    } catch (const std::exception& e) {
+      why = std::string("not valid JSON: ") + e.what();
+      return std::nullopt;
+    }
+  }
+  throw UsageError{"unknown type \"" + type + "\""};
+}
+
+// Entries of an export document; every problem is collected so one run reports them all.
+std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& problems) {
+  std::vector<StoredEntry> entries;
+  if (!doc.is_object() || doc.value("format", "") != EXPORT_FORMAT || !doc.contains("entries") ||
+      !doc["entries"].is_array()) {
+    problems.push_back(std::string("not a ") + EXPORT_FORMAT + " document (expected {\"format\": \"" + EXPORT_FORMAT +
+                       "\", \"entries\": [...]})");
+    return entries;
+  }
+  if (doc.value("version", 0) != EXPORT_VERSION) {
+    problems.push_back("unsupported version " + doc.value("version", Json()).dump());
+    return entries;
+  }
+  std::set<std::string> seen;
+  size_t index = 0;
+  for (const Json& item : doc["entries"]) {
+    const std::string where = "entry " + std::to_string(index++);
+    if (!item.is_object() || !item.contains("key") || !item["key"].is_string() || !item.contains("type") ||
+        !item["type"].is_string() || !item.contains("value")) {
+      problems.push_back(where + ": needs \"key\" (text), \"type\" and \"value\"");
+      continue;
+    }
+    const std::string key = item["key"].get<std::string>();
+    const std::string label = where + " (\"" + key + "\")";
+    if (!seen.insert(key).second) {
+      problems.push_back(label + ": the key appears twice");
+      continue;
+    }
+    const auto kind = StoredEntry::ParseKind(item["type"].get<std::string>());
+    const Json& value = item["value"];
+    if (!kind) {
+      problems.push_back(label + ": type must be int, float or string");
+    } else if (*kind == StoredKind::Int) {
+      if (!value.is_number_integer() || value.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+          value.get<int64_t>() > std::numeric_limits<int32_t>::max() ||
+          (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))) {
+        problems.push_back(label + ": an int value must be a 32-bit whole number");
+      } else {
+        entries.push_back(StoredEntry::Int(key, value.get<int64_t>()));
+      }
+    } else if (*kind == StoredKind::Float) {
+      if (value.is_number()) {
+        entries.push_back(StoredEntry::Float(key, value.get<double>()));
+      } else if (value == "Infinity" || value == "-Infinity") {
+        entries.push_back(StoredEntry::Float(key, value == "Infinity" ? INFINITY : -INFINITY));
+      } else {
+        problems.push_back(label + ": a float value must be a number");
+      }
+    } else if (!value.is_string()) {
+      problems.push_back(label + ": a string value must be JSON text");
+    } else {
+      entries.push_back(StoredEntry::String(key, value.get<std::string>()));
+    }
+  }
+  return entries;
+}
+
+Json ExportDocument(const std::vector<StoredEntry>& entries) {
+  Json doc = {{"format", EXPORT_FORMAT}, {"version", EXPORT_VERSION}, {"entries", Json::array()}};
+  for (const StoredEntry& e : entries) {
+    Json item = {{"key", e.key}, {"type", StoredEntry::KindName(e.kind)}};
+    switch (e.kind) {
+      case StoredKind::Int: item["value"] = e.intValue; break;
+      case StoredKind::Float:
+        item["value"] = std::isinf(e.floatValue) ? Json(FloatText(e.floatValue)) : Json(e.floatValue);
+        break;
+      case StoredKind::String: item["value"] = e.stringValue; break;
+    }
+    doc["entries"].push_back(std::move(item));
+  }
+  return doc;
+}
+
+class Session {
+ public:
+  Session(const std::string& dataDir, std::ostream& err) : _dir(dataDir), _err(err) {}
+
+  // Inspection: never creates, moves or locks anything; a game may be running.
+  StoredSettings* OpenForReading() {
+    _store = StoredSettings::Open(_dir, {.readOnly = true});
+    if (_store->IsAvailable()) return _store.get();
+    if (!std::filesystem::exists(_dir / StoredSettings::FILE_NAME)) {
+      _err << "no save yet in " << _dir.string() << "\n";
+      return _store.get();  // empty: lists nothing, finds nothing
+    }
+    _err << "cannot read the save: " << _store->Report().error << "\n";
+    return nullptr;
+  }
+
+  // What the key holds now, without creating or locking anything.
+  std::optional<StoredEntry> Peek(const std::string& key) {
+    return StoredSettings::Open(_dir, {.readOnly = true})->Get(key);
+  }
+
+  // Editing: only while no game holds the directory, else the game's cached values would
+  // overwrite the edit on its next save.
+  StoredSettings* OpenForWriting() {
+    _lock = engine::DataDirLock::Acquire(_dir);
+    if (!_lock.Held()) {
+      _err << _lock.Message() << "\n";
+      return nullptr;
+    }
+    _store = StoredSettings::Open(_dir);
+    for (const auto& moved : _store->Report().movedAside) {
+      _err << "the save was damaged (" << _store->Report().error << "); kept it as " << moved.string() << "\n";
+    }
+    if (!_store->IsAvailable()) {
+      _err << "cannot open the save: " << _store->Report().error << "\n";
+      return nullptr;
+    }
+    return _store.get();
+  }
+
+ private:
+  std::filesystem::path _dir;
+  std::ostream& _err;
+  engine::DataDirLock _lock;
+  std::unique_ptr<StoredSettings> _store;
+};
+
+int List(Session& session, std::ostream& out) {
+  StoredSettings* s = session.OpenForReading();
+  if (!s) return 1;
+  for (const StoredEntry& e : s->All()) out << e.key << '\t' << StoredEntry::KindName(e.kind) << '\t' << Shown(e) << '\n';
+  return 0;
+}
+
+int Get(Session& session, const std::string& key, std::ostream& out, std::ostream& err) {
+  StoredSettings* s = session.OpenForReading();
+  if (!s) return 1;
+  const auto e = s->Get(key);
+  if (!e) {
+    err << "no entry \"" << key << "\"\n";
+    return 1;
+  }
+  out << Raw(*e) << '\n';
+  return 0;
+}
+
+int Set(Session& session, const std::string& key, const std::string& value, std::optional<std::string> type,
+        std::ostream& out, std::ostream& err) {
+  if (type) {
+    std::string ignored;
+    EntryFor(key, *type, "", ignored);  // an unknown type is a usage error before anything is opened
+  }
+  if (!type) {
+    const auto existing = session.Peek(key);
+    if (!existing) throw UsageError{"\"" + key + "\" is new: say its type with --type"};
+    type = StoredEntry::KindName(existing->kind);
+  }
+  StoredSettings* s = session.OpenForWriting();
+  if (!s) return 1;
+  std::string why;
+  const auto entry = EntryFor(key, *type, value, why);
+  if (!entry) {
+    err << "not saved: " << why << "\n";
+    return 1;
+  }
+  if (!s->WriteAll({*entry}, false)) {
+    err << "not saved: " << s->LastError() << "\n";
+    return 1;
+  }
+  out << key << '\t' << StoredEntry::KindName(entry->kind) << '\t' << Shown(*entry) << '\n';
+  return 0;
+}
+
+int Export(Session& session, const std::string& file, std::ostream& out, std::ostream& err) {
+  StoredSettings* s = session.OpenForReading();
+  if (!s) return 1;
+  const std::vector<StoredEntry> entries = s->All();
+  const std::string text = ExportDocument(entries).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  if (file == "-") {
+    out << text;
+    return 0;
+  }
+  // Written beside the target and renamed, so an interrupted export never leaves half a backup.
+  const std::filesystem::path target(file);
+  std::filesystem::path temp = target;
+  temp += ".tmp";
+  {
+    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+    f << text;
+    f.flush();
+    if (!f) {
+      err << "cannot write " << temp.string() << "\n";
+      return 1;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    err << "cannot write " << target.string() << ": " << ec.message() << "\n";
+    std::filesystem::remove(temp, ec);
+    return 1;
+  }
+  out << "exported " << entries.size() << " entries to " << target.string() << "\n";
+  return 0;
+}
+
+int Import(Session& session, const std::string& file, bool replace, std::ostream& out, std::ostream& err) {
+  std::ifstream f(file, std::ios::binary);
+  if (!f) {
+    err << "cannot read " << file << "\n";
+    return 1;
+  }
+  Json doc;
+  try {
+    doc = Json::parse(f);
+  } catch (const std::exception& e) {
+    err << file << ": not valid JSON: " << e.what() << "\n";
+    return 1;
+  }
+  std::vector<std::string> problems;
+  const std::vector<StoredEntry> entries = ReadExport(doc, problems);
+  if (!problems.empty()) {
+    for (const auto& p : problems) err << file << ": " << p << "\n";
+    err << "nothing imported\n";
+    return 1;
+  }
+  StoredSettings* s = session.OpenForWriting();
+  if (!s) return 1;
+  if (!s->WriteAll(entries, replace)) {
+    err << "nothing imported: " << s->LastError() << "\n";
+    return 1;
+  }
+  out << "imported " << entries.size() << " entries" << (replace ? " (replacing the save)" : "") << "\n";
+  return 0;
+}
+
+}  // namespace
+
+const char* SaveTool::Usage() {
+  return "usage: tilestack save list\n"
+         "       tilestack save get KEY\n"
+         "       tilestack save set KEY VALUE --type int|bool|float|string|long|double|decimal|json\n"
+         "       tilestack save export FILE          (FILE \"-\" writes to standard output)\n"
+         "       tilestack save import FILE [--replace]\n";
+}
+
+int SaveTool::Run(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out, std::ostream& err) {
+  try {
+    if (args.empty()) throw UsageError{"say what to do"};
+    const std::string& command = args[0];
+    std::vector<std::string> words;
+    std::optional<std::string> type;
+    bool replace = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      if (a == "--type" && command == "set") {
+        if (i + 1 >= args.size()) throw UsageError{"--type needs a type"};
+        type = args[++i];
+      } else if (a.rfind("--type=", 0) == 0 && command == "set") {
+        type = a.substr(7);
+      } else if (a == "--replace" && command == "import") {
+        replace = true;
+      } else if (a.size() > 2 && a.rfind("--", 0) == 0) {
+        throw UsageError{"unknown option " + a};
+      } else {
+        words.push_back(a);
+      }
+    }
+    auto expect = [&](size_t n) {
+      if (words.size() != n) throw UsageError{command + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s")};
+    };
+    if (dataDir.empty()) throw UsageError{"no data directory"};
+    Session session(dataDir, err);
+    if (command == "list") {
+      expect(0);
+      return List(session, out);
+    }
+    if (command == "get") {
+      expect(1);
+      return Get(session, words[0], out, err);
+    }
+    if (command == "set") {
+      expect(2);
+      return Set(session, words[0], words[1], type, out, err);
+    }
+    if (command == "export") {
+      expect(1);
+      return Export(session, words[0], out, err);
+    }
+    if (command == "import") {
+      expect(1);
+      return Import(session, words[0], replace, out, err);
+    }
+    throw UsageError{"unknown command \"" + command + "\""};
+  } catch (const UsageError& e) {
+    err << "tilestack save: " << e.why << "\n" << Usage();
+    return 2;
+  }
+}
+
+int RunSaveTool(const std::vector<std::string>& args, const std::string& dataDir) {
+  return SaveTool::Run(args, dataDir, std::cout, std::cerr);
+}
+
+}  // namespace tilestack

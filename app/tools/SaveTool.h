@@ -1,0 +1,27 @@
+#pragma once
+// `tilestack save ...`: inspect, back up and edit a player's save on the data directory.
+//   list                               every entry: key, type, value (strings as JSON literals)
+//   get KEY                            the value alone
+//   set KEY VALUE --type T             T: int bool float string long double decimal json; the value is
+//                                      checked and written in the form the game reads for that type
+//   export FILE                        all entries as a JSON document ("-" for standard output)
+//   import FILE [--replace]            checks every entry first, then writes all in one transaction
+//                                      (--replace also drops entries the file does not have)
+// Reading commands never change the save (a damaged file is reported, not moved). Writing commands
+// refuse while a game holds the data directory. Exit status: 0 done, 1 failed, 2 usage error.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tilestack {
+
+class SaveTool {
+ public:
+  static int Run(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out, std::ostream& err);
+  static const char* Usage();
+};
+
+// args are the words after "save".
+int RunSaveTool(const std::vector<std::string>& args, const std::string& dataDir);
+
+}  // namespace tilestack

@@ -1,0 +1,166 @@
+#include "app/tools/SaveTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/storage/DataDirLock.h"
+#include "engine/storage/StoredSettings.h"
+#include "sdk/support/ScratchDir.h"
+
+namespace tilestack {
+namespace {
+
+using engine::StoredEntry;
+using engine::StoredSettings;
+using testing::ScratchDir;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+class SaveToolTest : public ::testing::Test {
+ protected:
+  Result Run(std::vector<std::string> args, const std::filesystem::path& dir) {
+    std::ostringstream out, err;
+    const int status = SaveTool::Run(args, dir.string(), out, err);
+    return {status, out.str(), err.str()};
+  }
+  Result Run(std::vector<std::string> args) { return Run(std::move(args), _dir.Path()); }
+  std::vector<StoredEntry> Entries(const std::filesystem::path& dir) { return StoredSettings::Open(dir)->All(); }
+  ScratchDir _dir;
+};
+
+TEST_F(SaveToolTest, UsageErrorsPrintUsageAndReturnTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"frobnicate"}, {"get"}, {"get", "a", "b"}, {"set", "KM_New", "1"},  // a new key needs --type
+      {"set", "k", "1", "--type", "colour"}, {"set", "k", "1", "--type"}, {"import"}, {"list", "--all"},
+  };
+  for (const auto& args : cases) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+    EXPECT_NE(r.err.find("usage: tilestack save"), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(_dir / StoredSettings::FILE_NAME));
+}
+
+TEST_F(SaveToolTest, SetWritesTheFormTheGameReadsForEachType) {
+  const struct {
+    const char* type;
+    const char* value;
+    StoredEntry stored;
+  } cases[] = {
+      {"int", "-12", StoredEntry::Int("k", -12)},
+      {"bool", "true", StoredEntry::Int("k", 1)},
+      {"bool", "0", StoredEntry::Int("k", 0)},
+      {"float", "0.5", StoredEntry::Float("k", 0.5)},
+      {"string", "a b", StoredEntry::String("k", "a b")},
+      {"long", "+9000000000", StoredEntry::String("k", "9000000000")},
+      {"double", "0,1", StoredEntry::String("k", "0.1")},
+      {"decimal", "1.50", StoredEntry::String("k", "1.5")},
+      {"json", R"({ "z": 1, "a": [true] })", StoredEntry::String("k", R"({"z":1,"a":[true]})")},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run({"set", "k", c.value, "--type", c.type});
+    ASSERT_EQ(r.status, 0) << c.type << ": " << r.err;
+    EXPECT_EQ(StoredSettings::Open(_dir.Path())->Get("k"), c.stored) << c.type;
+  }
+  // Without --type an existing key keeps its kind.
+  ASSERT_EQ(Run({"set", "k", "7", "--type", "int"}).status, 0);
+  EXPECT_EQ(Run({"set", "k", "8"}).status, 0);
+  EXPECT_EQ(Run({"get", "k"}).out, "8\n");
+}
+
+TEST_F(SaveToolTest, ValuesThatDoNotFitTheirTypeAreRefusedAndNothingChanges) {
+  ASSERT_EQ(Run({"set", "k", "1", "--type", "int"}).status, 0);
+  for (const auto& [type, value] : std::vector<std::pair<std::string, std::string>>{
+           {"int", "12x"}, {"int", "3000000000"}, {"bool", "yes"}, {"float", "NaN"}, {"long", "1.5"},
+           {"double", "abc"}, {"json", "{\"a\":"}}) {
+    const Result r = Run({"set", "k", value, "--type", type});
+    EXPECT_EQ(r.status, 1) << type << " " << value;
+    EXPECT_NE(r.err.find("not saved"), std::string::npos);
+  }
+  EXPECT_EQ(Run({"get", "k"}).out, "1\n");
+}
+
+TEST_F(SaveToolTest, ListAndGetShowEntriesWithoutChangingTheSave) {
+  {
+    auto s = StoredSettings::Open(_dir.Path());
+    s->SetInt("KM_CurrentLevel", 12);
+    s->SetString("KM_BoardTrie", "{\"a\":\"b\"}\n");
+    s->SetFloat("volume", 0.25);
+  }
+  const Result list = Run({"list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out,
+            "KM_BoardTrie\tstring\t\"{\\\"a\\\":\\\"b\\\"}\\n\"\n"
+            "KM_CurrentLevel\tint\t12\n"
+            "volume\tfloat\t0.25\n");
+  EXPECT_EQ(Run({"get", "KM_BoardTrie"}).out, "{\"a\":\"b\"}\n\n");
+  const Result missing = Run({"get", "nope"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("\"nope\""), std::string::npos);
+
+  // A damaged save is reported by the reading commands and left exactly where it is.
+  ScratchDir broken;
+  ScratchDir::Write(broken / StoredSettings::FILE_NAME, "garbage garbage garbage");
+  EXPECT_EQ(Run({"list"}, broken.Path()).status, 1);
+  EXPECT_EQ(ScratchDir::Read(broken / StoredSettings::FILE_NAME), "garbage garbage garbage");
+}
+
+TEST_F(SaveToolTest, ExportThenImportReproducesTheSave) {
+  {
+    auto s = StoredSettings::Open(_dir.Path());
+    s->SetInt("i", -2147483648);
+    s->SetFloat("f", 0.1);
+    s->SetFloat("inf", -INFINITY);
+    s->SetString("s", "caf\xC3\xA9\n\"quoted\"");
+  }
+  const auto backup = _dir / "backup.json";
+  ASSERT_EQ(Run({"export", backup.string()}).status, 0);
+
+  ScratchDir other;
+  { StoredSettings::Open(other.Path())->SetInt("stale", 1); }
+  const Result merged = Run({"import", backup.string()}, other.Path());
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(Entries(other.Path()).size(), 5u);  // merged beside "stale"
+  ASSERT_EQ(Run({"import", backup.string(), "--replace"}, other.Path()).status, 0);
+  EXPECT_EQ(Entries(other.Path()), Entries(_dir.Path()));
+}
+
+TEST_F(SaveToolTest, ImportChecksEveryEntryBeforeWritingAny) {
+  { StoredSettings::Open(_dir.Path())->SetInt("kept", 1); }
+  const auto file = _dir / "edit.json";
+  ScratchDir::Write(file, R"({"format":"tilestack-save","version":1,"entries":[
+      {"key":"KM_CurrentLevel","type":"int","value":40},
+      {"key":"too-big","type":"int","value":4294967296},
+      {"key":"KM_CurrentLevel","type":"int","value":41},
+      {"key":"f","type":"float","value":"fast"},
+      {"key":"s","type":"string","value":5},
+      {"key":"t","type":"blob","value":""},
+      {"type":"int","value":1}]})");
+  const Result r = Run({"import", file.string(), "--replace"});
+  EXPECT_EQ(r.status, 1);
+  for (const char* named : {"too-big", "appears twice", "\"f\"", "\"s\"", "\"t\"", "entry 6", "nothing imported"}) {
+    EXPECT_NE(r.err.find(named), std::string::npos) << named << " in:\n" << r.err;
+  }
+  EXPECT_EQ(Entries(_dir.Path()), std::vector<StoredEntry>{StoredEntry::Int("kept", 1)});
+
+  ScratchDir::Write(file, "[1, 2]");
+  EXPECT_EQ(Run({"import", file.string()}).status, 1);
+}
+
+TEST_F(SaveToolTest, WritingCommandsRefuseWhileTheGameHoldsTheDirectory) {
+  { StoredSettings::Open(_dir.Path())->SetInt("KM_CurrentLevel", 3); }
+  engine::DataDirLock game = engine::DataDirLock::Acquire(_dir.Path());
+  ASSERT_TRUE(game.Held());
+  const Result set = Run({"set", "KM_CurrentLevel", "99", "--type", "int"});
+  EXPECT_EQ(set.status, 1);
+  EXPECT_NE(set.err.find("already using the data directory"), std::string::npos);
+  EXPECT_EQ(Run({"get", "KM_CurrentLevel"}).out, "3\n");  // reading is fine while the game runs
+}
+
+}  // namespace
+}  // namespace tilestack
