@@ -1,0 +1,36 @@
+#pragma once
+// An on-screen button (needs a 2D collider on its object). Pressed down when the pointer goes down
+// on it, fires when the pointer is released over it, provided it is active and the game is in a
+// state the button allows.
+#include <functional>
+
+#include "engine/Component.h"
+#include "game/menus/MenuScreen.h"
+#include "sdk/enginehelpers/SoundGroup.h"
+
+namespace game {
+
+class Puffer;
+
+class GameButton : public engine::Component {
+ public:
+  bool IsActive = true;
+  bool onlyInMenu = false;
+  bool onlyInGacha = false;
+  MenuScreen requiredMenuScreen = MenuScreen::None;
+  bool onlyInGameplay = false;
+  bool useAnimation = true;
+  Puffer* puffer = nullptr;
+  bool useSound = true;
+  const QIV::EngineHelpers::SoundGroup* customSound = nullptr;
+  bool useHaptic = true;
+  std::function<void()> pressButton;
+
+  void PushDownButton();
+  void LetGo();
+  void CompleteButtonPress();
+  void SetActive(bool active) { IsActive = active; }
+  void SetCustomSound(const QIV::EngineHelpers::SoundGroup* group) { customSound = group; }
+};
+
+}  // namespace game

@@ -1,0 +1,57 @@
+#pragma once
+// The screens over the board. For now: a level-complete line that leads into the next level, and
+// the saved menu state, so a restart in the middle of a won level lands in the right place.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "engine/Component.h"
+#include "engine/TextRenderer.h"
+#include "game/menus/MenuScreen.h"
+
+namespace game {
+
+class BoardBuilder;
+class Puffer;
+
+struct MenuSaveData {
+  bool inMenu = false;
+  bool inGameWin = false;
+  bool inGameLose = false;
+  int32_t menuScreenEnum = 0;
+};
+void to_json(nlohmann::ordered_json& j, const MenuSaveData& d);
+void from_json(const nlohmann::ordered_json& j, MenuSaveData& d);
+
+class MenuManager : public engine::Component {
+ public:
+  static constexpr const char* MenuSaveKey = "KM_MenuState";
+  // How long the level-complete line stays before the next level builds.
+  float levelCompleteSeconds = 1.6f;
+
+  BoardBuilder* boardBuilder = nullptr;
+  engine::TextRenderer* titleText = nullptr;
+  Puffer* titlePuffer = nullptr;
+
+  static bool InMenu() { return _inMenu; }
+  static bool InGameWin() { return _inGameWin; }
+  static bool InGameLose() { return _inGameLose; }
+  static MenuScreen MenuState() { return _menuState; }
+  static bool UseCollection() { return _useCollection; }
+  static void SetInMenu(bool inMenu, MenuScreen screen);
+  static void ResetForTesting();
+
+  void DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim);
+  void LoadNewLevel();
+  void CloseMenu();
+  void SaveMenuState();
+  void LoadMenuState();
+
+ private:
+  engine::Routine NextLevelAfter(float seconds);
+  engine::RoutineHandle _next;
+  static inline bool _inMenu = false, _inGameWin = false, _inGameLose = false;
+  static inline MenuScreen _menuState = MenuScreen::None;
+  static inline bool _useCollection = true;
+};
+
+}  // namespace game

@@ -1,0 +1,116 @@
+#pragma once
+// Owns the level in play: builds a board from a puzzle (icons dealt in whole triples), restores the
+// saved board at start, lays tiles out, keeps their uncovered looks current, removes the tiles the
+// player takes and declares the win when the board is empty.
+//
+// Runs its first-frame step before the save manager's restore (see ExecutionOrder).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/TextRenderer.h"
+#include "game/board/BoardTrie.h"
+#include "game/play/BoardTile.h"
+#include "game/puzzle/PuzzleBuilder.h"
+#include "game/puzzle/PuzzleData.h"
+#include "sdk/saving/PersistentBool.h"
+#include "game/save/SavedInt.h"
+
+namespace game {
+
+class TilePool;
+class Puffer;
+class BoardInput;
+class SaveManager;
+class MenuManager;
+class AspectRatioBoardFitter;
+class GameLoseManager;
+
+class BoardBuilder : public engine::Component {
+ public:
+  using Entry = std::pair<BoardPosition, BoardTile>;
+  static constexpr const char* CurrentBoardMatchesKey = "KM_CurrentBoardMatches";
+  static constexpr int ExecutionOrderValue = -50;
+  int ExecutionOrder() const override { return ExecutionOrderValue; }
+
+  // Configured references.
+  SaveManager* saveManager = nullptr;
+  TilePool* pool = nullptr;
+  engine::Transform* tileMasterHolder = nullptr;
+  MenuManager* menuManager = nullptr;
+  GameLoseManager* gameLoseManager = nullptr;
+  const PuzzleBuilder* puzzleBuilder = nullptr;
+  AspectRatioBoardFitter* boardFitter = nullptr;
+  Puffer* levelNamePuffer = nullptr;
+  engine::TextRenderer* levelNameText = nullptr;
+  float tileSize = 1.0f;
+  float tilePadding = 0.04f;
+
+  BoardTrie& Board() { return *_board; }
+  const BoardTrie& Board() const { return *_board; }
+  bool HasBoard() const { return _board != nullptr; }
+  const std::vector<Entry>& BoardDisplay() const { return _boardDisplay; }
+
+  static int32_t TotalMatches() { return _currentBoardMatches; }
+  static int32_t CurrentTileVariance();
+  static bool GameWonInterstitialJustShown();
+  static void SetGameWonInterstitialJustShown(bool shown);
+  static void ResetForTesting();
+
+  void SetTestTags();
+  void CreateNewPuzzle(float delay);
+  void BuildBoard(PuzzleData puzzle, float delay);
+  static PuzzleData BuildLevel1();
+  static PuzzleData BuildLevel2();
+  static std::vector<int32_t> GetGroupDivisions(int32_t tripleCount, int32_t iconVariants);
+  // The new-game interstitial is skipped only right after a game-won one, for ordinary installs.
+  static bool ShouldShowNewGameInterstitial(const std::string& mediaSource, bool gameWonJustShown,
+                                            const std::string& testTag);
+  void LoadPuzzle(bool& success);
+  void SavePuzzle();
+  void BuildBoardOffOfSaveState();
+  void ClearBoard();
+  void ClearHand();
+  void DisplayLevelNumber(float delay);
+  void UpdatePositions();
+  void UpdateExposures();
+  const Entry* GetPress(engine::Vec2 touchPos) const;
+  const Entry* GetTileWithIndex(int32_t index) const;
+  BoardTile RemoveTile(const BoardPosition& position);
+  BoardTile DebugRemoveFirstTile(BoardPosition& position);
+  void WinGame();
+
+  int32_t MaxUniqueIcons() const { return _maxUniqueIcons; }
+  int32_t CyclicalVariance() const { return _cyclicalVariance; }
+  // Local (holder) target of a board position on screen; row 0 is the top row.
+  engine::Vec3 LayoutPosition(const BoardPosition& p) const;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  void AddTile(const BoardPosition& p, int32_t id, float delay, float maxDelayMult);
+  void FitBoard(int32_t w, int32_t h);
+  int FindIndex(const BoardPosition& p) const;
+
+  std::unique_ptr<BoardTrie> _board;
+  std::vector<Entry> _boardDisplay;  // insertion order is the press and search order
+  std::vector<int32_t> _slotOf;      // linear board index -> index in _boardDisplay, -1 when gone
+  int32_t _maxWidth = 0, _maxHeight = 0;
+  BoardInput* _input = nullptr;
+  int32_t _maxUniqueIcons = 12;
+  int32_t _cyclicalVariance = 3;
+  bool _showLevelProgression = true;
+
+  static inline int32_t _currentBoardMatches = 0;
+  static inline std::unique_ptr<SavedInt> _currentTileVariance;
+  static inline std::unique_ptr<QIV::Saving::PersistentBool> _gameWonInterstitialJustShown;
+};
+
+}  // namespace game

@@ -1,0 +1,85 @@
+#pragma once
+// The hand controller: a press on an uncovered board tile moves it into the hand (next to the
+// tiles of its icon), triples play out, seven unmatched tiles lose the level; a continue pulls
+// tiles from the board to complete triples. Saves and restores the hand, counts seconds of play.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "game/play/BoardBuilder.h"
+#include "game/play/HandTile.h"
+#include "game/save/SavedInt.h"
+#include "sdk/enginehelpers/SoundGroup.h"
+
+namespace game {
+
+class TilePool;
+class SaveManager;
+class GameLoseManager;
+
+class BoardInput : public engine::Component {
+ public:
+  static constexpr const char* HandSaveKey = "KM_HandData";
+  static constexpr int32_t SortingOrderSpace = 250;
+  static constexpr int32_t MaxHand = 7;
+
+  SaveManager* saveManager = nullptr;
+  TilePool* tilePool = nullptr;
+  GameLoseManager* gameLoseManager = nullptr;
+  engine::Transform* initialPosition = nullptr;
+  engine::Transform* handHolder = nullptr;
+  float xOffsetPerTile = 1.1f;
+  QIV::EngineHelpers::SoundGroup selectPieceSound;
+  QIV::EngineHelpers::SoundGroup createMatchSound;
+  bool soundEnabled = true;
+
+  static BoardInput* Main() { return _main; }
+  static int32_t HandSize() { return _main ? _main->HandFullness() : 0; }
+  static int32_t GameTime();
+  static void ResetForTesting();
+
+  int32_t HandFullness() const;
+  const std::vector<HandTile>& Hand() const { return _hand; }
+  int ActiveRemoveRoutines() const { return _activeRemoveRoutineCount; }
+
+  void AddToHand(const BoardBuilder::Entry& kvPair, bool checkForGameOver);
+  int32_t GetNextSortingOrder(int32_t tileIconId) const;
+  void AdjustHandDisplay();
+  void CheckForMatches(bool& foundMatch);
+  void CreateMatch(size_t index1, size_t index2, size_t index3);
+  bool CheckForGameOver(bool sendLog);
+  void FreeUpHandCheat();
+  int32_t GetOptimalIconToClear() const;
+  void ClearHandForGameReset();
+  void SaveHand();
+  // Restores the stored hand; a hand that does not fit the board in play is dropped (logged) and
+  // false is returned so the caller rebuilds the level from the board alone.
+  bool LoadHand();
+  void InitializeToHand(const HandTileSaveData& entry);
+  // Every icon comes in whole triples, so the tiles missing from the board per icon are exactly
+  // the unmatched hand: used when the stored hand is unusable.
+  void RebuildHandFromBoard();
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Routine PlayOutTriple(TileDisplay* a, TileDisplay* b, TileDisplay* c);
+  engine::Routine HandFreeingWait();
+  void ReturnToPool(TileDisplay* d);
+
+  BoardBuilder* _boardBuilder = nullptr;
+  std::vector<HandTile> _hand;
+  std::vector<HandTileSaveData> _handSaveDataBuffer;
+  bool _debugBoardInput = false;
+  float _secondCounter = 0;
+  int _activeRemoveRoutineCount = 0;
+
+  static inline BoardInput* _main = nullptr;
+  static inline std::unique_ptr<SavedInt> _gameTime;
+};
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#include "game/save/SaveManager.h"
+
+#include "game/menus/MenuManager.h"
+#include "game/play/BoardBuilder.h"
+#include "game/play/BoardInput.h"
+
+namespace game {
+
+void SaveManager::Start() {
+  LoadGameState();
+  LoadMenuState();
+}
+
+void SaveManager::LoadGameState() {
+  bool restored = false;
+  if (boardBuilder) boardBuilder->LoadPuzzle(restored);
+  if (restored && boardInput && !boardInput->LoadHand()) boardInput->RebuildHandFromBoard();
+  if (boardInput) boardInput->CheckForGameOver(false);
+  if (menuManager) menuManager->LoadMenuState();
+}
+
+void SaveManager::SaveGameState() {
+  if (boardBuilder) boardBuilder->SavePuzzle();
+  if (boardInput) boardInput->SaveHand();
+}
+
+void SaveManager::LoadMenuState() {
+  if (menuManager) menuManager->LoadMenuState();
+}
+
+}  // namespace game
