@@ -23,6 +23,7 @@ class Audio {
 
 class AudioSource : public Component {
  public:
+  AudioSource() { SetReceivesFrameCalls(false); }
   std::shared_ptr<AudioClip> clip;
   float volume = 1;
   float pitch = 1;

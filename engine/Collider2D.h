@@ -8,6 +8,7 @@ namespace engine {
 
 class Collider2D : public Component {
  public:
+  Collider2D() { SetReceivesFrameCalls(false); }
   Vec2 offset{0, 0};
   virtual bool OverlapPoint(Vec2 world) const = 0;
 };

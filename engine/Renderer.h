@@ -11,6 +11,7 @@ class DrawList;
 
 class Renderer : public Component {
  public:
+  Renderer() { SetReceivesFrameCalls(false); }
   int32_t sortingLayer = 0;
   int32_t sortingOrder = 0;
   Color color = Color::White();

@@ -169,9 +169,13 @@ void Scene::RunStarts() {
     std::vector<Component*> added;
     added.swap(_pending);
     std::stable_sort(added.begin(), added.end(), byOrder);
+    std::vector<Component*> ticking;
+    for (Component* c : added) {
+      if (c->_frameCalls) ticking.push_back(c);
+    }
     std::vector<Component*> merged;
-    merged.reserve(_components.size() + added.size());
-    std::merge(_components.begin(), _components.end(), added.begin(), added.end(), std::back_inserter(merged),
+    merged.reserve(_components.size() + ticking.size());
+    std::merge(_components.begin(), _components.end(), ticking.begin(), ticking.end(), std::back_inserter(merged),
                byOrder);
     _components.swap(merged);
     _unstarted.insert(_unstarted.end(), added.begin(), added.end());
@@ -218,6 +222,8 @@ void Scene::SetFocus(bool focused) {
     if (c->IsActiveAndEnabled()) c->OnFocus(focused);
   }
 }
+
+size_t Scene::FrameComponentCount() const { return _components.size(); }
 
 void Scene::FlushDestroyed() {
   while (_anyDestroyed) {

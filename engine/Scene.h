@@ -58,7 +58,8 @@ class Scene {
   RoutineScheduler& routines() { return _routines; }
 
   size_t ObjectCount() const { return _objects.size(); }
-  size_t ComponentCount() const { return _components.size() + _pending.size(); }
+  // Components visited per frame (those that receive frame calls).
+  size_t FrameComponentCount() const;
 
  private:
   friend class GameObject;
@@ -74,7 +75,7 @@ class Scene {
   Camera _camera;
   RoutineScheduler _routines;
   std::vector<std::unique_ptr<GameObject>> _objects;
-  std::vector<Component*> _components;  // sorted by (execution order, sequence)
+  std::vector<Component*> _components;  // receiving frame calls, sorted by (execution order, sequence)
   std::vector<Component*> _pending;     // added since the last frame began
   std::vector<Component*> _unstarted;   // merged but waiting to be active for Start
   std::vector<Renderer*> _renderers;
