@@ -1,5 +1,8 @@
 #include "game/board/BoardTrie.h"
 
+#include <charconv>
+#include <string>
+
 #include <string>
 
 #include "engine/Log.h"
@@ -57,8 +60,33 @@ BoardTrie::BoardTrie(bool& success) {
   success = true;
 }
 
+void BoardTrie::WriteSaveText(std::string& out) const {
+  // Byte for byte what the JSON serializer writes for BoardSaveData, without building a JSON tree:
+  // the board is saved after every tap, so this runs on the tap path.
+  out.clear();
+  out.reserve(64 + _nodes.size() * 36);
+  out += "{\"width\":";
+  out += std::to_string(_width);
+  out += ",\"height\":";
+  out += std::to_string(_height);
+  out += ",\"depth\":";
+  out += std::to_string(_depth);
+  out += ",\"nodes\":[";
+  char number[16];
+  for (size_t i = 0; i < _nodes.size(); ++i) {
+    if (i) out += ',';
+    out += _nodes[i].HasTile ? "{\"HasTile\":true,\"TileIconId\":" : "{\"HasTile\":false,\"TileIconId\":";
+    const auto [end, ec] = std::to_chars(number, number + sizeof number, _nodes[i].TileIconId);
+    out.append(number, end);
+    out += '}';
+  }
+  out += "]}";
+}
+
 bool BoardTrie::SaveBoard() const {
-  return QIV::Saving::QIVSave::SaveJsonObject(SaveDataKey, BoardSaveData{_width, _height, _depth, _nodes});
+  static std::string text;  // reused: no allocation per save once warm
+  WriteSaveText(text);
+  return QIV::Saving::QIVSave::SaveString(SaveDataKey, text);
 }
 
 void BoardTrie::Clear() {

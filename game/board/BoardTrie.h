@@ -35,6 +35,8 @@ class BoardTrie {
   const std::vector<BoardTrieNode>& AllNodes() const { return _nodes; }
 
   bool SaveBoard() const;
+  // The stored JSON text of the board (what SaveBoard writes under SaveDataKey).
+  void WriteSaveText(std::string& out) const;
   void Clear();
   bool BoardEmpty() const;
   // Marks the puzzle's cells as holding tiles; positions outside the board are skipped.

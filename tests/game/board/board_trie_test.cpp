@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "game/board/BoardSaveData.h"
 #include "game/board/BoardTrie.h"
 #include "game/board/MemoryStoreTest.h"
 #include "game/puzzle/PuzzleData.h"
@@ -212,3 +213,21 @@ TEST_F(BoardTrieSaveTest, MissingNodeMembersKeepTheirDefaults) {
 
 }  // namespace
 }  // namespace game::testing
+
+// The hand-written save text must stay byte-identical to the serializer's, or older saves and
+// tools reading them would diverge.
+TEST(BoardTrieSaveText, MatchesTheJsonSerializer) {
+  game::BoardTrie board(3, 2, 2);
+  board.SetTileIconId({0, 0, 0}, 5);
+  board.GetNode({0, 0, 0})->AddTile();
+  board.SetTileIconId({2, 1, 1}, -7);
+  board.GetNode({2, 1, 1})->AddTile();
+  board.GetNode({1, 0, 1})->AddTile();
+  std::string fast;
+  board.WriteSaveText(fast);
+  const nlohmann::ordered_json j = game::BoardSaveData{3, 2, 2, board.AllNodes()};
+  EXPECT_EQ(fast, j.dump());
+  game::BoardTrie empty(0, 0, 0);
+  empty.WriteSaveText(fast);
+  EXPECT_EQ(fast, (nlohmann::ordered_json(game::BoardSaveData{0, 0, 0, {}})).dump());
+}
