@@ -55,9 +55,8 @@ class QIVSave {
   static bool SaveJsonObject(const std::string& key, const T& value) {
     std::string text;
     try {
-      const nlohmann::ordered_json j = value;
       // Invalid UTF-8 in a string member is replaced rather than failing the whole record.
-      text = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+      AppendJson(text, value);
     } catch (const std::exception& e) {
       ReportUnsavable(key, e.what());
       return false;

@@ -3,9 +3,15 @@
 // listed order; reading assigns only the members present in the text, so a member added after the
 // text was written keeps the value it had, and a stored member the record no longer lists is
 // ignored. A member of the wrong JSON type fails the whole read (nlohmann's type error).
+#include <charconv>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
 #include <tuple>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 #include "sdk/saving/RecordField.h"
 
@@ -37,3 +43,95 @@ struct adl_serializer<T, void> {
 };
 
 }  // namespace nlohmann
+
+namespace QIV::Saving {
+
+// Appends the JSON text of `value` exactly as nlohmann::ordered_json(value).dump() (with invalid
+// UTF-8 replaced) would write it, without building the document first: a full board record is
+// written on every tap, and the document tree costs several times the text. Types it does not
+// know go through the document.
+template <class T>
+void AppendJson(std::string& out, const T& value);
+
+namespace detail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class A>
+struct IsVector<std::vector<bool, A>> : std::false_type {};  // packed bits: left to the serializer
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class V, class C, class A>
+struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
+
+inline void AppendString(std::string& out, const std::string& s) {
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\') {
+      // Escapes and UTF-8 checking are the serializer's business; plain text is the common case.
+      out += nlohmann::ordered_json(s).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+      return;
+    }
+  }
+  out += '"';
+  out += s;
+  out += '"';
+}
+
+}  // namespace detail
+
+template <class T>
+void AppendJson(std::string& out, const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (std::is_enum_v<T>) {
+    AppendJson(out, static_cast<std::underlying_type_t<T>>(value));
+  } else if constexpr (std::is_integral_v<T>) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    detail::AppendString(out, value);
+  } else if constexpr (SaveRecord<T>) {
+    out += '{';
+    bool first = true;
+    std::apply(
+        [&](const auto&... field) {
+          (
+              [&] {
+                if (!first) out += ',';
+                first = false;
+                detail::AppendString(out, field.name);
+                out += ':';
+                AppendJson(out, value.*(field.member));
+              }(),
+              ...);
+        },
+        T::Fields());
+    out += '}';
+  } else if constexpr (detail::IsVector<T>::value) {
+    out += '[';
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (i) out += ',';
+      AppendJson(out, value[i]);
+    }
+    out += ']';
+  } else if constexpr (detail::IsStringMap<T>::value) {
+    out += '{';
+    bool first = true;
+    for (const auto& [k, v] : value) {
+      if (!first) out += ',';
+      first = false;
+      detail::AppendString(out, k);
+      out += ':';
+      AppendJson(out, v);
+    }
+    out += '}';
+  } else {
+    out += nlohmann::ordered_json(value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  }
+}
+
+}  // namespace QIV::Saving

@@ -159,6 +159,32 @@ TEST_P(QIVSaveTest, RecordsKeepDeclarationOrderAndEnumsAsNumbers) {
   EXPECT_TRUE(QIVSave::SaveJsonObject("u", std::vector<std::string>{"ok", "\xFF"}));
 }
 
+struct Mixed {
+  std::string text;
+  double ratio = 0;
+  float share = 0;
+  std::vector<Tile> tiles;
+  std::map<std::string, std::vector<int64_t>> byName;
+  std::vector<bool> flags;
+  uint8_t small = 0;
+  static constexpr auto Fields() {
+    return std::make_tuple(Field("text", &Mixed::text), Field("ratio", &Mixed::ratio), Field("share", &Mixed::share),
+                           Field("tiles", &Mixed::tiles), Field("by \"name\"", &Mixed::byName),
+                           Field("flags", &Mixed::flags), Field("small", &Mixed::small));
+  }
+};
+
+TEST(QIVSaveJsonTest, DirectWriterMatchesTheSerializerByteForByte) {
+  const std::string texts[] = {"plain", "tab\there \"q\" back\\slash", "caf\xC3\xA9 \xE2\x82\xAC", "bad \xFF utf8",
+                               std::string("nul\0in", 6), "\x7F del"};
+  for (const std::string& text : texts) {
+    Mixed m{text, 1.0 / 3.0, 0.1f, {{1, -2, Shade::Dark}}, {{"k\n", {INT64_MIN, 0}}, {"", {}}}, {true, false}, 200};
+    std::string direct;
+    AppendJson(direct, m);
+    EXPECT_EQ(direct, nlohmann::ordered_json(m).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Bridges, QIVSaveTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Desktop" : "Memory"; });
 

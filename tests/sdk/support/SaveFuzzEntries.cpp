@@ -65,6 +65,9 @@ void CheckStable(const std::optional<T>& parsed, Parse parse, Format format) {
 template <class T>
 void CheckRoundTrip(const std::string& key, const T& fallback) {
   const T loaded = QIVSave::LoadJsonObject(key, fallback);
+  std::string direct;
+  QIV::Saving::AppendJson(direct, loaded);
+  Check(direct == nlohmann::ordered_json(loaded).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   if (!QIVSave::SaveJsonObject("fuzz-copy", loaded)) return;  // not every string is valid UTF-8
   Check(QIVSave::LoadJsonObject("fuzz-copy", fallback) == loaded);
 }
