@@ -1,0 +1,83 @@
+#include "game/menus/MenuManager.h"
+
+#include "engine/GameObject.h"
+#include "game/motion/Puffer.h"
+#include "game/play/BoardBuilder.h"
+#include "sdk/saving/QIVSave.h"
+
+namespace game {
+
+using QIV::Saving::QIVSave;
+
+void to_json(nlohmann::ordered_json& j, const MenuSaveData& d) {
+  j = nlohmann::ordered_json{{"inMenu", d.inMenu},
+                             {"inGameWin", d.inGameWin},
+                             {"inGameLose", d.inGameLose},
+                             {"menuScreenEnum", d.menuScreenEnum}};
+}
+
+void from_json(const nlohmann::ordered_json& j, MenuSaveData& d) {
+  // Members missing from an older record keep their defaults.
+  if (j.contains("inMenu")) d.inMenu = j.at("inMenu").get<bool>();
+  if (j.contains("inGameWin")) d.inGameWin = j.at("inGameWin").get<bool>();
+  if (j.contains("inGameLose")) d.inGameLose = j.at("inGameLose").get<bool>();
+  if (j.contains("menuScreenEnum")) d.menuScreenEnum = j.at("menuScreenEnum").get<int32_t>();
+}
+
+void MenuManager::SetInMenu(bool inMenu, MenuScreen screen) {
+  _inMenu = inMenu;
+  _menuState = screen;
+}
+
+void MenuManager::ResetForTesting() {
+  _inMenu = _inGameWin = _inGameLose = false;
+  _menuState = MenuScreen::None;
+  _useCollection = true;
+}
+
+void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) {
+  _inMenu = true;
+  _inGameWin = true;
+  _inGameLose = false;
+  _menuState = MenuScreen::GameWin;
+  if (titleText) {
+    titleText->text = "<b>LEVEL COMPLETE</b>\n" + std::to_string(totalMatches) + " matches";
+    titleText->gameObject().SetActive(true);
+  }
+  if (titlePuffer) titlePuffer->PuffIn(0);
+  SaveMenuState();
+  StopRoutine(_next);
+  _next = StartRoutine(NextLevelAfter(delay ? levelCompleteSeconds : levelCompleteSeconds / 2));
+}
+
+engine::Routine MenuManager::NextLevelAfter(float seconds) {
+  co_await engine::WaitSeconds{seconds};
+  LoadNewLevel();
+}
+
+void MenuManager::LoadNewLevel() {
+  StopRoutine(_next);
+  _inGameWin = _inGameLose = false;
+  CloseMenu();
+  if (boardBuilder) boardBuilder->CreateNewPuzzle(1);
+  SaveMenuState();
+}
+
+void MenuManager::CloseMenu() {
+  _inMenu = false;
+  _menuState = MenuScreen::None;
+  if (titleText) titleText->gameObject().SetActive(false);
+}
+
+void MenuManager::SaveMenuState() {
+  QIVSave::SaveJsonObject(MenuSaveKey, MenuSaveData{_inMenu, _inGameWin, _inGameLose, static_cast<int32_t>(_menuState)});
+}
+
+void MenuManager::LoadMenuState() {
+  const MenuSaveData d = QIVSave::LoadJsonObject(MenuSaveKey, MenuSaveData{});
+  if (d.inGameWin) {
+    DisplayLevelComplete(BoardBuilder::TotalMatches(), false, false);
+  }
+}
+
+}  // namespace game
