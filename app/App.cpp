@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "app/Options.h"
-#include "app/StartScreen.h"
 #include "app/tools/ShapeTool.h"
 #include "engine/Assets.h"
+#include "game/scene/PlayScene.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Fonts.h"
@@ -133,7 +133,16 @@ int RunGame(const Options& o, Clock::time_point started) {
     return 1;
   }
   engine::Log::Debug("App", "platform ready");
-  BuildStartScreen(scene, iconFont);
+  game::PlaySceneOptions playOptions;
+  playOptions.iconFont = iconFont;
+  std::unique_ptr<game::PlayScene> play;
+  try {
+    play = game::PlayScene::Build(scene, playOptions);
+  } catch (const engine::AssetError& e) {
+    std::fprintf(stderr, "tilestack: bad asset: %s\n", e.what());
+    platform->Shutdown();
+    return 1;
+  }
   engine::Log::Debug("App", "scene built");
 
   engine::Runner runner(*platform, scene);

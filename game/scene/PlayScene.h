@@ -1,0 +1,66 @@
+#pragma once
+// Builds the play scene: camera and safe area, the pointer, sounds, palette, catalogue and icon
+// atlas, the tile pool, the board (builder + hand controller) with its fitter, the hand tray, the
+// level title, the level-complete line and the out-of-room prompt with its retry button, and the
+// save manager that restores the game on the first frame.
+//
+// Assets are loaded and validated here; a bad asset throws engine::AssetError naming the entry.
+#include <memory>
+
+#include "engine/Fonts.h"
+#include "engine/Scene.h"
+#include "game/art/IconAtlas.h"
+#include "game/puzzle/PuzzleBuilder.h"
+#include "game/puzzle/PuzzleTemplateSet.h"
+
+namespace game {
+
+class BoardBuilder;
+class BoardInput;
+class TilePool;
+class MenuManager;
+class GameLoseManager;
+class SaveManager;
+class InputManager;
+class TileLookupSettings;
+class GameButton;
+
+struct PlaySceneOptions {
+  engine::FontId iconFont = 0;
+  bool sound = true;
+  // Shorter animations for bots: tiles jump instead of gliding, the level-complete line is brief.
+  bool fastAnimations = false;
+};
+
+class PlayScene {
+ public:
+  static std::unique_ptr<PlayScene> Build(engine::Scene& scene, const PlaySceneOptions& options);
+  // Static state of the play classes, for a fresh start in tests.
+  static void ResetStatics();
+
+  engine::Scene& scene;
+  BoardBuilder* boardBuilder = nullptr;
+  BoardInput* boardInput = nullptr;
+  TilePool* pool = nullptr;
+  MenuManager* menuManager = nullptr;
+  GameLoseManager* gameLoseManager = nullptr;
+  SaveManager* saveManager = nullptr;
+  InputManager* inputManager = nullptr;
+  GameButton* retryButton = nullptr;
+  engine::Transform* boardRoot = nullptr;
+  engine::Transform* handRoot = nullptr;
+
+  const IconAtlas& Atlas() const { return _atlas; }
+
+  explicit PlayScene(engine::Scene& s) : scene(s) {}
+  PlayScene(const PlayScene&) = delete;
+  PlayScene& operator=(const PlayScene&) = delete;
+
+ private:
+  IconAtlas _atlas;
+  PuzzleTemplateSet _templates;
+  std::unique_ptr<PuzzleBuilder> _puzzleBuilder;
+  std::shared_ptr<TileLookupSettings> _catalogue;
+};
+
+}  // namespace game
