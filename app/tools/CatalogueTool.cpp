@@ -125,7 +125,7 @@ void BoardSample(engine::Scene& scene, const game::TileTemplate& tileTemplate, c
         const float ox = z % 2 ? step / 2 : 0, oy = z % 2 ? step / 2 : 0;
         tile.SetPosition(origin + Vec3{step * static_cast<float>(x) + ox, -step * static_cast<float>(y) - oy, 0}, true,
                          true);
-        tile.SetData(catalogue.GetAtIndex(id * 7 + 1), id);
+        tile.SetData(catalogue.GetAtIndex(id * 7 + 1), id % 8);
         tile.SetSortingOrder(z);
         tile.SetExposed(z == 1);
       }

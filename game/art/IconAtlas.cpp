@@ -1,0 +1,160 @@
+#include "game/art/IconAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Textures.h"
+#include "game/catalogue/TileLookupSettings.h"
+
+namespace game {
+namespace {
+
+struct Slot {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Shelf packing in request order: regions of equal height (most of them are icon cells) fill rows.
+class Shelves {
+ public:
+  Shelves(int width, int spacing) : _width(width), _spacing(spacing), _x(spacing), _y(spacing) {}
+  Slot Place(int w, int h) {
+    if (_x + w + _spacing > _width) {
+      _y += _rowHeight + _spacing;
+      _x = _spacing;
+      _rowHeight = 0;
+    }
+    const Slot s{_x, _y, w, h};
+    _x += w + _spacing;
+    _rowHeight = std::max(_rowHeight, h);
+    return s;
+  }
+  int Height() const { return _y + _rowHeight + _spacing; }
+
+ private:
+  int _width, _spacing, _x, _y, _rowHeight = 0;
+};
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void Blit(const Coverage& layer, const Slot& slot, engine::Image& atlas) {
+  for (int y = 0; y < layer.height; ++y) {
+    uint8_t* row = &atlas.pixels[(static_cast<size_t>(slot.y + y) * static_cast<size_t>(atlas.width) +
+                                  static_cast<size_t>(slot.x)) * 4];
+    for (int x = 0; x < layer.width; ++x) {
+      const size_t i = layer.Index(x, y);
+      const uint8_t s = layer.shade.empty() ? 255 : Byte(layer.shade[i]);
+      row[x * 4 + 0] = s;
+      row[x * 4 + 1] = s;
+      row[x * 4 + 2] = s;
+      row[x * 4 + 3] = Byte(layer.alpha[i]);
+    }
+  }
+}
+
+std::string Hex(char32_t glyph) {
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  for (int shift = 12; shift >= 0; shift -= 4) s += digits[(static_cast<uint32_t>(glyph) >> shift) & 0xF];
+  return s;
+}
+
+}  // namespace
+
+const engine::Image* IconAtlas::Pixels() const {
+  const engine::TextureEntry* entry = _texture ? engine::Textures::Get(_texture) : nullptr;
+  return entry ? &entry->image : nullptr;
+}
+
+const engine::Sprite& IconAtlas::SpriteFor(int32_t id) const {
+  static const engine::Sprite none;
+  return (id >= 0 && id < SpriteCount()) ? _sprites[static_cast<size_t>(id)] : none;
+}
+
+bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont) {
+  return Bake(catalogue, iconFont, Options{});
+}
+
+bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont, const Options& o) {
+  _sprites.clear();
+  _placeholders = 0;
+  _pixelsPerUnit = static_cast<float>(o.body.face);
+
+  // Layout first (every size is known), so layers are written straight into the atlas.
+  Shelves shelves(o.atlasWidth, o.spacing);
+  const int bodyW = o.body.face + 2 * o.body.padding;
+  const int bodyH = o.body.face + o.body.depth + 2 * o.body.padding;
+  Slot bodySlots[3];
+  for (Slot& s : bodySlots) s = shelves.Place(bodyW, bodyH);
+  Slot badgeSlots[TileRarityCount * 2];
+  for (Slot& s : badgeSlots) s = shelves.Place(o.badge.size, o.badge.size);
+  std::vector<Slot> iconSlots(catalogue.allData.size() * 4);
+  for (Slot& s : iconSlots) s = shelves.Place(o.icon.cell, o.icon.cell);
+  const int height = (shelves.Height() + 3) / 4 * 4;
+  if (o.atlasWidth < bodyW || o.atlasWidth < o.icon.cell) {
+    engine::Log::Error("IconAtlas", "atlas width " + std::to_string(o.atlasWidth) + " is below one region");
+    return false;
+  }
+
+  engine::Image atlas(o.atlasWidth, height, 0xFFFFFF00u);
+  const float ppu = _pixelsPerUnit;
+  auto addSprite = [&](const Slot& s, engine::Vec2 pivot) {
+    engine::Sprite sprite;
+    sprite.region = {static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w), static_cast<float>(s.h)};
+    sprite.pivot = pivot;
+    sprite.pixelsPerUnit = ppu;
+    _sprites.push_back(sprite);
+    return static_cast<SpriteId>(_sprites.size() - 1);
+  };
+
+  const TileBodyLayers body = TileBodyBaker::Bake(o.body);
+  Blit(body.outline, bodySlots[0], atlas);
+  Blit(body.fill, bodySlots[1], atlas);
+  Blit(body.side, bodySlots[2], atlas);
+  _tileOutline = addSprite(bodySlots[0], body.pivot);
+  _tileFill = addSprite(bodySlots[1], body.pivot);
+  _tileSide = addSprite(bodySlots[2], body.pivot);
+
+  for (int32_t r = 0; r < TileRarityCount; ++r) {
+    const BadgeLayers badge = RarityBadgeBaker::Bake(static_cast<TileRarity>(r), o.badge);
+    const auto k = static_cast<size_t>(r);
+    Blit(badge.fill, badgeSlots[k * 2], atlas);
+    Blit(badge.outline, badgeSlots[k * 2 + 1], atlas);
+    catalogue.raritySprites[k] = addSprite(badgeSlots[k * 2], {0.5f, 0.5f});
+    catalogue.rarityOutlineSprites[k] = addSprite(badgeSlots[k * 2 + 1], {0.5f, 0.5f});
+  }
+
+  if (!iconFont) engine::Log::Error("IconAtlas", "no icon font; every icon is drawn as a placeholder");
+  const Coverage placeholder = IconLayerBaker::Placeholder(o.icon);
+  for (size_t e = 0; e < catalogue.allData.size(); ++e) {
+    TileIconData& entry = catalogue.allData[e];
+    Coverage glyph;
+    const bool drawn = iconFont && entry.glyph != 0 &&
+                       IconLayerBaker::RasterizeFitted(iconFont, entry.glyph, entry.scale, o.icon, glyph);
+    if (!drawn) {
+      ++_placeholders;
+      if (iconFont) {
+        engine::Log::Error("IconAtlas", "icon \"" + entry.keyName + "\": glyph " + Hex(entry.glyph) +
+                                            " is not in the icon font; drawn as a placeholder");
+      }
+    }
+    const IconLayers layers = IconLayerBaker::Bake(drawn ? glyph : placeholder, o.icon);
+    const Slot* s = &iconSlots[e * 4];
+    Blit(layers.outline, s[0], atlas);
+    Blit(layers.fill, s[1], atlas);
+    Blit(layers.accent, s[2], atlas);
+    Blit(layers.fillFlat, s[3], atlas);
+    const SpriteId outline = addSprite(s[0], {0.5f, 0.5f});
+    const SpriteId fill = addSprite(s[1], {0.5f, 0.5f});
+    const SpriteId accent = addSprite(s[2], {0.5f, 0.5f});
+    const SpriteId flat = addSprite(s[3], {0.5f, 0.5f});
+    entry.tileIcon = TileIcon(outline, fill, accent, flat);
+  }
+
+  _texture = engine::Textures::Create(std::move(atlas), true);
+  for (engine::Sprite& sprite : _sprites) sprite.texture = _texture;
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#include "game/motion/Mover.h"
+
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+namespace game {
+
+engine::Vec3 Mover::Current() const {
+  return useLocalPosition ? transform().localPosition : transform().position();
+}
+
+void Mover::Place(engine::Vec3 position) {
+  if (useLocalPosition) {
+    transform().localPosition = position;
+  } else {
+    transform().SetPosition(position);
+  }
+}
+
+engine::RoutineHandle Mover::SetPosition(engine::Vec3 position, bool immediate, bool adjustSizing) {
+  StopRoutine(_routine);
+  _routine = {};
+  if (IsActiveAndEnabled() && !immediate) {
+    _routine = StartRoutine(Move(position, adjustSizing));
+    return _routine;
+  }
+  Place(position);
+  return {};
+}
+
+engine::Routine Mover::Move(engine::Vec3 target, bool adjustSizing) {
+  const engine::Vec3 start = Current();
+  // Upright by the shorter way round.
+  float startAngle = std::fmod(transform().localRotation, 360.0f);
+  if (startAngle > 180.0f) startAngle -= 360.0f;
+  if (startAngle < -180.0f) startAngle += 360.0f;
+  const engine::Vec3 startScale = transform().localScale;
+  float t = 0;
+  while (t < 1) {
+    const float c = engine::Clamp01(curve.Evaluate(t));
+    Place(engine::Lerp(start, target, c));
+    transform().localRotation = startAngle * (1 - c);
+    if (adjustSizing) transform().localScale = engine::Lerp(startScale, engine::Vec3{1, 1, 1}, c);
+    co_await engine::NextFrame{};
+    t += duration > 0 ? time().deltaTime() / duration : 1.0f;
+  }
+  Place(target);
+  transform().localRotation = 0;
+  if (adjustSizing) transform().localScale = {1, 1, 1};
+}
+
+}  // namespace game

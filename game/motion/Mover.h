@@ -1,0 +1,32 @@
+#pragma once
+// Slides its object to a position, turning it upright and, on request, growing it to full size.
+// Minimal form: the move the tile display needs (immediate or timed along `curve`).
+//
+// A new SetPosition stops the move in progress. Inactive movers and immediate requests set the
+// position at once and leave rotation and scale alone.
+#include "engine/AnimationCurve.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace game {
+
+class Mover : public engine::Component {
+ public:
+  bool useLocalPosition = true;
+  float duration = 0.25f;
+  engine::AnimationCurve curve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+
+  float Duration() const { return duration; }
+
+  // The running move, or an invalid handle when the position was set at once.
+  engine::RoutineHandle SetPosition(engine::Vec3 position, bool immediate, bool adjustSizing);
+  bool Moving() const { return IsRoutineRunning(_routine); }
+
+ private:
+  engine::Routine Move(engine::Vec3 target, bool adjustSizing);
+  void Place(engine::Vec3 position);
+  engine::Vec3 Current() const;
+  engine::RoutineHandle _routine;
+};
+
+}  // namespace game
