@@ -154,7 +154,7 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
       if (value.is_number()) {
         entries.push_back(StoredEntry::Float(key, value.get<double>()));
       } else if (value == "Infinity" || value == "-Infinity") {
-        entries.push_back(StoredEntry::Float(key, value == "Infinity" ? INFINITY : -INFINITY));
+        entries.push_back(StoredEntry::Float(key, value == "Infinity" ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity()));
       } else {
         problems.push_back(label + ": a float value must be a number");
       }
