@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "app/Options.h"
+#include "app/Startup.h"
+#include "app/tools/AutoplayTool.h"
 #include "app/tools/ShapeTool.h"
 #include "engine/Assets.h"
 #include "game/scene/PlayScene.h"
@@ -56,40 +58,6 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
   }
   std::fclose(f);
   std::remove(probe.c_str());
-  return true;
-}
-
-std::string FontDir() {
-  if (const char* env = std::getenv("TILESTACK_FONT_DIR"); env && *env) return env;
-  return TILESTACK_FONT_DIR;
-}
-
-// Fonts are required: without them no text or icon can be drawn. Returns false after one line.
-bool LoadFonts(engine::FontId& iconFont) {
-  const std::string dir = FontDir();
-  const std::string regularPath = dir + "/dejavu/DejaVuSans.ttf";
-  const std::string boldPath = dir + "/dejavu/DejaVuSans-Bold.ttf";
-  const std::string iconPath = dir + "/font-awesome/fontawesome-webfont.ttf";
-  for (const std::string* p : {&regularPath, &boldPath, &iconPath}) {
-    if (!std::filesystem::exists(*p)) {
-      std::fprintf(stderr, "tilestack: missing font: %s\n", p->c_str());
-      return false;
-    }
-  }
-  auto source = std::make_unique<engine::TtfGlyphSource>();
-  if (!source->Ok()) {
-    std::fprintf(stderr, "tilestack: the font renderer did not start\n");
-    return false;
-  }
-  engine::Fonts::SetGlyphSource(std::move(source));
-  const engine::FontId regular = engine::Fonts::Load(regularPath);
-  const engine::FontId bold = engine::Fonts::Load(boldPath);
-  iconFont = engine::Fonts::Load(iconPath);
-  if (!regular || !bold || !iconFont) {
-    std::fprintf(stderr, "tilestack: unreadable font in %s\n", dir.c_str());
-    return false;
-  }
-  engine::Fonts::SetDefaults(regular, bold);
   return true;
 }
 
@@ -205,6 +173,7 @@ int RunApp(int argc, char** argv) {
   engine::Device::SetDataDirectory(dataDir);
 
   if (o.command == "shape") return RunShapeTool(o.commandArgs);
+  if (o.command == "autoplay") return RunAutoplayTool(o.commandArgs, o);
   if (!o.command.empty()) {
     std::fprintf(stderr, "tilestack: %s is not available yet\n", o.command.c_str());
     return 2;

@@ -150,7 +150,7 @@ void BoardInput::CheckForMatches(bool& foundMatch) {
 
 void BoardInput::CreateMatch(size_t index1, size_t index2, size_t index3) {
   _hand[index1].Matched = _hand[index2].Matched = _hand[index3].Matched = true;
-  StartRoutine(PlayOutTriple(_hand[index1].Display, _hand[index2].Display, _hand[index3].Display));
+  _playOuts.push_back(StartRoutine(PlayOutTriple(_hand[index1].Display, _hand[index2].Display, _hand[index3].Display)));
 }
 
 engine::Routine BoardInput::PlayOutTriple(TileDisplay* a, TileDisplay* b, TileDisplay* c) {
@@ -165,6 +165,9 @@ engine::Routine BoardInput::PlayOutTriple(TileDisplay* a, TileDisplay* b, TileDi
   }
   AdjustHandDisplay();
   --_activeRemoveRoutineCount;
+  _playOuts.erase(std::remove_if(_playOuts.begin(), _playOuts.end(),
+                                 [this](engine::RoutineHandle h) { return !IsRoutineRunning(h); }),
+                  _playOuts.end());
 }
 
 void BoardInput::ReturnToPool(TileDisplay* d) {
@@ -231,6 +234,11 @@ int32_t BoardInput::GetOptimalIconToClear() const {
 }
 
 void BoardInput::ClearHandForGameReset() {
+  // Triples still playing out belong to the hand being cleared: stop them so no display is
+  // returned twice.
+  for (engine::RoutineHandle h : _playOuts) StopRoutine(h);
+  _playOuts.clear();
+  _activeRemoveRoutineCount = 0;
   for (HandTile& t : _hand) ReturnToPool(t.Display);
   _hand.clear();
   if (gameLoseManager) gameLoseManager->ShowBottomButtons();

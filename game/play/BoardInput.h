@@ -77,6 +77,7 @@ class BoardInput : public engine::Component {
   bool _debugBoardInput = false;
   float _secondCounter = 0;
   int _activeRemoveRoutineCount = 0;
+  std::vector<engine::RoutineHandle> _playOuts;
 
   static inline BoardInput* _main = nullptr;
   static inline std::unique_ptr<SavedInt> _gameTime;

@@ -1,0 +1,50 @@
+#include "app/Startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/ttf/TtfGlyphSource.h"
+
+namespace tilestack {
+namespace {
+
+std::string FontDir() {
+  if (const char* env = std::getenv("TILESTACK_FONT_DIR"); env && *env) return env;
+  return TILESTACK_FONT_DIR;
+}
+
+// Fonts are required: without them no text or icon can be drawn. Returns false after one line.
+}  // namespace
+
+bool LoadFonts(engine::FontId& iconFont) {
+  const std::string dir = FontDir();
+  const std::string regularPath = dir + "/dejavu/DejaVuSans.ttf";
+  const std::string boldPath = dir + "/dejavu/DejaVuSans-Bold.ttf";
+  const std::string iconPath = dir + "/font-awesome/fontawesome-webfont.ttf";
+  for (const std::string* p : {&regularPath, &boldPath, &iconPath}) {
+    if (!std::filesystem::exists(*p)) {
+      std::fprintf(stderr, "tilestack: missing font: %s\n", p->c_str());
+      return false;
+    }
+  }
+  auto source = std::make_unique<engine::TtfGlyphSource>();
+  if (!source->Ok()) {
+    std::fprintf(stderr, "tilestack: the font renderer did not start\n");
+    return false;
+  }
+  engine::Fonts::SetGlyphSource(std::move(source));
+  const engine::FontId regular = engine::Fonts::Load(regularPath);
+  const engine::FontId bold = engine::Fonts::Load(boldPath);
+  iconFont = engine::Fonts::Load(iconPath);
+  if (!regular || !bold || !iconFont) {
+    std::fprintf(stderr, "tilestack: unreadable font in %s\n", dir.c_str());
+    return false;
+  }
+  engine::Fonts::SetDefaults(regular, bold);
+  return true;
+}
+
+}  // namespace tilestack

@@ -1,0 +1,140 @@
+#include "app/tools/AutoplayTool.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "app/Startup.h"
+#include "app/tools/Autoplayer.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/DrawList.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/sdl/SdlPlatform.h"
+#include "game/progression/LevelProgressionManager.h"
+#include "game/scene/PlayScene.h"
+#include "sdk/saving/MemorySaveBridge.h"
+#include "sdk/saving/QIVSave.h"
+
+namespace tilestack {
+namespace {
+
+const char* kUsage =
+    "usage: tilestack autoplay --levels N [--seed S] [--strategy greedy|random] [--window WxH]\n"
+    "  plays N levels headless through the real input path (a lost level is retried and counts as\n"
+    "  one played); prints each level and a summary. The player's save is not touched.\n";
+
+bool ParseNumber(const std::string& s, long long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+int RunAutoplayTool(const std::vector<std::string>& args, const Options& global) {
+  long long levels = 0, seed = 1;
+  AutoplayStrategy strategy = AutoplayStrategy::Greedy;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--levels" && hasValue && ParseNumber(args[i + 1], levels) && levels > 0) {
+      ++i;
+    } else if (a == "--seed" && hasValue && ParseNumber(args[i + 1], seed)) {
+      ++i;
+    } else if (a == "--strategy" && hasValue && (args[i + 1] == "greedy" || args[i + 1] == "random")) {
+      strategy = args[++i] == "greedy" ? AutoplayStrategy::Greedy : AutoplayStrategy::Random;
+    } else {
+      std::fprintf(stderr, "tilestack autoplay: bad argument %s\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+  }
+  if (levels <= 0) {
+    std::fprintf(stderr, "tilestack autoplay: --levels N is required\n%s", kUsage);
+    return 2;
+  }
+
+  engine::FontId iconFont = 0;
+  if (!LoadFonts(iconFont)) return 1;
+  engine::Audio::SetBackend(std::make_unique<engine::SilentAudioBackend>());
+  QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
+  // Icon placement is seeded from the clock; a clock made from --seed makes runs repeatable.
+  auto tick = std::make_shared<long long>(seed * 7919);
+  game::LevelProgressionManager::SetClockForTesting([tick] {
+    std::tm t{};
+    const long long v = (*tick)++;
+    t.tm_hour = static_cast<int>(v / 3600 % 24);
+    t.tm_min = static_cast<int>(v / 60 % 60);
+    t.tm_sec = static_cast<int>(v % 60);
+    return t;
+  });
+
+  engine::Scene scene;
+  scene.screen().Set(global.windowWidth, global.windowHeight, 96);
+  std::unique_ptr<engine::SdlPlatform> window;
+  engine::DrawList list;
+  if (global.windowGiven && !global.headless) {
+    window = std::make_unique<engine::SdlPlatform>();
+    engine::PlatformConfig config;
+    config.width = global.windowWidth;
+    config.height = global.windowHeight;
+    if (!window->Init(config, scene)) {
+      std::fprintf(stderr, "tilestack autoplay: cannot open a window\n");
+      return 1;
+    }
+  }
+  game::PlaySceneOptions options;
+  options.iconFont = iconFont;
+  options.sound = false;
+  options.fastAnimations = !window;
+  std::unique_ptr<game::PlayScene> play;
+  try {
+    play = game::PlayScene::Build(scene, options);
+  } catch (const engine::AssetError& e) {
+    std::fprintf(stderr, "tilestack: bad asset: %s\n", e.what());
+    return 1;
+  }
+  Autoplayer bot(scene, *play, strategy, static_cast<uint32_t>(seed));
+  bool quit = false;
+  if (window) {
+    bot.frameStep = 1.0 / 60;
+    bot.afterFrame = [&] {
+      if (!window->PumpEvents(scene)) quit = true;
+      list.Clear();
+      scene.CollectDraws(list);
+      list.Sort();
+      window->Present(list, scene.camera());
+      window->FrameDelta();  // paces the loop to the frame-rate target
+    };
+  }
+
+  int won = 0;
+  long long moves = 0;
+  const auto started = std::chrono::steady_clock::now();
+  long long played = 0;
+  for (; played < levels && !quit; ++played) {
+    const LevelResult r = bot.PlayLevel();
+    won += r.won ? 1 : 0;
+    moves += r.moves;
+    std::printf("level %5d: %-4s tiles %3d  moves %3d  %7.2f ms\n", r.level + 1, r.won ? "won" : "lost", r.tiles,
+                r.moves, r.seconds * 1000.0);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("%lld levels: %d won (%.1f%%), %lld lost, %lld moves, %.1f s, %.1f levels per second\n", played, won,
+              played ? 100.0 * won / static_cast<double>(played) : 0.0, played - won, moves, seconds,
+              seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
+  if (window) window->Shutdown();
+  play.reset();
+  game::PlayScene::ResetStatics();
+  game::LevelProgressionManager::ResetForTesting();
+  QIV::Saving::QIVSave::Reset();
+  return 0;
+}
+
+}  // namespace tilestack

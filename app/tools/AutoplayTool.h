@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace tilestack {
+// tilestack autoplay --levels N [--seed S] [--strategy greedy|random]; --window shows it playing.
+int RunAutoplayTool(const std::vector<std::string>& args, const Options& global);
+}  // namespace tilestack
