@@ -35,7 +35,7 @@ class DesktopSaveBridge : public SaveBridge {
   bool KeyExists(const std::string& referenceKey) override;
   std::string LoadNativeDataAsJSONString(const std::string& referenceKey) override;
 
-  engine::StoredSettings& Settings() { return *_settings; }
+  engine::StoredSettings& Settings() const { return *_settings; }
 
  private:
   std::shared_ptr<engine::StoredSettings> _settings;

@@ -20,7 +20,7 @@ class MemorySaveBridge : public DesktopSaveBridge {
   // Test hooks: make every save fail (a full disk), count writes that reached storage.
   void SetFailWrites(bool fail) { _failWrites = fail; }
   int WriteCount() const { return _writes; }
-  size_t Size() { return Settings().All().size(); }
+  size_t Size() const { return Settings().All().size(); }
 
  private:
   bool Count(bool stored) {
