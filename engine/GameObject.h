@@ -28,7 +28,7 @@ class GameObject {
   Scene& scene() const { return _scene; }
 
   bool activeSelf() const { return _active; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return _activeInHierarchy; }
   void SetActive(bool active);
   bool destroyed() const { return _destroyed; }
 
@@ -65,13 +65,18 @@ class GameObject {
 
  private:
   friend class Scene;
+  friend class Transform;
   void Attach(std::unique_ptr<Component> component);
   void PropagateActive(bool wasActive);
+  // Recomputes the cached hierarchy flag of this object and its children after a change of
+  // activity or parent, and sends the enable/disable calls that follow from it.
+  void RefreshHierarchy();
   Scene& _scene;
   std::string _name;
   Transform _transform;
   std::vector<std::unique_ptr<Component>> _components;
   bool _active = true;
+  bool _activeInHierarchy = true;  // cached: read for every component every frame
   bool _destroyed = false;
 };
 

@@ -55,12 +55,6 @@ GameObject::~GameObject() {
   for (Transform* child : _transform._children) child->_parent = nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &_transform; t; t = t->parent()) {
-    if (!t->gameObject()._active) return false;
-  }
-  return true;
-}
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
@@ -73,13 +67,21 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 void GameObject::SetActive(bool active) {
   if (_active == active) return;
-  const bool was = activeInHierarchy();
   _active = active;
-  PropagateActive(was);
+  RefreshHierarchy();
+}
+
+void GameObject::RefreshHierarchy() {
+  const Transform* parent = _transform.parent();
+  const bool now = _active && (!parent || parent->gameObject()._activeInHierarchy);
+  if (now == _activeInHierarchy) return;
+  PropagateActive(_activeInHierarchy);
 }
 
 void GameObject::PropagateActive(bool wasActive) {
-  const bool now = activeInHierarchy();
+  const Transform* parent = _transform.parent();
+  const bool now = _active && (!parent || parent->gameObject()._activeInHierarchy);
+  _activeInHierarchy = now;
   if (now == wasActive) return;
   for (auto& c : _components) {
     if (!now) _scene._routines.StopAllOf(c.get());
@@ -87,7 +89,7 @@ void GameObject::PropagateActive(bool wasActive) {
   }
   for (Transform* child : _transform.children()) {
     GameObject& g = child->gameObject();
-    if (g._active) g.PropagateActive(wasActive);
+    g.PropagateActive(g._activeInHierarchy);
   }
 }
 

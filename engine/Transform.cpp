@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/GameObject.h"
+
 namespace engine {
 
 Affine2 Transform::LocalMatrix() const {
@@ -74,6 +76,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   Detach();
   _parent = parent;
   if (parent) parent->_children.push_back(this);
+  _owner.RefreshHierarchy();
   if (keepWorld) {
     SetPosition(worldPos);
     SetRotation(worldRot);
