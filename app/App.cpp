@@ -13,6 +13,8 @@
 #include "app/Options.h"
 #include "app/Startup.h"
 #include "app/tools/AutoplayTool.h"
+#include "app/tools/CatalogueTool.h"
+#include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
 #include "engine/Assets.h"
 #include "game/scene/PlayScene.h"
@@ -174,6 +176,15 @@ int RunApp(int argc, char** argv) {
 
   if (o.command == "shape") return RunShapeTool(o.commandArgs);
   if (o.command == "autoplay") return RunAutoplayTool(o.commandArgs, o);
+  if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
+  if (o.command == "catalogue") {
+    std::vector<std::string> args = o.commandArgs;
+    if (!o.screenshot.empty()) {
+      args.push_back("--screenshot");
+      args.push_back(o.screenshot);
+    }
+    return RunCatalogueTool(args);
+  }
   if (!o.command.empty()) {
     std::fprintf(stderr, "tilestack: %s is not available yet\n", o.command.c_str());
     return 2;
