@@ -17,6 +17,8 @@
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
 #include "engine/Assets.h"
+#include "game/display/TileDisplay.h"
+#include "game/play/BoardBuilder.h"
 #include "game/scene/PlayScene.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -61,6 +63,22 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
   std::fclose(f);
   std::remove(probe.c_str());
   return true;
+}
+
+// One line per uncovered tile in window coordinates (origin top-left, in points), so an outside
+// driver (a test with a real mouse) can click tiles the way a player does.
+void PrintLayout(const engine::Scene& scene, const game::BoardBuilder& builder, float pointsPerPixel) {
+  if (!builder.HasBoard()) return;
+  std::printf("layout begin %zu\n", builder.BoardDisplay().size());
+  const float h = static_cast<float>(scene.screen().height);
+  for (const auto& [p, tile] : builder.BoardDisplay()) {
+    if (!builder.Board().Exposed(p) || !tile.Display) continue;
+    const engine::Vec2 s = scene.camera().WorldToScreenPoint(tile.Display->transform().position().XY());
+    std::printf("layout tile %d,%d,%d icon %d at %.0f,%.0f\n", p.x, p.y, p.z, tile.Data.TileIconId,
+                s.x * pointsPerPixel, (h - s.y) * pointsPerPixel);
+  }
+  std::printf("layout end\n");
+  std::fflush(stdout);
 }
 
 void StartAudio(bool headless) {
@@ -117,7 +135,14 @@ int RunGame(const Options& o, Clock::time_point started) {
 
   engine::Runner runner(*platform, scene);
   bool first = true;
+  size_t printedTiles = SIZE_MAX;
   runner.Run(o.frames, [&] {
+    if (o.printLayout && play->boardBuilder->HasBoard() &&
+        play->boardBuilder->BoardDisplay().size() != printedTiles) {
+      printedTiles = play->boardBuilder->BoardDisplay().size();
+      PrintLayout(scene, *play->boardBuilder,
+                  static_cast<float>(o.windowWidth) / static_cast<float>(scene.screen().width));
+    }
     if (first) {
       first = false;
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();

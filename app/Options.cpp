@@ -35,7 +35,8 @@ const char* UsageText() {
          "  --device D             simulate a screen: phone, tablet or WxH@DPI (with notch insets)\n"
          "  --frames N             quit after N frames\n"
          "  --screenshot FILE      write the last frame as PNG\n"
-         "  --log-level L          debug, info, warning, error or off (default info)\n";
+         "  --log-level L          debug, info, warning, error or off (default info)\n"
+         "  --print-layout         print each uncovered tile's icon and window position (for test drivers)\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -103,6 +104,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--print-layout") {
+      o.printLayout = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return false;
       if (o.dataDir.empty()) {

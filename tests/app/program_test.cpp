@@ -64,23 +64,3 @@ TEST(Program, HeadlessRunsAnyScreenSizeAndWritesAScreenshot) {
   }
 }
 
-TEST(Program, WindowScreenshotShowsTheStartTile) {
-  testsupport::Xvfb x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
-  TempDir dir;
-  const std::string shot = dir.path() + "/window.png";
-  const auto r = RunProgram({kBin, "--frames", "5", "--window", "540x960", "--screenshot", shot, "--data-dir", dir.path()},
-                     {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null"});
-  ASSERT_EQ(r.status, 0) << r.output;
-  engine::Image img;
-  ASSERT_TRUE(engine::ReadPng(shot, img));
-  EXPECT_EQ(img.width, 540);
-  EXPECT_EQ(img.height, 960);
-  // The tile sits at the centre; just left of the icon its cream fill shows.
-  const uint32_t px = img.At(270 - 85, 480);
-  const int r8 = static_cast<int>(px >> 24), g8 = static_cast<int>((px >> 16) & 0xFF), b8 = static_cast<int>((px >> 8) & 0xFF);
-  EXPECT_NEAR(r8, 0xFF, 12);
-  EXPECT_NEAR(g8, 0xF6, 12);
-  EXPECT_NEAR(b8, 0xE0, 12);
-  EXPECT_NE(r.output.find("first frame presented"), std::string::npos);
-}

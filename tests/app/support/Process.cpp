@@ -126,3 +126,89 @@ Xvfb::~Xvfb() {
 }
 
 }  // namespace testsupport
+
+#include <poll.h>
+
+namespace testsupport {
+
+Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> envp, args;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argvCopy = argv;
+  for (auto& s : argvCopy) args.push_back(s.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) _pid = pid;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  _fd = fds[0];
+}
+
+Child::~Child() {
+  if (_pid > 0) {
+    kill(_pid, SIGKILL);
+    waitpid(_pid, nullptr, 0);
+  }
+  if (_fd >= 0) close(_fd);
+}
+
+bool Child::ReadLine(std::string& line, int timeoutSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  for (;;) {
+    const size_t nl = _buffer.find('\n');
+    if (nl != std::string::npos) {
+      line = _buffer.substr(0, nl);
+      _buffer.erase(0, nl + 1);
+      return true;
+    }
+    if (_fd < 0) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{_fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count()))) <= 0) return false;
+    char buf[4096];
+    const ssize_t n = read(_fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    _buffer.append(buf, static_cast<size_t>(n));
+    _all.append(buf, static_cast<size_t>(n));
+  }
+}
+
+void Child::Signal(int sig) {
+  if (_pid > 0) kill(_pid, sig);
+}
+
+int Child::Wait(int timeoutSeconds) {
+  if (_pid <= 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  std::string ignored;
+  for (;;) {
+    if (waitpid(_pid, &status, WNOHANG) == _pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(_pid, SIGKILL);
+      waitpid(_pid, &status, 0);
+      _pid = -1;
+      return -1;
+    }
+    ReadLine(ignored, 0);  // keep the pipe drained
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  _pid = -1;
+  // Collect what is left in the pipe.
+  while (ReadLine(ignored, 0)) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace testsupport

@@ -43,3 +43,28 @@ class Xvfb {
 };
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// A program running in the background with its output readable line by line.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  bool started() const { return _pid > 0; }
+  // Next output line, or false after timeoutSeconds or at end of output.
+  bool ReadLine(std::string& line, int timeoutSeconds);
+  void Signal(int sig);
+  // Exit status, or -1 (killed after the timeout).
+  int Wait(int timeoutSeconds);
+  const std::string& AllOutput() const { return _all; }
+
+ private:
+  int _pid = -1;
+  int _fd = -1;
+  std::string _buffer, _all;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,189 @@
+// The game in a real window under a private X server, driven by a real mouse (xdotool): what a
+// player does, end to end, including quitting and coming back.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "app/support/Process.h"
+#include "engine/Image.h"
+
+using testsupport::Child;
+using testsupport::RunProgram;
+using testsupport::TempDir;
+
+namespace {
+
+const std::string kBin = TILESTACK_BINARY;
+
+struct Tile {
+  std::string pos;
+  int icon = 0;
+  int x = 0, y = 0;
+};
+
+struct Layout {
+  size_t tilesOnBoard = 0;
+  std::vector<Tile> uncovered;
+};
+
+// Reads the next "layout begin .. layout end" block the program prints.
+bool ReadLayout(Child& game, Layout& out, int timeoutSeconds = 20) {
+  std::string line;
+  out = {};
+  bool inBlock = false;
+  while (game.ReadLine(line, timeoutSeconds)) {
+    std::istringstream in(line);
+    std::string word, kind;
+    in >> word >> kind;
+    if (word != "layout") continue;
+    if (kind == "begin") {
+      inBlock = true;
+      in >> out.tilesOnBoard;
+      out.uncovered.clear();
+    } else if (kind == "tile" && inBlock) {
+      Tile t;
+      std::string iconWord, atWord, xy;
+      in >> t.pos >> iconWord >> t.icon >> atWord >> xy;
+      const size_t comma = xy.find(',');
+      t.x = std::stoi(xy.substr(0, comma));
+      t.y = std::stoi(xy.substr(comma + 1));
+      out.uncovered.push_back(t);
+    } else if (kind == "end" && inBlock) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int MostCommonIcon(const Layout& l) {
+  std::map<int, int> count;
+  for (const Tile& t : l.uncovered) ++count[t.icon];
+  int best = -1, n = 0;
+  for (auto [icon, c] : count) {
+    if (c > n) {
+      best = icon;
+      n = c;
+    }
+  }
+  return best;
+}
+
+const Tile* FirstOf(const Layout& l, int icon) {
+  for (const Tile& t : l.uncovered) {
+    if (t.icon == icon) return &t;
+  }
+  return nullptr;
+}
+
+class WindowGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null"};
+  }
+  std::vector<std::string> Args(const std::string& shot) {
+    return {kBin, "--window", "540x960", "--print-layout", "--frames", "3000", "--screenshot", shot, "--data-dir",
+            dir.path()};
+  }
+  bool Click(const Tile& t) {
+    // The window is the only one on this display.
+    const auto r = RunProgram({"xdotool", "search", "--sync", "--name", "^tilestack$", "mousemove", "--window", "%1",
+                               std::to_string(t.x), std::to_string(t.y), "click", "1"},
+                              env, 20);
+    return r.status == 0;
+  }
+  std::string Saved(const std::string& key) {
+    auto r = RunProgram({kBin, "save", "get", key, "--data-dir", dir.path()});
+    while (!r.output.empty() && (r.output.back() == '\n')) r.output.pop_back();
+    return r.output;
+  }
+
+  testsupport::Xvfb x;
+  TempDir dir;
+  std::vector<std::string> env;
+};
+
+}  // namespace
+
+TEST_F(WindowGame, ShowsTheBoardAtStart) {
+  const std::string shot = dir.path() + "/start.png";
+  Child game(Args(shot), env);
+  Layout layout;
+  ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // let the tiles pop in
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
+  engine::Image img;
+  ASSERT_TRUE(engine::ReadPng(shot, img));
+  EXPECT_EQ(img.width, 540);
+  EXPECT_EQ(img.height, 960);
+  const uint32_t corner = img.At(3, 3) >> 8;  // the palette's background
+  EXPECT_EQ(corner, 0xEDE6D6u);
+  // Each uncovered tile shows its light face somewhere around its centre.
+  ASSERT_FALSE(layout.uncovered.empty());
+  for (const Tile& t : layout.uncovered) {
+    int light = 0;
+    for (int dy = -20; dy <= 20; dy += 4) {
+      for (int dx = -20; dx <= 20; dx += 4) {
+        const uint32_t px = img.At(t.x + dx, t.y + dy);
+        if ((px >> 24) > 0xF0 && ((px >> 16) & 0xFF) > 0xF0 && ((px >> 8) & 0xFF) > 0xE0) ++light;
+      }
+    }
+    EXPECT_GT(light, 10) << "tile " << t.pos;
+  }
+  EXPECT_NE(game.AllOutput().find("first frame presented"), std::string::npos);
+}
+
+TEST_F(WindowGame, ThreeClicksOfOneIconClearAndTheGameComesBack) {
+  int icon = -1;
+  {
+    const std::string shot = dir.path() + "/two.png";
+    Child game(Args(shot), env);
+    Layout layout;
+    ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+    icon = MostCommonIcon(layout);
+    for (int clicks = 0; clicks < 2; ++clicks) {
+      const Tile* t = FirstOf(layout, icon);
+      ASSERT_NE(t, nullptr) << "no uncovered tile of icon " << icon;
+      ASSERT_TRUE(Click(*t));
+      ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();  // printed again when a tile left
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // tiles glide into the hand
+    game.Signal(SIGTERM);
+    ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
+    const std::string hand = Saved("KM_HandData");
+    const std::string i = std::to_string(icon);
+    EXPECT_EQ(hand, "[{\"tileIconId\":" + i + ",\"sortingOrder\":0},{\"tileIconId\":" + i + ",\"sortingOrder\":1}]");
+
+    engine::Image img;
+    ASSERT_TRUE(engine::ReadPng(shot, img));
+    // The two tiles sit in the first hand slots at the bottom of the screen.
+    int light = 0;
+    for (int x = 20; x < 270; x += 3) {
+      for (int y = 760; y < 880; y += 3) {
+        const uint32_t px = img.At(x, y);
+        if ((px >> 24) > 0xF0 && ((px >> 16) & 0xFF) > 0xF0) ++light;
+      }
+    }
+    EXPECT_GT(light, 200);
+  }
+  const std::string boardBefore = Saved("KM_BoardTrie");
+  {
+    const std::string shot = dir.path() + "/three.png";
+    Child game(Args(shot), env);
+    Layout layout;
+    ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+    EXPECT_EQ(Saved("KM_BoardTrie"), boardBefore);  // the same board came back
+    const Tile* t = FirstOf(layout, icon);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(Click(*t));
+    ASSERT_TRUE(ReadLayout(game, layout));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the triple plays out
+    game.Signal(SIGTERM);
+    ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
+  }
+  EXPECT_EQ(Saved("KM_HandData"), "[]");
+}
