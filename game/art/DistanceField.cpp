@@ -41,24 +41,49 @@ void DistanceField::Pass(const double* f, int n, double* d, int* v, double* z) {
   }
 }
 
-void DistanceField::Outside(const std::vector<float>& coverage, int width, int height, std::vector<float>& out) {
+void DistanceField::Outside(const std::vector<float>& coverage, int width, int height, float reach,
+                            std::vector<float>& out) {
   const auto count = static_cast<size_t>(width) * static_cast<size_t>(height);
   out.assign(count, 0.0f);
   const int n = std::max(width, height);
   std::vector<double> grid(count), f(static_cast<size_t>(n)), d(static_cast<size_t>(n)), z(static_cast<size_t>(n) + 1);
   std::vector<int> v(static_cast<size_t>(n));
   for (size_t i = 0; i < count; ++i) grid[i] = coverage[i] >= 0.5f ? 0.0 : kFar;
+  // Rows whose nearest covered pixel is further than `reach` after the column pass cannot come
+  // closer than that in the row pass.
+  const double reach2 = static_cast<double>(reach) * static_cast<double>(reach);
+  // Column pass on a binary mask: the distance to the nearest covered pixel above or below, by two
+  // sweeps (no parabolas needed while every input is 0 or far).
   for (int x = 0; x < width; ++x) {
-    for (int y = 0; y < height; ++y) f[static_cast<size_t>(y)] = grid[static_cast<size_t>(y * width + x)];
-    Pass(f.data(), height, d.data(), v.data(), z.data());
-    for (int y = 0; y < height; ++y) grid[static_cast<size_t>(y * width + x)] = d[static_cast<size_t>(y)];
+    double last = -kFar;
+    for (int y = 0; y < height; ++y) {
+      const size_t i = static_cast<size_t>(y * width + x);
+      if (grid[i] == 0.0) last = y;
+      const double dy = y - last;
+      grid[i] = last > -kFar ? dy * dy : kFar;
+    }
+    last = kFar;
+    for (int y = height - 1; y >= 0; --y) {
+      const size_t i = static_cast<size_t>(y * width + x);
+      if (grid[i] == 0.0) last = y;
+      if (last < kFar) {
+        const double dy = last - y;
+        grid[i] = std::min(grid[i], dy * dy);
+      }
+    }
   }
+  const auto far = static_cast<float>(std::sqrt(kFar));
   for (int y = 0; y < height; ++y) {
     const double* row = &grid[static_cast<size_t>(y * width)];
+    float* outRow = &out[static_cast<size_t>(y * width)];
+    if (*std::min_element(row, row + width) > reach2) {
+      std::fill(outRow, outRow + width, far);
+      continue;
+    }
     std::copy(row, row + width, f.begin());
     Pass(f.data(), width, d.data(), v.data(), z.data());
     for (int x = 0; x < width; ++x) {
-      out[static_cast<size_t>(y * width + x)] = static_cast<float>(std::sqrt(std::min(d[static_cast<size_t>(x)], kFar)));
+      outRow[x] = static_cast<float>(std::sqrt(std::min(d[static_cast<size_t>(x)], kFar)));
     }
   }
 }

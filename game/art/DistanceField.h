@@ -9,8 +9,11 @@ namespace game {
 class DistanceField {
  public:
   // Distance in pixels from each pixel centre to the nearest pixel whose coverage is at least 0.5
-  // (0 on those pixels). Nothing covered gives a large distance everywhere.
-  static void Outside(const std::vector<float>& coverage, int width, int height, std::vector<float>& out);
+  // (0 on those pixels). Distances are exact up to `reach`; beyond it they may read as a large
+  // value instead (a row with nothing within reach is skipped). Nothing covered gives the large
+  // value everywhere.
+  static void Outside(const std::vector<float>& coverage, int width, int height, float reach,
+                      std::vector<float>& out);
 
  private:
   static void Pass(const double* f, int n, double* d, int* v, double* z);

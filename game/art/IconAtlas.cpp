@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/Log.h"
@@ -36,19 +37,23 @@ class Shelves {
   int _width, _spacing, _x, _y, _rowHeight = 0;
 };
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// Transparent texels stay as the atlas was cleared (white, alpha 0).
 void Blit(const Coverage& layer, const Slot& slot, engine::Image& atlas) {
+  const bool shaded = !layer.shade.empty();
   for (int y = 0; y < layer.height; ++y) {
     uint8_t* row = &atlas.pixels[(static_cast<size_t>(slot.y + y) * static_cast<size_t>(atlas.width) +
                                   static_cast<size_t>(slot.x)) * 4];
-    for (int x = 0; x < layer.width; ++x) {
-      const size_t i = layer.Index(x, y);
-      const uint8_t s = layer.shade.empty() ? 255 : Byte(layer.shade[i]);
-      row[x * 4 + 0] = s;
-      row[x * 4 + 1] = s;
-      row[x * 4 + 2] = s;
-      row[x * 4 + 3] = Byte(layer.alpha[i]);
+    const float* alpha = &layer.alpha[layer.Index(0, y)];
+    const float* shade = shaded ? &layer.shade[layer.Index(0, y)] : nullptr;
+    for (int x = 0; x < layer.width; ++x, row += 4) {
+      if (alpha[x] <= 0.0f) continue;
+      const uint8_t s = shaded ? Byte(shade[x]) : uint8_t{255};
+      row[0] = s;
+      row[1] = s;
+      row[2] = s;
+      row[3] = Byte(alpha[x]);
     }
   }
 }
@@ -81,23 +86,54 @@ bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont, con
   _placeholders = 0;
   _pixelsPerUnit = static_cast<float>(o.body.face);
 
-  // Layout first (every size is known), so layers are written straight into the atlas.
+  if (!iconFont) engine::Log::Error("IconAtlas", "no icon font; every icon is drawn as a placeholder");
+  const Coverage placeholder = IconLayerBaker::Placeholder(o.icon);
+  std::vector<IconLayers> icons(catalogue.allData.size());
+  for (size_t e = 0; e < catalogue.allData.size(); ++e) {
+    const TileIconData& entry = catalogue.allData[e];
+    Coverage glyph;
+    const bool drawn = iconFont && entry.glyph != 0 &&
+                       IconLayerBaker::RasterizeFitted(iconFont, entry.glyph, entry.scale, o.icon, glyph);
+    if (!drawn) {
+      ++_placeholders;
+      if (iconFont) {
+        engine::Log::Error("IconAtlas", "icon \"" + entry.keyName + "\": glyph " + Hex(entry.glyph) +
+                                            " is not in the icon font; drawn as a placeholder");
+      }
+    }
+    icons[e] = IconLayerBaker::Bake(drawn ? glyph : placeholder, o.icon);
+  }
+
+  // Layout once every size is known; icon layers are only as large as their glyph and rim.
   Shelves shelves(o.atlasWidth, o.spacing);
   const int bodyW = o.body.face + 2 * o.body.padding;
   const int bodyH = o.body.face + o.body.depth + 2 * o.body.padding;
+  if (o.atlasWidth < bodyW + 2 * o.spacing || o.atlasWidth < o.icon.cell + 2 * o.spacing) {
+    engine::Log::Error("IconAtlas", "atlas width " + std::to_string(o.atlasWidth) + " is below one region");
+    return false;
+  }
   Slot bodySlots[3];
   for (Slot& s : bodySlots) s = shelves.Place(bodyW, bodyH);
   Slot badgeSlots[TileRarityCount * 2];
   for (Slot& s : badgeSlots) s = shelves.Place(o.badge.size, o.badge.size);
-  std::vector<Slot> iconSlots(catalogue.allData.size() * 4);
-  for (Slot& s : iconSlots) s = shelves.Place(o.icon.cell, o.icon.cell);
-  const int height = (shelves.Height() + 3) / 4 * 4;
-  if (o.atlasWidth < bodyW || o.atlasWidth < o.icon.cell) {
-    engine::Log::Error("IconAtlas", "atlas width " + std::to_string(o.atlasWidth) + " is below one region");
-    return false;
+  std::vector<Slot> iconSlots(icons.size() * 4);
+  for (size_t e = 0; e < icons.size(); ++e) {
+    for (size_t k = 0; k < 4; ++k) iconSlots[e * 4 + k] = shelves.Place(icons[e].fill.width, icons[e].fill.height);
   }
+  const int height = (shelves.Height() + 3) / 4 * 4;
 
-  engine::Image atlas(o.atlasWidth, height, 0xFFFFFF00u);
+  // Cleared to transparent white, so filtering at region edges blends towards white, not black.
+  engine::Image atlas;
+  atlas.width = o.atlasWidth;
+  atlas.height = height;
+  atlas.pixels.resize(static_cast<size_t>(o.atlasWidth) * static_cast<size_t>(height) * 4);
+  {
+    const uint8_t clear[4] = {0xFF, 0xFF, 0xFF, 0x00};
+    uint8_t* p = atlas.pixels.data();
+    const size_t total = atlas.pixels.size();
+    std::memcpy(p, clear, 4);
+    for (size_t done = 4; done < total; done *= 2) std::memcpy(p + done, p, std::min(done, total - done));
+  }
   const float ppu = _pixelsPerUnit;
   auto addSprite = [&](const Slot& s, engine::Vec2 pivot) {
     engine::Sprite sprite;
@@ -125,21 +161,8 @@ bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont, con
     catalogue.rarityOutlineSprites[k] = addSprite(badgeSlots[k * 2 + 1], {0.5f, 0.5f});
   }
 
-  if (!iconFont) engine::Log::Error("IconAtlas", "no icon font; every icon is drawn as a placeholder");
-  const Coverage placeholder = IconLayerBaker::Placeholder(o.icon);
-  for (size_t e = 0; e < catalogue.allData.size(); ++e) {
-    TileIconData& entry = catalogue.allData[e];
-    Coverage glyph;
-    const bool drawn = iconFont && entry.glyph != 0 &&
-                       IconLayerBaker::RasterizeFitted(iconFont, entry.glyph, entry.scale, o.icon, glyph);
-    if (!drawn) {
-      ++_placeholders;
-      if (iconFont) {
-        engine::Log::Error("IconAtlas", "icon \"" + entry.keyName + "\": glyph " + Hex(entry.glyph) +
-                                            " is not in the icon font; drawn as a placeholder");
-      }
-    }
-    const IconLayers layers = IconLayerBaker::Bake(drawn ? glyph : placeholder, o.icon);
+  for (size_t e = 0; e < icons.size(); ++e) {
+    const IconLayers& layers = icons[e];
     const Slot* s = &iconSlots[e * 4];
     Blit(layers.outline, s[0], atlas);
     Blit(layers.fill, s[1], atlas);
@@ -149,7 +172,7 @@ bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont, con
     const SpriteId fill = addSprite(s[1], {0.5f, 0.5f});
     const SpriteId accent = addSprite(s[2], {0.5f, 0.5f});
     const SpriteId flat = addSprite(s[3], {0.5f, 0.5f});
-    entry.tileIcon = TileIcon(outline, fill, accent, flat);
+    catalogue.allData[e].tileIcon = TileIcon(outline, fill, accent, flat);
   }
 
   _texture = engine::Textures::Create(std::move(atlas), true);

@@ -1,6 +1,6 @@
 #pragma once
-// Turns one glyph silhouette into the four icon layers, all the same square cell with the glyph
-// centred, so the display stacks them without offsets:
+// Turns one glyph silhouette into the four icon layers, all of one size (the glyph plus room for
+// its rim, at most cell x cell) with the glyph centred, so the display stacks them without offsets:
 //   outline   the silhouette grown by outlineRadius: a dark rim drawn under the fill
 //   fill      the silhouette shaded from full colour at the top to darker at the bottom
 //   accent    a thin light rim along the edges that face up and left, like light on a raised shape
@@ -20,7 +20,7 @@ struct IconLayers {
 class IconLayerBaker {
  public:
   struct Style {
-    int cell = 140;            // layer size in pixels
+    int cell = 140;            // largest layer size in pixels
     int box = 112;             // the glyph's longer side at scale 1
     float outlineRadius = 7;   // pixels the rim extends past the glyph
     int accentWidth = 3;       // highlight rim, pixels

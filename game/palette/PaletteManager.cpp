@@ -24,6 +24,10 @@ void PaletteManager::Awake() {
   currentPalette = defaultPalette;
 }
 
+PaletteManager::~PaletteManager() {
+  if (S().main == this) S().main = nullptr;
+}
+
 void PaletteManager::OnDestroy() {
   if (S().main == this) S().main = nullptr;
 }

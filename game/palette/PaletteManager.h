@@ -17,6 +17,8 @@ class PaletteManager : public engine::Component {
  public:
   PaletteManager() = default;
   explicit PaletteManager(const Palette& defaultPalette_) : defaultPalette(defaultPalette_) {}
+  // Scenes free objects without a destruction pass; the manager must not outlive its scene.
+  ~PaletteManager() override;
 
   Palette defaultPalette = Palette::Default();
   Palette currentPalette = Palette::Default();

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "engine/Log.h"
+#include "engine/Textures.h"
+#include "engine/ttf/TtfGlyphSource.h"
+#include "game/art/IconAtlas.h"
+#include "game/catalogue/TileCatalogueLoader.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kIconFont = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+
+class IconAtlasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Fonts::SetGlyphSource(std::make_unique<engine::TtfGlyphSource>());
+    font = engine::Fonts::Load(kIconFont);
+    ASSERT_NE(font, 0);
+    catalogue = TileCatalogueLoader::Load();
+  }
+  void TearDown() override { engine::Fonts::Reset(); }
+
+  // Coverage of a region thresholded at one half, row by row.
+  std::vector<bool> Mask(const IconAtlas& atlas, SpriteId id) const {
+    const engine::Image& img = *atlas.Pixels();
+    const engine::Rect r = atlas.SpriteFor(id).region;
+    std::vector<bool> mask;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.YMax()); ++y) {
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.XMax()); ++x) mask.push_back((img.At(x, y) & 0xFF) >= 128);
+    }
+    return mask;
+  }
+
+  engine::FontId font = 0;
+  std::shared_ptr<TileLookupSettings> catalogue;
+};
+
+TEST_F(IconAtlasTest, EveryIconGetsFourRegionsOfOneTexture) {
+  IconAtlas atlas;
+  const uint64_t textures = engine::Textures::CreatedCount();
+  engine::LogCapture log;
+  ASSERT_TRUE(atlas.Bake(*catalogue, font));
+  EXPECT_EQ(engine::Textures::CreatedCount(), textures + 1);
+  EXPECT_EQ(atlas.PlaceholderCount(), 0) << log.Text();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+
+  std::set<SpriteId> ids;
+  const engine::Image* img = atlas.Pixels();
+  ASSERT_NE(img, nullptr);
+  auto check = [&](SpriteId id) {
+    const engine::Sprite& s = atlas.SpriteFor(id);
+    ASSERT_TRUE(s.Valid()) << id;
+    EXPECT_EQ(s.texture, atlas.Texture());
+    EXPECT_LE(s.region.XMax(), static_cast<float>(img->width));
+    EXPECT_LE(s.region.YMax(), static_cast<float>(img->height));
+    EXPECT_TRUE(ids.insert(id).second) << "shared id " << id;
+  };
+  for (const TileIconData& e : catalogue->allData) {
+    for (SpriteId id : {e.tileIcon.outline, e.tileIcon.fill, e.tileIcon.accent, e.tileIcon.fillFlat}) check(id);
+  }
+  for (int r = 0; r < TileRarityCount; ++r) {
+    check(catalogue->RarityToSprite(static_cast<TileRarity>(r)));
+    check(catalogue->RarityToOutlineSprite(static_cast<TileRarity>(r)));
+  }
+  for (SpriteId id : {atlas.TileOutline(), atlas.TileFill(), atlas.TileSide()}) check(id);
+  EXPECT_FALSE(atlas.SpriteFor(NoSprite).Valid());
+  EXPECT_FALSE(atlas.SpriteFor(atlas.SpriteCount()).Valid());
+}
+
+// Colour-blind players tell icons apart by silhouette: no two may overlap almost entirely.
+TEST_F(IconAtlasTest, IconsDifferInShape) {
+  IconAtlas atlas;
+  ASSERT_TRUE(atlas.Bake(*catalogue, font));
+  std::vector<std::vector<bool>> masks;
+  for (const TileIconData& e : catalogue->allData) masks.push_back(Mask(atlas, e.tileIcon.fillFlat));
+  for (size_t a = 0; a < masks.size(); ++a) {
+    size_t area = static_cast<size_t>(std::count(masks[a].begin(), masks[a].end(), true));
+    EXPECT_GT(area, masks[a].size() / 25) << catalogue->allData[a].keyName << " is nearly empty";
+    for (size_t b = a + 1; b < masks.size(); ++b) {
+      size_t both = 0, either = 0;
+      for (size_t i = 0; i < masks[a].size(); ++i) {
+        both += masks[a][i] && masks[b][i];
+        either += masks[a][i] || masks[b][i];
+      }
+      EXPECT_LT(static_cast<double>(both) / static_cast<double>(either), 0.85)
+          << catalogue->allData[a].keyName << " vs " << catalogue->allData[b].keyName;
+    }
+  }
+}
+
+TEST_F(IconAtlasTest, LayersStackAsRimFillAndHighlight) {
+  IconAtlas atlas;
+  ASSERT_TRUE(atlas.Bake(*catalogue, font));
+  const TileIcon& icon = catalogue->allData[0].tileIcon;
+  const auto outline = Mask(atlas, icon.outline), flat = Mask(atlas, icon.fillFlat), fill = Mask(atlas, icon.fill),
+             accent = Mask(atlas, icon.accent);
+  size_t rimOnly = 0, accentOutside = 0;
+  for (size_t i = 0; i < flat.size(); ++i) {
+    EXPECT_EQ(fill[i], flat[i]);
+    if (flat[i]) EXPECT_TRUE(outline[i]);  // the rim lies under the whole fill
+    rimOnly += outline[i] && !flat[i];
+    accentOutside += accent[i] && !flat[i];
+  }
+  EXPECT_GT(rimOnly, 300u);
+  EXPECT_EQ(accentOutside, 0u);
+}
+
+TEST_F(IconAtlasTest, MissingGlyphGetsAPlaceholderAndOneLine) {
+  catalogue->allData[3].glyph = 0xf2fe;  // inside the font's range but not a glyph
+  IconAtlas atlas;
+  engine::LogCapture log;
+  ASSERT_TRUE(atlas.Bake(*catalogue, font));
+  EXPECT_EQ(atlas.PlaceholderCount(), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(catalogue->allData[3].keyName));
+  EXPECT_TRUE(atlas.SpriteFor(catalogue->allData[3].tileIcon.fill).Valid());
+}
+
+}  // namespace
+}  // namespace game
