@@ -18,6 +18,7 @@
 #include "app/tools/ShapeTool.h"
 #include "engine/Assets.h"
 #include "game/display/TileDisplay.h"
+#include "game/menus/PauseMenu.h"
 #include "game/play/BoardBuilder.h"
 #include "game/scene/PlayScene.h"
 #include "engine/Audio.h"
@@ -152,7 +153,7 @@ int RunGame(const Options& o, Clock::time_point started) {
       engine::Log::Info("App", line);
     }
     engine::Input& in = scene.input();
-    if (in.GetKeyDown(engine::Key::Escape)) runner.RequestQuit();
+    if (play->pauseMenu->QuitRequested()) runner.RequestQuit();
     if (in.GetKeyDown(engine::Key::F11)) platform->ToggleFullscreen();
   });
   int status = 0;

@@ -18,6 +18,7 @@
 #include "game/input/InputManager.h"
 #include "game/lose/GameLoseManager.h"
 #include "game/menus/MenuManager.h"
+#include "game/menus/PauseMenu.h"
 #include "game/motion/Puffer.h"
 #include "game/palette/PaletteManager.h"
 #include "game/play/BoardBuilder.h"
@@ -216,6 +217,15 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   save.boardBuilder = &builder;
   save.boardInput = &input;
   save.menuManager = &menu;
+
+  auto& pauseLabel = Label(scene, "Paused", {0, kMessageY, 0},
+                           "<b>Paused</b>\n<size=60%>click to go on, Escape to quit</size>", 0.8f, pal.Primary);
+  pauseLabel.outlineWidth = 0.05f;
+  pauseLabel.outlineColor = pal.Background;
+  pauseLabel.sortingLayer = 20;
+  pauseLabel.gameObject().SetActive(false);
+  ps->pauseMenu = &scene.CreateObject("Pause").AddComponent<PauseMenu>();
+  ps->pauseMenu->label = &pauseLabel;
 
   ps->boardBuilder = &builder;
   ps->boardInput = &input;

@@ -24,6 +24,7 @@ class SaveManager;
 class InputManager;
 class TileLookupSettings;
 class GameButton;
+class PauseMenu;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -47,6 +48,7 @@ class PlayScene {
   SaveManager* saveManager = nullptr;
   InputManager* inputManager = nullptr;
   GameButton* retryButton = nullptr;
+  PauseMenu* pauseMenu = nullptr;
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;
 
