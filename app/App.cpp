@@ -19,6 +19,7 @@
 #include "engine/Assets.h"
 #include "game/display/TileDisplay.h"
 #include "game/menus/PauseMenu.h"
+#include "game/palette/Palette.h"
 #include "game/play/BoardBuilder.h"
 #include "game/scene/PlayScene.h"
 #include "engine/Audio.h"
@@ -122,6 +123,17 @@ int RunGame(const Options& o, Clock::time_point started) {
     return 1;
   }
   engine::Log::Debug("App", "platform ready");
+  // Show the window's first frame (the game's background) before the art is baked, so the window
+  // never sits empty or black while the level is prepared.
+  scene.camera().backgroundColor = game::Palette::Default().Background;
+  platform->Present(engine::DrawList{}, scene.camera());
+  {
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    char line[160];
+    std::snprintf(line, sizeof line, "first frame presented %.1f ms after start; resident memory %.1f MB", ms,
+                  static_cast<double>(ResidentKilobytes()) / 1024.0);
+    engine::Log::Info("App", line);
+  }
   game::PlaySceneOptions playOptions;
   playOptions.iconFont = iconFont;
   std::unique_ptr<game::PlayScene> play;
@@ -148,7 +160,7 @@ int RunGame(const Options& o, Clock::time_point started) {
       first = false;
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
       char line[160];
-      std::snprintf(line, sizeof line, "first frame presented %.1f ms after start; resident memory %.1f MB", ms,
+      std::snprintf(line, sizeof line, "first game frame presented %.1f ms after start; resident memory %.1f MB", ms,
                     static_cast<double>(ResidentKilobytes()) / 1024.0);
       engine::Log::Info("App", line);
     }

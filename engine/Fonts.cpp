@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-constexpr int kPageSize = 1024;
+constexpr int kPageSize = 512;  // text is small: a few MB per page would be mostly empty
 
 struct Page {
   TextureId texture = 0;

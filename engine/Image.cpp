@@ -21,14 +21,14 @@ Image::Image(int w, int h, uint32_t rgba) : width(w < 0 ? 0 : w), height(h < 0 ?
 }
 
 uint32_t Image::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  if (x < 0 || y < 0 || x >= width || y >= height || pixels.empty()) return 0;
   const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
   return (uint32_t{pixels[i]} << 24) | (uint32_t{pixels[i + 1]} << 16) | (uint32_t{pixels[i + 2]} << 8) |
          uint32_t{pixels[i + 3]};
 }
 
 void Image::Set(int x, int y, uint32_t rgba) {
-  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  if (x < 0 || y < 0 || x >= width || y >= height || pixels.empty()) return;
   const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
   pixels[i] = static_cast<uint8_t>(rgba >> 24);
   pixels[i + 1] = static_cast<uint8_t>(rgba >> 16);
@@ -37,6 +37,7 @@ void Image::Set(int x, int y, uint32_t rgba) {
 }
 
 void Image::Blit(const Image& src, int x, int y) {
+  if (pixels.empty() || src.pixels.empty()) return;
   for (int sy = 0; sy < src.height; ++sy) {
     const int dy = y + sy;
     if (dy < 0 || dy >= height) continue;

@@ -16,6 +16,8 @@ struct Image {
   Image() = default;
   Image(int w, int h, uint32_t rgba = 0);
   bool Empty() const { return width <= 0 || height <= 0; }
+  // Pixels may have been released after upload (see Textures); the size stays.
+  bool HasPixels() const { return !pixels.empty(); }
   uint32_t At(int x, int y) const;  // 0xRRGGBBAA
   void Set(int x, int y, uint32_t rgba);
   // Copies src into this image with its top-left at (x, y), clipped.

@@ -30,6 +30,19 @@ void Textures::MarkDirty(TextureId id) {
   ++S().entries[static_cast<size_t>(id) - 1].version;
 }
 
+void Textures::SetReleaseAfterUpload(TextureId id, bool release) {
+  if (id <= 0 || static_cast<size_t>(id) > S().entries.size()) return;
+  S().entries[static_cast<size_t>(id) - 1].releaseAfterUpload = release;
+}
+
+void Textures::Uploaded(TextureId id) {
+  if (id <= 0 || static_cast<size_t>(id) > S().entries.size()) return;
+  TextureEntry& e = S().entries[static_cast<size_t>(id) - 1];
+  if (!e.releaseAfterUpload) return;
+  e.image.pixels.clear();
+  e.image.pixels.shrink_to_fit();  // width and height stay: the texture still has that size
+}
+
 const TextureEntry* Textures::Get(TextureId id) {
   if (id <= 0 || static_cast<size_t>(id) > S().entries.size()) return nullptr;
   return &S().entries[static_cast<size_t>(id) - 1];

@@ -15,6 +15,9 @@ struct TextureEntry {
   Image image;
   uint32_t version = 1;
   bool linearFilter = true;
+  // A texture that never changes may drop its pixels once a window backend has uploaded them
+  // (the GPU copy is then the only one); headless keeps them for software screenshots.
+  bool releaseAfterUpload = false;
 };
 
 class Textures {
@@ -23,6 +26,9 @@ class Textures {
   // Replaces the pixels (same id); the backend re-uploads.
   static void Update(TextureId id, Image image);
   static void MarkDirty(TextureId id);
+  static void SetReleaseAfterUpload(TextureId id, bool release);
+  // Called by a backend after uploading: frees the CPU pixels of textures that allow it.
+  static void Uploaded(TextureId id);
   static const TextureEntry* Get(TextureId id);
   static Image* MutableImage(TextureId id);
   static size_t Count();

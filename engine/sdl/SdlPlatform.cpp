@@ -140,6 +140,7 @@ SDL_Texture* SdlPlatform::TextureFor(TextureId id) {
   Uploaded& up = _textures[id];
   if (up.texture && up.version == entry->version) return up.texture;
   const Image& img = entry->image;
+  if (!img.HasPixels()) return up.texture;
   if (up.texture) {
     int w = 0, h = 0;
     SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h);
@@ -156,6 +157,7 @@ SDL_Texture* SdlPlatform::TextureFor(TextureId id) {
   }
   SDL_UpdateTexture(up.texture, nullptr, img.pixels.data(), img.width * 4);
   up.version = entry->version;
+  Textures::Uploaded(id);
   return up.texture;
 }
 

@@ -20,9 +20,9 @@ struct IconLayers {
 class IconLayerBaker {
  public:
   struct Style {
-    int cell = 140;            // largest layer size in pixels
-    int box = 112;             // the glyph's longer side at scale 1
-    float outlineRadius = 7;   // pixels the rim extends past the glyph
+    int cell = 116;            // largest layer size in pixels
+    int box = 92;              // the glyph's longer side at scale 1
+    float outlineRadius = 5.75f;  // pixels the rim extends past the glyph
     int accentWidth = 3;       // highlight rim, pixels
     float shadeBottom = 0.70f;  // fill brightness at the glyph's bottom (top is 1)
   };

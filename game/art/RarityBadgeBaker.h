@@ -14,8 +14,8 @@ struct BadgeLayers {
 class RarityBadgeBaker {
  public:
   struct Style {
-    int size = 72;
-    float outlineWidth = 5;
+    int size = 60;
+    float outlineWidth = 4;
   };
 
   static BadgeLayers Bake(TileRarity rarity, const Style& style);

@@ -17,11 +17,11 @@ struct TileBodyLayers {
 class TileBodyBaker {
  public:
   struct Style {
-    int face = 176;
-    float radius = 30;
-    float outlineWidth = 6;
-    float seamWidth = 3.5f;
-    int depth = 20;
+    int face = 144;
+    float radius = 25;
+    float outlineWidth = 5;
+    float seamWidth = 3;
+    int depth = 16;
     int padding = 2;
   };
 

@@ -101,6 +101,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   QIV::EngineHelpers::SoundManager::SetSoundsDisabled(!options.sound);
   systems.AddComponent<TileLookup>(ps->_catalogue);
   ps->_atlas.Bake(*ps->_catalogue, options.iconFont);
+  // The atlas never changes after baking: a window keeps only its GPU copy.
+  engine::Textures::SetReleaseAfterUpload(ps->_atlas.Texture(), true);
 
   TileTemplate tileTemplate;
   tileTemplate.atlas = &ps->_atlas;
