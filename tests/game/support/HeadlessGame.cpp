@@ -1,0 +1,156 @@
+#include "tests/game/support/HeadlessGame.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "engine/Log.h"
+#include "engine/ttf/TtfGlyphSource.h"
+#include "game/catalogue/TileLookupSettings.h"
+#include "game/display/TileDisplay.h"
+#include "game/progression/LevelProgressionManager.h"
+#include "game/puzzle/PuzzleData.h"
+#include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/saving/MemorySaveBridge.h"
+#include "sdk/saving/QIVSave.h"
+
+namespace game::testing {
+
+namespace {
+void PinClock() {
+  LevelProgressionManager::SetClockForTesting([] {
+    std::tm t{};
+    t.tm_hour = 10;
+    t.tm_min = 21;
+    t.tm_sec = 33;
+    return t;
+  });
+}
+}  // namespace
+
+engine::FontId HeadlessGame::IconFont() {
+  static const engine::FontId font = [] {
+    engine::Fonts::SetGlyphSource(std::make_unique<engine::TtfGlyphSource>());
+    return engine::Fonts::Load("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf");
+  }();
+  return font;
+}
+
+void HeadlessGame::SetUp() {
+  QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
+  QIV::Helpers::QIVAnalytics::ResetForTesting();
+  PlayScene::ResetStatics();
+  LevelProgressionManager::ResetForTesting();
+  PinClock();
+  ASSERT_NE(IconFont(), 0) << "icon font missing";
+}
+
+void HeadlessGame::TearDown() {
+  StopScene();
+  QIV::Helpers::QIVAnalytics::ResetForTesting();
+  LevelProgressionManager::ResetForTesting();
+  QIV::Saving::QIVSave::Reset();
+}
+
+void HeadlessGame::StartScene(bool fastAnimations) {
+  _fast = fastAnimations;
+  scene = std::make_unique<engine::Scene>();
+  PlaySceneOptions options;
+  options.iconFont = IconFont();
+  options.sound = false;
+  options.fastAnimations = fastAnimations;
+  play = PlayScene::Build(*scene, options);
+  Step(1);
+  Settle();
+}
+
+void HeadlessGame::StopScene() {
+  scene.reset();
+  play.reset();
+  PlayScene::ResetStatics();
+  LevelProgressionManager::ResetForTesting();
+  PinClock();
+}
+
+void HeadlessGame::Step(int frames, double dt) {
+  for (int i = 0; i < frames; ++i) scene->Frame(dt);
+}
+
+void HeadlessGame::WaitForPlayOuts() {
+  for (int i = 0; i < 600 && hand().ActiveRemoveRoutines() > 0; ++i) Step(1);
+}
+
+engine::Vec2 HeadlessGame::ToScreen(engine::Vec2 world) const { return scene->camera().WorldToScreenPoint(world); }
+
+void HeadlessGame::QueueDown(engine::Vec2 world) { scene->input().PushPointerDown(ToScreen(world)); }
+void HeadlessGame::QueueUp(engine::Vec2 world) { scene->input().PushPointerUp(ToScreen(world)); }
+
+void HeadlessGame::Tap(engine::Vec2 world) {
+  QueueDown(world);
+  Step(1);
+  QueueUp(world);
+  Step(1);
+}
+
+const BoardBuilder::Entry* HeadlessGame::Find(const BoardPosition& p) const {
+  for (const auto& e : builder().BoardDisplay()) {
+    if (e.first == p) return &e;
+  }
+  return nullptr;
+}
+
+engine::Vec2 HeadlessGame::WorldOf(const BoardPosition& p) const {
+  const BoardBuilder::Entry* e = Find(p);
+  return e ? e->second.Display->transform().position().XY() : engine::Vec2{};
+}
+
+bool HeadlessGame::TapTile(const BoardPosition& p) {
+  if (!Find(p)) return false;
+  Tap(WorldOf(p));
+  return true;
+}
+
+bool HeadlessGame::TapIcon(int32_t icon) {
+  for (const auto& [p, tile] : builder().BoardDisplay()) {
+    if (tile.Data.TileIconId == icon && builder().Board().Exposed(p)) return TapTile(p);
+  }
+  return false;
+}
+
+void HeadlessGame::BuildFlatBoard(int32_t width, int32_t height, int32_t icons) {
+  ASSERT_EQ(width * height, 3 * icons);
+  ASSERT_LE(icons, TileLookupSettings::MaxTileVariation());
+  PuzzleData p(width, height, 1);
+  p.iconVarianceCount = icons;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) p.tilePositions.push_back({x, y, 0});
+  builder().ClearBoard();
+  builder().ClearHand();
+  builder().BuildBoard(p, 0);
+  Settle();
+}
+
+std::vector<int32_t> HeadlessGame::HandIcons() const {
+  std::vector<int32_t> out;
+  for (const HandTile& t : hand().Hand()) {
+    if (!t.Matched) out.push_back(t.TileIconId);
+  }
+  return out;
+}
+
+std::vector<std::pair<int32_t, int32_t>> HeadlessGame::HandKeys() const {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (const HandTile& t : hand().Hand()) out.emplace_back(t.TileIconId, t.SortingOrder);
+  return out;
+}
+
+std::vector<int32_t> HeadlessGame::BoardIconCounts() const {
+  std::vector<int32_t> counts;
+  for (const auto& [p, tile] : builder().BoardDisplay()) {
+    const auto id = static_cast<size_t>(std::max(0, tile.Data.TileIconId));
+    if (counts.size() <= id) counts.resize(id + 1);
+    ++counts[id];
+  }
+  return counts;
+}
+
+}  // namespace game::testing
