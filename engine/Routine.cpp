@@ -153,16 +153,11 @@ void RoutineScheduler::Tick(const Time& time) {
 void RoutineScheduler::Collect() {
   auto dead = [](const std::unique_ptr<RoutineState>& s) { return s->finished || s->stopped; };
   if (std::none_of(_states.begin(), _states.end(), dead)) return;
-  std::vector<std::unique_ptr<RoutineState>> keep;
-  keep.reserve(_states.size());
+  // In place, keeping start order: no allocation on the per-frame path.
   for (auto& s : _states) {
-    if (dead(s)) {
-      s->root.destroy();
-    } else {
-      keep.push_back(std::move(s));
-    }
+    if (dead(s)) s->root.destroy();
   }
-  _states.swap(keep);
+  _states.erase(std::remove_if(_states.begin(), _states.end(), dead), _states.end());
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {

@@ -17,7 +17,7 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/scene/PlayScene.h"
-#include "sdk/saving/MemorySaveBridge.h"
+#include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace tilestack {
@@ -27,6 +27,15 @@ const char* kUsage =
     "usage: tilestack autoplay --levels N [--seed S] [--strategy greedy|random] [--window WxH]\n"
     "  plays N levels headless through the real input path (a lost level is retried and counts as\n"
     "  one played); prints each level and a summary. The player's save is not touched.\n";
+
+double ResidentMegabytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long pages = 0, resident = 0;
+  const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return n == 2 ? static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0) : 0;
+}
 
 bool ParseNumber(const std::string& s, long long& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -63,7 +72,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
   engine::Audio::SetBackend(std::make_unique<engine::SilentAudioBackend>());
-  QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
+  QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MapSaveBridge>());
   // Icon placement is seeded from the clock; a clock made from --seed makes runs repeatable.
   auto tick = std::make_shared<long long>(seed * 7919);
   game::LevelProgressionManager::SetClockForTesting([tick] {
@@ -118,7 +127,9 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
   long long moves = 0;
   const auto started = std::chrono::steady_clock::now();
   long long played = 0;
+  double residentEarly = 0;
   for (; played < levels && !quit; ++played) {
+    if (played == std::min<long long>(100, levels / 10)) residentEarly = ResidentMegabytes();
     const LevelResult r = bot.PlayLevel();
     won += r.won ? 1 : 0;
     moves += r.moves;
@@ -129,6 +140,8 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
   std::printf("%lld levels: %d won (%.1f%%), %lld lost, %lld moves, %.1f s, %.1f levels per second\n", played, won,
               played ? 100.0 * won / static_cast<double>(played) : 0.0, played - won, moves, seconds,
               seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
+  std::printf("resident memory %.1f MB after %lld levels, %.1f MB at the end\n", residentEarly,
+              std::min<long long>(100, levels / 10), ResidentMegabytes());
   if (window) window->Shutdown();
   play.reset();
   game::PlayScene::ResetStatics();

@@ -33,6 +33,7 @@ TileDisplay::TileDisplay(const Parts& parts)
 TileDisplay::~TileDisplay() { Unregister(); }
 
 void TileDisplay::Awake() {
+  SetReceivesFrameCalls(false);  // colours and motion run as timed routines
   _mover = gameObject().GetComponent<Mover>();
   _collider = gameObject().GetComponent<engine::Collider2D>();
   PaletteManager::RegisterPaletteSetter(this);

@@ -12,6 +12,7 @@ namespace game {
 
 TileDisplay& TileTemplate::Instantiate(engine::Scene& scene, engine::Transform* parent) const {
   engine::GameObject& root = scene.CreateObject("Tile", parent);
+  root.layer = TileTemplate::ColliderLayer;  // tiles answer board presses, never button queries
   auto& mover = root.AddComponent<Mover>();
   mover.duration = moveDuration;
   root.AddComponent<engine::BoxCollider2D>(colliderSize);

@@ -25,6 +25,7 @@ class IconAtlas;
 class TileDisplay;
 
 struct TileTemplate {
+  static constexpr int ColliderLayer = 8;
   const IconAtlas* atlas = nullptr;
   engine::Vec2 colliderSize{1, 1};
   int32_t sortingLayer = 0;

@@ -30,8 +30,8 @@ class InputManager : public engine::Component {
   static bool ButtonInputLocked() { return _lockButtonInput; }
   static void ResetForTesting();
 
-  // Layers whose colliders count as buttons.
-  uint32_t buttonContactFilter = 0xFFFFFFFFu;
+  // Layers whose colliders count as buttons (layer 0, where buttons live by default).
+  uint32_t buttonContactFilter = 1u;
   const std::vector<GameButton*>& PressedObjects() const { return pressedObjects; }
 
  protected:

@@ -12,6 +12,8 @@ class GameButton;
 
 class GameLoseManager : public engine::Component {
  public:
+  // Acts on calls and its first frame only.
+  GameLoseManager() { SetReceivesFrameCalls(false); }
   BoardBuilder* boardBuilder = nullptr;
   engine::GameObject* gameOverPromptUI = nullptr;  // "Out of room" and the retry button
   Puffer* gameOverPromptPuffer = nullptr;

@@ -24,6 +24,8 @@ void from_json(const nlohmann::ordered_json& j, MenuSaveData& d);
 
 class MenuManager : public engine::Component {
  public:
+  // Acts on calls and its first frame only.
+  MenuManager() { SetReceivesFrameCalls(false); }
   static constexpr const char* MenuSaveKey = "KM_MenuState";
   // How long the level-complete line stays before the next level builds.
   float levelCompleteSeconds = 1.6f;

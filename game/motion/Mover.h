@@ -12,6 +12,8 @@ namespace game {
 
 class Mover : public engine::Component {
  public:
+  // Driven by timed routines only: no per-frame call needed.
+  Mover() { SetReceivesFrameCalls(false); }
   bool useLocalPosition = true;
   float duration = 0.25f;
   engine::AnimationCurve curve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);

@@ -13,6 +13,8 @@ namespace game {
 
 class Puffer : public engine::Component {
  public:
+  // Driven by timed routines only: no per-frame call needed.
+  Puffer() { SetReceivesFrameCalls(false); }
   float defaultScale = 0;  // rest
   float puffScale = 1;     // grown
   engine::AnimationCurve puffInCurve = DefaultInCurve();

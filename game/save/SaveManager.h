@@ -12,6 +12,8 @@ class MenuManager;
 
 class SaveManager : public engine::Component {
  public:
+  // Acts on calls and its first frame only.
+  SaveManager() { SetReceivesFrameCalls(false); }
   BoardBuilder* boardBuilder = nullptr;
   BoardInput* boardInput = nullptr;
   MenuManager* menuManager = nullptr;

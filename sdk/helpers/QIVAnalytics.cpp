@@ -26,10 +26,16 @@ void QIVAnalytics::SendEvent(const std::string& name) {
 }
 
 void QIVAnalytics::SendEventOnce(const std::string& name) {
+  // Asked on every tap ("cTappedFst"): the store is read once per name, then memory answers.
+  auto known = _onceKnown.find(name);
+  if (known != _onceKnown.end() && known->second) return;
   const std::string key = "AnalyticsOneTime_" + name;
-  if (Saving::QIVSave::KeyExists(key)) return;
+  if (Saving::QIVSave::KeyExists(key)) {
+    _onceKnown[name] = true;
+    return;
+  }
   SendEvent(name);
-  Saving::QIVSave::SaveBool(key, true);
+  _onceKnown[name] = Saving::QIVSave::SaveBool(key, true);
 }
 
 int QIVAnalytics::SentCount(const std::string& name) const {

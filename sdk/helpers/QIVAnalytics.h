@@ -26,6 +26,7 @@ class QIVAnalytics {
 
  private:
   std::map<std::string, int> _sent;
+  std::map<std::string, bool> _onceKnown;  // once-per-install markers already looked up
 };
 
 }  // namespace QIV::Helpers
