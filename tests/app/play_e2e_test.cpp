@@ -187,3 +187,34 @@ TEST_F(WindowGame, ThreeClicksOfOneIconClearAndTheGameComesBack) {
   }
   EXPECT_EQ(Saved("KM_HandData"), "[]");
 }
+
+TEST_F(WindowGame, KeepsRunningWhenResizedToOnePixelAndBack) {
+  const std::string shot = dir.path() + "/resized.png";
+  Child game(Args(shot), env);
+  Layout layout;
+  ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  // Mid pop-in: the tiles are still animating while the window changes size.
+  for (const char* size : {"1 1", "300 200", "400 700"}) {
+    std::istringstream wh(size);
+    std::string w, h;
+    wh >> w >> h;
+    const auto r = RunProgram({"xdotool", "search", "--sync", "--name", "^tilestack$", "windowsize", "%1", w, h}, env, 20);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
+  engine::Image img;
+  ASSERT_TRUE(engine::ReadPng(shot, img));
+  EXPECT_EQ(img.width, 400);
+  EXPECT_EQ(img.height, 700);
+  // The board re-fitted: some light tile faces are on screen.
+  int light = 0;
+  for (int y = 0; y < img.height; y += 4) {
+    for (int x = 0; x < img.width; x += 4) {
+      const uint32_t px = img.At(x, y);
+      if ((px >> 24) > 0xF8 && ((px >> 16) & 0xFF) > 0xF8 && ((px >> 8) & 0xFF) > 0xEC) ++light;
+    }
+  }
+  EXPECT_GT(light, 100);
+}
