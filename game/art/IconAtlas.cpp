@@ -1,5 +1,8 @@
 #include "game/art/IconAtlas.h"
 
+#include <atomic>
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -88,20 +91,34 @@ bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont, con
 
   if (!iconFont) engine::Log::Error("IconAtlas", "no icon font; every icon is drawn as a placeholder");
   const Coverage placeholder = IconLayerBaker::Placeholder(o.icon);
-  std::vector<IconLayers> icons(catalogue.allData.size());
+  // Glyphs come from the font one at a time (the font renderer is not thread-safe); turning each
+  // silhouette into its layers is pure pixel work and is spread over a few threads at start-up.
+  std::vector<Coverage> glyphs(catalogue.allData.size());
+  std::vector<char> drawn(catalogue.allData.size(), 0);
   for (size_t e = 0; e < catalogue.allData.size(); ++e) {
     const TileIconData& entry = catalogue.allData[e];
-    Coverage glyph;
-    const bool drawn = iconFont && entry.glyph != 0 &&
-                       IconLayerBaker::RasterizeFitted(iconFont, entry.glyph, entry.scale, o.icon, glyph);
-    if (!drawn) {
+    drawn[e] = iconFont && entry.glyph != 0 &&
+               IconLayerBaker::RasterizeFitted(iconFont, entry.glyph, entry.scale, o.icon, glyphs[e]);
+    if (!drawn[e]) {
       ++_placeholders;
       if (iconFont) {
         engine::Log::Error("IconAtlas", "icon \"" + entry.keyName + "\": glyph " + Hex(entry.glyph) +
                                             " is not in the icon font; drawn as a placeholder");
       }
     }
-    icons[e] = IconLayerBaker::Bake(drawn ? glyph : placeholder, o.icon);
+  }
+  std::vector<IconLayers> icons(catalogue.allData.size());
+  {
+    const size_t n = icons.size();
+    const size_t workers = std::max<size_t>(1, std::min<size_t>({std::thread::hardware_concurrency(), 8, n}));
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t e = next++; e < n; e = next++) icons[e] = IconLayerBaker::Bake(drawn[e] ? glyphs[e] : placeholder, o.icon);
+    };
+    std::vector<std::thread> pool;
+    for (size_t w = 1; w < workers; ++w) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
   }
 
   // Layout once every size is known; icon layers are only as large as their glyph and rim.
