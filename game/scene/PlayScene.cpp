@@ -144,6 +144,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   // Title and messages.
   auto& title = Label(scene, "LevelTitle", {0, kTitleY, 0}, "", 0.8f, pal.Primary);
   auto& titlePuffer = title.gameObject().AddComponent<Puffer>();
+  titlePuffer.midDelay = 2.5f;  // the title shows for a while at the start of a level, then leaves
   auto& complete = Label(scene, "LevelComplete", {0, kMessageY, 0}, "", 0.9f, pal.Primary);
   complete.outlineWidth = 0.05f;
   complete.outlineColor = pal.Background;
