@@ -254,16 +254,28 @@ void BoardInput::SaveHand() {
 
 bool BoardInput::LoadHand() {
   if (!QIVSave::KeyExists(HandSaveKey)) return true;
-  const auto entries = QIVSave::LoadJsonObject<std::vector<HandTileSaveData>>(HandSaveKey, {});
-  // A hand must fit the board it belongs to: at most seven tiles, icons of this level's table.
+  // An unreadable record comes back as this marker, whose icon no table holds.
+  const std::vector<HandTileSaveData> unreadable{{INT32_MIN, 0}};
+  const auto entries = QIVSave::LoadJsonObject<std::vector<HandTileSaveData>>(HandSaveKey, unreadable);
+  // A hand must fit the board it belongs to: at most seven tiles, icons of this level's table, and
+  // exactly the tiles the board misses of each icon (a save cut short between the board record
+  // and the hand record leaves them apart, and such a level could never be won).
   const int32_t icons = TileLookupSettings::MaxTileVariation();
-  const bool fits = entries.size() <= static_cast<size_t>(MaxHand) &&
-                    std::all_of(entries.begin(), entries.end(), [icons](const HandTileSaveData& e) {
-                      return e.tileIconId >= 0 && e.tileIconId < icons;
-                    });
+  bool fits = entries.size() <= static_cast<size_t>(MaxHand) &&
+              std::all_of(entries.begin(), entries.end(), [icons](const HandTileSaveData& e) {
+                return e.tileIconId >= 0 && e.tileIconId < icons;
+              });
+  if (fits && _boardBuilder && _boardBuilder->HasBoard()) {
+    std::vector<int32_t> counts(static_cast<size_t>(std::max(icons, 0)), 0);
+    for (const auto& node : _boardBuilder->Board().AllNodes()) {
+      if (node.HasTile && node.TileIconId >= 0 && node.TileIconId < icons) ++counts[static_cast<size_t>(node.TileIconId)];
+    }
+    for (const HandTileSaveData& e : entries) ++counts[static_cast<size_t>(e.tileIconId)];
+    fits = std::all_of(counts.begin(), counts.end(), [](int32_t c) { return c % 3 == 0; });
+  }
   if (!fits) {
-    engine::Log::Error("BoardInput", "the saved hand does not fit the saved board (" + std::to_string(entries.size()) +
-                                         " tiles); dropped it and rebuilding the level");
+    engine::Log::Error("BoardInput", "the saved hand does not fit the saved board; dropped it and rebuilding the "
+                                     "hand from the board");
     return false;
   }
   for (const HandTileSaveData& e : entries) InitializeToHand(e);
