@@ -27,12 +27,10 @@ void PinClock() {
 }
 }  // namespace
 
-engine::FontId HeadlessGame::IconFont() {
-  static const engine::FontId font = [] {
-    engine::Fonts::SetGlyphSource(std::make_unique<engine::TtfGlyphSource>());
-    return engine::Fonts::Load("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf");
-  }();
-  return font;
+engine::FontId HeadlessGame::LoadIconFont() {
+  // Other tests reset the font registry, so the font is installed afresh for every test.
+  engine::Fonts::SetGlyphSource(std::make_unique<engine::TtfGlyphSource>());
+  return engine::Fonts::Load("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf");
 }
 
 void HeadlessGame::SetUp() {
@@ -41,7 +39,8 @@ void HeadlessGame::SetUp() {
   PlayScene::ResetStatics();
   LevelProgressionManager::ResetForTesting();
   PinClock();
-  ASSERT_NE(IconFont(), 0) << "icon font missing";
+  _iconFont = LoadIconFont();
+  ASSERT_NE(_iconFont, 0) << "icon font missing";
 }
 
 void HeadlessGame::TearDown() {
@@ -49,13 +48,14 @@ void HeadlessGame::TearDown() {
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   LevelProgressionManager::ResetForTesting();
   QIV::Saving::QIVSave::Reset();
+  engine::Fonts::Reset();
 }
 
 void HeadlessGame::StartScene(bool fastAnimations) {
   _fast = fastAnimations;
   scene = std::make_unique<engine::Scene>();
   PlaySceneOptions options;
-  options.iconFont = IconFont();
+  options.iconFont = _iconFont;
   options.sound = false;
   options.fastAnimations = fastAnimations;
   play = PlayScene::Build(*scene, options);

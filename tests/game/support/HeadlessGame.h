@@ -22,8 +22,7 @@ class HeadlessGame : public ::testing::Test {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  // The icon font, loaded once per process.
-  static engine::FontId IconFont();
+  static engine::FontId LoadIconFont();
 
  protected:
   void SetUp() override;
@@ -75,6 +74,7 @@ class HeadlessGame : public ::testing::Test {
 
  private:
   bool _fast = true;
+  engine::FontId _iconFont = 0;
 };
 
 }  // namespace game::testing
