@@ -76,6 +76,8 @@ struct Rect {
 struct Affine2 {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   static Affine2 TRS(Vec2 t, float degrees, Vec2 s) {
+    // Almost every object is unrotated; skip the trigonometry for them (it dominated draw collection).
+    if (degrees == 0) return {s.x, 0, 0, s.y, t.x, t.y};
     const float r = degrees * 3.14159265358979f / 180.0f;
     const float cs = std::cos(r), sn = std::sin(r);
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
