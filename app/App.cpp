@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -48,6 +51,19 @@ long ResidentKilobytes() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Start-up steps log where the memory went, so a regression shows which step grew.
+std::string ResidentNote() {
+  char text[48];
+  std::snprintf(text, sizeof text, " (resident %.1f MB)", static_cast<double>(ResidentKilobytes()) / 1024.0);
+  return text;
+}
+
+void ReleaseFreedHeap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 // Creates the directory (and parents) and proves it is writable with a probe file.
 bool PrepareDataDir(const std::string& dir, std::string& error) {
   std::error_code ec;
@@ -77,7 +93,7 @@ void PrintLayout(const engine::Scene& scene, const game::BoardBuilder& builder, 
     if (!builder.Board().Exposed(p) || !tile.Display) continue;
     const engine::Vec2 s = scene.camera().WorldToScreenPoint(tile.Display->transform().position().XY());
     std::printf("layout tile %d,%d,%d icon %d at %.0f,%.0f\n", p.x, p.y, p.z, tile.Data.TileIconId,
-                s.x * pointsPerPixel, (h - s.y) * pointsPerPixel);
+                static_cast<double>(s.x * pointsPerPixel), static_cast<double>((h - s.y) * pointsPerPixel));
   }
   std::printf("layout end\n");
   std::fflush(stdout);
@@ -98,7 +114,7 @@ void StartAudio(bool headless) {
 int RunGame(const Options& o, Clock::time_point started) {
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
-  engine::Log::Debug("App", "fonts loaded");
+  engine::Log::Debug("App", "fonts loaded" + ResidentNote());
   StartAudio(o.headless);
   engine::Log::Debug("App", std::string("audio: ") + engine::Audio::Backend().Name());
 
@@ -122,7 +138,7 @@ int RunGame(const Options& o, Clock::time_point started) {
     std::fprintf(stderr, "tilestack: cannot open a window (try --headless)\n");
     return 1;
   }
-  engine::Log::Debug("App", "platform ready");
+  engine::Log::Debug("App", "platform ready" + ResidentNote());
   // Show the window's first frame (the game's background) before the art is baked, so the window
   // never sits empty or black while the level is prepared.
   scene.camera().backgroundColor = game::Palette::Default().Background;
@@ -144,7 +160,10 @@ int RunGame(const Options& o, Clock::time_point started) {
     platform->Shutdown();
     return 1;
   }
-  engine::Log::Debug("App", "scene built");
+  engine::Log::Debug("App", "scene built" + ResidentNote());
+  // Baking the art spread its scratch buffers over worker threads' heaps; hand them back to the
+  // system now rather than carry them for the whole session.
+  ReleaseFreedHeap();
 
   engine::Runner runner(*platform, scene);
   bool first = true;
@@ -216,12 +235,12 @@ int RunApp(int argc, char** argv) {
   if (o.command == "autoplay") return RunAutoplayTool(o.commandArgs, o);
   if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
   if (o.command == "catalogue") {
-    std::vector<std::string> args = o.commandArgs;
+    std::vector<std::string> toolArgs = o.commandArgs;
     if (!o.screenshot.empty()) {
-      args.push_back("--screenshot");
-      args.push_back(o.screenshot);
+      toolArgs.push_back("--screenshot");
+      toolArgs.push_back(o.screenshot);
     }
-    return RunCatalogueTool(args);
+    return RunCatalogueTool(toolArgs);
   }
   if (!o.command.empty()) {
     std::fprintf(stderr, "tilestack: %s is not available yet\n", o.command.c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/DrawList.h"
 #include "engine/GameObject.h"
@@ -134,9 +135,18 @@ int TextRenderer::PixelSize() const {
   const Vec2 s = gameObject().transform().lossyScale();
   const float k = std::max(std::fabs(s.x), std::fabs(s.y));
   const float px = fontSize * ppu * (k > 0 ? k : 1);
-  // Quantise so an animated scale does not rasterise every size in between.
-  int q = static_cast<int>(std::lround(px / 4.0f)) * 4;
-  return std::clamp(q, 8, 256);
+  return RasterSize(px);
+}
+
+int TextRenderer::RasterSize(float pixels) {
+  // Glyphs are rasterised on a ladder of sizes a third of an octave apart and drawn scaled down
+  // from the rung above: text whose scale animates (a title growing in) then fills a few glyph
+  // pages in all, instead of one set of glyphs for every size it passes through.
+  static constexpr int kRungs[] = {8, 10, 13, 16, 20, 25, 32, 40, 51, 64, 81, 102, 128, 161, 203, 256};
+  for (const int rung : kRungs) {
+    if (pixels <= static_cast<float>(rung) + 0.5f) return rung;
+  }
+  return kRungs[std::size(kRungs) - 1];
 }
 
 void TextRenderer::Layout(std::vector<Placed>& out, Vec2& size) const {

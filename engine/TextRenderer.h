@@ -57,6 +57,11 @@ class TextRenderer : public Renderer {
   };
   void Layout(std::vector<Placed>& out, Vec2& size) const;
   int PixelSize() const;
+
+ public:
+  // The size glyphs are rasterised at for text drawn `pixels` tall: the next rung of a small
+  // ladder, so few sizes are ever cached.
+  static int RasterSize(float pixels);
 };
 
 }  // namespace engine

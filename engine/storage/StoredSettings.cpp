@@ -1,5 +1,7 @@
 #include "engine/storage/StoredSettings.h"
 
+#include "engine/storage/WalCheckpointer.h"
+
 #include <sqlite3.h>
 
 #include <climits>
@@ -157,7 +159,10 @@ void StoredSettings::CloseShared() { SharedSlot().reset(); }
 
 StoredSettings::~StoredSettings() { CloseDb(); }
 
+int StoredSettings::BackgroundCheckpoints() const { return _checkpointer ? _checkpointer->Completed() : 0; }
+
 void StoredSettings::CloseDb() {
+  _checkpointer.reset();  // its connection closes first, so ours, the last, checkpoints on close
   sqlite3_finalize(_put);
   sqlite3_finalize(_get);
   sqlite3_finalize(_has);
@@ -258,8 +263,33 @@ StoredSettings::Attempt StoredSettings::TryOpen(const std::string& path, const O
     rc = sqlite3_exec(_db, options.syncEveryCommit ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "synchronous");
+    if (path != ":memory:") {
+      _checkpointer = WalCheckpointer::Start(path);
+      // Our hook replaces SQLite's own checkpoint-on-commit; without a worker that one stays.
+      if (_checkpointer) sqlite3_wal_hook(_db, &StoredSettings::OnWalCommit, this);
+    }
   }
   return Attempt::Ok;
+}
+
+int StoredSettings::OnWalCommit(void* self, sqlite3*, const char*, int logPages) {
+  // The log is copied back once it holds about 4 MB, as SQLite would do itself, but off this thread.
+  auto* s = static_cast<StoredSettings*>(self);
+  s->_logPages = logPages;
+  if (logPages >= CHECKPOINT_PAGES) s->_checkpointer->Request();
+  return SQLITE_OK;
+}
+
+void StoredSettings::KeepLogBounded() {
+  // The log only starts over after a copy that reached its end; a long burst of writes outruns
+  // the worker's passive copies. Past four times the mark, copy it here in full (after a running
+  // copy ends) so the next commit starts the log afresh: a stall only a burst of thousands of
+  // saves causes, for a file that stays bounded. Outside the commit, as a full copy waits for
+  // readers and the committing statement still counts as one.
+  if (_logPages < 4 * CHECKPOINT_PAGES || !_db || !_checkpointer) return;
+  _logPages = 0;
+  _checkpointer->WaitIdle();
+  sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
 }
 
 bool StoredSettings::WriteFailed(std::string_view key, const std::string& why) {
@@ -290,13 +320,29 @@ bool StoredSettings::Write(std::string_view key, StoredKind kind, int64_t i, dou
   return true;
 }
 
-bool StoredSettings::SetInt(std::string_view key, int64_t value) { return Write(key, StoredKind::Int, value, 0, {}); }
-bool StoredSettings::SetFloat(std::string_view key, double value) { return Write(key, StoredKind::Float, 0, value, {}); }
+bool StoredSettings::SetInt(std::string_view key, int64_t value) {
+  const bool ok = Write(key, StoredKind::Int, value, 0, {});
+  KeepLogBounded();
+  return ok;
+}
+bool StoredSettings::SetFloat(std::string_view key, double value) {
+  const bool ok = Write(key, StoredKind::Float, 0, value, {});
+  KeepLogBounded();
+  return ok;
+}
 bool StoredSettings::SetString(std::string_view key, std::string_view value) {
-  return Write(key, StoredKind::String, 0, 0, value);
+  const bool ok = Write(key, StoredKind::String, 0, 0, value);
+  KeepLogBounded();
+  return ok;
 }
 
 bool StoredSettings::WriteAll(const std::vector<StoredEntry>& entries, bool replaceAll) {
+  const bool ok = WriteAllEntries(entries, replaceAll);
+  KeepLogBounded();
+  return ok;
+}
+
+bool StoredSettings::WriteAllEntries(const std::vector<StoredEntry>& entries, bool replaceAll) {
   if (!_db) {
     _lastError = "the save store is not available (" + _report.error + ")";
     return false;

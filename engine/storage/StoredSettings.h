@@ -14,7 +14,8 @@
 // is started; a directory that cannot be written leaves the store unavailable, where every write
 // reports failure and every read finds nothing. Report() tells which happened.
 //
-// Main thread only, like everything that uses it.
+// Main thread only, like everything that uses it. The one exception is internal: copying the
+// write-ahead log back into the file runs on a worker with its own connection (WalCheckpointer).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -31,9 +32,12 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+class WalCheckpointer;
+
 class StoredSettings {
  public:
   static constexpr const char* FILE_NAME = "save.sqlite3";
+  static constexpr int CHECKPOINT_PAGES = 1000;
   static constexpr int SCHEMA_VERSION = 1;
 
   struct Options {
@@ -93,6 +97,8 @@ class StoredSettings {
   const std::filesystem::path& File() const { return _file; }
   const std::string& LastError() const { return _lastError; }
 
+  // Checkpoints the worker has run (0 for in-memory and read-only stores).
+  int BackgroundCheckpoints() const;
   // Caps the database size so tests can produce a full disk.
   void LimitPagesForTesting(int pages);
 
@@ -106,7 +112,13 @@ class StoredSettings {
   sqlite3_stmt* Find(std::string_view key);
   StoredEntry EntryFrom(sqlite3_stmt* row, int keyColumn);
 
+  static int OnWalCommit(void* self, sqlite3* db, const char* name, int logPages);
+  void KeepLogBounded();
+  bool WriteAllEntries(const std::vector<StoredEntry>& entries, bool replaceAll);
+
   sqlite3* _db = nullptr;
+  std::unique_ptr<WalCheckpointer> _checkpointer;
+  int _logPages = 0;  // frames in the write-ahead log after the last commit
   sqlite3_stmt* _put = nullptr;
   sqlite3_stmt* _get = nullptr;
   sqlite3_stmt* _has = nullptr;

@@ -192,6 +192,8 @@ bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont, con
     catalogue.allData[e].tileIcon = TileIcon(outline, fill, accent, flat);
   }
 
+  engine::Log::Debug("IconAtlas", "atlas " + std::to_string(atlas.width) + "x" + std::to_string(atlas.height) + ", " +
+                                      std::to_string(_sprites.size()) + " sprites");
   _texture = engine::Textures::Create(std::move(atlas), true);
   for (engine::Sprite& sprite : _sprites) sprite.texture = _texture;
   return true;

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 #include "engine/Device.h"
+#include "engine/DrawList.h"
+#include "engine/Fonts.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Textures.h"
 #include "engine/Input.h"
 #include "engine/TextRenderer.h"
 
@@ -74,4 +82,64 @@ TEST(Device, OnlyWebAndMailAddressesAreOpened) {
                         {"https://a.org/\n--x", false},      {"https://", false},
                         {"", false},                         {"; rm -rf /", false}};
   for (const auto& c : cases) EXPECT_EQ(Device::IsSafeUrl(c.url), c.safe) << c.url;
+}
+
+namespace {
+
+// Records every size it is asked to rasterise; glyphs are solid boxes of that size.
+class CountingGlyphs : public GlyphSource {
+ public:
+  std::set<int> sizes;
+  int Open(const std::string&) override { return 1; }
+  bool Metrics(int, int px, FontMetrics& m) override {
+    m = {px * 0.8f, px * 0.2f, px * 1.2f};
+    return true;
+  }
+  bool Rasterize(int, int px, uint32_t, GlyphBitmap& out) override {
+    sizes.insert(px);
+    out.image = Image(px / 2 + 1, px, 0xFFFFFFFFu);
+    out.advance = static_cast<float>(px) / 2;
+    out.top = static_cast<float>(px);
+    return true;
+  }
+  bool HasGlyph(int, uint32_t) override { return true; }
+};
+
+}  // namespace
+
+TEST(Text, GlyphsAreNeverRasterisedSmallerThanDrawnAndOnFewSizes) {
+  const struct {
+    float pixels;
+    int raster;
+  } cases[] = {{1, 8}, {8, 8}, {8.4f, 8}, {9, 10}, {33, 40}, {128, 128}, {129, 161}, {255, 256}, {4000, 256}};
+  for (const auto& c : cases) EXPECT_EQ(TextRenderer::RasterSize(c.pixels), c.raster) << c.pixels;
+}
+
+TEST(Text, AnimatedScaleRasterisesAFewSizesOnly) {
+  auto glyphs = std::make_unique<CountingGlyphs>();
+  CountingGlyphs* seen = glyphs.get();
+  Fonts::SetGlyphSource(std::move(glyphs));
+  Fonts::SetDefaults(Fonts::Load("any.ttf"), 0);
+  {
+    Scene scene;
+    scene.screen().width = 1000;
+    scene.screen().height = 1000;
+    scene.camera().orthographicSize = 5;  // 100 pixels per unit
+    GameObject& title = scene.CreateObject("title");
+    auto& label = title.AddComponent<TextRenderer>();
+    label.text = "Level 12";
+    label.fontSize = 2;  // 200 pixels at full scale
+    DrawList list;
+    for (int frame = 0; frame <= 300; ++frame) {  // grows in from nothing, as a title does
+      const float k = static_cast<float>(frame) / 300.0f;
+      title.transform().localScale = {k, k, 1};
+      scene.Frame(1.0 / 60);
+      list.Clear();
+      scene.CollectDraws(list);
+    }
+  }
+  EXPECT_LE(seen->sizes.size(), 16u);
+  EXPECT_TRUE(seen->sizes.count(203));  // full size is drawn from the rung above, never upscaled
+  Fonts::Reset();
+  Textures::Reset();
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <limits>
 
 #include "engine/Log.h"
@@ -205,6 +208,29 @@ TEST(StoredSettingsTest, WriteAllIsAllOrNothing) {
   EXPECT_TRUE(s->WriteAll({StoredEntry::Int("a", 1), StoredEntry::String("b", "x")}, true));
   EXPECT_FALSE(s->HasKey("kept"));
   EXPECT_EQ(s->All(), (std::vector<StoredEntry>{StoredEntry::Int("a", 1), StoredEntry::String("b", "x")}));
+}
+
+TEST(StoredSettingsTest, WriteAheadLogIsCopiedBackOffThreadAndStaysBounded) {
+  ScratchDir dir;
+  const std::string record(4000, 'r');  // about a page per write
+  const std::filesystem::path wal = dir.Path() / (std::string(StoredSettings::FILE_NAME) + "-wal");
+  uintmax_t largest = 0;
+  {
+    auto s = StoredSettings::Open(dir.Path());
+    // A burst of ten times the checkpoint mark, faster than any player saves.
+    for (int i = 0; i < 10 * StoredSettings::CHECKPOINT_PAGES; ++i) {
+      ASSERT_TRUE(s->SetString("k" + std::to_string(i % 50), record + std::to_string(i)));
+      if (i % 500 == 0) largest = std::max(largest, std::filesystem::file_size(wal));
+    }
+    largest = std::max(largest, std::filesystem::file_size(wal));
+    EXPECT_GT(s->BackgroundCheckpoints(), 0);
+    EXPECT_EQ(s->GetString("k49"), record + std::to_string(10 * StoredSettings::CHECKPOINT_PAGES - 1));
+  }
+  // Without checkpoints the log would hold every write (over 40 MB); it is started over instead.
+  EXPECT_LT(largest, uintmax_t{6} * StoredSettings::CHECKPOINT_PAGES * 4096);
+  auto s = StoredSettings::Open(dir.Path());
+  EXPECT_EQ(s->CheckIntegrity(), "ok");
+  EXPECT_EQ(s->GetString("k0"), record + std::to_string(10 * StoredSettings::CHECKPOINT_PAGES - 50));
 }
 
 TEST(DataDirLockTest, SecondHolderIsRefusedWithTheOwnersPidUntilReleased) {
