@@ -24,6 +24,7 @@
 #include "game/menus/PauseMenu.h"
 #include "game/palette/Palette.h"
 #include "game/play/BoardBuilder.h"
+#include "game/play/BoardInput.h"
 #include "game/scene/PlayScene.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -168,6 +169,7 @@ int RunGame(const Options& o, Clock::time_point started) {
   engine::Runner runner(*platform, scene);
   bool first = true;
   size_t printedTiles = SIZE_MAX;
+  bool settled = false;
   runner.Run(o.frames, [&] {
     if (o.printLayout && play->boardBuilder->HasBoard() &&
         play->boardBuilder->BoardDisplay().size() != printedTiles) {
@@ -175,6 +177,13 @@ int RunGame(const Options& o, Clock::time_point started) {
       PrintLayout(scene, *play->boardBuilder,
                   static_cast<float>(o.windowWidth) / static_cast<float>(scene.screen().width));
     }
+    // Once nothing moves any more, a driver knows the screen shows the outcome of its clicks.
+    const bool still = scene.routines().RunningCount() == 0;
+    if (o.printLayout && still && !settled) {
+      std::printf("layout settled hand %d\n", static_cast<int>(play->boardInput->HandFullness()));
+      std::fflush(stdout);
+    }
+    settled = still;
     if (first) {
       first = false;
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();

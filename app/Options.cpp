@@ -36,7 +36,8 @@ const char* UsageText() {
          "  --frames N             quit after N frames\n"
          "  --screenshot FILE      write the last frame as PNG\n"
          "  --log-level L          debug, info, warning, error or off (default info)\n"
-         "  --print-layout         print each uncovered tile's icon and window position (for test drivers)\n";
+         "  --print-layout         print each uncovered tile's icon and window position, and when all\n"
+         "                         motion has ended (for test drivers)\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {

@@ -58,6 +58,17 @@ bool ReadLayout(Child& game, Layout& out, int timeoutSeconds = 20) {
   return false;
 }
 
+// Waits for the "layout settled" line that follows the last motion with this many tiles in hand:
+// then the next frame, and the screenshot at exit, show the outcome.
+bool WaitSettled(Child& game, int hand, int timeoutSeconds = 20) {
+  std::string line;
+  const std::string want = "layout settled hand " + std::to_string(hand);
+  while (game.ReadLine(line, timeoutSeconds)) {
+    if (line == want) return true;
+  }
+  return false;
+}
+
 int MostCommonIcon(const Layout& l) {
   std::map<int, int> count;
   for (const Tile& t : l.uncovered) ++count[t.icon];
@@ -113,7 +124,7 @@ TEST_F(WindowGame, ShowsTheBoardAtStart) {
   Child game(Args(shot), env);
   Layout layout;
   ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // let the tiles pop in
+  ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();  // the tiles have popped in
   game.Signal(SIGTERM);
   ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
   engine::Image img;
@@ -151,7 +162,7 @@ TEST_F(WindowGame, ThreeClicksOfOneIconClearAndTheGameComesBack) {
       ASSERT_TRUE(Click(*t));
       ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();  // printed again when a tile left
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // tiles glide into the hand
+    ASSERT_TRUE(WaitSettled(game, 2)) << game.AllOutput();  // both glided into the hand
     game.Signal(SIGTERM);
     ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
     const std::string hand = Saved("KM_HandData");
@@ -168,7 +179,8 @@ TEST_F(WindowGame, ThreeClicksOfOneIconClearAndTheGameComesBack) {
         if ((px >> 24) > 0xF0 && ((px >> 16) & 0xFF) > 0xF0) ++light;
       }
     }
-    EXPECT_GT(light, 200);
+    // The empty tray has no such pixels; two faces give 190-270 samples, by how much the icon covers.
+    EXPECT_GT(light, 120);
   }
   const std::string boardBefore = Saved("KM_BoardTrie");
   {
@@ -181,7 +193,7 @@ TEST_F(WindowGame, ThreeClicksOfOneIconClearAndTheGameComesBack) {
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(Click(*t));
     ASSERT_TRUE(ReadLayout(game, layout));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the triple plays out
+    ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();  // the triple played out
     game.Signal(SIGTERM);
     ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
   }
