@@ -66,7 +66,8 @@ TEST(ShippedCatalogue, EveryGlyphIsAnIconOfTheInstalledFont) {
     available.insert(static_cast<char32_t>(std::stoul((*it)[1].str(), nullptr, 16)));
   }
   ASSERT_GT(available.size(), 600u);
-  for (const auto& e : TileCatalogueLoader::Load()->allData) {
+  const auto catalogue = TileCatalogueLoader::Load();  // held: a loop over a temporary's member dangles
+  for (const auto& e : catalogue->allData) {
     EXPECT_TRUE(available.count(e.glyph)) << e.keyName;
   }
 }

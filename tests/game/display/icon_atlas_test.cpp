@@ -36,6 +36,24 @@ class IconAtlasTest : public ::testing::Test {
     return mask;
   }
 
+  // The same coverage centred in a size x size frame, as the display stacks layers on their centre;
+  // layers differ in size (each is as large as its glyph), so only framed masks compare.
+  std::vector<bool> CentredMask(const IconAtlas& atlas, SpriteId id, int size) const {
+    const engine::Rect r = atlas.SpriteFor(id).region;
+    const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
+    const std::vector<bool> own = Mask(atlas, id);
+    std::vector<bool> framed(static_cast<size_t>(size) * static_cast<size_t>(size), false);
+    const int ox = (size - w) / 2, oy = (size - h) / 2;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (x + ox < 0 || y + oy < 0 || x + ox >= size || y + oy >= size) continue;
+        framed[static_cast<size_t>(y + oy) * static_cast<size_t>(size) + static_cast<size_t>(x + ox)] =
+            own[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+      }
+    }
+    return framed;
+  }
+
   engine::FontId font = 0;
   std::shared_ptr<TileLookupSettings> catalogue;
 };
@@ -76,11 +94,19 @@ TEST_F(IconAtlasTest, EveryIconGetsFourRegionsOfOneTexture) {
 TEST_F(IconAtlasTest, IconsDifferInShape) {
   IconAtlas atlas;
   ASSERT_TRUE(atlas.Bake(*catalogue, font));
+  int frame = 0;
+  for (const TileIconData& e : catalogue->allData) {
+    const engine::Rect r = atlas.SpriteFor(e.tileIcon.fillFlat).region;
+    frame = std::max({frame, static_cast<int>(r.width), static_cast<int>(r.height)});
+  }
   std::vector<std::vector<bool>> masks;
-  for (const TileIconData& e : catalogue->allData) masks.push_back(Mask(atlas, e.tileIcon.fillFlat));
+  for (const TileIconData& e : catalogue->allData) {
+    const std::vector<bool> own = Mask(atlas, e.tileIcon.fillFlat);
+    const size_t area = static_cast<size_t>(std::count(own.begin(), own.end(), true));
+    EXPECT_GT(area, own.size() / 25) << e.keyName << " is nearly empty";
+    masks.push_back(CentredMask(atlas, e.tileIcon.fillFlat, frame));
+  }
   for (size_t a = 0; a < masks.size(); ++a) {
-    size_t area = static_cast<size_t>(std::count(masks[a].begin(), masks[a].end(), true));
-    EXPECT_GT(area, masks[a].size() / 25) << catalogue->allData[a].keyName << " is nearly empty";
     for (size_t b = a + 1; b < masks.size(); ++b) {
       size_t both = 0, either = 0;
       for (size_t i = 0; i < masks[a].size(); ++i) {
