@@ -31,7 +31,7 @@ const char* UsageText() {
          "  --data-dir DIR         where the save lives (default: $XDG_DATA_HOME/tilestack)\n"
          "  --assets DIR           the game's asset folder (default: the build's assets/)\n"
          "  --headless             no window: fixed clock, no display needed\n"
-         "  --window WxH           window size in points (default 540x960)\n"
+         "  --window [WxH]         window size in points (default 540x960)\n"
          "  --device D             simulate a screen: phone, tablet or WxH@DPI (with notch insets)\n"
          "  --frames N             quit after N frames\n"
          "  --screenshot FILE      write the last frame as PNG\n"
@@ -116,6 +116,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--assets") {
       if (!value(o.assetsDir)) return false;
     } else if (a == "--window") {
+      // The size may be left out ("autoplay --window" to watch the bot): the default size then.
+      const bool sized = i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] >= '0' && args[i + 1][0] <= '9';
+      if (!sized) {
+        o.windowGiven = true;
+        continue;
+      }
       if (!value(v)) return false;
       if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
         error = "--window wants WxH, for example 540x960: " + v;

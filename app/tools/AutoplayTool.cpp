@@ -24,7 +24,7 @@ namespace tilestack {
 namespace {
 
 const char* kUsage =
-    "usage: tilestack autoplay --levels N [--seed S] [--strategy greedy|random] [--window WxH]\n"
+    "usage: tilestack autoplay --levels N [--seed S] [--strategy greedy|random] [--window [WxH]]\n"
     "  plays N levels headless through the real input path (a lost level is retried and counts as\n"
     "  one played); prints each level and a summary. The player's save is not touched.\n";
 

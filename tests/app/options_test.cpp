@@ -1,0 +1,35 @@
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+namespace tilestack {
+namespace {
+
+TEST(Options, WindowSizeMayBeLeftOut) {
+  const struct {
+    std::vector<std::string> args;
+    int width, height;
+    std::string command;
+  } cases[] = {
+      {{"--window"}, 540, 960, ""},
+      {{"--window", "800x600"}, 800, 600, ""},
+      {{"autoplay", "--levels", "3", "--window"}, 540, 960, "autoplay"},
+      {{"--window", "autoplay", "--levels", "3"}, 540, 960, "autoplay"},
+      {{"autoplay", "--window", "--levels", "3"}, 540, 960, "autoplay"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(c.args, o, error)) << error;
+    EXPECT_TRUE(o.windowGiven);
+    EXPECT_EQ(o.windowWidth, c.width);
+    EXPECT_EQ(o.windowHeight, c.height);
+    EXPECT_EQ(o.command, c.command);
+  }
+  Options o;
+  std::string error;
+  EXPECT_FALSE(ParseOptions({"--window", "12"}, o, error));  // a size that is not WxH is still refused
+}
+
+}  // namespace
+}  // namespace tilestack
