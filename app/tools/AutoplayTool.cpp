@@ -142,6 +142,9 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
               seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
   std::printf("resident memory %.1f MB after %lld levels, %.1f MB at the end\n", residentEarly,
               std::min<long long>(100, levels / 10), ResidentMegabytes());
+  if (window && !global.screenshot.empty() && !window->Screenshot(global.screenshot)) {
+    std::fprintf(stderr, "tilestack autoplay: could not write the screenshot %s\n", global.screenshot.c_str());
+  }
   if (window) window->Shutdown();
   play.reset();
   game::PlayScene::ResetStatics();
