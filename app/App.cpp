@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 
 #include "app/Options.h"
@@ -119,6 +120,11 @@ int RunGame(const Options& o, Clock::time_point started) {
   StartAudio(o.headless);
   engine::Log::Debug("App", std::string("audio: ") + engine::Audio::Backend().Name());
 
+  // The templates, catalogue and icon art load on a worker while the window and its GL context
+  // open, the two slowest steps of start-up; nothing below touches fonts or textures until the
+  // join (an empty frame uses neither).
+  auto assets = std::async(std::launch::async, [iconFont] { return game::PlayAssets::Load(iconFont); });
+
   engine::PlatformConfig config;
   config.width = o.windowWidth;
   config.height = o.windowHeight;
@@ -155,6 +161,8 @@ int RunGame(const Options& o, Clock::time_point started) {
   playOptions.iconFont = iconFont;
   std::unique_ptr<game::PlayScene> play;
   try {
+    playOptions.assets = assets.get();
+    engine::Log::Debug("App", "assets ready" + ResidentNote());
     play = game::PlayScene::Build(scene, playOptions);
   } catch (const engine::AssetError& e) {
     std::fprintf(stderr, "tilestack: bad asset: %s\n", e.what());

@@ -82,9 +82,8 @@ void PlayScene::ResetStatics() {
 
 std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlaySceneOptions& options) {
   auto ps = std::make_unique<PlayScene>(scene);
-  ps->_templates = PuzzleTemplateSet::Load();
-  ps->_puzzleBuilder = std::make_unique<PuzzleBuilder>(ps->_templates);
-  ps->_catalogue = TileCatalogueLoader::Load();
+  ps->_assets = options.assets ? options.assets : PlayAssets::Load(options.iconFont);
+  ps->_puzzleBuilder = std::make_unique<PuzzleBuilder>(ps->_assets->templates);
 
   scene.camera().orthographicSize = kOrthoSize;
   scene.camera().position = {0, 0};
@@ -99,13 +98,10 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   sound.buttonSound = QIV::EngineHelpers::SoundGroup::Placeholder("button", 660, 0.07f, 2);
   sound.buttonSound.volume = 0.5f;
   QIV::EngineHelpers::SoundManager::SetSoundsDisabled(!options.sound);
-  systems.AddComponent<TileLookup>(ps->_catalogue);
-  ps->_atlas.Bake(*ps->_catalogue, options.iconFont);
-  // The atlas never changes after baking: a window keeps only its GPU copy.
-  engine::Textures::SetReleaseAfterUpload(ps->_atlas.Texture(), true);
+  systems.AddComponent<TileLookup>(ps->_assets->catalogue);
 
   TileTemplate tileTemplate;
-  tileTemplate.atlas = &ps->_atlas;
+  tileTemplate.atlas = &ps->_assets->atlas;
   if (options.fastAnimations) {
     tileTemplate.moveDuration = 0.02f;
     tileTemplate.puffInDuration = 0.02f;

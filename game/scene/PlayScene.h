@@ -4,14 +4,15 @@
 // level title, the level-complete line and the out-of-room prompt with its retry button, and the
 // save manager that restores the game on the first frame.
 //
-// Assets are loaded and validated here; a bad asset throws engine::AssetError naming the entry.
+// Assets come prepared (PlayAssets) or are loaded and validated here; a bad asset throws
+// engine::AssetError naming the entry.
 #include <memory>
 
 #include "engine/Fonts.h"
 #include "engine/Scene.h"
 #include "game/art/IconAtlas.h"
 #include "game/puzzle/PuzzleBuilder.h"
-#include "game/puzzle/PuzzleTemplateSet.h"
+#include "game/scene/PlayAssets.h"
 
 namespace game {
 
@@ -31,6 +32,8 @@ struct PlaySceneOptions {
   bool sound = true;
   // Shorter animations for bots: tiles jump instead of gliding, the level-complete line is brief.
   bool fastAnimations = false;
+  // Loaded ahead (see PlayAssets); empty: Build loads them itself.
+  std::shared_ptr<PlayAssets> assets;
 };
 
 class PlayScene {
@@ -52,17 +55,15 @@ class PlayScene {
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;
 
-  const IconAtlas& Atlas() const { return _atlas; }
+  const IconAtlas& Atlas() const { return _assets->atlas; }
 
   explicit PlayScene(engine::Scene& s) : scene(s) {}
   PlayScene(const PlayScene&) = delete;
   PlayScene& operator=(const PlayScene&) = delete;
 
  private:
-  IconAtlas _atlas;
-  PuzzleTemplateSet _templates;
+  std::shared_ptr<PlayAssets> _assets;
   std::unique_ptr<PuzzleBuilder> _puzzleBuilder;
-  std::shared_ptr<TileLookupSettings> _catalogue;
 };
 
 }  // namespace game

@@ -1,0 +1,18 @@
+#include "game/scene/PlayAssets.h"
+
+#include "engine/Textures.h"
+#include "game/catalogue/TileCatalogueLoader.h"
+
+namespace game {
+
+std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont) {
+  auto assets = std::make_shared<PlayAssets>();
+  assets->templates = PuzzleTemplateSet::Load();
+  assets->catalogue = TileCatalogueLoader::Load();
+  assets->atlas.Bake(*assets->catalogue, iconFont);
+  // The atlas never changes after baking: a window keeps only its GPU copy.
+  engine::Textures::SetReleaseAfterUpload(assets->atlas.Texture(), true);
+  return assets;
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+// What a play scene needs before any scene object exists: the level templates, the catalogue and
+// the baked icon atlas. Loading touches no scene, so the program prepares it on a worker while
+// the window and its GL context open (the slowest steps of start-up), and joins before building.
+//
+// Not thread-safe against other users of the font cache or the texture registry: while a worker
+// loads, the main thread must use neither (opening the window and presenting an empty frame
+// use neither).
+#include <memory>
+
+#include "engine/Fonts.h"
+#include "game/art/IconAtlas.h"
+#include "game/puzzle/PuzzleTemplateSet.h"
+
+namespace game {
+
+class TileLookupSettings;
+
+struct PlayAssets {
+  PuzzleTemplateSet templates;
+  std::shared_ptr<TileLookupSettings> catalogue;
+  IconAtlas atlas;
+
+  // Throws engine::AssetError naming the file and entry of a bad asset.
+  static std::shared_ptr<PlayAssets> Load(engine::FontId iconFont);
+};
+
+}  // namespace game
