@@ -33,6 +33,7 @@
 #include "engine/Log.h"
 #include "engine/Runner.h"
 #include "engine/Scene.h"
+#include "engine/Textures.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/OpenAlAudioBackend.h"
 #include "engine/sdl/SdlPlatform.h"
@@ -176,6 +177,7 @@ int RunGame(const Options& o, Clock::time_point started) {
 
   engine::Runner runner(*platform, scene);
   bool first = true;
+  uint64_t texturesAtStart = 0;
   size_t printedTiles = SIZE_MAX;
   bool settled = false;
   runner.Run(o.frames, [&] {
@@ -194,6 +196,7 @@ int RunGame(const Options& o, Clock::time_point started) {
     settled = still;
     if (first) {
       first = false;
+      texturesAtStart = engine::Textures::CreatedCount();
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
       char line[160];
       std::snprintf(line, sizeof line, "first game frame presented %.1f ms after start; resident memory %.1f MB", ms,
@@ -204,6 +207,9 @@ int RunGame(const Options& o, Clock::time_point started) {
     if (play->pauseMenu->QuitRequested()) runner.RequestQuit();
     if (in.GetKeyDown(engine::Key::F11)) platform->ToggleFullscreen();
   });
+  // Text met for the first time can still add a glyph page; the art itself never adds a texture.
+  engine::Log::Debug("App", "textures created after the first game frame: " +
+                                std::to_string(engine::Textures::CreatedCount() - texturesAtStart));
   int status = 0;
   if (!o.screenshot.empty()) {
     if (platform->Screenshot(o.screenshot)) {
