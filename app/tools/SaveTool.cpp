@@ -1,5 +1,6 @@
 #include "app/tools/SaveTool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -352,6 +353,11 @@ const char* SaveTool::Usage() {
 int SaveTool::Run(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out, std::ostream& err) {
   try {
     if (args.empty()) throw UsageError{"say what to do"};
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
+      out << Usage();
+      return 0;
+    }
     const std::string& command = args[0];
     std::vector<std::string> words;
     std::optional<std::string> type;

@@ -1,5 +1,8 @@
 #include "sdk/saving/QIVSave.h"
 
+#include <map>
+#include <set>
+
 #include "engine/Log.h"
 #include "sdk/saving/NumberText.h"
 #include "sdk/saving/SaveFormatError.h"
@@ -25,6 +28,8 @@ constexpr const char* TAG = "QIVSave";
 struct StoreState {
   std::unique_ptr<SaveBridge> bridge;
   bool initialized = false;
+  // Faults already reported per key: a value read every frame logs once, until it is written anew.
+  std::map<std::string, std::set<std::string>> reported;
 };
 
 StoreState& State() {
@@ -79,6 +84,7 @@ void QIVSave::InitializeBridge() {
 void QIVSave::UseBridge(std::unique_ptr<SaveBridge> bridge) {
   StoreState& s = State();
   s.bridge = std::move(bridge);
+  s.reported.clear();
   if (s.bridge) s.bridge->Initialize();
   s.initialized = s.bridge != nullptr;
 }
@@ -86,17 +92,39 @@ void QIVSave::UseBridge(std::unique_ptr<SaveBridge> bridge) {
 void QIVSave::Reset() {
   State().bridge.reset();
   State().initialized = false;
+  State().reported.clear();
 }
 
 bool QIVSave::IsInitialized() { return State().initialized; }
 SaveBridge* QIVSave::Bridge() { return State().bridge.get(); }
 
-bool QIVSave::SaveString(const std::string& key, const std::string& value) { return Require().SaveString(key, value); }
-bool QIVSave::SaveBool(const std::string& key, bool value) { return Require().SaveBool(key, value); }
-bool QIVSave::SaveInt(const std::string& key, int32_t value) { return Require().SaveInt(key, value); }
-bool QIVSave::SaveLong(const std::string& key, int64_t value) { return Require().SaveLong(key, value); }
-bool QIVSave::SaveFloat(const std::string& key, float value) { return Require().SaveFloat(key, value); }
-bool QIVSave::SaveDouble(const std::string& key, double value) { return Require().SaveDouble(key, value); }
+namespace {
+// A write replaces whatever text was found faulty: a new fault in it is worth a new line.
+bool Written(const std::string& key, bool ok) {
+  auto& reported = State().reported;
+  if (!reported.empty()) reported.erase(key);
+  return ok;
+}
+}  // namespace
+
+bool QIVSave::SaveString(const std::string& key, const std::string& value) {
+  return Written(key, Require().SaveString(key, value));
+}
+bool QIVSave::SaveBool(const std::string& key, bool value) {
+  return Written(key, Require().SaveBool(key, value));
+}
+bool QIVSave::SaveInt(const std::string& key, int32_t value) {
+  return Written(key, Require().SaveInt(key, value));
+}
+bool QIVSave::SaveLong(const std::string& key, int64_t value) {
+  return Written(key, Require().SaveLong(key, value));
+}
+bool QIVSave::SaveFloat(const std::string& key, float value) {
+  return Written(key, Require().SaveFloat(key, value));
+}
+bool QIVSave::SaveDouble(const std::string& key, double value) {
+  return Written(key, Require().SaveDouble(key, value));
+}
 bool QIVSave::SaveDecimal(const std::string& key, long double value) {
   return SaveString(key, NumberText::FormatDecimal(value));
 }
@@ -146,6 +174,7 @@ std::string QIVSave::LoadNativeDataAsJSONString(const std::string& key, const st
 }
 
 void QIVSave::ReportBadText(const std::string& key, const char* type, const std::string& why) {
+  if (!State().reported[key].insert(std::string(type) + '\n' + why).second) return;
   engine::Log::Error(TAG, "stored value of \"" + key + "\" is not a valid " + type + " (" + why +
                               "); using the default and leaving the stored text as it is");
 }

@@ -133,6 +133,9 @@ TEST_P(QIVSaveTest, UnusableStoredTextGivesTheDefaultAndStaysUntouched) {
   LogCapture log;
   EXPECT_EQ(QIVSave::LoadString("n", "dflt"), "dflt");
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  // Read again every frame, the same fault is told once.
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(QIVSave::LoadString("n", "dflt"), "dflt");
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
 TEST_P(QIVSaveTest, NumbersWrittenUnderACommaLocaleStillLoad) {

@@ -43,6 +43,11 @@ TEST_F(SaveToolTest, UsageErrorsPrintUsageAndReturnTwo) {
     EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
     EXPECT_NE(r.err.find("usage: tilestack save"), std::string::npos) << r.err;
   }
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"set", "-h"}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("usage: tilestack save"), std::string::npos);
+  }
   EXPECT_FALSE(std::filesystem::exists(_dir / StoredSettings::FILE_NAME));
 }
 

@@ -1,0 +1,81 @@
+// The game's save as a player meets it: killed mid-level, or left damaged or hand-edited.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/support/Process.h"
+
+using testsupport::Child;
+using testsupport::RunProgram;
+using testsupport::TempDir;
+
+namespace {
+
+const std::string kBin = TILESTACK_BINARY;
+
+std::string Saved(const std::string& dir, const std::string& key) {
+  auto r = RunProgram({kBin, "save", "get", key, "--data-dir", dir});
+  while (!r.output.empty() && r.output.back() == '\n') r.output.pop_back();
+  return r.output;
+}
+
+// Runs the game headless until its board is built and has stopped moving, then kills it.
+void PlayUntilSettledThenKill(const std::string& dir) {
+  Child game({kBin, "--headless", "--print-layout", "--data-dir", dir}, {"ALSOFT_DRIVERS=null"});
+  std::string line;
+  bool board = false, settled = false;
+  while (!settled && game.ReadLine(line, 30)) {
+    board = board || line.rfind("layout end", 0) == 0;
+    settled = board && line.rfind("layout settled", 0) == 0;
+  }
+  ASSERT_TRUE(settled) << game.AllOutput();
+  game.Signal(SIGKILL);
+  game.Wait(20);
+}
+
+TEST(SavedGame, ALevelAndItsBoardSurviveAKill) {
+  TempDir dir;
+  const std::string data = dir.path() + "/d";
+  ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_CurrentLevel", "7", "--type", "int", "--data-dir", data}).status, 0);
+  PlayUntilSettledThenKill(data);
+  const std::string board = Saved(data, "KM_BoardTrie");
+  ASSERT_NE(board.find("\"nodes\""), std::string::npos) << board;
+  EXPECT_EQ(Saved(data, "KM_CurrentLevel"), "7");
+  // Killed again at once: the store is whole and the same board comes back, not a new deal.
+  PlayUntilSettledThenKill(data);
+  EXPECT_EQ(Saved(data, "KM_BoardTrie"), board);
+  EXPECT_EQ(Saved(data, "KM_CurrentLevel"), "7");
+}
+
+TEST(SavedGame, ADamagedOrHandEditedSaveNeverStopsTheGame) {
+  TempDir dir;
+  const std::string data = dir.path() + "/d";
+  std::filesystem::create_directories(data);
+  {
+    std::ofstream junk(data + "/save.sqlite3", std::ios::binary);
+    junk << "this is not a database, just the start of a text file that was copied over it";
+  }
+  auto r = RunProgram({kBin, "--headless", "--frames", "5", "--data-dir", data}, {"ALSOFT_DRIVERS=null"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("damaged"), std::string::npos) << r.output;
+  bool keptAside = false;
+  for (const auto& e : std::filesystem::directory_iterator(data)) {
+    keptAside = keptAside || e.path().filename().string().rfind("save.sqlite3.corrupt-", 0) == 0;
+  }
+  EXPECT_TRUE(keptAside);
+
+  // A tester's hand edits: text where numbers and records belong.
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"KM_BoardTrie", "{\"width\": \"wide\""},
+                                   {"KM_HandData", "[{\"tileIconId\": 99999}]"},
+                                   {"KM_CurrentLevel", "-5"}}) {
+    ASSERT_EQ(RunProgram({kBin, "save", "set", key, value, "--type", "string", "--data-dir", data}).status, 0) << key;
+  }
+  r = RunProgram({kBin, "--headless", "--frames", "30", "--data-dir", data}, {"ALSOFT_DRIVERS=null"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(Saved(data, "KM_BoardTrie").find("\"nodes\""), std::string::npos);  // a fresh board was dealt
+}
+
+}  // namespace
