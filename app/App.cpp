@@ -209,7 +209,8 @@ int RunGame(const Options& o, Clock::time_point started) {
   });
   // Text met for the first time can still add a glyph page; the art itself never adds a texture.
   engine::Log::Debug("App", "textures created after the first game frame: " +
-                                std::to_string(engine::Textures::CreatedCount() - texturesAtStart));
+                                std::to_string(engine::Textures::CreatedCount() - texturesAtStart) + " (" +
+                                std::to_string(engine::Textures::Count()) + " in all)");
   int status = 0;
   if (!o.screenshot.empty()) {
     if (platform->Screenshot(o.screenshot)) {
