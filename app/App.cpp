@@ -2,9 +2,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <chrono>
 #include <cstdio>
@@ -61,10 +58,14 @@ std::string ResidentNote() {
   return text;
 }
 
-void ReleaseFreedHeap() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
+// The two start-up moments a player sees, at info level: the window's first frame and the first
+// frame with the game in it.
+void LogPresented(const char* what, Clock::time_point started) {
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+  char line[160];
+  std::snprintf(line, sizeof line, "%s presented %.1f ms after start; resident memory %.1f MB", what, ms,
+                static_cast<double>(ResidentKilobytes()) / 1024.0);
+  engine::Log::Info("App", line);
 }
 
 // Creates the directory (and parents) and proves it is writable with a probe file.
@@ -151,13 +152,7 @@ int RunGame(const Options& o, Clock::time_point started) {
   // never sits empty or black while the level is prepared.
   scene.camera().backgroundColor = game::Palette::Default().Background;
   platform->Present(engine::DrawList{}, scene.camera());
-  {
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-    char line[160];
-    std::snprintf(line, sizeof line, "first frame presented %.1f ms after start; resident memory %.1f MB", ms,
-                  static_cast<double>(ResidentKilobytes()) / 1024.0);
-    engine::Log::Info("App", line);
-  }
+  LogPresented("first frame", started);
   game::PlaySceneOptions playOptions;
   playOptions.iconFont = iconFont;
   std::unique_ptr<game::PlayScene> play;
@@ -171,9 +166,6 @@ int RunGame(const Options& o, Clock::time_point started) {
     return 1;
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
-  // Baking the art spread its scratch buffers over worker threads' heaps; hand them back to the
-  // system now rather than carry them for the whole session.
-  ReleaseFreedHeap();
 
   engine::Runner runner(*platform, scene);
   bool first = true;
@@ -187,21 +179,19 @@ int RunGame(const Options& o, Clock::time_point started) {
       PrintLayout(scene, *play->boardBuilder,
                   static_cast<float>(o.windowWidth) / static_cast<float>(scene.screen().width));
     }
-    // Once nothing moves any more, a driver knows the screen shows the outcome of its clicks.
-    const bool still = scene.routines().RunningCount() == 0;
-    if (o.printLayout && still && !settled) {
-      std::printf("layout settled hand %d\n", static_cast<int>(play->boardInput->HandFullness()));
-      std::fflush(stdout);
+    if (o.printLayout) {
+      // Once nothing moves any more, a driver knows the screen shows the outcome of its clicks.
+      const bool still = scene.routines().RunningCount() == 0;
+      if (still && !settled) {
+        std::printf("layout settled hand %d\n", static_cast<int>(play->boardInput->HandFullness()));
+        std::fflush(stdout);
+      }
+      settled = still;
     }
-    settled = still;
     if (first) {
       first = false;
       texturesAtStart = engine::Textures::CreatedCount();
-      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-      char line[160];
-      std::snprintf(line, sizeof line, "first game frame presented %.1f ms after start; resident memory %.1f MB", ms,
-                    static_cast<double>(ResidentKilobytes()) / 1024.0);
-      engine::Log::Info("App", line);
+      LogPresented("first game frame", started);
     }
     engine::Input& in = scene.input();
     if (play->pauseMenu->QuitRequested()) runner.RequestQuit();

@@ -46,6 +46,9 @@ class TextRenderer : public Renderer {
   };
   // Public for tests: the styled characters the markup produces.
   static std::vector<Char> Parse(const std::string& text, bool rich, const Color& base);
+  // The size glyphs are rasterised at for text drawn `pixels` tall: the next rung of a small
+  // ladder, so few sizes are ever cached.
+  static int RasterSize(float pixels);
 
  private:
   struct Placed {
@@ -57,11 +60,6 @@ class TextRenderer : public Renderer {
   };
   void Layout(std::vector<Placed>& out, Vec2& size) const;
   int PixelSize() const;
-
- public:
-  // The size glyphs are rasterised at for text drawn `pixels` tall: the next rung of a small
-  // ladder, so few sizes are ever cached.
-  static int RasterSize(float pixels);
 };
 
 }  // namespace engine

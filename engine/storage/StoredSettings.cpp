@@ -302,6 +302,12 @@ bool StoredSettings::WriteFailed(std::string_view key, const std::string& why) {
 }
 
 bool StoredSettings::Write(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s) {
+  const bool ok = WriteRow(key, kind, i, f, s);
+  KeepLogBounded();  // after the row's statement is reset: see there
+  return ok;
+}
+
+bool StoredSettings::WriteRow(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s) {
   if (!_db) return WriteFailed(key, "the save store is not available (" + _report.error + ")");
   if (kind == StoredKind::Float && std::isnan(f)) return WriteFailed(key, "NaN is not a storable number");
   StatementReset reset{_put};
@@ -320,20 +326,10 @@ bool StoredSettings::Write(std::string_view key, StoredKind kind, int64_t i, dou
   return true;
 }
 
-bool StoredSettings::SetInt(std::string_view key, int64_t value) {
-  const bool ok = Write(key, StoredKind::Int, value, 0, {});
-  KeepLogBounded();
-  return ok;
-}
-bool StoredSettings::SetFloat(std::string_view key, double value) {
-  const bool ok = Write(key, StoredKind::Float, 0, value, {});
-  KeepLogBounded();
-  return ok;
-}
+bool StoredSettings::SetInt(std::string_view key, int64_t value) { return Write(key, StoredKind::Int, value, 0, {}); }
+bool StoredSettings::SetFloat(std::string_view key, double value) { return Write(key, StoredKind::Float, 0, value, {}); }
 bool StoredSettings::SetString(std::string_view key, std::string_view value) {
-  const bool ok = Write(key, StoredKind::String, 0, 0, value);
-  KeepLogBounded();
-  return ok;
+  return Write(key, StoredKind::String, 0, 0, value);
 }
 
 bool StoredSettings::WriteAll(const std::vector<StoredEntry>& entries, bool replaceAll) {

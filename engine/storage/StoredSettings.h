@@ -108,6 +108,7 @@ class StoredSettings {
   Attempt TryOpen(const std::string& uri, const Options& options, std::string& why);
   void CloseDb();
   bool Write(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s);
+  bool WriteRow(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s);
   bool WriteFailed(std::string_view key, const std::string& why);
   sqlite3_stmt* Find(std::string_view key);
   StoredEntry EntryFrom(sqlite3_stmt* row, int keyColumn);

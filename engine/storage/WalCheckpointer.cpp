@@ -10,13 +10,13 @@ namespace engine {
 
 std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    Log::Warning("Storage", "background checkpoints unavailable (" + std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
-                                "); saving checkpoints in line instead");
+  auto unavailable = [&db](const std::string& why) {
+    Log::Warning("Storage", "background checkpoints unavailable (" + why + "); saving checkpoints in line instead");
     sqlite3_close_v2(db);
     return nullptr;
-  }
+  };
+  const int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) return unavailable(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
   sqlite3_busy_timeout(db, 2000);
   // A connection learns the file is in WAL mode only when it first reads it; until then a
   // checkpoint is a silent no-op.
@@ -27,11 +27,7 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::filesystem::p
     mode = text ? text : "";
   }
   sqlite3_finalize(stmt);
-  if (mode != "wal") {
-    Log::Warning("Storage", "background checkpoints unavailable (journal mode \"" + mode + "\"); saving checkpoints in line instead");
-    sqlite3_close_v2(db);
-    return nullptr;
-  }
+  if (mode != "wal") return unavailable("journal mode \"" + mode + "\"");
   return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db));
 }
 
