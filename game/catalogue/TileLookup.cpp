@@ -1,6 +1,9 @@
 #include "game/catalogue/TileLookup.h"
 
+#include <optional>
+
 #include "engine/Log.h"
+#include "game/save/SavedInt.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {
@@ -10,17 +13,11 @@ using QIV::Saving::QIVSave;
 
 constexpr const char* kTag = "TileLookup";
 
-// Persistent ints in the manner of the store's SavedInt: read once when bound, written at every
-// assignment.
-struct SavedPair {
-  bool bound = false;
-  int32_t id = -1;
-  int32_t color = 0;
-};
-
 struct LookupState {
   std::shared_ptr<TileLookupSettings> active;
-  SavedPair mostRecent;
+  // Bound when first needed (and again when a catalogue starts), not at static initialisation,
+  // which runs before any store is open.
+  std::optional<SavedInt> mostRecentId, mostRecentColor;
 };
 
 LookupState& State() {
@@ -28,14 +25,15 @@ LookupState& State() {
   return s;
 }
 
-SavedPair& BindMostRecent() {
-  SavedPair& pair = State().mostRecent;
-  if (!pair.bound) {
-    pair.id = QIVSave::LoadInt(TileLookup::MostRecentUnlockIDKey, -1);
-    pair.color = QIVSave::LoadInt(TileLookup::MostRecentUnlockColorKey, 0);
-    pair.bound = true;
-  }
-  return pair;
+void BindMostRecent() {
+  LookupState& s = State();
+  s.mostRecentId.emplace(TileLookup::MostRecentUnlockIDKey, -1);
+  s.mostRecentColor.emplace(TileLookup::MostRecentUnlockColorKey, 0);
+}
+
+LookupState& Bound() {
+  if (!State().mostRecentId) BindMostRecent();
+  return State();
 }
 
 }  // namespace
@@ -45,14 +43,13 @@ TileLookup::TileLookup(std::shared_ptr<TileLookupSettings> table, std::string te
 
 void TileLookup::Initialize() {
   QIVSave::InitializeBridge();
-  State().mostRecent.bound = false;
-  const SavedPair& pair = BindMostRecent();
+  BindMostRecent();
   if (!lookupTable) {
     engine::Log::Error(kTag, "No catalogue configured; the icon table stays empty.");
     return;
   }
   lookupTable->InitializeBaseUnlocks(_testTag);
-  lookupTable->ResetIdLookups(pair.id, pair.color);
+  lookupTable->ResetIdLookups(Bound().mostRecentId->Value(), Bound().mostRecentColor->Value());
   State().active = lookupTable;
 }
 
@@ -78,23 +75,20 @@ void TileLookup::ResetLookup() {
     engine::Log::Error(kTag, "Icon table requested before the catalogue started.");
     return;
   }
-  const SavedPair& pair = BindMostRecent();
-  State().active->ResetIdLookups(pair.id, pair.color);
+  State().active->ResetIdLookups(Bound().mostRecentId->Value(), Bound().mostRecentColor->Value());
 }
 
 void TileLookup::LogMostRecentUnlock(int32_t index, TileColor color) {
-  SavedPair& pair = BindMostRecent();
-  pair.id = index;
-  const bool idSaved = QIVSave::SaveInt(MostRecentUnlockIDKey, pair.id);
-  pair.color = static_cast<int32_t>(color);
-  const bool colorSaved = QIVSave::SaveInt(MostRecentUnlockColorKey, pair.color);
+  LookupState& s = Bound();
+  const bool idSaved = s.mostRecentId->SetValue(index);
+  const bool colorSaved = s.mostRecentColor->SetValue(static_cast<int32_t>(color));
   if (!idSaved || !colorSaved) {
     engine::Log::Error(kTag, "Most recent unlock did not reach storage; it holds until the app closes.");
   }
 }
 
-int32_t TileLookup::MostRecentUnlockID() { return BindMostRecent().id; }
-int32_t TileLookup::MostRecentUnlockColor() { return BindMostRecent().color; }
+int32_t TileLookup::MostRecentUnlockID() { return Bound().mostRecentId->Value(); }
+int32_t TileLookup::MostRecentUnlockColor() { return Bound().mostRecentColor->Value(); }
 std::shared_ptr<TileLookupSettings> TileLookup::Active() { return State().active; }
 
 void TileLookup::ResetForTests() {

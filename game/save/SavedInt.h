@@ -1,23 +1,17 @@
 #pragma once
 // The game's own persistent counter: one save key, read once when created, written at every
-// assignment (also when unchanged). Value() never touches the store.
+// assignment (also when unchanged). Value() never touches the store. The SDK's int holder
+// already does exactly that; the game names its own so its classes do not depend on SDK types.
 #include <cstdint>
 #include <string>
 
+#include "sdk/saving/PersistentInt.h"
+
 namespace game {
 
-class SavedInt {
+class SavedInt final : public QIV::Saving::PersistentInt {
  public:
-  SavedInt(std::string saveKey, int32_t defaultValue);
-
-  int32_t Value() const { return _value; }
-  // False when the write did not reach storage; the new value is kept in memory either way.
-  bool SetValue(int32_t value);
-  const std::string& SaveKey() const { return _saveKey; }
-
- private:
-  std::string _saveKey;
-  int32_t _value;
+  SavedInt(std::string saveKey, int32_t defaultValue) : PersistentInt(std::move(saveKey), defaultValue) {}
 };
 
 }  // namespace game

@@ -5,7 +5,7 @@
 
 namespace QIV::Saving {
 
-class PersistentInt final : public PersistentType<int32_t> {
+class PersistentInt : public PersistentType<int32_t> {
  public:
   explicit PersistentInt(std::string saveKey, int32_t defaultValue = 0);
   int32_t SavedValue() const override;
