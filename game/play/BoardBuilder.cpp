@@ -152,7 +152,6 @@ void BoardBuilder::BuildBoard(PuzzleData puzzle, float delay) {
   _currentTileVariance->SetValue(puzzle.iconVarianceCount);
   _boardDisplay.clear();
   _boardDisplay.reserve(puzzle.tilePositions.size());
-  _slotOf.assign(_board->AllNodes().size(), -1);
   _maxWidth = puzzle.baseLayerWidth;
   _maxHeight = puzzle.baseLayerHeight;
   _board->CreatePuzzle(puzzle);
@@ -185,6 +184,10 @@ void BoardBuilder::BuildBoard(PuzzleData puzzle, float delay) {
 }
 
 void BoardBuilder::AddTile(const BoardPosition& p, int32_t id, float delay, float maxDelayMult) {
+  if (_board->OutOfBounds(p)) {
+    engine::Log::Error("BoardBuilder", "a puzzle position lies outside its board; skipped");
+    return;
+  }
   BoardTile tile;
   tile.Display = pool ? &pool->GetTile() : nullptr;
   if (tile.Display) {
@@ -194,13 +197,6 @@ void BoardBuilder::AddTile(const BoardPosition& p, int32_t id, float delay, floa
     tile.Display->DisplayIn(p, delay, maxDelayMult);
   }
   tile.Data = {id, p};
-  const int32_t linear = _board->Index3Dto1D(p);
-  if (_board->OutOfBounds(p)) {
-    engine::Log::Error("BoardBuilder", "a puzzle position lies outside its board; skipped");
-    if (pool && tile.Display) pool->ReturnTile(*tile.Display);
-    return;
-  }
-  _slotOf[static_cast<size_t>(linear)] = static_cast<int32_t>(_boardDisplay.size());
   _boardDisplay.emplace_back(p, tile);
 }
 
@@ -237,7 +233,6 @@ void BoardBuilder::SavePuzzle() {
 void BoardBuilder::BuildBoardOffOfSaveState() {
   ClearBoard();
   _boardDisplay.reserve(_board->AllNodes().size());
-  _slotOf.assign(_board->AllNodes().size(), -1);
   _maxWidth = _maxHeight = _board->Dimension();
   const auto& nodes = _board->AllNodes();
   for (size_t i = 0; i < nodes.size(); ++i) {
@@ -257,7 +252,6 @@ void BoardBuilder::ClearBoard() {
     }
   }
   _boardDisplay.clear();
-  std::fill(_slotOf.begin(), _slotOf.end(), -1);
 }
 
 void BoardBuilder::ClearHand() {
@@ -315,9 +309,9 @@ const BoardBuilder::Entry* BoardBuilder::GetTileWithIndex(int32_t index) const {
 }
 
 int BoardBuilder::FindIndex(const BoardPosition& p) const {
-  if (!_board || _board->OutOfBounds(p)) return -1;
-  const int32_t linear = _board->Index3Dto1D(p);
-  return static_cast<size_t>(linear) < _slotOf.size() ? _slotOf[static_cast<size_t>(linear)] : -1;
+  // A linear search: removing a tile shifts the rest of the list anyway, and the list is short.
+  const auto it = std::find_if(_boardDisplay.begin(), _boardDisplay.end(), [&](const Entry& e) { return e.first == p; });
+  return it == _boardDisplay.end() ? -1 : static_cast<int>(it - _boardDisplay.begin());
 }
 
 BoardTile BoardBuilder::RemoveTile(const BoardPosition& position) {
@@ -330,10 +324,6 @@ BoardTile BoardBuilder::RemoveTile(const BoardPosition& position) {
   _board->RemoveTile(position);
   BoardTile tile = _boardDisplay[static_cast<size_t>(index)].second;
   _boardDisplay.erase(_boardDisplay.begin() + index);
-  _slotOf[static_cast<size_t>(_board->Index3Dto1D(position))] = -1;
-  for (size_t i = static_cast<size_t>(index); i < _boardDisplay.size(); ++i) {
-    _slotOf[static_cast<size_t>(_board->Index3Dto1D(_boardDisplay[i].first))] = static_cast<int32_t>(i);
-  }
   UpdateExposures();
   if (_board->BoardEmpty()) WinGame();
   return tile;

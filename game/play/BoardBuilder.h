@@ -101,7 +101,6 @@ class BoardBuilder : public engine::Component {
 
   std::unique_ptr<BoardTrie> _board;
   std::vector<Entry> _boardDisplay;  // insertion order is the press and search order
-  std::vector<int32_t> _slotOf;      // linear board index -> index in _boardDisplay, -1 when gone
   int32_t _maxWidth = 0, _maxHeight = 0;
   BoardInput* _input = nullptr;
   int32_t _maxUniqueIcons = 12;
