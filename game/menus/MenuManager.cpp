@@ -9,21 +9,6 @@ namespace game {
 
 using QIV::Saving::QIVSave;
 
-void to_json(nlohmann::ordered_json& j, const MenuSaveData& d) {
-  j = nlohmann::ordered_json{{"inMenu", d.inMenu},
-                             {"inGameWin", d.inGameWin},
-                             {"inGameLose", d.inGameLose},
-                             {"menuScreenEnum", d.menuScreenEnum}};
-}
-
-void from_json(const nlohmann::ordered_json& j, MenuSaveData& d) {
-  // Members missing from an older record keep their defaults.
-  if (j.contains("inMenu")) d.inMenu = j.at("inMenu").get<bool>();
-  if (j.contains("inGameWin")) d.inGameWin = j.at("inGameWin").get<bool>();
-  if (j.contains("inGameLose")) d.inGameLose = j.at("inGameLose").get<bool>();
-  if (j.contains("menuScreenEnum")) d.menuScreenEnum = j.at("menuScreenEnum").get<int32_t>();
-}
-
 void MenuManager::SetInMenu(bool inMenu, MenuScreen screen) {
   _inMenu = inMenu;
   _menuState = screen;

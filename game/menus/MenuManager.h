@@ -2,11 +2,12 @@
 // The screens over the board. For now: a level-complete line that leads into the next level, and
 // the saved menu state, so a restart in the middle of a won level lands in the right place.
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "engine/Component.h"
 #include "engine/TextRenderer.h"
 #include "game/menus/MenuScreen.h"
+#include "sdk/saving/RecordJson.h"
 
 namespace game {
 
@@ -18,9 +19,15 @@ struct MenuSaveData {
   bool inGameWin = false;
   bool inGameLose = false;
   int32_t menuScreenEnum = 0;
+
+  // Members missing from an older record keep their defaults.
+  static constexpr auto Fields() {
+    return std::make_tuple(QIV::Saving::Field("inMenu", &MenuSaveData::inMenu),
+                           QIV::Saving::Field("inGameWin", &MenuSaveData::inGameWin),
+                           QIV::Saving::Field("inGameLose", &MenuSaveData::inGameLose),
+                           QIV::Saving::Field("menuScreenEnum", &MenuSaveData::menuScreenEnum));
+  }
 };
-void to_json(nlohmann::ordered_json& j, const MenuSaveData& d);
-void from_json(const nlohmann::ordered_json& j, MenuSaveData& d);
 
 class MenuManager : public engine::Component {
  public:

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <tuple>
+
+#include "sdk/saving/RecordJson.h"
 
 namespace game {
 
@@ -17,14 +19,11 @@ struct HandTile {
 struct HandTileSaveData {
   int32_t tileIconId = 0;
   int32_t sortingOrder = 0;
-};
 
-inline void to_json(nlohmann::ordered_json& j, const HandTileSaveData& d) {
-  j = nlohmann::ordered_json{{"tileIconId", d.tileIconId}, {"sortingOrder", d.sortingOrder}};
-}
-inline void from_json(const nlohmann::ordered_json& j, HandTileSaveData& d) {
-  d.tileIconId = j.at("tileIconId").get<int32_t>();
-  d.sortingOrder = j.at("sortingOrder").get<int32_t>();
-}
+  static constexpr auto Fields() {
+    return std::make_tuple(QIV::Saving::Field("tileIconId", &HandTileSaveData::tileIconId),
+                           QIV::Saving::Field("sortingOrder", &HandTileSaveData::sortingOrder));
+  }
+};
 
 }  // namespace game
