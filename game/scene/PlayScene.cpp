@@ -57,10 +57,10 @@ engine::TextRenderer& Label(engine::Scene& scene, const char* name, Vec3 at, con
   return t;
 }
 
-engine::Sprite PanelSprite(Color fill) {
-  // A rounded panel that slices cleanly to any size.
+// A white rounded panel that slices cleanly to any size; panels tint it.
+engine::Sprite PanelSprite() {
   const int px = 96;
-  const engine::TextureId tex = engine::Textures::Create(engine::ImageDraw::RoundedRect(px, px, 28, fill));
+  const engine::TextureId tex = engine::Textures::Create(engine::ImageDraw::RoundedRect(px, px, 28, Color::White()));
   engine::Sprite s{tex, {0, 0, static_cast<float>(px), static_cast<float>(px)}, {0.5f, 0.5f}, 100};
   s.borderLeft = s.borderRight = s.borderTop = s.borderBottom = 32;
   return s;
@@ -120,6 +120,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   ps->boardRoot = &boardRoot.transform();
   GameObject& holder = scene.CreateObject("TileHolder", &boardRoot.transform());
 
+  const engine::Sprite panel = PanelSprite();  // one texture for every panel
+
   // Hand tray: seven slots on a panel.
   GameObject& handRoot = scene.CreateObject("HandRoot");
   handRoot.transform().localPosition = {0, kHandY, 0};
@@ -128,7 +130,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   handFitter.maxXViewport = 0.98f;
   ps->handRoot = &handRoot.transform();
   GameObject& tray = scene.CreateObject("Tray", &handRoot.transform());
-  auto& traySr = tray.AddComponent<engine::SpriteRenderer>(PanelSprite(Color::White()));
+  auto& traySr = tray.AddComponent<engine::SpriteRenderer>(panel);
   traySr.drawMode = engine::SpriteDrawMode::Sliced;
   traySr.size = {kHandSlot * 7 + 0.4f, 1.5f};
   traySr.color = pal.DisabledTileBackground;
@@ -152,7 +154,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   GameObject& lost = scene.CreateObject("OutOfRoom");
   lost.transform().localPosition = {0, kMessageY, 0};
   GameObject& lostPanel = scene.CreateObject("Panel", &lost.transform());
-  auto& lostSr = lostPanel.AddComponent<engine::SpriteRenderer>(PanelSprite(Color::White()));
+  auto& lostSr = lostPanel.AddComponent<engine::SpriteRenderer>(panel);
   lostSr.drawMode = engine::SpriteDrawMode::Sliced;
   lostSr.size = {6.4f, 4.2f};
   lostSr.color = pal.UIBackground;
@@ -162,7 +164,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   GameObject& retry = scene.CreateObject("RetryButton", &lost.transform());
   retry.transform().localPosition = {0, -0.8f, 0};
   retry.AddComponent<engine::BoxCollider2D>(Vec2{3.4f, 1.2f});
-  auto& retrySr = retry.AddComponent<engine::SpriteRenderer>(PanelSprite(Color::White()));
+  auto& retrySr = retry.AddComponent<engine::SpriteRenderer>(panel);
   retrySr.drawMode = engine::SpriteDrawMode::Sliced;
   retrySr.size = {3.4f, 1.2f};
   retrySr.color = pal.Primary;
