@@ -1,6 +1,7 @@
 #include "app/support/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -18,55 +19,38 @@ extern char** environ;
 
 namespace testsupport {
 
-RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, int timeoutSeconds) {
-  RunResult result;
-  char outTemplate[] = "/tmp/tilestack-run-XXXXXX";
-  const int outFd = mkstemp(outTemplate);
-  if (outFd < 0) return result;
-  std::vector<std::string> envStrings;
+namespace {
+
+// The parent's environment with `extra` ("NAME=value") replacing any inherited entry of that name:
+// getenv finds the first match, so an inherited DISPLAY would otherwise win.
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     bool replaced = false;
-    for (const auto& x : extraEnv) {
+    for (const auto& x : extra) {
       const std::string name = x.substr(0, x.find('=') + 1);
       if (std::strncmp(*e, name.c_str(), name.size()) == 0) replaced = true;
     }
-    if (!replaced) envStrings.emplace_back(*e);
+    if (!replaced) env.emplace_back(*e);
   }
-  envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> envp, args;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argvCopy = argv;
-  for (auto& s : argvCopy) args.push_back(s.data());
-  args.push_back(nullptr);
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-  posix_spawn_file_actions_adddup2(&actions, outFd, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(outFd);
-  if (rc == 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    int status = 0;
-    for (;;) {
-      const pid_t w = waitpid(pid, &status, WNOHANG);
-      if (w == pid) break;
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::ifstream in(outTemplate);
-  result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::remove(outTemplate);
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, int timeoutSeconds) {
+  Child child(argv, extraEnv);
+  RunResult result;
+  result.status = child.Wait(timeoutSeconds);
+  result.output = child.AllOutput();
   return result;
 }
 
@@ -90,9 +74,7 @@ Xvfb::Xvfb() {
     if (std::filesystem::exists(lock) || std::filesystem::exists(sock)) continue;
     const std::string displayArg = ":" + std::to_string(n);
     std::vector<std::string> argv = {"Xvfb", displayArg, "-screen", "0", "1280x1400x24", "-nolisten", "tcp"};
-    std::vector<char*> args;
-    for (auto& s : argv) args.push_back(s.data());
-    args.push_back(nullptr);
+    std::vector<char*> args = Pointers(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -125,29 +107,18 @@ Xvfb::~Xvfb() {
   }
 }
 
-}  // namespace testsupport
-
-#include <poll.h>
-
-namespace testsupport {
-
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> envp, args;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
+  std::vector<std::string> envStrings = Environment(extraEnv);
   std::vector<std::string> argvCopy = argv;
-  for (auto& s : argvCopy) args.push_back(s.data());
-  args.push_back(nullptr);
+  std::vector<char*> envp = Pointers(envStrings), args = Pointers(argvCopy);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
   if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) _pid = pid;
   posix_spawn_file_actions_destroy(&actions);
