@@ -1,8 +1,8 @@
 #include "app/App.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +37,6 @@
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
 #include "sdk/saving/QIVSave.h"
-#include "engine/ttf/TtfGlyphSource.h"
 
 namespace tilestack {
 namespace {
@@ -51,8 +50,10 @@ long ResidentKilobytes() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Start-up steps log where the memory went, so a regression shows which step grew.
+// Start-up steps log where the memory went, so a regression shows which step grew. Empty unless
+// debug lines are written: reading /proc is not free.
 std::string ResidentNote() {
+  if (!engine::Log::Enabled(engine::LogLevel::Debug)) return {};
   char text[48];
   std::snprintf(text, sizeof text, " (resident %.1f MB)", static_cast<double>(ResidentKilobytes()) / 1024.0);
   return text;
@@ -119,8 +120,6 @@ int RunGame(const Options& o, Clock::time_point started) {
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
   engine::Log::Debug("App", "fonts loaded" + ResidentNote());
-  StartAudio(o.headless);
-  engine::Log::Debug("App", std::string("audio: ") + engine::Audio::Backend().Name());
 
   // The templates, catalogue and icon art load on a worker while the window and its GL context
   // open, the two slowest steps of start-up; nothing below touches fonts or textures until the
@@ -153,6 +152,12 @@ int RunGame(const Options& o, Clock::time_point started) {
   scene.camera().backgroundColor = game::Palette::Default().Background;
   platform->Present(engine::DrawList{}, scene.camera());
   LogPresented("first frame", started);
+  // The sound device opens after the first frame: it is not needed to show one.
+  StartAudio(o.headless);
+  engine::Log::Debug("App", std::string("audio: ") + engine::Audio::Backend().Name());
+  // Window points per drawable pixel, fixed by the screen's density: printed positions are in the
+  // points a mouse driver uses, whatever size the window has since taken.
+  const float pointsPerPixel = static_cast<float>(o.windowWidth) / static_cast<float>(std::max(1, scene.screen().width));
   game::PlaySceneOptions playOptions;
   playOptions.iconFont = iconFont;
   std::unique_ptr<game::PlayScene> play;
@@ -176,8 +181,7 @@ int RunGame(const Options& o, Clock::time_point started) {
     if (o.printLayout && play->boardBuilder->HasBoard() &&
         play->boardBuilder->BoardDisplay().size() != printedTiles) {
       printedTiles = play->boardBuilder->BoardDisplay().size();
-      PrintLayout(scene, *play->boardBuilder,
-                  static_cast<float>(o.windowWidth) / static_cast<float>(scene.screen().width));
+      PrintLayout(scene, *play->boardBuilder, pointsPerPixel);
     }
     if (o.printLayout) {
       // Once nothing moves any more, a driver knows the screen shows the outcome of its clicks.
@@ -239,10 +243,6 @@ int RunApp(int argc, char** argv) {
   if (!o.assetsDir.empty()) engine::Assets::SetRoot(o.assetsDir);
 
   const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
-  if (!PrepareDataDir(dataDir, error)) {
-    std::fprintf(stderr, "tilestack: %s\n", error.c_str());
-    return 1;
-  }
   engine::Device::SetDataDirectory(dataDir);
 
   if (o.command == "shape") return RunShapeTool(o.commandArgs);
@@ -261,23 +261,19 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
 
+  // Only the game needs the directory ready; the tools make it (or refuse to) as they need.
+  if (!PrepareDataDir(dataDir, error)) {
+    std::fprintf(stderr, "tilestack: %s\n", error.c_str());
+    return 1;
+  }
   // One writer per data directory: a second copy would race the first on every save.
   engine::DataDirLock lock = engine::DataDirLock::Acquire(dataDir);
   if (!lock.Held()) {
     std::fprintf(stderr, "tilestack: %s\n", lock.Message().c_str());
     return 1;
   }
-  auto store = engine::StoredSettings::OpenShared(dataDir);
-  const auto& report = store->Report();
-  if (report.status == engine::StoredSettings::OpenStatus::Recovered) {
-    std::string where;
-    for (const auto& p : report.movedAside) where += " " + p.string();
-    engine::Log::Error("Save", "the save could not be read (" + report.error + "); kept it as" + where +
-                                   " and started a fresh one");
-  } else if (report.status == engine::StoredSettings::OpenStatus::Unavailable) {
-    engine::Log::Error("Save", "the save cannot be written (" + report.error +
-                                   "); playing on without keeping progress");
-  }
+  // A damaged or unwritable save is logged by the store itself; the game plays on either way.
+  engine::StoredSettings::OpenShared(dataDir);
   QIV::Saving::QIVSave::InitializeBridge();
   const int status = RunGame(o, started);
   QIV::Saving::QIVSave::Reset();

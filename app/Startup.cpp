@@ -16,9 +16,9 @@ std::string FontDir() {
   return TILESTACK_FONT_DIR;
 }
 
-// Fonts are required: without them no text or icon can be drawn. Returns false after one line.
 }  // namespace
 
+// Fonts are required: without them no text or icon can be drawn.
 bool LoadFonts(engine::FontId& iconFont) {
   const std::string dir = FontDir();
   const std::string regularPath = dir + "/dejavu/DejaVuSans.ttf";

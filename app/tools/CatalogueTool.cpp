@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Startup.h"
 #include "engine/Assets.h"
 #include "engine/DrawList.h"
 #include "engine/Fonts.h"
@@ -17,7 +18,6 @@
 #include "engine/SoftwareRasterizer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
-#include "engine/ttf/TtfGlyphSource.h"
 #include "game/art/IconAtlas.h"
 #include "game/catalogue/TileCatalogueLoader.h"
 #include "game/catalogue/TileLookupSettings.h"
@@ -54,38 +54,6 @@ struct ToolOptions {
 int Usage(const std::string& error) {
   std::cerr << "tilestack catalogue: " << error << "\n" << USAGE;
   return 2;
-}
-
-std::string FontDir() {
-  if (const char* env = std::getenv("TILESTACK_FONT_DIR"); env && *env) return env;
-  return TILESTACK_FONT_DIR;
-}
-
-bool LoadFonts(engine::FontId& iconFont) {
-  const std::string dir = FontDir();
-  const std::string paths[3] = {dir + "/dejavu/DejaVuSans.ttf", dir + "/dejavu/DejaVuSans-Bold.ttf",
-                                dir + "/font-awesome/fontawesome-webfont.ttf"};
-  for (const std::string& p : paths) {
-    if (!std::filesystem::exists(p)) {
-      std::cerr << "tilestack catalogue: missing font: " << p << "\n";
-      return false;
-    }
-  }
-  auto source = std::make_unique<engine::TtfGlyphSource>();
-  if (!source->Ok()) {
-    std::cerr << "tilestack catalogue: the font renderer did not start\n";
-    return false;
-  }
-  engine::Fonts::SetGlyphSource(std::move(source));
-  const engine::FontId regular = engine::Fonts::Load(paths[0]);
-  const engine::FontId bold = engine::Fonts::Load(paths[1]);
-  iconFont = engine::Fonts::Load(paths[2]);
-  if (!regular || !bold || !iconFont) {
-    std::cerr << "tilestack catalogue: unreadable font in " << dir << "\n";
-    return false;
-  }
-  engine::Fonts::SetDefaults(regular, bold);
-  return true;
 }
 
 Color RarityColor(const game::Palette& p, game::TileRarity rarity) {
@@ -185,7 +153,7 @@ int RunCatalogueTool(const std::vector<std::string>& args) {
     return 1;
   }
   engine::FontId iconFont = 0;
-  if (!LoadFonts(iconFont)) return 1;
+  if (!tilestack::LoadFonts(iconFont)) return 1;
 
   int status = 0;
   {
