@@ -81,6 +81,7 @@ class Component {
   bool _enabledCalled = false;
   bool _frameCalls = true;
   void SyncEnabledState();
+  void CallOnDisable();  // once, if OnEnable was called
 };
 
 }  // namespace engine

@@ -32,7 +32,8 @@ void Routine::promise_type::unhandled_exception() {
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
-  if (p.continuation) {
+  // A child that threw or stopped its routine ends the whole chain: its parent must not run on.
+  if (p.continuation && !(p.state && p.state->stopped)) {
     if (p.state) p.state->leaf = p.continuation;
     return p.continuation;
   }

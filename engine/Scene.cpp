@@ -28,10 +28,15 @@ void Component::SyncEnabledState() {
   if (should && !_enabledCalled) {
     _enabledCalled = true;
     OnEnable();
-  } else if (!should && _enabledCalled) {
-    _enabledCalled = false;
-    OnDisable();
+  } else if (!should) {
+    CallOnDisable();
   }
+}
+
+void Component::CallOnDisable() {
+  if (!_enabledCalled) return;
+  _enabledCalled = false;
+  OnDisable();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -140,23 +145,21 @@ void Scene::MarkDestroyed(GameObject& object) {
 
 void Scene::Destroy(GameObject& object) {
   if (object._destroyed) return;
-  // Disable first, while the hierarchy is intact, so OnDisable sees a whole object.
-  for (auto& c : object._components) {
-    if (c->_enabledCalled) {
-      c->_enabledCalled = false;
-      c->OnDisable();
-    }
-  }
+  // Disable the whole subtree first, while the hierarchy is intact, so every OnDisable sees whole
+  // objects; then mark it all destroyed.
+  DisableTree(object);
   MarkDestroyed(object);
   _anyDestroyed = true;
 }
 
+void Scene::DisableTree(GameObject& object) {
+  for (auto& c : object._components) c->CallOnDisable();
+  for (Transform* child : object.transform().children()) DisableTree(child->gameObject());
+}
+
 void Scene::Destroy(Component& component) {
   if (component._destroyed) return;
-  if (component._enabledCalled) {
-    component._enabledCalled = false;
-    component.OnDisable();
-  }
+  component.CallOnDisable();
   component._destroyed = true;
   _routines.StopAllOf(&component);
   _anyDestroyed = true;

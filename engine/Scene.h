@@ -68,6 +68,7 @@ class Scene {
   void RunStarts();
   void FlushDestroyed();
   void MarkDestroyed(GameObject& object);
+  void DisableTree(GameObject& object);
 
   Time _time;
   Input _input;

@@ -109,9 +109,12 @@ TEST_F(Lifecycle, DestroyingParentDestroysChildrenAtFrameEnd) {
   GameObject& child = scene.CreateObject("c", &parent.transform());
   child.AddComponent<Recorder>("c");
   scene.Frame(0.016);
+  log.clear();
   scene.Destroy(parent);
   EXPECT_EQ(scene.ObjectCount(), 2u);  // still there until the frame ends
   scene.Frame(0.016);
   EXPECT_EQ(scene.ObjectCount(), 0u);
   EXPECT_EQ(log.back(), "c.OnDestroy");
+  // A child is disabled before it is destroyed, like its parent, and runs no frame after Destroy.
+  EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable", "c.OnDestroy"}));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -121,4 +122,28 @@ TEST(Routines, ARoutineMayStopItself) {
   host.StartRoutine(self(&host, &after));
   for (int i = 0; i < 4; ++i) scene.Frame(kStep);
   EXPECT_EQ(after, 0);
+}
+
+TEST(Routines, AChildThatThrowsOrStopsEndsItsParent) {
+  auto thrower = []() -> Routine {
+    co_await NextFrame{};
+    throw std::runtime_error("broken");
+  };
+  auto stopper = [](Host* h) -> Routine {
+    co_await NextFrame{};
+    h->StopAllRoutines();
+  };
+  auto parent = [](Routine child, int* after) -> Routine {
+    co_await std::move(child);
+    *after = 1;
+  };
+  for (int kind = 0; kind < 2; ++kind) {
+    Scene scene;
+    Host& host = scene.CreateObject("h").AddComponent<Host>();
+    int after = 0;
+    host.StartRoutine(parent(kind == 0 ? thrower() : stopper(&host), &after));
+    for (int i = 0; i < 4; ++i) scene.Frame(kStep);
+    EXPECT_EQ(after, 0) << (kind == 0 ? "thrown" : "stopped");
+    EXPECT_EQ(scene.routines().RunningCount(), 0u);
+  }
 }
