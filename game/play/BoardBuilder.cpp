@@ -233,7 +233,9 @@ void BoardBuilder::SavePuzzle() {
 void BoardBuilder::BuildBoardOffOfSaveState() {
   ClearBoard();
   _boardDisplay.reserve(_board->AllNodes().size());
-  _maxWidth = _maxHeight = _board->Dimension();
+  // Both sizes, not Dimension() twice: the first board is 6 x 4 and would be fitted as 6 x 6.
+  _maxWidth = _board->Width();
+  _maxHeight = _board->Height();
   const auto& nodes = _board->AllNodes();
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (!nodes[i].HasTile) continue;

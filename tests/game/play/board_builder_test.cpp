@@ -111,6 +111,26 @@ TEST_F(BoardBuilderTest, FirstBoardUnderTutorialTagIsDealtUnshuffledAndOnlyItsTo
   EXPECT_EQ(BoardBuilder::CurrentTileVariance(), 3);
 }
 
+// The first board is 6 x 4: restored, it must be fitted as that board, not as a 6 x 6 one.
+TEST_F(BoardBuilderTest, ARestoredNonSquareBoardSitsWhereItWasBuilt) {
+  QIVAnalytics::Shared().Data.qivTestTag = ",tu01,";
+  StartScene();
+  Settle();
+  std::map<std::tuple<int, int, int>, engine::Vec2> built;
+  for (const auto& [p, tile] : builder().BoardDisplay()) built[{p.x, p.y, p.z}] = tile.Display->transform().position().XY();
+  StopScene();
+  QIVAnalytics::Shared().Data.qivTestTag = ",tu01,";
+  StartScene();
+  Settle();
+  ASSERT_EQ(builder().BoardDisplay().size(), built.size());
+  for (const auto& [p, tile] : builder().BoardDisplay()) {
+    const engine::Vec2 at = tile.Display->transform().position().XY();
+    const engine::Vec2 was = built[{p.x, p.y, p.z}];
+    EXPECT_NEAR(at.x, was.x, 1e-4f) << p.x << "," << p.y << "," << p.z;
+    EXPECT_NEAR(at.y, was.y, 1e-4f) << p.x << "," << p.y << "," << p.z;
+  }
+}
+
 TEST_F(BoardBuilderTest, SecondBoardUnderTutorialTagIsTheThreeSquaresShuffled) {
   QIVAnalytics::Shared().Data.qivTestTag = ",tu01,";
   SetLevel(1);
