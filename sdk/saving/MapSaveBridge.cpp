@@ -40,7 +40,8 @@ bool MapSaveBridge::SaveBool(const std::string& k, bool v) {
 
 bool MapSaveBridge::LoadBool(const std::string& k) {
   const int64_t* i = As<int64_t>(_values, k);
-  return i && *i == 1;
+  if (!i) throw SaveFormatError("not an integer (bool) entry");
+  return *i == 1;
 }
 
 bool MapSaveBridge::SaveInt(const std::string& k, int32_t v) {
@@ -57,6 +58,7 @@ int32_t MapSaveBridge::LoadInt(const std::string& k) {
 bool MapSaveBridge::SaveLong(const std::string& k, int64_t v) { return SaveString(k, NumberText::FormatLong(v)); }
 
 int64_t MapSaveBridge::LoadLong(const std::string& k) {
+  if (const int64_t* i = As<int64_t>(_values, k)) return *i;  // an integer entry reads as a long too
   const auto v = NumberText::ParseLong(LoadString(k));
   if (!v) throw SaveFormatError("not a long text");
   return *v;
@@ -76,6 +78,7 @@ float MapSaveBridge::LoadFloat(const std::string& k) {
 bool MapSaveBridge::SaveDouble(const std::string& k, double v) { return SaveString(k, NumberText::FormatDouble(v)); }
 
 double MapSaveBridge::LoadDouble(const std::string& k) {
+  if (const double* d = As<double>(_values, k)) return *d;  // a float entry reads as a double too
   const auto v = NumberText::ParseDouble(LoadString(k));
   if (!v) throw SaveFormatError("not a double text");
   return *v;

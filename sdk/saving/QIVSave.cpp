@@ -26,8 +26,7 @@ namespace {
 constexpr const char* TAG = "QIVSave";
 
 struct StoreState {
-  std::unique_ptr<SaveBridge> bridge;
-  bool initialized = false;
+  std::unique_ptr<SaveBridge> bridge;  // present once initialised
   // Faults already reported per key: a value read every frame logs once, until it is written anew.
   std::map<std::string, std::set<std::string>> reported;
 };
@@ -41,10 +40,7 @@ StoreState& State() {
 // rather than a null dereference.
 SaveBridge& Require() {
   StoreState& s = State();
-  if (!s.bridge) {
-    s.initialized = false;
-    QIVSave::InitializeBridge();
-  }
+  if (!s.bridge) QIVSave::InitializeBridge();
   return *s.bridge;
 }
 
@@ -69,7 +65,7 @@ T LoadOr(const std::string& key, const T& fallback, const char* type, Load load)
 
 void QIVSave::InitializeBridge() {
   StoreState& s = State();
-  if (s.initialized && s.bridge) return;
+  if (s.bridge) return;
 #if defined(__ANDROID__)
   s.bridge = std::make_unique<AndroidSaveBridge>();
 #elif defined(TILESTACK_SAVE_IOS)
@@ -78,7 +74,6 @@ void QIVSave::InitializeBridge() {
   s.bridge = std::make_unique<DesktopSaveBridge>();
 #endif
   s.bridge->Initialize();
-  s.initialized = true;
 }
 
 void QIVSave::UseBridge(std::unique_ptr<SaveBridge> bridge) {
@@ -86,23 +81,22 @@ void QIVSave::UseBridge(std::unique_ptr<SaveBridge> bridge) {
   s.bridge = std::move(bridge);
   s.reported.clear();
   if (s.bridge) s.bridge->Initialize();
-  s.initialized = s.bridge != nullptr;
 }
 
 void QIVSave::Reset() {
   State().bridge.reset();
-  State().initialized = false;
   State().reported.clear();
 }
 
-bool QIVSave::IsInitialized() { return State().initialized; }
+bool QIVSave::IsInitialized() { return State().bridge != nullptr; }
 SaveBridge* QIVSave::Bridge() { return State().bridge.get(); }
 
 namespace {
-// A write replaces whatever text was found faulty: a new fault in it is worth a new line.
+// A write that landed replaces whatever text was found faulty: a new fault in it is worth a new
+// line. A failed one left the faulty text in place, so it stays reported.
 bool Written(const std::string& key, bool ok) {
   auto& reported = State().reported;
-  if (!reported.empty()) reported.erase(key);
+  if (ok && !reported.empty()) reported.erase(key);
   return ok;
 }
 }  // namespace

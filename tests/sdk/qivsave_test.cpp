@@ -9,6 +9,7 @@
 #include "engine/storage/StoredSettings.h"
 #include "sdk/saving/DesktopSaveBridge.h"
 #include "sdk/saving/IOSSaveBridge.h"
+#include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/support/ScratchDir.h"
 
@@ -31,14 +32,19 @@ struct Tile {
   bool operator==(const Tile&) const = default;
 };
 
-// The same cases run on the in-memory bridge and on the desktop bridge over a real file.
-class QIVSaveTest : public ::testing::TestWithParam<bool> {
+// The same cases run on the in-memory bridge, on the desktop bridge over a real file, and on the
+// hash-map bridge the bots play on, which must behave like the other two.
+enum class BridgeKind { Memory, Desktop, Map };
+
+class QIVSaveTest : public ::testing::TestWithParam<BridgeKind> {
  protected:
   void SetUp() override {
-    if (GetParam()) {
-      QIVSave::UseBridge(std::make_unique<DesktopSaveBridge>(engine::StoredSettings::Open(_dir.Path())));
-    } else {
-      QIVSave::UseBridge(std::make_unique<MemorySaveBridge>());
+    switch (GetParam()) {
+      case BridgeKind::Desktop:
+        QIVSave::UseBridge(std::make_unique<DesktopSaveBridge>(engine::StoredSettings::Open(_dir.Path())));
+        break;
+      case BridgeKind::Memory: QIVSave::UseBridge(std::make_unique<MemorySaveBridge>()); break;
+      case BridgeKind::Map: QIVSave::UseBridge(std::make_unique<MapSaveBridge>()); break;
     }
   }
   void TearDown() override { QIVSave::Reset(); }
@@ -188,8 +194,15 @@ TEST(QIVSaveJsonTest, DirectWriterMatchesTheSerializerByteForByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bridges, QIVSaveTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Desktop" : "Memory"; });
+INSTANTIATE_TEST_SUITE_P(Bridges, QIVSaveTest, ::testing::Values(BridgeKind::Memory, BridgeKind::Desktop, BridgeKind::Map),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case BridgeKind::Desktop: return "Desktop";
+                             case BridgeKind::Map: return "Map";
+                             case BridgeKind::Memory: break;
+                           }
+                           return "Memory";
+                         });
 
 TEST(QIVSaveStoreTest, InitializeBridgeTwiceCreatesOneBridgeOverTheSharedStore) {
   QIVSave::Reset();
