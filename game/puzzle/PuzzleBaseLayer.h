@@ -2,7 +2,6 @@
 // A layer as the layer editor records it: its cells and the mirror rule it was drawn with.
 // The builder never reads these; they are the designers' source for the smart layers.
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "game/puzzle/LayerTile.h"
@@ -19,6 +18,5 @@ struct PuzzleBaseLayer {
   bool operator==(const PuzzleBaseLayer&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const PuzzleBaseLayer& layer);
 
 }  // namespace game

@@ -2,7 +2,6 @@
 // A "smart" layer template: its cells, and which templates of the other-parity asset may be stacked
 // directly on it (by their index in that asset's smart-layer list).
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "game/puzzle/LayerTile.h"
@@ -18,6 +17,5 @@ struct PuzzleLayer {
   bool operator==(const PuzzleLayer&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const PuzzleLayer& layer);
 
 }  // namespace game

@@ -67,10 +67,6 @@ void CheckSymmetry(const engine::AssetReader& r, const std::string& ptr, const P
 
 }  // namespace
 
-PuzzleLayers PuzzleLayers::Load(std::string_view relative) {
-  return FromJson(engine::Assets::LoadJson(relative), "assets/" + std::string(relative));
-}
-
 PuzzleLayers PuzzleLayers::FromJson(const nlohmann::ordered_json& root, const std::string& file) {
   const engine::AssetReader r(file, root);
   if (!root.is_object()) r.Fail("", "expected an object with \"layers\" and \"smartLayers\"");
@@ -111,12 +107,6 @@ PuzzleLayers PuzzleLayers::FromJson(const nlohmann::ordered_json& root, const st
     out.smartLayers.push_back(std::move(layer));
   }
   return out;
-}
-
-void to_json(nlohmann::ordered_json& j, const PuzzleLayers& layers) {
-  j = nlohmann::ordered_json::object();
-  j["layers"] = layers.layers;
-  j["smartLayers"] = layers.smartLayers;
 }
 
 }  // namespace game

@@ -7,7 +7,6 @@
 // indices, size coverage) are PuzzleTemplateSet's.
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "game/puzzle/PuzzleBaseLayer.h"
@@ -22,12 +21,8 @@ struct PuzzleLayers {
   std::vector<PuzzleBaseLayer> layers;
   std::vector<PuzzleLayer> smartLayers;
 
-  // Reads assets/<relative>.
-  static PuzzleLayers Load(std::string_view relative);
   // Reads an already parsed document; file is the name used in errors.
   static PuzzleLayers FromJson(const nlohmann::ordered_json& root, const std::string& file);
 };
-
-void to_json(nlohmann::ordered_json& j, const PuzzleLayers& layers);
 
 }  // namespace game
