@@ -85,6 +85,13 @@ bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont) {
 }
 
 bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont, const Options& o) {
+  // Checked before any baking: the options alone decide it.
+  const int bodyW = o.body.face + 2 * o.body.padding;
+  const int bodyH = o.body.face + o.body.depth + 2 * o.body.padding;
+  if (o.atlasWidth < bodyW + 2 * o.spacing || o.atlasWidth < o.icon.cell + 2 * o.spacing) {
+    engine::Log::Error("IconAtlas", "atlas width " + std::to_string(o.atlasWidth) + " is below one region");
+    return false;
+  }
   _sprites.clear();
   _placeholders = 0;
   _pixelsPerUnit = static_cast<float>(o.body.face);
@@ -123,12 +130,6 @@ bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont, con
 
   // Layout once every size is known; icon layers are only as large as their glyph and rim.
   Shelves shelves(o.atlasWidth, o.spacing);
-  const int bodyW = o.body.face + 2 * o.body.padding;
-  const int bodyH = o.body.face + o.body.depth + 2 * o.body.padding;
-  if (o.atlasWidth < bodyW + 2 * o.spacing || o.atlasWidth < o.icon.cell + 2 * o.spacing) {
-    engine::Log::Error("IconAtlas", "atlas width " + std::to_string(o.atlasWidth) + " is below one region");
-    return false;
-  }
   Slot bodySlots[3];
   for (Slot& s : bodySlots) s = shelves.Place(bodyW, bodyH);
   Slot badgeSlots[TileRarityCount * 2];

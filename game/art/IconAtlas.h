@@ -5,8 +5,8 @@
 // plain ids around and asks SpriteFor(id) when it draws. No texture is made after Bake.
 //
 // Sprites use one pixels-per-unit scale: the tile face is one world unit, and icons and badges keep
-// their size relative to it. The bake resolution (a 176 px face) keeps tiles crisp up to about that
-// many screen pixels per tile, which covers high-dpi phones and tablets.
+// their size relative to it. The bake resolution (a 144 px face by default) keeps tiles crisp up to
+// about that many screen pixels per tile, which covers high-dpi phones and tablets.
 #include <cstdint>
 #include <string>
 #include <vector>
