@@ -27,6 +27,7 @@ void Component::SyncEnabledState() {
   const bool should = IsActiveAndEnabled();
   if (should && !_enabledCalled) {
     _enabledCalled = true;
+    if (!_started) scene()._startsMayRun = true;
     OnEnable();
   } else if (!should) {
     CallOnDisable();
@@ -185,8 +186,10 @@ void Scene::RunStarts() {
     _components.swap(merged);
     _unstarted.insert(_unstarted.end(), added.begin(), added.end());
     std::stable_sort(_unstarted.begin(), _unstarted.end(), byOrder);
+    _startsMayRun = true;
   }
-  if (_unstarted.empty()) return;
+  if (_unstarted.empty() || !_startsMayRun) return;
+  _startsMayRun = false;  // before the Starts: one that enables another sets it again
   std::vector<Component*> waiting;
   // Start may add components; those join next frame through _pending.
   std::vector<Component*> batch;

@@ -79,6 +79,9 @@ class Scene {
   std::vector<Component*> _components;  // receiving frame calls, sorted by (execution order, sequence)
   std::vector<Component*> _pending;     // added since the last frame began
   std::vector<Component*> _unstarted;   // merged but waiting to be active for Start
+  // Set when a component is enabled (or new ones merge): only then can a waiting one start, so
+  // frames without it skip the scan of every pooled, inactive component.
+  bool _startsMayRun = false;
   std::vector<Renderer*> _renderers;
   std::vector<Collider2D*> _colliders;
   bool _anyDestroyed = false;
