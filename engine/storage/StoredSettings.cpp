@@ -284,8 +284,8 @@ void StoredSettings::KeepLogBounded() {
   // The log only starts over after a copy that reached its end; a long burst of writes outruns
   // the worker's passive copies. Past four times the mark, copy it here in full (after a running
   // copy ends) so the next commit starts the log afresh: a stall only a burst of thousands of
-  // saves causes, for a file that stays bounded. Outside the commit, as a full copy waits for
-  // readers and the committing statement still counts as one.
+  // saves causes, for a file that stays bounded. Called after the write's statement is reset: a
+  // full copy waits for readers, and an active statement counts as one.
   if (_logPages < 4 * CHECKPOINT_PAGES || !_db || !_checkpointer) return;
   _logPages = 0;
   _checkpointer->WaitIdle();
@@ -301,16 +301,8 @@ bool StoredSettings::WriteFailed(std::string_view key, const std::string& why) {
   return false;
 }
 
-bool StoredSettings::Write(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s) {
-  const bool ok = WriteRow(key, kind, i, f, s);
-  KeepLogBounded();  // after the row's statement is reset: see there
-  return ok;
-}
-
-bool StoredSettings::WriteRow(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s) {
-  if (!_db) return WriteFailed(key, "the save store is not available (" + _report.error + ")");
-  if (kind == StoredKind::Float && std::isnan(f)) return WriteFailed(key, "NaN is not a storable number");
-  StatementReset reset{_put};
+int StoredSettings::StepPut(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s) {
+  StatementReset reset{_put};  // reset on return: no statement stays active past the write
   int rc = BindText(_put, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text(_put, 2, StoredEntry::KindName(kind), -1, SQLITE_STATIC);
   if (rc == SQLITE_OK) {
@@ -320,9 +312,15 @@ bool StoredSettings::WriteRow(std::string_view key, StoredKind kind, int64_t i, 
       case StoredKind::String: rc = BindText(_put, 3, s); break;
     }
   }
-  if (rc == SQLITE_OK) rc = sqlite3_step(_put);
-  if (rc != SQLITE_DONE) return WriteFailed(key, sqlite3_errmsg(_db));
+  return rc == SQLITE_OK ? sqlite3_step(_put) : rc;
+}
+
+bool StoredSettings::Write(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s) {
+  if (!_db) return WriteFailed(key, "the save store is not available (" + _report.error + ")");
+  if (kind == StoredKind::Float && std::isnan(f)) return WriteFailed(key, "NaN is not a storable number");
+  if (StepPut(key, kind, i, f, s) != SQLITE_DONE) return WriteFailed(key, sqlite3_errmsg(_db));
   if (!_failedKeys.empty()) _failedKeys.erase(std::string(key));
+  KeepLogBounded();
   return true;
 }
 
@@ -333,12 +331,6 @@ bool StoredSettings::SetString(std::string_view key, std::string_view value) {
 }
 
 bool StoredSettings::WriteAll(const std::vector<StoredEntry>& entries, bool replaceAll) {
-  const bool ok = WriteAllEntries(entries, replaceAll);
-  KeepLogBounded();
-  return ok;
-}
-
-bool StoredSettings::WriteAllEntries(const std::vector<StoredEntry>& entries, bool replaceAll) {
   if (!_db) {
     _lastError = "the save store is not available (" + _report.error + ")";
     return false;
@@ -355,21 +347,13 @@ bool StoredSettings::WriteAllEntries(const std::vector<StoredEntry>& entries, bo
   }
   for (const StoredEntry& e : entries) {
     if (e.kind == StoredKind::Float && std::isnan(e.floatValue)) return abort("\"" + e.key + "\": NaN is not storable");
-    StatementReset reset{_put};
-    int rc = BindText(_put, 1, e.key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_text(_put, 2, StoredEntry::KindName(e.kind), -1, SQLITE_STATIC);
-    if (rc == SQLITE_OK) {
-      switch (e.kind) {
-        case StoredKind::Int: rc = sqlite3_bind_int64(_put, 3, e.intValue); break;
-        case StoredKind::Float: rc = sqlite3_bind_double(_put, 3, e.floatValue); break;
-        case StoredKind::String: rc = BindText(_put, 3, e.stringValue); break;
-      }
+    if (StepPut(e.key, e.kind, e.intValue, e.floatValue, e.stringValue) != SQLITE_DONE) {
+      return abort("\"" + e.key + "\": " + sqlite3_errmsg(_db));
     }
-    if (rc == SQLITE_OK) rc = sqlite3_step(_put);
-    if (rc != SQLITE_DONE) return abort("\"" + e.key + "\": " + sqlite3_errmsg(_db));
   }
   if (sqlite3_exec(_db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) return abort(sqlite3_errmsg(_db));
   for (const StoredEntry& e : entries) _failedKeys.erase(e.key);
+  KeepLogBounded();
   return true;
 }
 

@@ -108,14 +108,13 @@ class StoredSettings {
   Attempt TryOpen(const std::string& uri, const Options& options, std::string& why);
   void CloseDb();
   bool Write(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s);
-  bool WriteRow(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s);
+  int StepPut(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s);
   bool WriteFailed(std::string_view key, const std::string& why);
   sqlite3_stmt* Find(std::string_view key);
   StoredEntry EntryFrom(sqlite3_stmt* row, int keyColumn);
 
   static int OnWalCommit(void* self, sqlite3* db, const char* name, int logPages);
   void KeepLogBounded();
-  bool WriteAllEntries(const std::vector<StoredEntry>& entries, bool replaceAll);
 
   sqlite3* _db = nullptr;
   std::unique_ptr<WalCheckpointer> _checkpointer;
