@@ -11,14 +11,17 @@ TileDisplay& TilePool::Make() {
   TileDisplay& tile = tileTemplate.Instantiate(scene(), &transform());
   tile.gameObject().SetActive(false);
   _made.push_back(&tile);
-  if (_ring.size() < _made.size()) {
-    // Grow the ring and unwrap it so the queue order survives.
-    std::vector<TileDisplay*> ring(_made.size() + _made.size() / 2 + 1, nullptr);
-    for (size_t i = 0; i < _count; ++i) ring[i] = _ring[(_head + i) % _ring.size()];
-    _ring.swap(ring);
-    _head = 0;
-  }
+  GrowRing();
   return tile;
+}
+
+void TilePool::GrowRing() {
+  if (_ring.size() >= _made.size()) return;
+  // Grow the ring and unwrap it so the queue order survives.
+  std::vector<TileDisplay*> ring(_made.size() + _made.size() / 2 + 1, nullptr);
+  for (size_t i = 0; i < _count; ++i) ring[i] = _ring[(_head + i) % _ring.size()];
+  _ring.swap(ring);
+  _head = 0;
 }
 
 void TilePool::Push(TileDisplay* tile) {
@@ -58,10 +61,7 @@ void TilePool::ReturnTile(TileDisplay& tile) {
   if (_count == _ring.size()) {
     // A display made elsewhere joins the stock.
     _made.push_back(&tile);
-    std::vector<TileDisplay*> ring(_made.size() + _made.size() / 2 + 1, nullptr);
-    for (size_t i = 0; i < _count; ++i) ring[i] = _ring[(_head + i) % _ring.size()];
-    _ring.swap(ring);
-    _head = 0;
+    GrowRing();
   }
   Push(&tile);
 }

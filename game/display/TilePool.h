@@ -37,6 +37,7 @@ class TilePool : public engine::Component {
 
  private:
   TileDisplay& Make();
+  void GrowRing();  // room for every display made
   void Push(TileDisplay* tile);
 
   int _initialCount;
