@@ -252,6 +252,16 @@ void BoardInput::SaveHand() {
   QIVSave::SaveJsonObject(HandSaveKey, _handSaveDataBuffer);
 }
 
+std::vector<int32_t> BoardInput::BoardIconCounts(int32_t below) const {
+  std::vector<int32_t> counts;
+  for (const auto& node : _boardBuilder->Board().AllNodes()) {
+    if (!node.HasTile || node.TileIconId < 0 || node.TileIconId >= below) continue;
+    if (counts.size() <= static_cast<size_t>(node.TileIconId)) counts.resize(static_cast<size_t>(node.TileIconId) + 1);
+    ++counts[static_cast<size_t>(node.TileIconId)];
+  }
+  return counts;
+}
+
 bool BoardInput::LoadHand() {
   if (!QIVSave::KeyExists(HandSaveKey)) return true;
   // An unreadable record comes back as this marker, whose icon no table holds.
@@ -266,10 +276,8 @@ bool BoardInput::LoadHand() {
                 return e.tileIconId >= 0 && e.tileIconId < icons;
               });
   if (fits && _boardBuilder && _boardBuilder->HasBoard()) {
-    std::vector<int32_t> counts(static_cast<size_t>(std::max(icons, 0)), 0);
-    for (const auto& node : _boardBuilder->Board().AllNodes()) {
-      if (node.HasTile && node.TileIconId >= 0 && node.TileIconId < icons) ++counts[static_cast<size_t>(node.TileIconId)];
-    }
+    std::vector<int32_t> counts = BoardIconCounts(icons);
+    counts.resize(static_cast<size_t>(std::max(icons, 0)), 0);
     for (const HandTileSaveData& e : entries) ++counts[static_cast<size_t>(e.tileIconId)];
     fits = std::all_of(counts.begin(), counts.end(), [](int32_t c) { return c % 3 == 0; });
   }
@@ -286,12 +294,7 @@ bool BoardInput::LoadHand() {
 void BoardInput::RebuildHandFromBoard() {
   ClearHandForGameReset();
   if (!_boardBuilder || !_boardBuilder->HasBoard()) return;
-  std::vector<int32_t> counts;
-  for (const auto& node : _boardBuilder->Board().AllNodes()) {
-    if (!node.HasTile || node.TileIconId < 0 || node.TileIconId > 4096) continue;
-    if (counts.size() <= static_cast<size_t>(node.TileIconId)) counts.resize(static_cast<size_t>(node.TileIconId) + 1);
-    ++counts[static_cast<size_t>(node.TileIconId)];
-  }
+  const std::vector<int32_t> counts = BoardIconCounts(4097);
   for (size_t id = 0; id < counts.size(); ++id) {
     const int32_t missing = (3 - counts[id] % 3) % 3;
     for (int32_t k = 0; k < missing; ++k) {

@@ -70,6 +70,8 @@ class BoardInput : public engine::Component {
   engine::Routine PlayOutTriple(TileDisplay* a, TileDisplay* b, TileDisplay* c);
   engine::Routine HandFreeingWait();
   void ReturnToPool(TileDisplay* d);
+  // Tiles on the board per icon id, for ids below `below` (the vector ends at the largest seen).
+  std::vector<int32_t> BoardIconCounts(int32_t below) const;
 
   BoardBuilder* _boardBuilder = nullptr;
   std::vector<HandTile> _hand;
