@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "game/save/SavedInt.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {
@@ -19,8 +20,7 @@ std::tm LocalNow() {
 
 struct State {
   LevelProgressionManager::Clock clock = LocalNow;
-  // Bound to its key on first use and written at every change, like the other persistent values.
-  std::optional<int32_t> ltRewardedAds;
+  std::optional<SavedInt> ltRewardedAds;  // bound to its key on first use
 };
 
 State& Shared() {
@@ -28,9 +28,9 @@ State& Shared() {
   return s;
 }
 
-int32_t& RewardedAds() {
+SavedInt& RewardedAds() {
   State& s = Shared();
-  if (!s.ltRewardedAds) s.ltRewardedAds = QIVSave::LoadInt(LevelProgressionManager::LT_REWARDED_ADS_KEY, 0);
+  if (!s.ltRewardedAds) s.ltRewardedAds.emplace(LevelProgressionManager::LT_REWARDED_ADS_KEY, 0);
   return *s.ltRewardedAds;
 }
 
@@ -53,12 +53,11 @@ int32_t LevelProgressionManager::GetTimedSeed(int32_t hour, int32_t minute, int3
 }
 
 void LevelProgressionManager::LogRewardedAd() {
-  int32_t& count = RewardedAds();
-  ++count;
-  QIVSave::SaveInt(LT_REWARDED_ADS_KEY, count);
+  SavedInt& count = RewardedAds();
+  count.SetValue(count.Value() + 1);
 }
 
-int32_t LevelProgressionManager::LTRewardedAds() { return RewardedAds(); }
+int32_t LevelProgressionManager::LTRewardedAds() { return RewardedAds().Value(); }
 
 void LevelProgressionManager::SetClockForTesting(Clock clock) { Shared().clock = clock ? std::move(clock) : LocalNow; }
 
