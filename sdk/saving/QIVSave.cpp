@@ -93,8 +93,19 @@ SaveBridge* QIVSave::Bridge() { return State().bridge.get(); }
 
 namespace {
 // A write that landed replaces whatever text was found faulty: a new fault in it is worth a new
-// line. A failed one left the faulty text in place, so it stays reported.
-bool Written(const std::string& key, bool ok) {
+// line. A failed one left the faulty text in place, so it stays reported. A bridge that throws
+// (a native call gone wrong) fails the write like any other failure instead of reaching the game.
+template <class Save>
+bool SaveWith(const std::string& key, Save save) {
+  bool ok = false;
+  try {
+    ok = save(Require());
+  } catch (const std::exception& e) {
+    if (State().reported[key].insert(std::string("save\n") + e.what()).second) {
+      engine::Log::Error(TAG, "cannot save \"" + key + "\" (" + e.what() + ")");
+    }
+    return false;
+  }
   auto& reported = State().reported;
   if (ok && !reported.empty()) reported.erase(key);
   return ok;
@@ -102,22 +113,22 @@ bool Written(const std::string& key, bool ok) {
 }  // namespace
 
 bool QIVSave::SaveString(const std::string& key, const std::string& value) {
-  return Written(key, Require().SaveString(key, value));
+  return SaveWith(key, [&](SaveBridge& b) { return b.SaveString(key, value); });
 }
 bool QIVSave::SaveBool(const std::string& key, bool value) {
-  return Written(key, Require().SaveBool(key, value));
+  return SaveWith(key, [&](SaveBridge& b) { return b.SaveBool(key, value); });
 }
 bool QIVSave::SaveInt(const std::string& key, int32_t value) {
-  return Written(key, Require().SaveInt(key, value));
+  return SaveWith(key, [&](SaveBridge& b) { return b.SaveInt(key, value); });
 }
 bool QIVSave::SaveLong(const std::string& key, int64_t value) {
-  return Written(key, Require().SaveLong(key, value));
+  return SaveWith(key, [&](SaveBridge& b) { return b.SaveLong(key, value); });
 }
 bool QIVSave::SaveFloat(const std::string& key, float value) {
-  return Written(key, Require().SaveFloat(key, value));
+  return SaveWith(key, [&](SaveBridge& b) { return b.SaveFloat(key, value); });
 }
 bool QIVSave::SaveDouble(const std::string& key, double value) {
-  return Written(key, Require().SaveDouble(key, value));
+  return SaveWith(key, [&](SaveBridge& b) { return b.SaveDouble(key, value); });
 }
 bool QIVSave::SaveDecimal(const std::string& key, long double value) {
   return SaveString(key, NumberText::FormatDecimal(value));

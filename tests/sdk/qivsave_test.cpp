@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <map>
 #include <vector>
 
@@ -258,6 +260,16 @@ TEST(QIVSaveStoreTest, AFailedWriteIsReportedAsAFailure) {
   LogCapture log;
   EXPECT_FALSE(QIVSave::SaveString("KM_BoardTrie", std::string(50000, 'x')));
   EXPECT_TRUE(log.Contains("\"KM_BoardTrie\""));
+
+  // A bridge whose native call throws fails the write, said once, and never throws at the game.
+  struct ThrowingBridge : MapSaveBridge {
+    bool SaveInt(const std::string&, int32_t) override { throw std::runtime_error("no native saver"); }
+  };
+  QIVSave::UseBridge(std::make_unique<ThrowingBridge>());
+  LogCapture thrown;
+  for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(QIVSave::SaveInt("KM_cGameTime", frame));
+  EXPECT_EQ(thrown.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(thrown.Contains("no native saver"));
   QIVSave::Reset();
 }
 
