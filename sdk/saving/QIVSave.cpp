@@ -36,6 +36,10 @@ StoreState& State() {
   return s;
 }
 
+// True the first time a fault is told for a key, until the key is written anew: a value read or
+// written every frame would otherwise log every frame.
+bool FirstTime(const std::string& key, std::string fault) { return State().reported[key].insert(std::move(fault)).second; }
+
 // Every operation needs a bridge; a caller that forgot InitializeBridge gets the platform's one
 // rather than a null dereference.
 SaveBridge& Require() {
@@ -56,7 +60,9 @@ T LoadOr(const std::string& key, const T& fallback, const char* type, Load load)
     QIVSave::ReportBadText(key, type, e.what());
     return fallback;
   } catch (const std::exception& e) {
-    engine::Log::Error(TAG, "cannot load \"" + key + "\" (" + e.what() + "); using the default");
+    if (FirstTime(key, std::string("load\n") + e.what())) {
+      engine::Log::Error(TAG, "cannot load \"" + key + "\" (" + e.what() + "); using the default");
+    }
     return fallback;
   }
 }
@@ -101,7 +107,7 @@ bool SaveWith(const std::string& key, Save save) {
   try {
     ok = save(Require());
   } catch (const std::exception& e) {
-    if (State().reported[key].insert(std::string("save\n") + e.what()).second) {
+    if (FirstTime(key, std::string("save\n") + e.what())) {
       engine::Log::Error(TAG, "cannot save \"" + key + "\" (" + e.what() + ")");
     }
     return false;
@@ -169,7 +175,9 @@ bool QIVSave::KeyExists(const std::string& key) {
   try {
     return Require().KeyExists(key);
   } catch (const std::exception& e) {
-    engine::Log::Error(TAG, "cannot tell whether \"" + key + "\" is stored (" + e.what() + "); treating it as missing");
+    if (FirstTime(key, std::string("exists\n") + e.what())) {
+      engine::Log::Error(TAG, "cannot tell whether \"" + key + "\" is stored (" + e.what() + "); treating it as missing");
+    }
     return false;
   }
 }
@@ -179,7 +187,7 @@ std::string QIVSave::LoadNativeDataAsJSONString(const std::string& key, const st
 }
 
 void QIVSave::ReportBadText(const std::string& key, const char* type, const std::string& why) {
-  if (!State().reported[key].insert(std::string(type) + '\n' + why).second) return;
+  if (!FirstTime(key, std::string(type) + '\n' + why)) return;
   engine::Log::Error(TAG, "stored value of \"" + key + "\" is not a valid " + type + " (" + why +
                               "); using the default and leaving the stored text as it is");
 }
