@@ -55,3 +55,20 @@ Random::State Random::GetState() { return Shared(); }
 void Random::SetState(const State& state) { Shared() = state; }
 
 }  // namespace engine
+
+#include "engine/RandomSource.h"
+
+namespace engine {
+namespace {
+class SharedRandomSource final : public RandomSource {
+ public:
+  int32_t Range(int32_t min, int32_t max) override { return Random::Range(min, max); }
+};
+}  // namespace
+
+RandomSource& SharedRandom() {
+  static SharedRandomSource source;
+  return source;
+}
+
+}  // namespace engine

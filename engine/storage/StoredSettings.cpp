@@ -320,6 +320,28 @@ bool StoredSettings::Write(std::string_view key, StoredKind kind, int64_t i, dou
   if (kind == StoredKind::Float && std::isnan(f)) return WriteFailed(key, "NaN is not a storable number");
   if (StepPut(key, kind, i, f, s) != SQLITE_DONE) return WriteFailed(key, sqlite3_errmsg(_db));
   if (!_failedKeys.empty()) _failedKeys.erase(std::string(key));
+  if (!_transactionOpen) KeepLogBounded();
+  return true;
+}
+
+bool StoredSettings::Begin() {
+  if (_transactionDepth++ > 0) return _transactionOpen;
+  _transactionOpen = _db && sqlite3_exec(_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (_db && !_transactionOpen) Log::Error(TAG, std::string("cannot start a transaction: ") + sqlite3_errmsg(_db));
+  return _transactionOpen;
+}
+
+bool StoredSettings::Commit() {
+  if (_transactionDepth == 0) return false;
+  if (--_transactionDepth > 0) return _transactionOpen;
+  if (!_transactionOpen) return false;
+  _transactionOpen = false;
+  if (sqlite3_exec(_db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    _lastError = sqlite3_errmsg(_db);
+    sqlite3_exec(_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    Log::Error(TAG, "a commit failed and was rolled back: " + _lastError);
+    return false;
+  }
   KeepLogBounded();
   return true;
 }
@@ -341,6 +363,7 @@ bool StoredSettings::WriteAll(const std::vector<StoredEntry>& entries, bool repl
     Log::Error(TAG, "writing " + std::to_string(entries.size()) + " entries failed, none written: " + why);
     return false;
   };
+  if (_transactionOpen) return abort("a batch cannot be written inside an open transaction");
   if (sqlite3_exec(_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) return abort(sqlite3_errmsg(_db));
   if (replaceAll && sqlite3_exec(_db, "DELETE FROM entries;", nullptr, nullptr, nullptr) != SQLITE_OK) {
     return abort(sqlite3_errmsg(_db));

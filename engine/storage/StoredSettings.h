@@ -82,6 +82,13 @@ class StoredSettings {
   // Writes all entries in one transaction: all or none. With replaceAll the store is emptied first.
   bool WriteAll(const std::vector<StoredEntry>& entries, bool replaceAll);
 
+  // Groups the writes until the matching Commit into one transaction, so a kill sees all of them
+  // or none. Nests: only the outermost Commit commits. A failed commit rolls back (logged) and
+  // returns false; writes inside still answer whether their statement ran.
+  bool Begin();
+  bool Commit();
+  bool InTransaction() const { return _transactionDepth > 0; }
+
   bool HasKey(std::string_view key);
   // Empty when the key is missing or holds another kind.
   std::optional<int64_t> GetInt(std::string_view key);
@@ -126,6 +133,8 @@ class StoredSettings {
   OpenReport _report;
   std::string _lastError;
   std::unordered_set<std::string> _failedKeys;
+  int _transactionDepth = 0;
+  bool _transactionOpen = false;  // BEGIN succeeded for the outermost level
 };
 
 }  // namespace engine

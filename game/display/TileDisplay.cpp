@@ -131,6 +131,13 @@ void TileDisplay::SetSortingOrder(int32_t order) {
   AdjustSortingOrder(order);
 }
 
+void TileDisplay::SetSortingLayer(int32_t layer) {
+  for (engine::SpriteRenderer* sr : {tileOutlineSr, tileFillSr, tileSideSr, iconOutlineSr, iconFillSr, iconAccentSr,
+                                     extraSRMid, extraSR}) {
+    if (sr) sr->sortingLayer = layer;
+  }
+}
+
 void TileDisplay::AdjustSortingOrder(int32_t order) {
   const int32_t base = 4 * order;
   if (tileOutlineSr) tileOutlineSr->sortingOrder = base;

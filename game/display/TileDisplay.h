@@ -85,6 +85,8 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   void SetExposed(bool exposed) override;
   void SetSortingOrder(int32_t order);
   void AdjustSortingOrder(int32_t order);
+  // Orders compare only within a layer: the hand's layer draws above every board order.
+  void SetSortingLayer(int32_t layer);
   void AssignToParentNormalized(engine::Transform* parent);
   void UpdateSrColors(bool immediate);
   void SetColorValues(const engine::Color& tO, const engine::Color& tF, const engine::Color& tS,

@@ -41,6 +41,7 @@ engine::Routine MenuManager::NextLevelAfter(float seconds) {
 }
 
 void MenuManager::LoadNewLevel() {
+  QIVSave::Transaction commit;  // the new board and the closed menu land together
   StopRoutine(_next);
   _inGameWin = _inGameLose = false;
   CloseMenu();

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/RandomSource.h"
 #include "engine/Scene.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/catalogue/TileLookupSettings.h"
@@ -17,6 +18,7 @@
 #include "game/motion/Puffer.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
+#include "game/rules/LevelRules.h"
 #include "game/save/SaveManager.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
@@ -82,6 +84,7 @@ bool BoardBuilder::ShouldShowNewGameInterstitial(const std::string& mediaSource,
 }
 
 void BoardBuilder::CreateNewPuzzle(float delay) {
+  QIVSave::Transaction commit;
   const std::string source = QIVSave::LoadString("AF_Attr-mediaSource", "qiv-null");
   if (ShouldShowNewGameInterstitial(source, GameWonInterstitialJustShown(), QIVAnalytics::Shared().Data.qivTestTag)) {
     // No ad network is wired on desktop yet: the request is only recorded.
@@ -120,15 +123,11 @@ PuzzleData BoardBuilder::BuildLevel2() {
 }
 
 std::vector<int32_t> BoardBuilder::GetGroupDivisions(int32_t tripleCount, int32_t iconVariants) {
-  int32_t n = std::min({tripleCount, iconVariants, TileLookupSettings::MaxTileVariation()});
-  if (n < 1) {
-    // An empty board or an empty icon table: one group keeps the dealing loop in range.
+  if (std::min({tripleCount, iconVariants, TileLookupSettings::MaxTileVariation()}) < 1) {
     engine::Log::Error("BoardBuilder", "no icon group possible for " + std::to_string(tripleCount) + " triples");
-    n = 1;
   }
-  std::vector<int32_t> groups(static_cast<size_t>(n), tripleCount / n);
-  for (int32_t i = 0; i < tripleCount % n; ++i) ++groups[static_cast<size_t>(engine::Random::Range(0, n))];
-  return groups;
+  return LevelRules::GroupDivisions(tripleCount, iconVariants, TileLookupSettings::MaxTileVariation(),
+                                    engine::SharedRandom());
 }
 
 void BoardBuilder::BuildBoard(PuzzleData puzzle, float delay) {
@@ -158,24 +157,15 @@ void BoardBuilder::BuildBoard(PuzzleData puzzle, float delay) {
   _currentBoardMatches = static_cast<int32_t>(puzzle.tilePositions.size() / 3);
 
   engine::Random::InitState(LevelProgressionManager::GetTimedSeed());
-  if (!(level <= 0 && firstBoards)) puzzle.Shuffle();
+  if (!(level <= 0 && firstBoards)) puzzle.Shuffle(engine::SharedRandom());
   const std::vector<int32_t> groups = GetGroupDivisions(_currentBoardMatches, puzzle.iconVarianceCount);
   const float maxDelayMult = static_cast<float>(_maxWidth + _maxHeight + puzzle.maxDepth - 3);
 
-  int32_t id = 0, tileInTriple = 0, triplesOfId = 0;
-  for (const BoardPosition& p : puzzle.tilePositions) {
-    int32_t nextId = id;
-    if (++tileInTriple == 3) {
-      tileInTriple = 0;
-      ++triplesOfId;
-      if (static_cast<size_t>(id) < groups.size() && triplesOfId == groups[static_cast<size_t>(id)]) {
-        nextId = id + 1;
-        triplesOfId = 0;
-      }
-    }
-    _board->SetTileIconId(p, id);
-    AddTile(p, id, delay, maxDelayMult);
-    id = nextId;
+  const std::vector<int32_t> ids = LevelRules::DealIcons(puzzle.tilePositions.size(), groups);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const BoardPosition& p = puzzle.tilePositions[i];
+    _board->SetTileIconId(p, ids[i]);
+    AddTile(p, ids[i], delay, maxDelayMult);
   }
   FitBoard(puzzle.baseLayerWidth, puzzle.baseLayerHeight);
   UpdatePositions();
@@ -192,6 +182,7 @@ void BoardBuilder::AddTile(const BoardPosition& p, int32_t id, float delay, floa
   tile.Display = pool ? &pool->GetTile() : nullptr;
   if (tile.Display) {
     tile.Display->SetData(TileLookup::Get(id), id);
+    tile.Display->SetSortingLayer(0);
     tile.Display->SetSortingOrder(p.z);
     tile.Display->AssignToParentNormalized(tileMasterHolder);
     tile.Display->DisplayIn(p, delay, maxDelayMult);
@@ -219,8 +210,7 @@ void BoardBuilder::LoadPuzzle(bool& success) {
     return;
   }
   engine::Log::Info("BoardBuilder", "Didn't create board");
-  CreateNewPuzzle(0);
-  if (saveManager) saveManager->SaveGameState();
+  CreateNewPuzzle(0);  // saves the new board itself
   success = false;
 }
 
@@ -317,17 +307,23 @@ int BoardBuilder::FindIndex(const BoardPosition& p) const {
 }
 
 BoardTile BoardBuilder::RemoveTile(const BoardPosition& position) {
-  const int index = FindIndex(position);
-  if (index < 0) {
+  if (FindIndex(position) < 0) {
     engine::Log::Error("BoardBuilder", "Tried to remove a tile that is not on the board. This should never happen "
                                        "and most likely was caused by something else breaking");
     return {};
   }
   _board->RemoveTile(position);
+  BoardTile tile = DetachTile(position);
+  if (_board->BoardEmpty()) WinGame();
+  return tile;
+}
+
+BoardTile BoardBuilder::DetachTile(const BoardPosition& position) {
+  const int index = FindIndex(position);
+  if (index < 0) return {};
   BoardTile tile = _boardDisplay[static_cast<size_t>(index)].second;
   _boardDisplay.erase(_boardDisplay.begin() + index);
   UpdateExposures();
-  if (_board->BoardEmpty()) WinGame();
   return tile;
 }
 

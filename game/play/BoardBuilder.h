@@ -15,7 +15,7 @@
 #include "engine/Math.h"
 #include "engine/TextRenderer.h"
 #include "game/board/BoardTrie.h"
-#include "game/play/BoardTile.h"
+#include "game/rules/BoardTile.h"
 #include "game/puzzle/PuzzleBuilder.h"
 #include "game/puzzle/PuzzleData.h"
 #include "sdk/saving/PersistentBool.h"
@@ -82,6 +82,9 @@ class BoardBuilder : public engine::Component {
   const Entry* GetPress(engine::Vec2 touchPos) const;
   const Entry* GetTileWithIndex(int32_t index) const;
   BoardTile RemoveTile(const BoardPosition& position);
+  // The display side of a tile the rules already took off the board: leaves the list, exposures
+  // are refreshed. No win check (the caller has the rules' answer).
+  BoardTile DetachTile(const BoardPosition& position);
   BoardTile DebugRemoveFirstTile(BoardPosition& position);
   void WinGame();
 

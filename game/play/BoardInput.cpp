@@ -13,6 +13,8 @@
 #include "game/input/InputManager.h"
 #include "game/lose/GameLoseManager.h"
 #include "game/menus/MenuManager.h"
+#include "game/rules/HandRules.h"
+#include "game/rules/LevelRules.h"
 #include "game/save/SaveManager.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -45,9 +47,7 @@ void BoardInput::OnDestroy() {
   if (_main == this) _main = nullptr;
 }
 
-int32_t BoardInput::HandFullness() const {
-  return static_cast<int32_t>(std::count_if(_hand.begin(), _hand.end(), [](const HandTile& t) { return !t.Matched; }));
-}
+int32_t BoardInput::HandFullness() const { return HandRules::Fullness(_hand); }
 
 void BoardInput::Update() {
   if (!_boardBuilder || !_boardBuilder->HasBoard()) return;
@@ -69,30 +69,37 @@ void BoardInput::Update() {
   if (!InputManager::GetDown()) return;
   QIVAnalytics::Shared().SendEventOnce("cTappedFst");
   // Never an eighth tile: a press that lands while the hand is already full is ignored.
-  if (HandFullness() >= MaxHand) return;
+  if (HandRules::IsLost(_hand)) return;
   const BoardBuilder::Entry* press = _boardBuilder->GetPress(InputManager::TouchPosition());
   if (!press) return;
   const BoardBuilder::Entry taken = *press;  // RemoveTile invalidates the pointer
-  BoardTile tile = _boardBuilder->RemoveTile(taken.first);
-  if (!tile.Display) return;
-  AddToHand({taken.first, tile}, true);
+  // Everything this tap changes (board, matches, hand, and a win's level and menus) is one commit.
+  QIVSave::Transaction commit;
+  const LevelRules::MoveResult move = LevelRules::Take(_boardBuilder->Board(), _hand, taken.first,
+                                                       taken.second.Display);
+  if (!move.taken) return;
+  BoardTile tile = _boardBuilder->DetachTile(taken.first);
+  if (move.won) _boardBuilder->WinGame();
+  ShowAdded(tile.Display, move.hand, true);
 }
 
 void BoardInput::AddToHand(const BoardBuilder::Entry& kvPair, bool checkForGameOver) {
-  QIVAnalytics::Shared().SendEventOnce("cAddToHandFst");
   HandTile t;
   t.TileIconId = kvPair.second.Data.TileIconId;
   t.Display = kvPair.second.Display;
-  t.Matched = false;
-  t.SortingOrder = GetNextSortingOrder(t.TileIconId);
-  _hand.push_back(t);
-  if (t.Display) {
-    t.Display->transform().SetParent(handHolder, true);
-    t.Display->SetExposed(true);
+  ShowAdded(t.Display, HandRules::Add(_hand, t), checkForGameOver);
+}
+
+void BoardInput::ShowAdded(TileDisplay* display, const HandRules::AddResult& added, bool checkForGameOver) {
+  QIVAnalytics::Shared().SendEventOnce("cAddToHandFst");
+  if (display) {
+    display->transform().SetParent(handHolder, true);
+    display->SetSortingLayer(HandSortingLayer);
+    display->SetExposed(true);
   }
   AdjustHandDisplay();
-  bool found = false;
-  CheckForMatches(found);
+  for (const HandRules::Triple& triple : added.triples) PlayOutMatch(triple[0], triple[1], triple[2]);
+  const bool found = !added.triples.empty();
   const float count = static_cast<float>(std::min<size_t>(_hand.size(), 6));
   if (found) {
     if (soundEnabled) createMatchSound.PlayRandom(0.06f, 0.8f + 0.05f * count, 0, 0);
@@ -106,18 +113,11 @@ void BoardInput::AddToHand(const BoardBuilder::Entry& kvPair, bool checkForGameO
 }
 
 int32_t BoardInput::GetNextSortingOrder(int32_t tileIconId) const {
-  if (_hand.empty()) return 0;
-  int32_t maxAll = INT32_MIN, maxSame = INT32_MIN;
-  for (const HandTile& t : _hand) {
-    maxAll = std::max(maxAll, t.SortingOrder);
-    if (t.TileIconId == tileIconId) maxSame = std::max(maxSame, t.SortingOrder);
-  }
-  return maxSame == INT32_MIN ? maxAll + SortingOrderSpace : maxSame + 1;
+  return HandRules::NextSortingOrder(_hand, tileIconId);
 }
 
 void BoardInput::AdjustHandDisplay() {
-  std::stable_sort(_hand.begin(), _hand.end(),
-                   [](const HandTile& a, const HandTile& b) { return a.SortingOrder < b.SortingOrder; });
+  HandRules::Sort(_hand);
   const engine::Vec3 base = initialPosition ? initialPosition->localPosition : engine::Vec3{};
   for (size_t i = 0; i < _hand.size(); ++i) {
     TileDisplay* d = _hand[i].Display;
@@ -128,28 +128,17 @@ void BoardInput::AdjustHandDisplay() {
 }
 
 void BoardInput::CheckForMatches(bool& foundMatch) {
-  foundMatch = false;
-  for (size_t i = 0; i < _hand.size(); ++i) {
-    if (_hand[i].Matched) continue;
-    size_t j = SIZE_MAX, k = SIZE_MAX;
-    for (size_t n = i + 1; n < _hand.size(); ++n) {
-      if (_hand[n].Matched || _hand[n].TileIconId != _hand[i].TileIconId) continue;
-      if (j == SIZE_MAX) {
-        j = n;
-      } else {
-        k = n;
-        break;
-      }
-    }
-    if (k != SIZE_MAX) {
-      CreateMatch(i, j, k);
-      foundMatch = true;
-    }
-  }
+  const std::vector<HandRules::Triple> triples = HandRules::FindTriples(_hand);
+  for (const HandRules::Triple& t : triples) PlayOutMatch(t[0], t[1], t[2]);
+  foundMatch = !triples.empty();
 }
 
 void BoardInput::CreateMatch(size_t index1, size_t index2, size_t index3) {
   _hand[index1].Matched = _hand[index2].Matched = _hand[index3].Matched = true;
+  PlayOutMatch(index1, index2, index3);
+}
+
+void BoardInput::PlayOutMatch(size_t index1, size_t index2, size_t index3) {
   _playOuts.push_back(StartRoutine(PlayOutTriple(_hand[index1].Display, _hand[index2].Display, _hand[index3].Display)));
 }
 
@@ -175,7 +164,7 @@ void BoardInput::ReturnToPool(TileDisplay* d) {
 }
 
 bool BoardInput::CheckForGameOver(bool sendLog) {
-  if (HandFullness() < MaxHand) return false;
+  if (!HandRules::IsLost(_hand)) return false;
   if (gameLoseManager) gameLoseManager->SetGameOver();
   if (sendLog) {
     QIVAnalytics::Shared().SendEvent("cGameLose");
@@ -187,9 +176,9 @@ bool BoardInput::CheckForGameOver(bool sendLog) {
 void BoardInput::FreeUpHandCheat() {
   QIVAnalytics::Shared().SendEvent("cContinuePlaying");
   QIVAnalytics::Shared().SendEventOnce("cContinuePlayingFst");
-  if (HandFullness() > 3 && _boardBuilder) {
-    for (int n = 0; n < 6 && HandFullness() > 3; ++n) {
-      const int32_t icon = GetOptimalIconToClear();
+  if (_boardBuilder) {
+    QIVSave::Transaction commit;
+    for (const int32_t icon : HandRules::ContinuePulls(_hand, TileLookupSettings::MaxTileVariation())) {
       const BoardBuilder::Entry* found = _boardBuilder->GetTileWithIndex(icon);
       if (!found) {
         engine::Log::Error("BoardInput", "Tried to clear a tile[" + std::to_string(icon) +
@@ -217,15 +206,7 @@ engine::Routine BoardInput::HandFreeingWait() {
 }
 
 int32_t BoardInput::GetOptimalIconToClear() const {
-  int32_t best = -1, bestCount = 0;
-  for (int32_t id = 0; id < TileLookupSettings::MaxTileVariation(); ++id) {
-    const int32_t count = static_cast<int32_t>(std::count_if(
-        _hand.begin(), _hand.end(), [id](const HandTile& t) { return !t.Matched && t.TileIconId == id; }));
-    if (count > bestCount) {
-      best = id;
-      bestCount = count;
-    }
-  }
+  const int32_t best = HandRules::OptimalIconToClear(_hand, TileLookupSettings::MaxTileVariation());
   if (best < 0) {
     engine::Log::Error("BoardInput", "The best tileIconID to clear from the player's hand could not be found! This "
                                      "should never happen and most likely was caused by something else breaking");
@@ -294,10 +275,9 @@ bool BoardInput::LoadHand() {
 void BoardInput::RebuildHandFromBoard() {
   ClearHandForGameReset();
   if (!_boardBuilder || !_boardBuilder->HasBoard()) return;
-  const std::vector<int32_t> counts = BoardIconCounts(4097);
-  for (size_t id = 0; id < counts.size(); ++id) {
-    const int32_t missing = (3 - counts[id] % 3) % 3;
-    for (int32_t k = 0; k < missing; ++k) {
+  const std::vector<int32_t> missing = HandRules::MissingPerIcon(BoardIconCounts(4097));
+  for (size_t id = 0; id < missing.size(); ++id) {
+    for (int32_t k = 0; k < missing[id]; ++k) {
       InitializeToHand({static_cast<int32_t>(id), GetNextSortingOrder(static_cast<int32_t>(id))});
     }
   }
@@ -318,6 +298,7 @@ void BoardInput::InitializeToHand(const HandTileSaveData& entry) {
   t.SortingOrder = entry.sortingOrder;
   _hand.push_back(t);
   d->transform().SetParent(handHolder, true);
+  d->SetSortingLayer(HandSortingLayer);
   d->SetExposed(true);
 }
 

@@ -8,7 +8,8 @@
 
 #include "engine/Component.h"
 #include "game/play/BoardBuilder.h"
-#include "game/play/HandTile.h"
+#include "game/rules/HandRules.h"
+#include "game/rules/HandTile.h"
 #include "game/save/SavedInt.h"
 #include "sdk/enginehelpers/SoundGroup.h"
 
@@ -21,8 +22,10 @@ class GameLoseManager;
 class BoardInput : public engine::Component {
  public:
   static constexpr const char* HandSaveKey = "KM_HandData";
-  static constexpr int32_t SortingOrderSpace = 250;
-  static constexpr int32_t MaxHand = 7;
+  static constexpr int32_t SortingOrderSpace = HandRules::SortingOrderSpace;
+  static constexpr int32_t MaxHand = HandRules::MaxHand;
+  // Hand tiles (and tiles flying into the hand) draw above every board tile, whatever their order.
+  static constexpr int32_t HandSortingLayer = 1;
 
   SaveManager* saveManager = nullptr;
   TilePool* tilePool = nullptr;
@@ -67,6 +70,10 @@ class BoardInput : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // Moves the display of a tile the rules just added into its slot, plays out its triples, sounds,
+  // saves, and declares the loss.
+  void ShowAdded(TileDisplay* display, const HandRules::AddResult& added, bool checkForGameOver);
+  void PlayOutMatch(size_t index1, size_t index2, size_t index3);
   engine::Routine PlayOutTriple(TileDisplay* a, TileDisplay* b, TileDisplay* c);
   engine::Routine HandFreeingWait();
   void ReturnToPool(TileDisplay* d);

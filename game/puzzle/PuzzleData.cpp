@@ -2,15 +2,17 @@
 
 #include <utility>
 
-#include "engine/Random.h"
+#include "engine/RandomSource.h"
 
 namespace game {
 
-void PuzzleData::Shuffle() {
+void PuzzleData::Shuffle() { Shuffle(engine::SharedRandom()); }
+
+void PuzzleData::Shuffle(engine::RandomSource& random) {
   const auto count = static_cast<int32_t>(tilePositions.size());
   for (int pass = 0; pass < 3; ++pass) {
     for (int32_t i = 0; i < count; ++i) {
-      const int32_t j = engine::Random::Range(0, count);
+      const int32_t j = random.Range(0, count);
       std::swap(tilePositions[static_cast<size_t>(i)], tilePositions[static_cast<size_t>(j)]);
     }
   }

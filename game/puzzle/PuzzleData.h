@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/RandomSource.h"
+
 #include "game/board/BoardPosition.h"
 
 namespace game {
@@ -23,7 +25,9 @@ struct PuzzleData {
       : baseLayerWidth(width), baseLayerHeight(height), maxDepth(depth) {}
 
   // Three passes of swaps with the shared generator; never loses or duplicates an entry.
+  // Three passes of swaps with a drawn partner; the game draws from the process-wide source.
   void Shuffle();
+  void Shuffle(engine::RandomSource& random);
 
   bool operator==(const PuzzleData&) const = default;
 };

@@ -3,10 +3,13 @@
 #include "game/menus/MenuManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
+#include "sdk/saving/QIVSave.h"
 
 namespace game {
 
 void SaveManager::Start() {
+  // Whatever the first frame repairs or builds is one commit.
+  QIV::Saving::QIVSave::Transaction commit;
   LoadGameState();
   LoadMenuState();
 }

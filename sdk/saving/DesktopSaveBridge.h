@@ -34,6 +34,8 @@ class DesktopSaveBridge : public SaveBridge {
   double LoadDouble(const std::string& referenceKey) override;
   bool KeyExists(const std::string& referenceKey) override;
   std::string LoadNativeDataAsJSONString(const std::string& referenceKey) override;
+  void BeginTransaction() override { _settings->Begin(); }
+  bool CommitTransaction() override { return _settings->Commit(); }
 
   engine::StoredSettings& Settings() const { return *_settings; }
 

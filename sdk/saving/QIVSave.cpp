@@ -29,6 +29,8 @@ struct StoreState {
   std::unique_ptr<SaveBridge> bridge;  // present once initialised
   // Faults already reported per key: a value read every frame logs once, until it is written anew.
   std::map<std::string, std::set<std::string>> reported;
+  int transactionDepth = 0;
+  SaveBridge* transactionBridge = nullptr;
 };
 
 StoreState& State() {
@@ -44,7 +46,12 @@ bool FirstTime(const std::string& key, std::string fault) { return State().repor
 // rather than a null dereference.
 SaveBridge& Require() {
   StoreState& s = State();
-  if (!s.bridge) QIVSave::InitializeBridge();
+  if (!s.bridge) {
+    // Start-up order is fixed: the store is set up before anything reads or writes it.
+    engine::Log::Error(TAG, "the save store was used before it was set up; opening the platform's store now. "
+                            "This should never happen and most likely was caused by something else breaking");
+    QIVSave::InitializeBridge();
+  }
   return *s.bridge;
 }
 
@@ -92,6 +99,23 @@ void QIVSave::UseBridge(std::unique_ptr<SaveBridge> bridge) {
 void QIVSave::Reset() {
   State().bridge.reset();
   State().reported.clear();
+  State().transactionDepth = 0;
+}
+
+QIVSave::Transaction::Transaction() {
+  StoreState& s = State();
+  if (s.transactionDepth++ == 0) {
+    s.transactionBridge = &Require();
+    s.transactionBridge->BeginTransaction();
+  }
+}
+
+QIVSave::Transaction::~Transaction() {
+  StoreState& s = State();
+  if (s.transactionDepth == 0 || --s.transactionDepth > 0) return;
+  // A bridge swapped mid-moment (tests) must not receive the other bridge's commit.
+  if (s.transactionBridge == s.bridge.get() && s.transactionBridge) s.transactionBridge->CommitTransaction();
+  s.transactionBridge = nullptr;
 }
 
 bool QIVSave::IsInitialized() { return State().bridge != nullptr; }

@@ -20,6 +20,16 @@ namespace QIV::Saving {
 
 class QIVSave {
  public:
+  // One game moment, one commit: every save while a Transaction lives reaches storage together
+  // with the others (or none of them, after a kill). Scopes nest; the outermost one commits.
+  class Transaction {
+   public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+  };
+
   // Creates the platform's bridge once; later calls do nothing. On desktop that is a
   // DesktopSaveBridge over engine::StoredSettings::Shared(), so the program opens its data
   // directory with engine::StoredSettings::OpenShared(dir) before this runs.

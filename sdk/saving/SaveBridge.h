@@ -25,6 +25,10 @@ class SaveBridge {
   virtual double LoadDouble(const std::string& referenceKey) = 0;
   virtual bool KeyExists(const std::string& referenceKey) = 0;
   virtual std::string LoadNativeDataAsJSONString(const std::string& referenceKey) = 0;
+  // Writes between these land together or not at all where the storage can promise it; native
+  // stores that cannot simply write through.
+  virtual void BeginTransaction() {}
+  virtual bool CommitTransaction() { return true; }
 };
 
 }  // namespace QIV::Saving
