@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/ScreenStack.h"
 #include "game/input/GameButton.h"
 #include "sdk/popups/PopupManager.h"
 
@@ -64,7 +65,9 @@ int InputManager::FindButtons(GameButton** out) {
   const int hits = scene().OverlapPoint(TouchPosition(), buttonContactFilter, hitboxAlloc.data(), HitboxAllocSize);
   int n = 0;
   for (int i = 0; i < hits; ++i) {
-    if (auto* b = hitboxAlloc[static_cast<size_t>(i)]->gameObject().GetComponent<GameButton>()) out[n++] = b;
+    // Only the top screen's buttons answer, and the rest only while no screen blocks.
+    auto* b = hitboxAlloc[static_cast<size_t>(i)]->gameObject().GetComponent<GameButton>();
+    if (b && engine::ScreenStack::Shared().Receives(b->gameObject())) out[n++] = b;
   }
   return n;
 }

@@ -3,17 +3,25 @@
 #include "engine/GameObject.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "game/screens/ScreenTags.h"
 
 namespace game {
 
-void GameLoseManager::ResetForTesting() {
-  _inGameLost = false;
-  _continuesLeft = _maxContinues;
+bool GameLoseManager::InGameLost() { return engine::ScreenStack::Shared().AnyTagged(ScreenTags::GameLost); }
+
+void GameLoseManager::ResetForTesting() { _continuesLeft = _maxContinues; }
+
+engine::Overlay* GameLoseManager::PromptScreen() const {
+  return gameOverPromptUI ? gameOverPromptUI->GetComponent<engine::Overlay>() : nullptr;
 }
 
 void GameLoseManager::SetGameOver() {
-  _inGameLost = true;
-  if (gameOverPromptUI) gameOverPromptUI->SetActive(true);
+  if (engine::Overlay* screen = PromptScreen()) {
+    screen->Show();
+  } else {
+    engine::ScreenStack::Shared().Push({&_lostMarker, "GameLost", ScreenTags::GameLost, true, gameOverPromptUI});
+    if (gameOverPromptUI) gameOverPromptUI->SetActive(true);
+  }
   if (gameOverPromptPuffer) gameOverPromptPuffer->PuffIn(0);
 }
 
@@ -28,7 +36,8 @@ void GameLoseManager::HideGameOverButtons() {
 
 void GameLoseManager::UndoGameOverScreen() {
   HideGameOverButtons();
-  _inGameLost = false;
+  if (engine::Overlay* screen = PromptScreen()) screen->Hide();
+  engine::ScreenStack::Shared().Remove(&_lostMarker);
 }
 
 }  // namespace game

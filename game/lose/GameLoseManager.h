@@ -2,6 +2,7 @@
 // The lost state: seven unmatched tiles stop play and offer a retry of the same level (same
 // shape, new icon placement). Continues join when rewarded ads exist.
 #include "engine/Component.h"
+#include "engine/Overlay.h"
 #include "engine/TextRenderer.h"
 
 namespace game {
@@ -18,7 +19,8 @@ class GameLoseManager : public engine::Component {
   engine::GameObject* gameOverPromptUI = nullptr;  // "Out of room" and the retry button
   Puffer* gameOverPromptPuffer = nullptr;
 
-  static bool InGameLost() { return _inGameLost; }
+  // A view of the screen stack: the lost state is on it (its prompt may be hidden meanwhile).
+  static bool InGameLost();
   static int ContinuesLeft() { return _continuesLeft; }
   static void ResetGameLoseStats() { _continuesLeft = _maxContinues; }
   static void ResetForTesting();
@@ -31,7 +33,9 @@ class GameLoseManager : public engine::Component {
   void ShowBottomButtons() {}
 
  private:
-  static inline bool _inGameLost = false;
+  // The lost state's entry when the prompt has no screen of its own.
+  static inline const char _lostMarker = 0;
+  engine::Overlay* PromptScreen() const;
   static inline int _maxContinues = 1;
   static inline int _continuesLeft = 1;
 };

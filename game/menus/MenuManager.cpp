@@ -3,31 +3,40 @@
 #include "engine/GameObject.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "game/screens/ScreenTags.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {
 
 using QIV::Saving::QIVSave;
 
+bool MenuManager::InMenu() { return engine::ScreenStack::Shared().AnyTagged(ScreenTags::Menu); }
+
 void MenuManager::SetInMenu(bool inMenu, MenuScreen screen) {
-  _inMenu = inMenu;
+  engine::ScreenStack& stack = engine::ScreenStack::Shared();
+  if (inMenu) {
+    stack.Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr});
+  } else {
+    stack.RemoveTagged(ScreenTags::Menu);
+  }
   _menuState = screen;
 }
 
 void MenuManager::ResetForTesting() {
-  _inMenu = _inGameWin = _inGameLose = false;
+  _inGameWin = _inGameLose = false;
   _menuState = MenuScreen::None;
   _useCollection = true;
 }
 
 void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) {
-  _inMenu = true;
   _inGameWin = true;
   _inGameLose = false;
   _menuState = MenuScreen::GameWin;
-  if (titleText) {
-    titleText->text = "<b>LEVEL COMPLETE</b>\n" + std::to_string(totalMatches) + " matches";
-    titleText->gameObject().SetActive(true);
+  if (titleText) titleText->text = "<b>LEVEL COMPLETE</b>\n" + std::to_string(totalMatches) + " matches";
+  if (levelCompleteScreen) {
+    levelCompleteScreen->Show();
+  } else {
+    SetInMenu(true, _menuState);
   }
   if (titlePuffer) titlePuffer->PuffIn(0);
   SaveMenuState();
@@ -50,13 +59,12 @@ void MenuManager::LoadNewLevel() {
 }
 
 void MenuManager::CloseMenu() {
-  _inMenu = false;
-  _menuState = MenuScreen::None;
-  if (titleText) titleText->gameObject().SetActive(false);
+  if (levelCompleteScreen) levelCompleteScreen->Hide();
+  SetInMenu(false, MenuScreen::None);
 }
 
 void MenuManager::SaveMenuState() {
-  QIVSave::SaveJsonObject(MenuSaveKey, MenuSaveData{_inMenu, _inGameWin, _inGameLose, static_cast<int32_t>(_menuState)});
+  QIVSave::SaveJsonObject(MenuSaveKey, MenuSaveData{InMenu(), _inGameWin, _inGameLose, static_cast<int32_t>(_menuState)});
 }
 
 void MenuManager::LoadMenuState() {

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/Component.h"
+#include "engine/Overlay.h"
 #include "engine/TextRenderer.h"
 #include "game/menus/MenuScreen.h"
 #include "sdk/saving/RecordJson.h"
@@ -38,10 +39,12 @@ class MenuManager : public engine::Component {
   float levelCompleteSeconds = 1.6f;
 
   BoardBuilder* boardBuilder = nullptr;
+  engine::Overlay* levelCompleteScreen = nullptr;
   engine::TextRenderer* titleText = nullptr;
   Puffer* titlePuffer = nullptr;
 
-  static bool InMenu() { return _inMenu; }
+  // A view of the screen stack: some screen counting as a menu is up.
+  static bool InMenu();
   static bool InGameWin() { return _inGameWin; }
   static bool InGameLose() { return _inGameLose; }
   static MenuScreen MenuState() { return _menuState; }
@@ -58,7 +61,8 @@ class MenuManager : public engine::Component {
  private:
   engine::Routine NextLevelAfter(float seconds);
   engine::RoutineHandle _next;
-  static inline bool _inMenu = false, _inGameWin = false, _inGameLose = false;
+  static inline bool _inGameWin = false, _inGameLose = false;
+  static inline const char _menuMarker = 0;  // owner of a menu entered by name (SetInMenu)
   static inline MenuScreen _menuState = MenuScreen::None;
   static inline bool _useCollection = true;
 };

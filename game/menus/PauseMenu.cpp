@@ -3,27 +3,28 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "game/input/InputManager.h"
-#include "game/menus/MenuManager.h"
+#include "game/screens/ScreenTags.h"
 
 namespace game {
 
 void PauseMenu::Pause() {
   if (_paused) return;
   _paused = true;
-  _wasInMenu = MenuManager::InMenu();
-  _wasScreen = MenuManager::MenuState();
   _wasTimeScale = scene().time().timeScale();
-  MenuManager::SetInMenu(true, _wasScreen);
   scene().time().SetTimeScale(0);
-  if (label) label->gameObject().SetActive(true);
+  if (screen) {
+    screen->Show();
+  } else {
+    engine::ScreenStack::Shared().Push({this, "Paused", ScreenTags::Menu, true, nullptr});
+  }
 }
 
 void PauseMenu::Resume() {
   if (!_paused) return;
   _paused = false;
-  MenuManager::SetInMenu(_wasInMenu, _wasScreen);
   scene().time().SetTimeScale(_wasTimeScale);
-  if (label) label->gameObject().SetActive(false);
+  if (screen) screen->Hide();
+  engine::ScreenStack::Shared().Remove(this);
 }
 
 void PauseMenu::Update() {

@@ -3,15 +3,14 @@
 // resumes; Escape while paused asks the program to quit. Runs after the hand controller, so the
 // click that resumes never also takes a tile.
 #include "engine/Component.h"
-#include "engine/TextRenderer.h"
-#include "game/menus/MenuScreen.h"
+#include "engine/Overlay.h"
 
 namespace game {
 
 class PauseMenu : public engine::Component {
  public:
   int ExecutionOrder() const override { return 50; }
-  engine::TextRenderer* label = nullptr;
+  engine::Overlay* screen = nullptr;  // the "Paused" line, a menu on the stack
 
   bool Paused() const { return _paused; }
   bool QuitRequested() const { return _quit; }
@@ -23,8 +22,6 @@ class PauseMenu : public engine::Component {
 
  private:
   bool _paused = false, _quit = false;
-  bool _wasInMenu = false;
-  MenuScreen _wasScreen = MenuScreen::None;
   float _wasTimeScale = 1;
 };
 

@@ -5,14 +5,13 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "game/capsules/GachaOpenManager.h"
+#include "engine/ScreenStack.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/catalogue/TileLookupSettings.h"
 #include "game/display/TileDisplay.h"
 #include "game/display/TilePool.h"
 #include "game/input/InputManager.h"
 #include "game/lose/GameLoseManager.h"
-#include "game/menus/MenuManager.h"
 #include "game/rules/HandRules.h"
 #include "game/rules/LevelRules.h"
 #include "game/save/SaveManager.h"
@@ -51,7 +50,8 @@ int32_t BoardInput::HandFullness() const { return HandRules::Fullness(_hand); }
 
 void BoardInput::Update() {
   if (!_boardBuilder || !_boardBuilder->HasBoard()) return;
-  const bool blocked = MenuManager::InMenu() || GachaOpenManager::InGachaOpen() || GameLoseManager::InGameLost();
+  // Menus, the lost state, capsule opening and popups are screens on the stack; any of them blocks.
+  const bool blocked = engine::ScreenStack::Shared().BlocksPlay();
   if (_debugBoardInput && soundEnabled) {
     if (!blocked && InputManager::GetHeld() && !_boardBuilder->Board().BoardEmpty()) {
       BoardPosition p;

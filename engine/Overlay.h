@@ -1,0 +1,30 @@
+#pragma once
+// A screen over the play field (an overlay): its object (and what hangs under it) is shown while the screen is
+// on the ScreenStack. Showing puts it on top; hiding takes it off. A screen may also stay on the
+// stack with its object hidden (a state that still blocks play while its buttons are away).
+#include <cstdint>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/ScreenStack.h"
+
+namespace engine {
+
+class Overlay : public Component {
+ public:
+  Overlay() { SetReceivesFrameCalls(false); }
+  std::string screenName;
+  uint32_t tags = 0;
+  bool blocksPlay = true;
+
+  void Show();
+  void Hide();
+  // The object's visibility only; the stack is untouched.
+  void SetVisible(bool visible);
+  bool Shown() const { return ScreenStack::Shared().Contains(this); }
+
+ protected:
+  void OnDestroy() override { ScreenStack::Shared().Remove(this); }
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Everything shown over the play field is a screen on one stack: the pointer belongs to the top
+// screen, and play underneath gets it only while no screen blocks. Code that asks "is a menu up?"
+// reads tags of the stack instead of keeping flags of its own. Tags are bits the layers above
+// allocate (the game the low ones, the SDK from bit 16 up); the engine gives them no meaning.
+//
+// Process-wide, like the input it routes: one stack per process, emptied by Clear() (tests,
+// process reset). Entries are either Screen components (a root object that shows and hides) or
+// plain markers of a state some caller entered by name.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class ScreenStack {
+ public:
+  struct Entry {
+    const void* owner = nullptr;  // identity: one entry per owner
+    std::string name;
+    uint32_t tags = 0;
+    bool blocksPlay = true;
+    GameObject* root = nullptr;  // presses on objects under it belong to this screen
+  };
+
+  static ScreenStack& Shared();
+
+  // Puts the owner's entry on top (moving it there if it is already on the stack).
+  void Push(const Entry& entry);
+  // False when the owner had no entry.
+  bool Remove(const void* owner);
+  // Removes every entry carrying any of the tags.
+  void RemoveTagged(uint32_t tags);
+  void Clear() { _entries.clear(); }
+
+  bool Contains(const void* owner) const;
+  bool AnyTagged(uint32_t tags) const;
+  bool BlocksPlay() const;
+  const Entry* Top() const { return _entries.empty() ? nullptr : &_entries.back(); }
+  const std::vector<Entry>& Entries() const { return _entries; }
+
+  // Whether a press on this object may act: objects of the top screen may; objects that belong to
+  // no screen may while no screen blocks; objects of screens below the top never. Only entries
+  // with a root count here.
+  bool Receives(const GameObject& object) const;
+
+ private:
+  std::vector<Entry> _entries;  // bottom first
+};
+
+}  // namespace engine

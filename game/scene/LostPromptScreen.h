@@ -1,0 +1,21 @@
+#pragma once
+// "Out of room!" with its retry button: the lost state's screen. It stays on the stack while a
+// continue hides its buttons, and leaves when play goes on.
+#include "engine/Overlay.h"
+#include "game/scene/SceneKit.h"
+
+namespace game {
+
+class GameLoseManager;
+class GameButton;
+
+class LostPromptScreen {
+ public:
+  struct Built {
+    engine::Overlay* screen = nullptr;
+    GameButton* retryButton = nullptr;
+  };
+  static Built Build(const SceneKit& kit, GameLoseManager& lose);
+};
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#include "game/scene/SceneKit.h"
+
+#include "engine/GameObject.h"
+#include "engine/ImageDraw.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Textures.h"
+
+namespace game {
+
+namespace {
+// A white rounded panel that slices cleanly to any size; panels tint it.
+engine::Sprite PanelSprite() {
+  const int px = 96;
+  const engine::TextureId tex =
+      engine::Textures::Create(engine::ImageDraw::RoundedRect(px, px, 28, engine::Color::White()));
+  engine::Sprite s{tex, {0, 0, static_cast<float>(px), static_cast<float>(px)}, {0.5f, 0.5f}, 100};
+  s.borderLeft = s.borderRight = s.borderTop = s.borderBottom = 32;
+  return s;
+}
+}  // namespace
+
+SceneKit::SceneKit(engine::Scene& s, const Palette& p) : scene(s), palette(p), panel(PanelSprite()) {}
+
+engine::TextRenderer& SceneKit::Label(const char* name, engine::Vec3 at, const std::string& text, float size,
+                                      engine::Color color, engine::Transform* parent) const {
+  engine::GameObject& o = scene.CreateObject(name, parent);
+  o.transform().localPosition = at;
+  auto& t = o.AddComponent<engine::TextRenderer>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  t.sortingLayer = 10;
+  return t;
+}
+
+engine::SpriteRenderer& SceneKit::Panel(engine::GameObject& on, engine::Vec2 size, engine::Color color,
+                                        int layer) const {
+  auto& sr = on.AddComponent<engine::SpriteRenderer>(panel);
+  sr.drawMode = engine::SpriteDrawMode::Sliced;
+  sr.size = size;
+  sr.color = color;
+  sr.sortingLayer = layer;
+  return sr;
+}
+
+}  // namespace game

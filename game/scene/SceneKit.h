@@ -1,0 +1,38 @@
+#pragma once
+// What the play scene's builders share: the world layout (a camera 16 units tall), the palette
+// the scene opened with, and one rounded panel texture every panel slices.
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextRenderer.h"
+#include "game/palette/Palette.h"
+
+namespace game {
+
+class SceneKit {
+ public:
+  // Top to bottom on a camera of orthographic size 8.
+  static constexpr float OrthoSize = 8;
+  static constexpr float TitleY = 7.0f;
+  static constexpr float BoardY = 1.4f;
+  static constexpr float BoardMaxHeightFraction = 0.62f;
+  static constexpr float HandY = -5.6f;
+  static constexpr float HandSlot = 1.12f;
+  static constexpr float MessageY = 1.4f;
+
+  SceneKit(engine::Scene& s, const Palette& p);
+
+  engine::TextRenderer& Label(const char* name, engine::Vec3 at, const std::string& text, float size,
+                              engine::Color color, engine::Transform* parent = nullptr) const;
+  // A sliced panel of the given size and colour.
+  engine::SpriteRenderer& Panel(engine::GameObject& on, engine::Vec2 size, engine::Color color, int layer) const;
+
+  engine::Scene& scene;
+  const Palette& palette;
+  engine::Sprite panel;
+};
+
+}  // namespace game
