@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/board/BoardTrie.h"
-#include "game/puzzle/PuzzleData.h"
+#include "game/board/PuzzleData.h"
 
 namespace {
 long g_allocations = 0;

@@ -16,7 +16,7 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "game/display/TileDisplay.h"
 #include "game/play/BoardBuilder.h"
-#include "game/puzzle/PuzzleData.h"
+#include "game/board/PuzzleData.h"
 #include "game/scene/PlayScene.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"

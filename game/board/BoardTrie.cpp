@@ -7,7 +7,7 @@
 
 #include "engine/Log.h"
 #include "game/board/BoardSaveData.h"
-#include "game/puzzle/PuzzleData.h"
+#include "game/board/PuzzleData.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {

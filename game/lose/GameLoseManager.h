@@ -2,6 +2,7 @@
 // The lost state: seven unmatched tiles stop play and offer a retry of the same level (same
 // shape, new icon placement). Continues join when rewarded ads exist.
 #include "engine/Component.h"
+#include "game/play/LoseScreens.h"
 #include "engine/Overlay.h"
 #include "engine/TextRenderer.h"
 
@@ -11,7 +12,7 @@ class BoardBuilder;
 class Puffer;
 class GameButton;
 
-class GameLoseManager : public engine::Component {
+class GameLoseManager : public engine::Component, public LoseScreens {
  public:
   // Acts on calls and its first frame only.
   GameLoseManager() { SetReceivesFrameCalls(false); }
@@ -25,12 +26,13 @@ class GameLoseManager : public engine::Component {
   static void ResetGameLoseStats() { _continuesLeft = _maxContinues; }
   static void ResetForTesting();
 
-  void SetGameOver();
+  void SetGameOver() override;
   void PressRetry();
-  void HideGameOverButtons();
-  void UndoGameOverScreen();
+  void HideGameOverButtons() override;
+  void UndoGameOverScreen() override;
   void HideBottomButtons() {}
-  void ShowBottomButtons() {}
+  void ShowBottomButtons() override {}
+  void ResetForNewPuzzle() override { ResetGameLoseStats(); }
 
  private:
   // The lost state's entry when the prompt has no screen of its own.

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/Component.h"
+#include "game/play/LevelScreens.h"
 #include "engine/Overlay.h"
 #include "engine/TextRenderer.h"
 #include "game/menus/MenuScreen.h"
@@ -30,7 +31,7 @@ struct MenuSaveData {
   }
 };
 
-class MenuManager : public engine::Component {
+class MenuManager : public engine::Component, public LevelScreens {
  public:
   // Acts on calls and its first frame only.
   MenuManager() { SetReceivesFrameCalls(false); }
@@ -52,7 +53,7 @@ class MenuManager : public engine::Component {
   static void SetInMenu(bool inMenu, MenuScreen screen);
   static void ResetForTesting();
 
-  void DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim);
+  void DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) override;
   void LoadNewLevel();
   void CloseMenu();
   void SaveMenuState();

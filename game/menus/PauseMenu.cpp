@@ -2,7 +2,6 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "game/input/InputManager.h"
 #include "game/screens/ScreenTags.h"
 
 namespace game {
@@ -36,7 +35,8 @@ void PauseMenu::Update() {
     }
     return;
   }
-  if (_paused && InputManager::GetDown()) Resume();
+  // The engine's pointer, not the button router: the pause is the top screen and owns the click.
+  if (_paused && input().GetPointerDown()) Resume();
 }
 
 }  // namespace game

@@ -13,13 +13,10 @@
 #include "game/display/TileDisplay.h"
 #include "game/display/TilePool.h"
 #include "game/fitting/AspectRatioBoardFitter.h"
-#include "game/lose/GameLoseManager.h"
-#include "game/menus/MenuManager.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/rules/LevelRules.h"
-#include "game/save/SaveManager.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -100,7 +97,7 @@ void BoardBuilder::CreateNewPuzzle(float delay) {
     return;
   }
   BuildBoard(puzzleBuilder->BuildSquarePuzzle(_maxUniqueIcons, _cyclicalVariance, -1), delay);
-  GameLoseManager::ResetGameLoseStats();
+  if (gameLoseManager) gameLoseManager->ResetForNewPuzzle();
 }
 
 PuzzleData BoardBuilder::BuildLevel1() {

@@ -15,9 +15,12 @@
 #include "engine/Math.h"
 #include "engine/TextRenderer.h"
 #include "game/board/BoardTrie.h"
+#include "game/play/GameStateSaver.h"
+#include "game/play/LevelScreens.h"
+#include "game/play/LoseScreens.h"
 #include "game/rules/BoardTile.h"
 #include "game/puzzle/PuzzleBuilder.h"
-#include "game/puzzle/PuzzleData.h"
+#include "game/board/PuzzleData.h"
 #include "sdk/saving/PersistentBool.h"
 #include "game/save/SavedInt.h"
 
@@ -26,10 +29,7 @@ namespace game {
 class TilePool;
 class Puffer;
 class BoardInput;
-class SaveManager;
-class MenuManager;
 class AspectRatioBoardFitter;
-class GameLoseManager;
 
 class BoardBuilder : public engine::Component {
  public:
@@ -39,11 +39,11 @@ class BoardBuilder : public engine::Component {
   int ExecutionOrder() const override { return ExecutionOrderValue; }
 
   // Configured references.
-  SaveManager* saveManager = nullptr;
+  GameStateSaver* saveManager = nullptr;
   TilePool* pool = nullptr;
   engine::Transform* tileMasterHolder = nullptr;
-  MenuManager* menuManager = nullptr;
-  GameLoseManager* gameLoseManager = nullptr;
+  LevelScreens* menuManager = nullptr;
+  LoseScreens* gameLoseManager = nullptr;
   const PuzzleBuilder* puzzleBuilder = nullptr;
   AspectRatioBoardFitter* boardFitter = nullptr;
   Puffer* levelNamePuffer = nullptr;

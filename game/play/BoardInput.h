@@ -16,8 +16,6 @@
 namespace game {
 
 class TilePool;
-class SaveManager;
-class GameLoseManager;
 
 class BoardInput : public engine::Component {
  public:
@@ -27,9 +25,9 @@ class BoardInput : public engine::Component {
   // Hand tiles (and tiles flying into the hand) draw above every board tile, whatever their order.
   static constexpr int32_t HandSortingLayer = 1;
 
-  SaveManager* saveManager = nullptr;
+  GameStateSaver* saveManager = nullptr;
   TilePool* tilePool = nullptr;
-  GameLoseManager* gameLoseManager = nullptr;
+  LoseScreens* gameLoseManager = nullptr;
   engine::Transform* initialPosition = nullptr;
   engine::Transform* handHolder = nullptr;
   float xOffsetPerTile = 1.1f;

@@ -2,7 +2,7 @@
 // Developer shapes outside the template system.
 #include <cstdint>
 
-#include "game/puzzle/PuzzleData.h"
+#include "game/board/PuzzleData.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/puzzle/PuzzleData.h"
+#include "game/board/PuzzleData.h"
 #include "game/puzzle/PuzzleLayer.h"
 #include "game/puzzle/PuzzleLayers.h"
 #include "game/puzzle/PuzzleTemplateSet.h"

@@ -20,7 +20,7 @@
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
-#include "game/save/SaveManager.h"
+#include "game/scene/SaveManager.h"
 #include "game/scene/LevelCompleteScreen.h"
 #include "game/scene/LostPromptScreen.h"
 #include "game/scene/PauseScreen.h"

@@ -7,7 +7,7 @@
 #include "game/board/BoardSaveData.h"
 #include "game/board/BoardTrie.h"
 #include "game/board/MemoryStoreTest.h"
-#include "game/puzzle/PuzzleData.h"
+#include "game/board/PuzzleData.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game::testing {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/puzzle/PuzzleData.h"
+#include "game/board/PuzzleData.h"
 #include "game/rules/HandRules.h"
 #include "game/rules/LevelRules.h"
 

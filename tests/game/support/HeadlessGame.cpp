@@ -8,7 +8,7 @@
 #include "game/catalogue/TileLookupSettings.h"
 #include "game/display/TileDisplay.h"
 #include "game/progression/LevelProgressionManager.h"
-#include "game/puzzle/PuzzleData.h"
+#include "game/board/PuzzleData.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"

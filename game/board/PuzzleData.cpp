@@ -1,4 +1,4 @@
-#include "game/puzzle/PuzzleData.h"
+#include "game/board/PuzzleData.h"
 
 #include <utility>
 

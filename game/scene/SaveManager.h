@@ -3,6 +3,7 @@
 // hand, then the lost state of a full hand, then the menus. Runs after the board builder's
 // first-frame step.
 #include "engine/Component.h"
+#include "game/play/GameStateSaver.h"
 
 namespace game {
 
@@ -10,7 +11,7 @@ class BoardBuilder;
 class BoardInput;
 class MenuManager;
 
-class SaveManager : public engine::Component {
+class SaveManager : public engine::Component, public GameStateSaver {
  public:
   // Acts on calls and its first frame only.
   SaveManager() { SetReceivesFrameCalls(false); }
@@ -20,7 +21,7 @@ class SaveManager : public engine::Component {
   int ExecutionOrder() const override { return -40; }
 
   void LoadGameState();
-  void SaveGameState();
+  void SaveGameState() override;
   void LoadMenuState();
 
  protected:

@@ -1,4 +1,4 @@
-#include "game/save/SaveManager.h"
+#include "game/scene/SaveManager.h"
 
 #include "game/menus/MenuManager.h"
 #include "game/play/BoardBuilder.h"

@@ -1,0 +1,16 @@
+#pragma once
+// The lost state as the play controllers drive it; the game-lose manager above play implements it.
+namespace game {
+
+class LoseScreens {
+ public:
+  virtual ~LoseScreens() = default;
+  virtual void SetGameOver() = 0;
+  virtual void HideGameOverButtons() = 0;
+  virtual void UndoGameOverScreen() = 0;
+  virtual void ShowBottomButtons() = 0;
+  // A new puzzle starts with the full continue allowance.
+  virtual void ResetForNewPuzzle() = 0;
+};
+
+}  // namespace game
