@@ -1,7 +1,7 @@
 #include "game/input/GameButton.h"
 
 #include "game/capsules/GachaOpenManager.h"
-#include "game/menus/MenuManager.h"
+#include "game/screens/MenuFlags.h"
 #include "game/motion/Puffer.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
@@ -19,8 +19,8 @@ void GameButton::LetGo() {
 void GameButton::CompleteButtonPress() {
   if (!IsActive) return;
   if (GachaOpenManager::InGachaOpen() && !onlyInGacha) return;
-  if (onlyInMenu && (!MenuManager::InMenu() || MenuManager::MenuState() != requiredMenuScreen)) return;
-  if (onlyInGameplay && MenuManager::InMenu()) return;
+  if (onlyInMenu && (!MenuFlags::InMenu() || MenuFlags::State() != requiredMenuScreen)) return;
+  if (onlyInGameplay && MenuFlags::InMenu()) return;
   if (useSound) {
     if (customSound) {
       customSound->PlayRandom();

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/Component.h"
-#include "game/menus/MenuScreen.h"
+#include "game/screens/MenuScreen.h"
 #include "sdk/enginehelpers/SoundGroup.h"
 
 namespace game {

@@ -10,7 +10,7 @@ namespace game {
 
 using QIV::Saving::QIVSave;
 
-bool MenuManager::InMenu() { return engine::ScreenStack::Shared().AnyTagged(ScreenTags::Menu); }
+bool MenuManager::InMenu() { return MenuFlags::InMenu(); }
 
 void MenuManager::SetInMenu(bool inMenu, MenuScreen screen) {
   engine::ScreenStack& stack = engine::ScreenStack::Shared();
@@ -19,24 +19,24 @@ void MenuManager::SetInMenu(bool inMenu, MenuScreen screen) {
   } else {
     stack.RemoveTagged(ScreenTags::Menu);
   }
-  _menuState = screen;
+  MenuFlags::SetState(screen);
 }
 
 void MenuManager::ResetForTesting() {
   _inGameWin = _inGameLose = false;
-  _menuState = MenuScreen::None;
+  MenuFlags::Reset();
   _useCollection = true;
 }
 
 void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) {
   _inGameWin = true;
   _inGameLose = false;
-  _menuState = MenuScreen::GameWin;
+  MenuFlags::SetState(MenuScreen::GameWin);
   if (titleText) titleText->text = "<b>LEVEL COMPLETE</b>\n" + std::to_string(totalMatches) + " matches";
   if (levelCompleteScreen) {
     levelCompleteScreen->Show();
   } else {
-    SetInMenu(true, _menuState);
+    SetInMenu(true, MenuScreen::GameWin);
   }
   if (titlePuffer) titlePuffer->PuffIn(0);
   SaveMenuState();
@@ -64,7 +64,7 @@ void MenuManager::CloseMenu() {
 }
 
 void MenuManager::SaveMenuState() {
-  QIVSave::SaveJsonObject(MenuSaveKey, MenuSaveData{InMenu(), _inGameWin, _inGameLose, static_cast<int32_t>(_menuState)});
+  QIVSave::SaveJsonObject(MenuSaveKey, MenuSaveData{InMenu(), _inGameWin, _inGameLose, static_cast<int32_t>(MenuFlags::State())});
 }
 
 void MenuManager::LoadMenuState() {

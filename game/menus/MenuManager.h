@@ -8,7 +8,7 @@
 #include "game/play/LevelScreens.h"
 #include "engine/Overlay.h"
 #include "engine/TextRenderer.h"
-#include "game/menus/MenuScreen.h"
+#include "game/screens/MenuFlags.h"
 #include "sdk/saving/RecordJson.h"
 
 namespace game {
@@ -48,7 +48,7 @@ class MenuManager : public engine::Component, public LevelScreens {
   static bool InMenu();
   static bool InGameWin() { return _inGameWin; }
   static bool InGameLose() { return _inGameLose; }
-  static MenuScreen MenuState() { return _menuState; }
+  static MenuScreen MenuState() { return MenuFlags::State(); }
   static bool UseCollection() { return _useCollection; }
   static void SetInMenu(bool inMenu, MenuScreen screen);
   static void ResetForTesting();
@@ -64,7 +64,6 @@ class MenuManager : public engine::Component, public LevelScreens {
   engine::RoutineHandle _next;
   static inline bool _inGameWin = false, _inGameLose = false;
   static inline const char _menuMarker = 0;  // owner of a menu entered by name (SetInMenu)
-  static inline MenuScreen _menuState = MenuScreen::None;
   static inline bool _useCollection = true;
 };
 

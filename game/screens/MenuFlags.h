@@ -1,0 +1,21 @@
+#pragma once
+// The menu state every button and play handler may read, below the menu manager that changes it:
+// whether a menu is up (a view of the screen stack) and which menu screen the game is on.
+#include "engine/ScreenStack.h"
+#include "game/screens/MenuScreen.h"
+#include "game/screens/ScreenTags.h"
+
+namespace game {
+
+class MenuFlags {
+ public:
+  static bool InMenu() { return engine::ScreenStack::Shared().AnyTagged(ScreenTags::Menu); }
+  static MenuScreen State() { return _state; }
+  static void SetState(MenuScreen screen) { _state = screen; }
+  static void Reset() { _state = MenuScreen::None; }
+
+ private:
+  static inline MenuScreen _state = MenuScreen::None;
+};
+
+}  // namespace game
