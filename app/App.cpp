@@ -23,6 +23,7 @@
 #include "game/palette/Palette.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
+#include "game/scene/ApplicationContext.h"
 #include "game/scene/PlayScene.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -104,19 +105,16 @@ void PrintLayout(const engine::Scene& scene, const game::BoardBuilder& builder, 
   std::fflush(stdout);
 }
 
-void StartAudio(bool headless) {
-  if (!headless) {
-    auto al = std::make_unique<engine::OpenAlAudioBackend>();
-    if (al->Open()) {
-      engine::Audio::SetBackend(std::move(al));
-      return;
-    }
-    engine::Log::Info("Audio", "no sound device; running silent");
-  }
-  engine::Audio::SetBackend(std::make_unique<engine::SilentAudioBackend>());
+// The sound device, or none (one line): the game runs silent without it.
+std::unique_ptr<engine::AudioBackend> OpenSoundDevice(bool headless) {
+  if (headless) return nullptr;
+  auto al = std::make_unique<engine::OpenAlAudioBackend>();
+  if (al->Open()) return al;
+  engine::Log::Info("Audio", "no sound device; running silent");
+  return nullptr;
 }
 
-int RunGame(const Options& o, Clock::time_point started) {
+int RunGame(const Options& o, Clock::time_point started, game::ApplicationContext& context) {
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
   engine::Log::Debug("App", "fonts loaded" + ResidentNote());
@@ -153,7 +151,7 @@ int RunGame(const Options& o, Clock::time_point started) {
   platform->Present(engine::DrawList{}, scene.camera());
   LogPresented("first frame", started);
   // The sound device opens after the first frame: it is not needed to show one.
-  StartAudio(o.headless);
+  context.UseSoundDevice(OpenSoundDevice(o.headless));
   engine::Log::Debug("App", std::string("audio: ") + engine::Audio::Backend().Name());
   // Window points per drawable pixel, fixed by the screen's density: printed positions are in the
   // points a mouse driver uses, whatever size the window has since taken.
@@ -216,7 +214,6 @@ int RunGame(const Options& o, Clock::time_point started) {
   }
   platform->Shutdown();
   engine::Fonts::Reset();
-  engine::Audio::Reset();
   return status;
 }
 
@@ -272,13 +269,8 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr, "tilestack: %s\n", lock.Message().c_str());
     return 1;
   }
-  // A damaged or unwritable save is logged by the store itself; the game plays on either way.
-  engine::StoredSettings::OpenShared(dataDir);
-  QIV::Saving::QIVSave::InitializeBridge();
-  const int status = RunGame(o, started);
-  QIV::Saving::QIVSave::Reset();
-  engine::StoredSettings::CloseShared();
-  return status;
+  game::ApplicationContext context({dataDir});
+  return RunGame(o, started, context);
 }
 
 }  // namespace tilestack

@@ -35,6 +35,7 @@
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/scene/PlayScene.h"
+#include "game/scene/ProcessState.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -64,7 +65,7 @@ struct Game {
   std::unique_ptr<tilestack::Autoplayer> bot;
 
   explicit Game(bool fastAnimations) {
-    game::PlayScene::ResetStatics();
+    game::ResetProcessStateKeepingStore();
     game::PlaySceneOptions options;
     options.iconFont = gIconFont;
     options.sound = false;
@@ -73,7 +74,7 @@ struct Game {
     bot = std::make_unique<tilestack::Autoplayer>(scene, *play, tilestack::AutoplayStrategy::Greedy, 7);
     Frames(150);
   }
-  ~Game() { game::PlayScene::ResetStatics(); }
+  ~Game() { game::ResetProcessStateKeepingStore(); }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) scene.Frame(1.0 / 60);

@@ -18,6 +18,7 @@
 #include "game/play/BoardBuilder.h"
 #include "game/board/PuzzleData.h"
 #include "game/scene/PlayScene.h"
+#include "game/scene/ProcessState.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -113,7 +114,7 @@ void BM_PlayFrameWindow(benchmark::State& state) {
     state.counters["submit_us"] = submit / n;
   }
   play.reset();
-  game::PlayScene::ResetStatics();
+  game::ResetProcessStateKeepingStore();
   window.Shutdown();
   QIV::Saving::QIVSave::Reset();
 }

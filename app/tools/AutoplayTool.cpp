@@ -17,6 +17,7 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/scene/PlayScene.h"
+#include "game/scene/ProcessState.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -147,7 +148,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
   }
   if (window) window->Shutdown();
   play.reset();
-  game::PlayScene::ResetStatics();
+  game::ResetProcessStateKeepingStore();
   game::LevelProgressionManager::ResetForTesting();
   QIV::Saving::QIVSave::Reset();
   return 0;

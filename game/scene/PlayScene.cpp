@@ -2,8 +2,6 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/ScreenStack.h"
-#include "game/capsules/GachaOpenManager.h"
 #include "game/catalogue/TileCatalogueLoader.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/display/TilePool.h"
@@ -30,19 +28,6 @@
 namespace game {
 
 using engine::GameObject;
-
-void PlayScene::ResetStatics() {
-  InputManager::ResetForTesting();
-  MenuManager::ResetForTesting();
-  GameLoseManager::ResetForTesting();
-  GachaOpenManager::ResetForTesting();
-  BoardBuilder::ResetForTesting();
-  BoardInput::ResetForTesting();
-  TileLookup::ResetForTests();
-  PaletteManager::ResetForTests();
-  QIV::EngineHelpers::SoundManager::ResetForTesting();
-  engine::ScreenStack::Shared().Clear();
-}
 
 namespace {
 

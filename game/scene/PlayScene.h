@@ -39,8 +39,6 @@ struct PlaySceneOptions {
 class PlayScene {
  public:
   static std::unique_ptr<PlayScene> Build(engine::Scene& scene, const PlaySceneOptions& options);
-  // Static state of the play classes, for a fresh start in tests.
-  static void ResetStatics();
 
   engine::Scene& scene;
   BoardBuilder* boardBuilder = nullptr;

@@ -7,19 +7,17 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
+#include "game/scene/ProcessState.h"
 
 namespace game::testing {
 
 class MemoryStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetProcessState();
     QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
-    LevelProgressionManager::ResetForTesting();
   }
-  void TearDown() override {
-    LevelProgressionManager::ResetForTesting();
-    QIV::Saving::QIVSave::Reset();
-  }
+  void TearDown() override { ResetProcessState(); }
 };
 
 }  // namespace game::testing

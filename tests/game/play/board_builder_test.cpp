@@ -18,6 +18,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
+#include "game/scene/ProcessState.h"
 
 namespace game::testing {
 namespace {
@@ -37,7 +38,7 @@ struct GroupCase {
 
 class GroupDivisionsTest : public ::testing::TestWithParam<GroupCase> {
  protected:
-  void TearDown() override { TileLookup::ResetForTests(); }
+  void TearDown() override { ResetProcessState(); }
 };
 
 TEST_P(GroupDivisionsTest, SumsToTheTriplesWithEveryIconAtLeastTheEvenShare) {

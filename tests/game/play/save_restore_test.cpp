@@ -101,7 +101,8 @@ TEST_F(SaveRestoreTest, AHandSavedFullComesBackLostWithoutReportingTheLossAgain)
   EXPECT_TRUE(GameLoseManager::InGameLost());
   EXPECT_TRUE(play->gameLoseManager->gameOverPromptUI->activeSelf());
   EXPECT_EQ(UnmatchedKeys(), keys);
-  EXPECT_EQ(QIVAnalytics::Shared().SentCount("cGameLose"), 1);
+  // A restart is a new process: its analytics start empty, and the restored loss adds nothing.
+  EXPECT_EQ(QIVAnalytics::Shared().SentCount("cGameLose"), 0);
   EXPECT_EQ(builder().BoardDisplay().size(), 14u);
 }
 

@@ -9,6 +9,7 @@
 #include "game/display/TileDisplay.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/board/PuzzleData.h"
+#include "game/scene/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
@@ -34,20 +35,17 @@ engine::FontId HeadlessGame::LoadIconFont() {
 }
 
 void HeadlessGame::SetUp() {
+  ResetProcessState();
   QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
-  QIV::Helpers::QIVAnalytics::ResetForTesting();
-  PlayScene::ResetStatics();
-  LevelProgressionManager::ResetForTesting();
   PinClock();
   _iconFont = LoadIconFont();
   ASSERT_NE(_iconFont, 0) << "icon font missing";
 }
 
 void HeadlessGame::TearDown() {
-  StopScene();
-  QIV::Helpers::QIVAnalytics::ResetForTesting();
-  LevelProgressionManager::ResetForTesting();
-  QIV::Saving::QIVSave::Reset();
+  scene.reset();
+  play.reset();
+  ResetProcessState();
   engine::Fonts::Reset();
 }
 
@@ -66,8 +64,7 @@ void HeadlessGame::StartScene(bool fastAnimations) {
 void HeadlessGame::StopScene() {
   scene.reset();
   play.reset();
-  PlayScene::ResetStatics();
-  LevelProgressionManager::ResetForTesting();
+  ResetProcessStateKeepingStore();
   PinClock();
 }
 

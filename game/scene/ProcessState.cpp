@@ -1,0 +1,53 @@
+#include "game/scene/ProcessState.h"
+
+#include "engine/Audio.h"
+#include "engine/Random.h"
+#include "engine/ScreenStack.h"
+#include "game/capsules/GachaOpenManager.h"
+#include "game/catalogue/TileLookup.h"
+#include "game/input/InputManager.h"
+#include "game/lose/GameLoseManager.h"
+#include "game/menus/MenuManager.h"
+#include "game/palette/PaletteManager.h"
+#include "game/play/BoardBuilder.h"
+#include "game/play/BoardInput.h"
+#include "game/progression/LevelProgressionManager.h"
+#include "game/screens/MenuFlags.h"
+#include "sdk/enginehelpers/Haptics.h"
+#include "sdk/enginehelpers/SoundManager.h"
+#include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/popups/PopupManager.h"
+#include "sdk/saving/QIVSave.h"
+
+namespace game {
+
+namespace {
+void ResetHolders(bool keepStore) {
+  // The game, top down.
+  BoardInput::ResetForTesting();
+  BoardBuilder::ResetForTesting();
+  GameLoseManager::ResetForTesting();
+  MenuManager::ResetForTesting();
+  MenuFlags::Reset();
+  GachaOpenManager::ResetForTesting();
+  InputManager::ResetForTesting();
+  TileLookup::ResetForTests();
+  PaletteManager::ResetForTests();
+  LevelProgressionManager::ResetForTesting();
+  // The SDK.
+  QIV::Popups::PopupManager::ResetForTesting();
+  QIV::EngineHelpers::SoundManager::ResetForTesting();
+  QIV::EngineHelpers::Haptics::ResetForTesting();
+  QIV::Helpers::QIVAnalytics::ResetForTesting();
+  if (!keepStore) QIV::Saving::QIVSave::Reset();
+  // The engine.
+  engine::ScreenStack::Shared().Clear();
+  engine::Random::InitState(0);
+  engine::Audio::Reset();
+}
+}  // namespace
+
+void ResetProcessState() { ResetHolders(false); }
+void ResetProcessStateKeepingStore() { ResetHolders(true); }
+
+}  // namespace game
