@@ -201,6 +201,7 @@ void Scene::RunStarts() {
       continue;
     }
     c->_started = true;
+    if (_observer) _observer("Start", *c);
     c->Start();
   }
   _unstarted.insert(_unstarted.end(), waiting.begin(), waiting.end());
@@ -213,7 +214,10 @@ void Scene::Frame(double unscaledDelta) {
   // Index loops: the list is only changed between frames (new components wait in _pending).
   for (size_t i = 0; i < _components.size(); ++i) {
     Component* c = _components[i];
-    if (c->_started && c->IsActiveAndEnabled()) c->Update();
+    if (c->_started && c->IsActiveAndEnabled()) {
+      if (_observer) _observer("Update", *c);
+      c->Update();
+    }
   }
   _routines.Tick(_time);
   for (size_t i = 0; i < _components.size(); ++i) {

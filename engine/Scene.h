@@ -8,6 +8,7 @@
 //     5. destruction of everything Destroy()ed during the frame: OnDisable, OnDestroy, memory freed
 // The same scene code runs under the window backend and the headless one; neither is visible here.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,10 @@ class Scene {
   size_t ObjectCount() const { return _objects.size(); }
   // Components visited per frame (those that receive frame calls).
   size_t FrameComponentCount() const;
+  // Told of every Start and Update call before it is made ("Start" / "Update"), so a test can pin
+  // the order components run in. Empty: no cost beyond one test per call.
+  using CallObserver = std::function<void(const char* call, const Component& component)>;
+  void SetCallObserver(CallObserver observer) { _observer = std::move(observer); }
 
  private:
   friend class GameObject;
@@ -70,6 +75,7 @@ class Scene {
   void MarkDestroyed(GameObject& object);
   void DisableTree(GameObject& object);
 
+  CallObserver _observer;
   Time _time;
   Input _input;
   Screen _screen;

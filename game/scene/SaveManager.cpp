@@ -1,5 +1,6 @@
 #include "game/scene/SaveManager.h"
 
+#include "engine/Log.h"
 #include "game/menus/MenuManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
@@ -20,6 +21,15 @@ void SaveManager::LoadGameState() {
   if (restored && boardInput && !boardInput->LoadHand()) boardInput->RebuildHandFromBoard();
   if (boardInput) boardInput->CheckForGameOver(false);
   if (menuManager) menuManager->LoadMenuState();
+  // An emptied board is only ever saved together with its level-complete screen, which leads on
+  // to the next level. Without it (a save from before wins were one commit, or an edited one)
+  // nothing could be tapped: build the puzzle of the stored level instead.
+  if (restored && boardBuilder && boardBuilder->HasBoard() && boardBuilder->Board().BoardEmpty() &&
+      !MenuManager::InGameWin()) {
+    engine::Log::Warning("SaveManager", "the saved board is empty and no level-complete screen was saved; "
+                                        "building the puzzle of the current level");
+    boardBuilder->CreateNewPuzzle(0);
+  }
 }
 
 void SaveManager::SaveGameState() {

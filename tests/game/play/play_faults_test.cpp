@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "game/display/TileDisplay.h"
 #include "game/lose/GameLoseManager.h"
+#include "game/menus/MenuManager.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
@@ -186,6 +187,45 @@ INSTANTIATE_TEST_SUITE_P(
         BadHand{"TilesTheBoardStillHolds", R"([{"tileIconId":{C},"sortingOrder":0}])"},
         BadHand{"Empty", "[]"}),
     [](const ::testing::TestParamInfo<BadHand>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class EmptyBoardTest : public HeadlessGame {};
+
+// A board saved with every tile gone but no level-complete screen saved (a kill between the two
+// before they were one commit, or a hand-edited save) used to leave nothing to tap.
+TEST_F(EmptyBoardTest, ARestoredEmptyBoardWithoutItsLevelCompleteBuildsTheNextPuzzle) {
+  QIV::Saving::QIVSave::SaveString("KM_BoardTrie",
+                                   R"({"width":2,"height":1,"depth":1,"nodes":[{"HasTile":false,"TileIconId":0},)"
+                                   R"({"HasTile":false,"TileIconId":0}]})");
+  QIV::Saving::QIVSave::SaveInt("KM_CurrentLevel", 3);
+  engine::LogCapture log;
+  StartScene();
+  EXPECT_GT(builder().BoardDisplay().size(), 0u) << "a new puzzle to play";
+  EXPECT_FALSE(builder().Board().BoardEmpty());
+  EXPECT_TRUE(log.Contains("empty")) << log.Text();
+  EXPECT_EQ(QIV::Saving::QIVSave::LoadInt("KM_CurrentLevel", 0), 3) << "the level is not skipped or repeated";
+}
+
+TEST_F(EmptyBoardTest, AnEmptyBoardWithItsLevelCompleteSavedShowsThatScreen) {
+  QIV::Saving::QIVSave::SaveString("KM_BoardTrie",
+                                   R"({"width":1,"height":1,"depth":1,"nodes":[{"HasTile":false,"TileIconId":0}]})");
+  QIV::Saving::QIVSave::SaveString("KM_MenuState",
+                                   R"({"inMenu":true,"inGameWin":true,"inGameLose":false,"menuScreenEnum":2})");
+  scene = std::make_unique<engine::Scene>();
+  PlaySceneOptions options;
+  options.iconFont = LoadIconFont();
+  options.sound = false;
+  options.fastAnimations = false;
+  play = PlayScene::Build(*scene, options);
+  Step(1);
+  EXPECT_TRUE(MenuManager::InGameWin());
+  EXPECT_TRUE(builder().Board().BoardEmpty()) << "the level-complete screen leads on; nothing is rebuilt";
+}
 
 }  // namespace
 }  // namespace game::testing
