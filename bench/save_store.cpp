@@ -1,7 +1,7 @@
 // The save store on its real database: a full board record save (with its commit), typed writes,
 // the start-up load of 500 keys, and, side by side, the same board saved the classic way as a whole
 // JSON file rewritten through a temp file, fsync and rename.
-//   targets: board save p50 <= 300 us, p99 <= 2 ms; >= 10,000 typed writes/s; 500-key load <= 10 ms
+//   targets: board save p50 <= 300 us, p99 <= 2 ms; a tap's one commit no slower than its three; >= 10,000 typed writes/s; 500-key load <= 10 ms
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -118,6 +118,33 @@ void BM_BoardJsonFileRewrite(benchmark::State& state) {
   close(dirFd);
 }
 
+// What one tap writes on a 90-tile board: the board record, the matches count and the hand, as one
+// commit (one game moment) or, for comparison, as three separate commits.
+void TapWrites(benchmark::State& state, bool oneCommit) {
+  Dir dir;
+  QIVSave::UseBridge(std::make_unique<QIV::Saving::DesktopSaveBridge>(
+      std::shared_ptr<engine::StoredSettings>(engine::StoredSettings::Open(dir.path))));
+  std::string board = "{\"width\":6,\"height\":6,\"depth\":5,\"nodes\":[";
+  for (int i = 0; i < 180; ++i) board += std::string(i ? "," : "") + "{\"HasTile\":true,\"TileIconId\":" + std::to_string(i % 12) + "}";
+  board += "]}";
+  const std::string hand = R"([{"tileIconId":3,"sortingOrder":0},{"tileIconId":3,"sortingOrder":1},{"tileIconId":7,"sortingOrder":251}])";
+  int32_t turn = 0;
+  TimedLoop(state, [&] {
+    board[static_cast<size_t>(40 + (turn++ % 100) * 30)] ^= 1;  // the board text changes every tap
+    auto write = [&] {
+      return QIVSave::SaveString("KM_BoardTrie", board) && QIVSave::SaveInt("KM_CurrentBoardMatches", 30) &&
+             QIVSave::SaveString("KM_HandData", hand);
+    };
+    if (!oneCommit) return write();
+    QIVSave::Transaction commit;
+    return write();
+  });
+  QIVSave::Reset();
+}
+
+void BM_TapOneCommit(benchmark::State& state) { TapWrites(state, true); }
+void BM_TapThreeCommits(benchmark::State& state) { TapWrites(state, false); }
+
 void BM_TypedWrites(benchmark::State& state) {
   Dir dir;
   QIVSave::UseBridge(std::make_unique<QIV::Saving::DesktopSaveBridge>(
@@ -161,6 +188,8 @@ void BM_Load500KeysAtStart(benchmark::State& state) {
 BENCHMARK(BM_BoardRecordSave)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_BoardRecordSave_SyncFull)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_BoardJsonFileRewrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TapOneCommit)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TapThreeCommits)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_TypedWrites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load500KeysAtStart)->Unit(benchmark::kMillisecond);
 
