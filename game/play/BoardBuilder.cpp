@@ -58,7 +58,8 @@ void BoardBuilder::Awake() {
 
 void BoardBuilder::Start() {
   if (!_input) _input = gameObject().GetComponent<BoardInput>();  // added after this component
-  SetGameWonInterstitialJustShown(false);
+  // Cleared at every start; written only when set, so a start writes each key once.
+  if (GameWonInterstitialJustShown()) SetGameWonInterstitialJustShown(false);
   SetTestTags();
 }
 

@@ -9,6 +9,7 @@
 #include "game/lose/GameLoseManager.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
 
@@ -104,6 +105,32 @@ TEST_F(SaveRestoreTest, AHandSavedFullComesBackLostWithoutReportingTheLossAgain)
   // A restart is a new process: its analytics start empty, and the restored loss adds nothing.
   EXPECT_EQ(QIVAnalytics::Shared().SentCount("cGameLose"), 0);
   EXPECT_EQ(builder().BoardDisplay().size(), 14u);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class FirstFrameWritesTest : public HeadlessGame {};
+
+// A fresh install's first frame deals a board and saves what it dealt: each key once, in one commit.
+TEST_F(FirstFrameWritesTest, AFreshStartWritesEachKeyOnce) {
+  auto bridge = std::make_unique<QIV::Saving::MemorySaveBridge>();
+  const QIV::Saving::MemorySaveBridge* memory = bridge.get();
+  QIV::Saving::QIVSave::UseBridge(std::move(bridge));
+  scene = std::make_unique<engine::Scene>();
+  PlaySceneOptions options;
+  options.iconFont = LoadIconFont();
+  options.sound = false;
+  play = PlayScene::Build(*scene, options);
+  Step(1);
+  ASSERT_TRUE(builder().HasBoard());
+  for (const char* key : {"KM_BoardTrie", "KM_CurrentBoardMatches", "KM_HandData"}) {
+    EXPECT_EQ(memory->WritesPerKey().count(key), 1u) << key << " is saved";
+  }
+  for (const auto& [key, writes] : memory->WritesPerKey()) EXPECT_EQ(writes, 1) << key;
 }
 
 }  // namespace
