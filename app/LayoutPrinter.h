@@ -9,6 +9,7 @@
 //   layout settled hand H                   all motion has ended, H tiles in the hand
 // The block is printed when the board gains or loses tiles, and when what a driver may press has
 // changed once nothing moves (a prompt that has finished appearing).
+#include <cstdint>
 #include <string>
 #include <vector>
 

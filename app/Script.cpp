@@ -109,7 +109,8 @@ bool ParseLine(const std::string& line, int windowWidth, int windowHeight, Scrip
     step.count = std::llround(seconds * 1000);
   } else if (command == "screenshot") {
     step.kind = Kind::Screenshot;
-    const size_t start = line.find_first_not_of(" \t", line.find("screenshot") + 10);
+    // The line starts with the command; the file name is everything after it, blanks included.
+    const size_t start = line.find_first_not_of(" \t", command.size());
     const size_t end = line.find_last_not_of(" \t");
     if (start == std::string::npos) {
       why = "screenshot wants a file name";
