@@ -32,9 +32,11 @@ ScriptRunner::State ScriptRunner::AfterFrame() {
       case Kind::Tap: TapAt(step.point); break;
       case Kind::Press: {
         engine::LayoutReporter::Collect(_scene, _items);
+        // Of buttons sharing the name, the first that would act; else the first shown.
         const engine::LayoutItem* found = nullptr;
         for (const engine::LayoutItem& item : _items) {
-          if (item.kind == "button" && LayoutPrinter::PrintedName(item.name) == step.text) found = &item;
+          if (item.kind != "button" || LayoutPrinter::PrintedName(item.name) != step.text) continue;
+          if (!found || (item.enabled && !found->enabled)) found = &item;
         }
         if (!found) return Fail(step, "no visible button " + step.text);
         const engine::Rect r = _points.FromWorld(found->world);

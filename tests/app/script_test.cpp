@@ -186,5 +186,51 @@ TEST(ScriptRunner, PressingAButtonThatIsNotShownFailsOnItsLine) {
   EXPECT_EQ(runner.FramesRun(), 3);
 }
 
+// A button as drivers see it: a box it reports, and the pointer presses it receives.
+class FakeButton : public engine::Component, public engine::LayoutReporter {
+ public:
+  engine::Rect box;
+  bool acts = true;
+  std::vector<engine::Vec2>* presses = nullptr;
+  void ReportLayout(std::vector<engine::LayoutItem>& out) const override {
+    out.push_back({"button", gameObject().name(), box, acts});
+  }
+
+ protected:
+  void Update() override {
+    if (input().GetPointerDown()) presses->push_back(scene().camera().ScreenToWorldPoint(input().PointerPosition()));
+  }
+};
+
+TEST(ScriptRunner, APressTapsTheCentreOfTheNamedButtonThatWouldAct) {
+  Script script;
+  std::string error;
+  ASSERT_TRUE(Script::Parse("press Close\n", 540, 960, script, error));
+  engine::Scene scene;
+  engine::HeadlessPlatform platform;
+  ASSERT_TRUE(platform.Init(engine::PlatformConfig{}, scene));
+  std::vector<engine::Vec2> presses;
+  auto add = [&](const char* name, engine::Rect box, bool acts) {
+    auto& b = scene.CreateObject(name).AddComponent<FakeButton>();
+    b.box = box;
+    b.acts = acts;
+    b.presses = &presses;
+  };
+  add("Close", {-3, -3, 1, 1}, false);  // shown, but a press would do nothing now
+  add("Open", {0, 0, 2, 2}, true);
+  add("Close", {1, 2, 2, 4}, true);
+  add("Close", {-5, 5, 1, 1}, false);
+  ScriptRunner steps(std::move(script), platform, scene, WindowPoints(scene, 1));
+  engine::Runner runner(platform, scene);
+  runner.Run(10, [&] {
+    if (steps.AfterFrame() != ScriptRunner::State::Running) runner.RequestQuit();
+  });
+  ASSERT_EQ(steps.Error(), "");
+  // Every button sees the one press, at the world centre of the Close that acts: (2, 4).
+  ASSERT_EQ(presses.size(), 4u);
+  EXPECT_NEAR(presses[0].x, 2, 0.02);
+  EXPECT_NEAR(presses[0].y, 4, 0.02);
+}
+
 }  // namespace
 }  // namespace tilestack
