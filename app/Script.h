@@ -1,7 +1,8 @@
 #pragma once
 // A --script file: one step per line, run in order after the first frame of a headless game.
 //   tap X Y            press and release at a window point (origin top-left)
-//   press NAME         tap the centre of the visible button of that name (see --print-layout)
+//   press NAME         tap the centre of the visible button of that name (see --print-layout);
+//                      of several, the first that would act
 //   key NAME           Escape, F11, Space, Enter, Left, Right, Up or Down
 //   wait SECONDS       let that much game time pass (whole frames, rounded up)
 //   frames N           let N frames pass
