@@ -11,8 +11,12 @@
 #include <future>
 #include <memory>
 
+#include "app/LayoutPrinter.h"
 #include "app/Options.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
 #include "app/Startup.h"
+#include "app/WindowPoints.h"
 #include "app/tools/AutoplayTool.h"
 #include "app/tools/CatalogueTool.h"
 #include "app/tools/SaveTool.h"
@@ -89,22 +93,6 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
   return true;
 }
 
-// One line per uncovered tile in window coordinates (origin top-left, in points), so an outside
-// driver (a test with a real mouse) can click tiles the way a player does.
-void PrintLayout(const engine::Scene& scene, const game::BoardBuilder& builder, float pointsPerPixel) {
-  if (!builder.HasBoard()) return;
-  std::printf("layout begin %zu\n", builder.BoardDisplay().size());
-  const float h = static_cast<float>(scene.screen().height);
-  for (const auto& [p, tile] : builder.BoardDisplay()) {
-    if (!builder.Board().Exposed(p) || !tile.Display) continue;
-    const engine::Vec2 s = scene.camera().WorldToScreenPoint(tile.Display->transform().position().XY());
-    std::printf("layout tile %d,%d,%d icon %d at %.0f,%.0f\n", p.x, p.y, p.z, tile.Data.TileIconId,
-                static_cast<double>(s.x * pointsPerPixel), static_cast<double>((h - s.y) * pointsPerPixel));
-  }
-  std::printf("layout end\n");
-  std::fflush(stdout);
-}
-
 // The sound device, or none (one line): the game runs silent without it.
 std::unique_ptr<engine::AudioBackend> OpenSoundDevice(bool headless) {
   if (headless) return nullptr;
@@ -114,7 +102,7 @@ std::unique_ptr<engine::AudioBackend> OpenSoundDevice(bool headless) {
   return nullptr;
 }
 
-int RunGame(const Options& o, Clock::time_point started, game::ApplicationContext& context) {
+int RunGame(const Options& o, Script script, Clock::time_point started, game::ApplicationContext& context) {
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
   engine::Log::Debug("App", "fonts loaded" + ResidentNote());
@@ -134,8 +122,11 @@ int RunGame(const Options& o, Clock::time_point started, game::ApplicationContex
   config.insetRight = o.insetRight;
 
   std::unique_ptr<engine::Platform> platform;
+  engine::HeadlessPlatform* headless = nullptr;
   if (o.headless) {
-    platform = std::make_unique<engine::HeadlessPlatform>();
+    auto owned = std::make_unique<engine::HeadlessPlatform>();
+    headless = owned.get();
+    platform = std::move(owned);
   } else {
     platform = std::make_unique<engine::SdlPlatform>();
   }
@@ -173,22 +164,14 @@ int RunGame(const Options& o, Clock::time_point started, game::ApplicationContex
   engine::Runner runner(*platform, scene);
   bool first = true;
   uint64_t texturesAtStart = 0;
-  size_t printedTiles = SIZE_MAX;
-  bool settled = false;
+  const WindowPoints points(scene, pointsPerPixel);
+  LayoutPrinter layout(scene, *play->boardBuilder, points);
+  std::unique_ptr<ScriptRunner> steps;
+  if (headless && !o.script.empty()) steps = std::make_unique<ScriptRunner>(std::move(script), *headless, scene, points);
+  ScriptRunner::State stepsState = ScriptRunner::State::Running;
   runner.Run(o.frames, [&] {
-    if (o.printLayout && play->boardBuilder->HasBoard() &&
-        play->boardBuilder->BoardDisplay().size() != printedTiles) {
-      printedTiles = play->boardBuilder->BoardDisplay().size();
-      PrintLayout(scene, *play->boardBuilder, pointsPerPixel);
-    }
     if (o.printLayout) {
-      // Once nothing moves any more, a driver knows the screen shows the outcome of its clicks.
-      const bool still = scene.routines().RunningCount() == 0;
-      if (still && !settled) {
-        std::printf("layout settled hand %d\n", static_cast<int>(play->boardInput->HandFullness()));
-        std::fflush(stdout);
-      }
-      settled = still;
+      layout.AfterFrame(scene.routines().RunningCount() == 0, static_cast<int>(play->boardInput->HandFullness()));
     }
     if (first) {
       first = false;
@@ -196,14 +179,28 @@ int RunGame(const Options& o, Clock::time_point started, game::ApplicationContex
       LogPresented("first game frame", started);
     }
     engine::Input& in = scene.input();
-    if (play->pauseMenu->QuitRequested()) runner.RequestQuit();
+    if (play->pauseMenu->QuitRequested()) {
+      runner.RequestQuit();
+      return;
+    }
     if (in.GetKeyDown(engine::Key::F11)) platform->ToggleFullscreen();
+    if (steps && stepsState == ScriptRunner::State::Running) {
+      stepsState = steps->AfterFrame();
+      if (stepsState != ScriptRunner::State::Running) runner.RequestQuit();
+    }
   });
   // Text met for the first time can still add a glyph page; the art itself never adds a texture.
   engine::Log::Debug("App", "textures created after the first game frame: " +
                                 std::to_string(engine::Textures::CreatedCount() - texturesAtStart) + " (" +
                                 std::to_string(engine::Textures::Count()) + " in all)");
   int status = 0;
+  if (steps && stepsState == ScriptRunner::State::Failed) {
+    std::fprintf(stderr, "tilestack: script %s %s\n", o.script.c_str(), steps->Error().c_str());
+    status = 1;
+  } else if (steps && stepsState == ScriptRunner::State::Running && runner.FramesRun() >= o.frames && o.frames > 0) {
+    engine::Log::Warning("App", "--frames ended the run before the script did (at its line " +
+                                    std::to_string(steps->Line()) + ")");
+  }
   if (!o.screenshot.empty()) {
     if (platform->Screenshot(o.screenshot)) {
       engine::Log::Info("App", "screenshot written to " + o.screenshot);
@@ -258,6 +255,13 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
 
+  // A script is checked whole before anything starts, so a typo costs no start-up.
+  Script script;
+  if (!o.script.empty() && !Script::Load(o.script, o.windowWidth, o.windowHeight, script, error)) {
+    std::fprintf(stderr, "tilestack: %s\n", error.c_str());
+    return 2;
+  }
+
   // Only the game needs the directory ready; the tools make it (or refuse to) as they need.
   if (!PrepareDataDir(dataDir, error)) {
     std::fprintf(stderr, "tilestack: %s\n", error.c_str());
@@ -270,7 +274,7 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
   game::ApplicationContext context({dataDir});
-  return RunGame(o, started, context);
+  return RunGame(o, std::move(script), started, context);
 }
 
 }  // namespace tilestack

@@ -36,8 +36,14 @@ const char* UsageText() {
          "  --frames N             quit after N frames\n"
          "  --screenshot FILE      write the last frame as PNG\n"
          "  --log-level L          debug, info, warning, error or off (default info)\n"
-         "  --print-layout         print each uncovered tile's icon and window position, and when all\n"
-         "                         motion has ended (for test drivers)\n";
+         "  --print-layout         print each uncovered tile's icon and window position, each visible\n"
+         "                         button's name, box and state, and when all motion has ended\n"
+         "  --script FILE          play FILE's steps headless (implies --headless), then quit; one\n"
+         "                         step a line, window points with the origin top-left:\n"
+         "                           tap X Y | press BUTTON | key Escape|F11|Space|Enter|Left|Right|Up|Down\n"
+         "                           wait SECONDS | frames N | focus out|in | clock +SECONDS\n"
+         "                           screenshot FILE | # comment\n"
+         "                         a bad line exits 2 naming it; a step that cannot run exits 1\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -113,6 +119,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--data-dir needs a directory";
         return false;
       }
+    } else if (a == "--script") {
+      if (!value(o.script)) return false;
+      if (o.script.empty()) {
+        error = "--script needs a file name";
+        return false;
+      }
+      o.headless = true;
     } else if (a == "--assets") {
       if (!value(o.assetsDir)) return false;
     } else if (a == "--window") {

@@ -22,7 +22,8 @@ struct Options {
   std::string device;  // as given
   int64_t frames = 0;  // 0 = run until quit
   std::string screenshot;
-  bool printLayout = false;  // print uncovered tiles' window positions whenever the board changes
+  bool printLayout = false;  // print uncovered tiles' and buttons' window positions whenever they change
+  std::string script;       // steps to play headless (see Script.h); empty: none
   engine::LogLevel logLevel = engine::LogLevel::Info;
   std::string command;  // "", "shape", "save", "catalogue", "autoplay"
   std::vector<std::string> commandArgs;

@@ -19,6 +19,8 @@ class BoxCollider2D : public Collider2D {
   explicit BoxCollider2D(Vec2 s) : size(s) {}
   Vec2 size{1, 1};
   bool OverlapPoint(Vec2 world) const override;
+  // The world-space box around the collider, rotation and scale included.
+  Rect WorldBounds() const;
 };
 
 class CircleCollider2D : public Collider2D {

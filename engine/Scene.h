@@ -59,6 +59,8 @@ class Scene {
   RoutineScheduler& routines() { return _routines; }
 
   size_t ObjectCount() const { return _objects.size(); }
+  // Every object in creation order, including those destroyed this frame (see destroyed()).
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
   // Components visited per frame (those that receive frame calls).
   size_t FrameComponentCount() const;
   // Told of every Start and Update call before it is made ("Start" / "Update"), so a test can pin

@@ -19,10 +19,11 @@ bool HeadlessPlatform::PumpEvents(Scene& scene) {
   const int64_t next = scene.time().frameCount() + 1;  // the frame about to run
   for (auto it = _script.begin(); it != _script.end();) {
     if (it->frame <= next) {
-      if (it->kind == 0) {
-        scene.input().PushPointerDown(it->position);
-      } else {
-        scene.input().PushPointerUp(it->position);
+      switch (it->kind) {
+        case Scripted::Kind::Down: scene.input().PushPointerDown(it->position); break;
+        case Scripted::Kind::Up: scene.input().PushPointerUp(it->position); break;
+        case Scripted::Kind::Key: scene.input().PushKeyDown(it->key); break;
+        case Scripted::Kind::Focus: scene.SetFocus(it->focused); break;
       }
       it = _script.erase(it);
     } else {
@@ -33,8 +34,14 @@ bool HeadlessPlatform::PumpEvents(Scene& scene) {
 }
 
 void HeadlessPlatform::ScriptTap(int64_t frame, Vec2 screen, int holdFrames) {
-  _script.push_back({frame, 0, screen});
-  _script.push_back({frame + (holdFrames < 1 ? 1 : holdFrames), 1, screen});
+  _script.push_back({frame, Scripted::Kind::Down, screen});
+  _script.push_back({frame + (holdFrames < 1 ? 1 : holdFrames), Scripted::Kind::Up, screen});
+}
+
+void HeadlessPlatform::ScriptKey(int64_t frame, Key key) { _script.push_back({frame, Scripted::Kind::Key, {}, key}); }
+
+void HeadlessPlatform::ScriptFocus(int64_t frame, bool focused) {
+  _script.push_back({frame, Scripted::Kind::Focus, {}, Key::Other, focused});
 }
 
 void HeadlessPlatform::Present(const DrawList& sorted, const Camera& camera) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Input.h"
 #include "engine/Platform.h"
 
 namespace engine {
@@ -19,8 +20,11 @@ class HeadlessPlatform : public Platform {
   bool Screenshot(const std::string& path) override;
   bool IsHeadless() const override { return true; }
 
-  // Scripted input: a press at a screen point on a frame, released some frames later.
+  // Scripted input, applied at the start of the given frame the way a window applies OS events:
+  // a press at a screen point released some frames later, a key press, a focus change.
   void ScriptTap(int64_t frame, Vec2 screen, int holdFrames = 1);
+  void ScriptKey(int64_t frame, Key key);
+  void ScriptFocus(int64_t frame, bool focused);
   void RequestQuit() { _quit = true; }
   const DrawList& LastFrame() const { return _last; }
   const Camera& LastCamera() const { return _camera; }
@@ -29,9 +33,12 @@ class HeadlessPlatform : public Platform {
 
  private:
   struct Scripted {
+    enum class Kind { Down, Up, Key, Focus };
     int64_t frame;
-    int kind;  // 0 down, 1 up
+    Kind kind;
     Vec2 position;
+    Key key = Key::Other;
+    bool focused = true;
   };
   double _step;
   DrawList _last;

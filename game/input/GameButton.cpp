@@ -1,5 +1,7 @@
 #include "game/input/GameButton.h"
 
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
 #include "game/capsules/GachaOpenManager.h"
 #include "game/screens/MenuFlags.h"
 #include "game/motion/Puffer.h"
@@ -16,11 +18,21 @@ void GameButton::LetGo() {
   if (IsActive && useAnimation && puffer) puffer->PuffOut(0);
 }
 
+bool GameButton::CanFire() const {
+  if (!IsActive) return false;
+  if (GachaOpenManager::InGachaOpen() && !onlyInGacha) return false;
+  if (onlyInMenu && (!MenuFlags::InMenu() || MenuFlags::State() != requiredMenuScreen)) return false;
+  return !(onlyInGameplay && MenuFlags::InMenu());
+}
+
+void GameButton::ReportLayout(std::vector<engine::LayoutItem>& out) const {
+  const auto* box = gameObject().GetComponent<engine::BoxCollider2D>();
+  if (!box) return;  // nothing to press
+  out.push_back({"button", gameObject().name(), box->WorldBounds(), enabled() && CanFire()});
+}
+
 void GameButton::CompleteButtonPress() {
-  if (!IsActive) return;
-  if (GachaOpenManager::InGachaOpen() && !onlyInGacha) return;
-  if (onlyInMenu && (!MenuFlags::InMenu() || MenuFlags::State() != requiredMenuScreen)) return;
-  if (onlyInGameplay && MenuFlags::InMenu()) return;
+  if (!CanFire()) return;
   if (useSound) {
     if (customSound) {
       customSound->PlayRandom();

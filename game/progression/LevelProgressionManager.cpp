@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/Clock.h"
 #include "game/save/SavedInt.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -11,8 +12,9 @@ namespace {
 
 using QIV::Saving::QIVSave;
 
+// The engine's wall clock, so a scripted run that moves the clock moves the seed too.
 std::tm LocalNow() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = static_cast<std::time_t>(engine::Clock::NowMs() / 1000);
   std::tm local{};
   localtime_r(&now, &local);
   return local;

@@ -27,6 +27,7 @@ struct Tile {
 struct Layout {
   size_t tilesOnBoard = 0;
   std::vector<Tile> uncovered;
+  std::map<std::string, Tile> buttons;  // by name, at their centres
 };
 
 // Reads the next "layout begin .. layout end" block the program prints.
@@ -43,6 +44,7 @@ bool ReadLayout(Child& game, Layout& out, int timeoutSeconds = 20) {
       inBlock = true;
       in >> out.tilesOnBoard;
       out.uncovered.clear();
+      out.buttons.clear();
     } else if (kind == "tile" && inBlock) {
       Tile t;
       std::string iconWord, atWord, xy;
@@ -51,6 +53,13 @@ bool ReadLayout(Child& game, Layout& out, int timeoutSeconds = 20) {
       t.x = std::stoi(xy.substr(0, comma));
       t.y = std::stoi(xy.substr(comma + 1));
       out.uncovered.push_back(t);
+    } else if (kind == "button" && inBlock) {
+      Tile b;
+      std::string atWord, xy;
+      in >> b.pos >> atWord >> xy;
+      b.x = std::stoi(xy.substr(0, xy.find(',')));
+      b.y = std::stoi(xy.substr(xy.find(',') + 1));
+      out.buttons[b.pos] = b;
     } else if (kind == "end" && inBlock) {
       return true;
     }
@@ -231,4 +240,37 @@ TEST_F(WindowGame, KeepsRunningWhenResizedToOnePixelAndBack) {
     }
   }
   EXPECT_GT(light, 100);
+}
+
+TEST_F(WindowGame, TheRetryButtonIsPressedWhereItsPrintedBoxSays) {
+  const std::string shot = dir.path() + "/retry.png";
+  Child game(Args(shot), env);
+  Layout layout;
+  ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  const size_t whole = layout.tilesOnBoard;
+  // Seven tiles with no icon three times fill the hand without a match.
+  std::map<int, int> taken;
+  std::vector<Tile> picks;
+  for (const Tile& t : layout.uncovered) {
+    if (picks.size() < 7 && taken[t.icon] < 2) {
+      ++taken[t.icon];
+      picks.push_back(t);
+    }
+  }
+  ASSERT_EQ(picks.size(), 7u) << "the board shows too few tiles to fill the hand";
+  for (const Tile& t : picks) {
+    ASSERT_TRUE(Click(t));
+    ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  }
+  while (!layout.buttons.count("RetryButton")) {  // shown once the last tile has landed
+    ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  }
+  ASSERT_TRUE(Click(layout.buttons["RetryButton"]));
+  do {
+    ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  } while (layout.tilesOnBoard != whole);  // the level was dealt again
+  ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
+  EXPECT_EQ(Saved("KM_HandData"), "[]");
 }

@@ -16,7 +16,7 @@ const std::string kBin = TILESTACK_BINARY;
 TEST(Program, BadFlagsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"}, {"--window", "12"}, {"--window", "0x5"}, {"--frames", "-3"}, {"--frames"},
-      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"stray"}};
+      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"--script"}, {"stray"}};
   for (const auto& extra : cases) {
     std::vector<std::string> argv = {kBin};
     argv.insert(argv.end(), extra.begin(), extra.end());

@@ -92,3 +92,24 @@ TEST(Collider2D, SceneQueryFiltersLayersAndInactiveObjects) {
   EXPECT_EQ(&hits[0]->gameObject(), &b);
   EXPECT_EQ(scene.OverlapPoint({0, 0}, 0xFFFFFFFFu, hits, 1), 1);  // never past the caller's buffer
 }
+
+TEST(Collider2D, WorldBoundsEncloseTheTransformedBox) {
+  Scene scene;
+  GameObject& parent = scene.CreateObject("p");
+  parent.transform().localPosition = {10, 0, 0};
+  parent.transform().localScale = {2, 2, 1};
+  GameObject& o = scene.CreateObject("box", &parent.transform());
+  auto& box = o.AddComponent<BoxCollider2D>(Vec2{4, 2});
+  box.offset = {1, 0};
+  const Rect upright = box.WorldBounds();  // local x -1..3, y -1..1, doubled, moved right by 10
+  EXPECT_NEAR(upright.x, 8, 1e-4);
+  EXPECT_NEAR(upright.y, -2, 1e-4);
+  EXPECT_NEAR(upright.width, 8, 1e-4);
+  EXPECT_NEAR(upright.height, 4, 1e-4);
+  o.transform().localRotation = 90;  // the long side now stands upright: x -1..1, y -1..3 before scaling
+  const Rect turned = box.WorldBounds();
+  EXPECT_NEAR(turned.x, 8, 1e-4);
+  EXPECT_NEAR(turned.y, -2, 1e-4);
+  EXPECT_NEAR(turned.width, 4, 1e-4);
+  EXPECT_NEAR(turned.height, 8, 1e-4);
+}

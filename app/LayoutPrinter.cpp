@@ -1,0 +1,66 @@
+#include "app/LayoutPrinter.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Scene.h"
+#include "game/display/TileDisplay.h"
+#include "game/play/BoardBuilder.h"
+
+namespace tilestack {
+
+std::string LayoutPrinter::PrintedName(const std::string& name) {
+  std::string out = name.empty() ? "-" : name;
+  for (char& c : out) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = '_';
+  }
+  return out;
+}
+
+std::string LayoutPrinter::ItemLine(const engine::LayoutItem& item, const WindowPoints& points) {
+  const engine::Rect r = points.FromWorld(item.world);
+  char text[160];
+  std::snprintf(text, sizeof text, " at %.0f,%.0f rect %.0f,%.0f,%.0f,%.0f enabled %d",
+                static_cast<double>(r.x + r.width / 2), static_cast<double>(r.y + r.height / 2),
+                static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.width),
+                static_cast<double>(r.height), item.enabled ? 1 : 0);
+  return item.kind + " " + PrintedName(item.name) + text;
+}
+
+void LayoutPrinter::AfterFrame(bool still, int handFullness) {
+  if (_builder.HasBoard()) {
+    bool print = _builder.BoardDisplay().size() != _printedTiles;
+    // Items only count once they stand still: a prompt puffing in would print every frame.
+    if (print || still) {
+      engine::LayoutReporter::Collect(_scene, _collected);
+      _items.clear();
+      for (const engine::LayoutItem& item : _collected) _items.push_back(ItemLine(item, _points));
+      print = print || _items != _printedItems;
+    }
+    if (print) PrintBlock();
+  }
+  // Once nothing moves any more, a driver knows the screen shows the outcome of its clicks.
+  if (still && !_settled) {
+    std::printf("layout settled hand %d\n", handFullness);
+    std::fflush(stdout);
+  }
+  _settled = still;
+}
+
+// Uncovered tiles first, in board order, then the items in the order their objects were made.
+void LayoutPrinter::PrintBlock() {
+  _printedTiles = _builder.BoardDisplay().size();
+  _printedItems = _items;
+  std::printf("layout begin %zu\n", _printedTiles);
+  for (const auto& [p, tile] : _builder.BoardDisplay()) {
+    if (!_builder.Board().Exposed(p) || !tile.Display) continue;
+    const engine::Vec2 w = _points.FromWorld(tile.Display->transform().position().XY());
+    std::printf("layout tile %d,%d,%d icon %d at %.0f,%.0f\n", p.x, p.y, p.z, tile.Data.TileIconId,
+                static_cast<double>(w.x), static_cast<double>(w.y));
+  }
+  for (const std::string& line : _printedItems) std::printf("layout %s\n", line.c_str());
+  std::printf("layout end\n");
+  std::fflush(stdout);
+}
+
+}  // namespace tilestack

@@ -1,0 +1,5 @@
+#include "engine/sdl/Window.h"
+#include "engine/headless/Backend.h"
+#include "engine/ttf/Glyphs.h"
+#include "game/first/A.h"
+#include "sdk/saving/Save.h"

@@ -1,0 +1,2 @@
+#include <SDL_ttf.h>
+#include "engine/Math.h"

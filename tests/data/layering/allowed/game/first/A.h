@@ -1,0 +1,3 @@
+#pragma once
+#include "game/second/B.h"
+#include "sdk/saving/Save.h"

@@ -1,0 +1,2 @@
+#include "game/first/A.h"
+#include "engine/Math.h"
