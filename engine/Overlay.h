@@ -5,23 +5,31 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 #include "engine/Component.h"
+#include "engine/LayoutReporter.h"
+#include "engine/Math.h"
 #include "engine/ScreenStack.h"
 
 namespace engine {
 
-class Overlay : public Component {
+class Overlay : public Component, public LayoutReporter {
  public:
   Overlay() { SetReceivesFrameCalls(false); }
   std::string screenName;
   uint32_t tags = 0;
   bool blocksPlay = true;
+  // The area it covers, centred on its object, in world units; zero: the whole view.
+  Vec2 coverSize{0, 0};
 
   void Show();
   void Hide();
   // The object's visibility only; the stack is untouched.
   void SetVisible(bool visible);
   bool Shown() const { return ScreenStack::Shared().Contains(this); }
+  // A "screen" line for test drivers; enabled while it is the top screen (the one a press reaches).
+  void ReportLayout(std::vector<LayoutItem>& out) const override;
 
  protected:
   void OnDestroy() override { ScreenStack::Shared().Remove(this); }

@@ -31,6 +31,7 @@ LostPromptScreen::Built LostPromptScreen::Build(const SceneKit& kit, GameLoseMan
   auto& screen = lost.AddComponent<engine::Overlay>();
   screen.screenName = "OutOfRoom";
   screen.tags = ScreenTags::GameLost;
+  screen.coverSize = {6.4f, 4.2f};
   lost.SetActive(false);
   lose.gameOverPromptUI = &lost;
   return {&screen, &button};

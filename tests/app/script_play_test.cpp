@@ -125,3 +125,16 @@ TEST_F(ScriptedGame, ABadLineStopsTheRunBeforeAnythingStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screens over the board are printed too: the pause is on top and takes the next press.
+TEST_F(ScriptedGame, ThePauseScreenIsPrintedAsTheTopScreen) {
+  DealBoard();
+  const auto r = Play("wait 6\nkey Escape\nframes 3\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("layout screen Paused at 270,480 rect 0,0,540,960 enabled 1"), std::string::npos)
+      << r.output;
+}
+
+}  // namespace
