@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game/capsules/GachaOpenManager.h"
+#include "engine/SpriteRenderer.h"
 #include "game/display/TileDisplay.h"
 #include "game/display/TilePool.h"
 #include "game/lose/GameLoseManager.h"
@@ -214,6 +215,32 @@ TEST_P(BlockedPlayTest, NoPressAndNoPlayTimeWhileBlocked) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BlockedPlayTest,
                          ::testing::Values(Blocker::Menu, Blocker::CapsuleOpening, Blocker::Lost));
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class HandDrawOrderTest : public HeadlessGame {};
+
+// (layer, order) of a display's lowest and highest sprite: what the renderer sorts by.
+std::pair<int, int> Lowest(const TileDisplay& d) { return {d.tileSideSr->sortingLayer, d.tileSideSr->sortingOrder}; }
+std::pair<int, int> Highest(const TileDisplay& d) { return {d.iconFillSr->sortingLayer, d.iconFillSr->sortingOrder}; }
+
+// Slots 5 and 6 used to get orders at or below an uncovered board tile's, so a tile flying there
+// could be drawn under the board it crossed.
+TEST_F(HandDrawOrderTest, EveryHandSlotDrawsAboveEveryBoardTile) {
+  StartScene();
+  BuildFlatBoard(7, 3, 7);
+  for (int32_t icon = 0; icon < 6; ++icon) ASSERT_TRUE(TapIcon(icon));
+  // The seventh is still flying when it is checked: mid-flight counts too.
+  ASSERT_TRUE(TapIcon(6));
+  std::pair<int, int> boardTop{INT32_MIN, INT32_MIN};
+  for (const auto& [p, tile] : builder().BoardDisplay()) boardTop = std::max(boardTop, Highest(*tile.Display));
+  ASSERT_EQ(hand().Hand().size(), 7u);
+  for (const HandTile& t : hand().Hand()) EXPECT_GT(Lowest(*t.Display), boardTop) << "slot of icon " << t.TileIconId;
+}
 
 }  // namespace
 }  // namespace game::testing
