@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {
@@ -18,6 +19,10 @@ void MenuManager::ResetForTesting() {
   _inMenu = _inGameWin = _inGameLose = false;
   _menuState = MenuScreen::None;
   _useCollection = true;
+}
+
+void MenuManager::UpdateCollectionView() {
+  _useCollection = !QIV::Helpers::QIVAnalytics::Shared().TestTagContains(",gf02,");
 }
 
 void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) {

@@ -45,9 +45,14 @@ class MenuManager : public engine::Component {
   static bool InGameWin() { return _inGameWin; }
   static bool InGameLose() { return _inGameLose; }
   static MenuScreen MenuState() { return _menuState; }
+  // Whether the capsule and collection elements are in use; boards then draw only collected icons.
   static bool UseCollection() { return _useCollection; }
   static void SetInMenu(bool inMenu, MenuScreen screen);
   static void ResetForTesting();
+
+  void Awake() override { UpdateCollectionView(); }
+  // The collection is off for the test group ",gf02," and on for everyone else.
+  void UpdateCollectionView();
 
   void DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim);
   void LoadNewLevel();
