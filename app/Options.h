@@ -24,7 +24,7 @@ struct Options {
   std::string screenshot;
   bool printLayout = false;  // print uncovered tiles' window positions whenever the board changes
   engine::LogLevel logLevel = engine::LogLevel::Info;
-  std::string command;  // "", "shape", "save", "catalogue", "autoplay"
+  std::string command;  // "", "shape", "save", "catalogue", "autoplay", "editor"
   std::vector<std::string> commandArgs;
 };
 
