@@ -19,6 +19,7 @@
 #include "app/WindowPoints.h"
 #include "app/tools/AutoplayTool.h"
 #include "app/tools/CatalogueTool.h"
+#include "app/tools/EditorTool.h"
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
 #include "engine/Assets.h"
@@ -241,6 +242,7 @@ int RunApp(int argc, char** argv) {
 
   if (o.command == "shape") return RunShapeTool(o.commandArgs);
   if (o.command == "autoplay") return RunAutoplayTool(o.commandArgs, o);
+  if (o.command == "editor") return RunEditorTool(o.commandArgs, o);
   if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
   if (o.command == "catalogue") {
     std::vector<std::string> toolArgs = o.commandArgs;

@@ -13,7 +13,7 @@ bool ParseInt64(const std::string& s, int64_t& out) {
 }
 
 bool IsCommand(const std::string& s) {
-  return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay";
+  return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "editor";
 }
 
 }  // namespace
@@ -24,6 +24,8 @@ const char* UsageText() {
          "       tilestack save ...                inspect or edit the save (save --help)\n"
          "       tilestack catalogue --screenshot FILE   preview every icon\n"
          "       tilestack autoplay --levels N [--seed S] [--strategy greedy|random]\n"
+         "       tilestack editor [--templates DIR] [--width W --height H --symmetry S]\n"
+         "                                         draw layer templates (editor --help)\n"
          "\n"
          "flags:\n"
          "  --help                 this text\n"

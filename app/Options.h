@@ -25,7 +25,7 @@ struct Options {
   bool printLayout = false;  // print uncovered tiles' and buttons' window positions whenever they change
   std::string script;       // steps to play headless (see Script.h); empty: none
   engine::LogLevel logLevel = engine::LogLevel::Info;
-  std::string command;  // "", "shape", "save", "catalogue", "autoplay"
+  std::string command;  // "", "shape", "save", "catalogue", "autoplay", "editor"
   std::vector<std::string> commandArgs;
 };
 

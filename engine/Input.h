@@ -10,7 +10,9 @@
 
 namespace engine {
 
-enum class Key { Escape, F11, Space, Enter, Left, Right, Up, Down, Other };
+// Letters are in alphabetical order, so a backend maps a letter by its offset from A.
+enum class Key { Escape, F11, Space, Enter, Left, Right, Up, Down,
+                 A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, Other };
 
 struct Touch {
   int id = 0;

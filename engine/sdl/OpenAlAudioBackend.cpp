@@ -2,12 +2,51 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "engine/Log.h"
 
 namespace engine {
+namespace {
+
+// ALSA's error reporter: file, line, function, error number, then a printf format.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+
+void AlsaErrorToLog(const char* /*file*/, int /*line*/, const char* function, int /*err*/, const char* fmt, ...) {
+  if (!Log::Enabled(LogLevel::Debug)) return;
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  Log::Debug("ALSA", std::string(function ? function : "?") + ": " + text);
+}
+
+// Without a sound card, probing for a device makes OpenAL Soft and ALSA print a dozen lines of
+// their own to stderr; the program reports the missing device once itself. ALSA's reports go to
+// the debug log instead; OpenAL Soft's stay on only when asked for (debug log level, or the
+// library's own ALSOFT_LOGLEVEL). libasound is looked up at run time so that nothing here
+// depends on how OpenAL Soft was built.
+void QuietSoundLibraries() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (!Log::Enabled(LogLevel::Debug)) setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY);  // kept open: the handler stays registered
+  if (!alsa) return;
+  using SetHandler = int (*)(AlsaErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&AlsaErrorToLog);
+}
+
+}  // namespace
 
 bool OpenAlAudioBackend::Open() {
+  QuietSoundLibraries();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return false;
   ALCcontext* context = alcCreateContext(device, nullptr);

@@ -109,7 +109,16 @@ bool SdlPlatform::PumpEvents(Scene& scene) {
           case SDLK_F11: scene.input().PushKeyDown(Key::F11); break;
           case SDLK_SPACE: scene.input().PushKeyDown(Key::Space); break;
           case SDLK_RETURN: scene.input().PushKeyDown(Key::Enter); break;
-          default: scene.input().PushKeyDown(Key::Other); break;
+          case SDLK_LEFT: scene.input().PushKeyDown(Key::Left); break;
+          case SDLK_RIGHT: scene.input().PushKeyDown(Key::Right); break;
+          case SDLK_UP: scene.input().PushKeyDown(Key::Up); break;
+          case SDLK_DOWN: scene.input().PushKeyDown(Key::Down); break;
+          default: {
+            const SDL_Keycode sym = e.key.keysym.sym;
+            const bool letter = sym >= SDLK_a && sym <= SDLK_z;
+            scene.input().PushKeyDown(letter ? static_cast<Key>(static_cast<int>(Key::A) + (sym - SDLK_a)) : Key::Other);
+            break;
+          }
         }
         break;
       default: break;

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "game/screens/MenuFlags.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -22,10 +23,6 @@ int32_t& MaxTileVariationValue() {
   static int32_t value = 0;
   return value;
 }
-
-// Whether boards draw only from the player's collection. The menus switch the collection off for
-// one test group; until the menu controller owns the flag, the collection is on.
-bool UseCollection() { return true; }
 
 // Real seconds since the process started. The capsule screen passes the scene clock's value to the
 // two-argument GetTileRarity; this is the fallback for callers without one.
@@ -90,7 +87,7 @@ void TileLookupSettings::InitializeBaseUnlocks(const std::string& /*testTag*/) c
 }
 
 void TileLookupSettings::ResetIdLookups(int32_t forceId, int32_t forceColor) {
-  ResetIdLookups(forceId, forceColor, LevelProgressionManager::CurrentLevel(), UseCollection());
+  ResetIdLookups(forceId, forceColor, LevelProgressionManager::CurrentLevel(), MenuFlags::UseCollection());
 }
 
 void TileLookupSettings::ResetIdLookups(int32_t forceId, int32_t forceColor, int32_t level, bool useCollection) {

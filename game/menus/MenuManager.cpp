@@ -4,6 +4,7 @@
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
 #include "game/screens/ScreenTags.h"
+#include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {
@@ -25,7 +26,11 @@ void MenuManager::SetInMenu(bool inMenu, MenuScreen screen) {
 void MenuManager::ResetForTesting() {
   _inGameWin = _inGameLose = false;
   MenuFlags::Reset();
-  _useCollection = true;
+  MenuFlags::SetUseCollection(true);
+}
+
+void MenuManager::UpdateCollectionView() {
+  MenuFlags::SetUseCollection(!QIV::Helpers::QIVAnalytics::Shared().TestTagContains(",gf02,"));
 }
 
 void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) {

@@ -49,9 +49,14 @@ class MenuManager : public engine::Component, public LevelScreens {
   static bool InGameWin() { return _inGameWin; }
   static bool InGameLose() { return _inGameLose; }
   static MenuScreen MenuState() { return MenuFlags::State(); }
-  static bool UseCollection() { return _useCollection; }
+  // Whether the capsule and collection elements are in use; boards then draw only collected icons.
+  static bool UseCollection() { return MenuFlags::UseCollection(); }
   static void SetInMenu(bool inMenu, MenuScreen screen);
   static void ResetForTesting();
+
+  void Awake() override { UpdateCollectionView(); }
+  // The collection is off for the test group ",gf02," and on for everyone else.
+  void UpdateCollectionView();
 
   void DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) override;
   void LoadNewLevel();
@@ -64,7 +69,6 @@ class MenuManager : public engine::Component, public LevelScreens {
   engine::RoutineHandle _next;
   static inline bool _inGameWin = false, _inGameLose = false;
   static inline const char _menuMarker = 0;  // owner of a menu entered by name (SetInMenu)
-  static inline bool _useCollection = true;
 };
 
 }  // namespace game

@@ -12,10 +12,18 @@ class MenuFlags {
   static bool InMenu() { return engine::ScreenStack::Shared().AnyTagged(ScreenTags::Menu); }
   static MenuScreen State() { return _state; }
   static void SetState(MenuScreen screen) { _state = screen; }
-  static void Reset() { _state = MenuScreen::None; }
+  // Whether boards use the collection (only collected icons); the menu manager decides it from the
+  // test groups, the tile lookup reads it.
+  static bool UseCollection() { return _useCollection; }
+  static void SetUseCollection(bool use) { _useCollection = use; }
+  static void Reset() {
+    _state = MenuScreen::None;
+    _useCollection = true;
+  }
 
  private:
   static inline MenuScreen _state = MenuScreen::None;
+  static inline bool _useCollection = true;
 };
 
 }  // namespace game

@@ -79,7 +79,9 @@ class QIVSave {
     const std::optional<std::string> text = LoadStoredText(key, "JSON");
     if (!text) return defaultValue;
     try {
-      return nlohmann::ordered_json::parse(*text).get<T>();
+      T value{};
+      ReadJson(nlohmann::ordered_json::parse(*text), value);
+      return value;
     } catch (const std::exception& e) {
       ReportBadText(key, "JSON", e.what());
       return defaultValue;

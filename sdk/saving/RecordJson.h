@@ -2,7 +2,9 @@
 // JSON for records that list their members (see RecordField.h). Writing emits every member in the
 // listed order; reading assigns only the members present in the text, so a member added after the
 // text was written keeps the value it had, and a stored member the record no longer lists is
-// ignored. A member of the wrong JSON type fails the whole read (nlohmann's type error).
+// ignored. A member of the wrong JSON type fails the whole read (nlohmann's type error), except
+// that null where text belongs reads as empty text: the other platforms write a string they never
+// set as null, and that must not cost the rest of the record.
 #include <charconv>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,15 @@
 #include <vector>
 
 #include "sdk/saving/RecordField.h"
+
+namespace QIV::Saving {
+
+// Reads `j` into `out` as nlohmann's get_to would, but with null text read as empty text, also
+// inside lists, string-keyed dictionaries and records.
+template <class Json, class T>
+void ReadJson(const Json& j, T& out);
+
+}  // namespace QIV::Saving
 
 namespace nlohmann {
 
@@ -34,7 +45,7 @@ struct adl_serializer<T, void> {
           (
               [&] {
                 const auto it = j.find(field.name);
-                if (it != j.end()) it->get_to(record.*(field.member));
+                if (it != j.end()) QIV::Saving::ReadJson(*it, record.*(field.member));
               }(),
               ...);
         },
@@ -81,6 +92,30 @@ inline void AppendString(std::string& out, const std::string& s) {
 }
 
 }  // namespace detail
+
+template <class Json, class T>
+void ReadJson(const Json& j, T& out) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (j.is_null()) {
+      out.clear();
+    } else {
+      j.get_to(out);
+    }
+  } else if constexpr (detail::IsVector<T>::value) {
+    if (!j.is_array()) throw std::invalid_argument(std::string("expected a JSON array, found ") + j.type_name());
+    T read;
+    read.reserve(j.size());
+    for (const auto& element : j) ReadJson(element, read.emplace_back());
+    out = std::move(read);
+  } else if constexpr (detail::IsStringMap<T>::value) {
+    if (!j.is_object()) throw std::invalid_argument(std::string("expected a JSON object, found ") + j.type_name());
+    T read;
+    for (const auto& [key, value] : j.items()) ReadJson(value, read[key]);
+    out = std::move(read);
+  } else {
+    j.get_to(out);
+  }
+}
 
 template <class T>
 void AppendJson(std::string& out, const T& value) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/Image.h"
 #include "app/support/Process.h"
@@ -64,3 +65,23 @@ TEST(Program, HeadlessRunsAnyScreenSizeAndWritesAScreenshot) {
   }
 }
 
+
+// A machine without a sound card: the player reads one line about it, not the sound libraries'
+// probing. The ALSA configuration names a device that cannot open, the same on every machine.
+TEST(Program, NoSoundDeviceIsOneInfoLine) {
+  testsupport::Xvfb x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+  TempDir dir;
+  const std::string alsaConfig = dir.path() + "/asound.conf";
+  std::ofstream(alsaConfig) << "pcm.!default { type absent }\n";
+  const auto r = RunProgram({kBin, "--window", "270x480", "--frames", "5", "--data-dir", dir.path() + "/d"},
+                            {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=alsa", "ALSA_CONFIG_PATH=" + alsaConfig,
+                             "ASAN_OPTIONS=detect_leaks=0"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string line = "I [Audio] no sound device; running silent";
+  const size_t at = r.output.find(line);
+  EXPECT_NE(at, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("AL lib"), std::string::npos) << r.output;
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "engine/Log.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/SavedAppDataOwner.h"
@@ -76,6 +80,32 @@ TEST_F(SavedAppDataTest, AnOlderRecordLoadsMissingMembersAtTheirInitializeFields
   EXPECT_EQ(helper.Data.sessions, 9);
   EXPECT_EQ(helper.Data.stage, Stage::Asked);
   EXPECT_TRUE(helper.Data.addedLater);  // InitializeFields' value, not the type's false
+}
+
+// A string the other platforms kept as null is written as JSON null; it reads as empty text
+// instead of throwing the whole record away.
+TEST_F(SavedAppDataTest, ANullStringMemberLoadsEmptyAndTheRestStillLoads) {
+  QIVSave::SaveString(KEY, R"({"qivTestTag":null,"sessions":9,"stage":2})");
+  engine::LogCapture log;
+  QIVTestHelper helper;
+  helper.Init();
+  EXPECT_EQ(helper.Data.qivTestTag, "");
+  EXPECT_EQ(helper.Data.sessions, 9);
+  EXPECT_EQ(helper.Data.stage, Stage::Asked);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Text();
+
+  // The same inside lists and dictionaries of strings.
+  QIVSave::SaveString("names", R"(["a",null])");
+  EXPECT_EQ(QIVSave::LoadList("names", std::vector<std::string>{"x"}), (std::vector<std::string>{"a", ""}));
+  QIVSave::SaveString("byKey", R"({"k":null})");
+  EXPECT_EQ((QIVSave::LoadDictionary("byKey", std::map<std::string, std::string>{})),
+            (std::map<std::string, std::string>{{"k", ""}}));
+  // A null where a number belongs is still a fault of the whole record.
+  QIVTestHelper::ResetForTest();
+  QIVSave::SaveString(KEY, R"({"qivTestTag":"kept?","sessions":null})");
+  QIVTestHelper other;
+  other.Init();
+  EXPECT_EQ(other.Data.qivTestTag, ",");
 }
 
 TEST_F(SavedAppDataTest, ASecondLoadAfterInitialisationLeavesDataAlone) {

@@ -6,6 +6,9 @@
 #include "CatalogueFixture.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "game/menus/MenuManager.h"
+#include "game/progression/LevelProgressionManager.h"
+#include "sdk/helpers/QIVAnalytics.h"
 
 namespace game::testing {
 namespace {
@@ -45,6 +48,33 @@ TEST_F(TileLookupSettingsTest, IconTableTakesAnyEntriesWithTheCollectionOff) {
     for (const int32_t index : table) sawLocked = sawLocked || !IsUnlockedPosition(index);
   }
   EXPECT_TRUE(sawLocked);
+}
+
+// The level's own table follows the menu controller's collection flag, which one test group
+// switches off through its test tag.
+TEST_F(TileLookupSettingsTest, LevelTableFollowsTheMenuControllersCollectionFlag) {
+  const int32_t level = LevelProgressionManager::CurrentLevel();
+  _settings->ResetIdLookups(-1, 0, level, true);
+  const auto collectionOn = _settings->IdLookup();
+  _settings->ResetIdLookups(-1, 0, level, false);
+  const auto collectionOff = _settings->IdLookup();
+  ASSERT_NE(collectionOn, collectionOff);
+
+  struct Case {
+    const char* testTag;
+    bool useCollection;
+  } cases[] = {{",", true}, {",gf02,", false}, {",tu01,gf02,ad01,", false}, {",gf01,", true}, {",gf021,", true}};
+  for (const auto& c : cases) {
+    QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = c.testTag;
+    MenuManager menu;
+    menu.UpdateCollectionView();
+    EXPECT_EQ(MenuManager::UseCollection(), c.useCollection) << c.testTag;
+    _settings->ResetIdLookups(-1, 0);
+    EXPECT_EQ(_settings->IdLookup(), c.useCollection ? collectionOn : collectionOff) << c.testTag;
+  }
+  QIV::Helpers::QIVAnalytics::ResetForTesting();
+  MenuManager::ResetForTesting();
+  EXPECT_TRUE(MenuManager::UseCollection());  // on unless a test group says otherwise
 }
 
 TEST_F(TileLookupSettingsTest, SameLevelAndCollectionGiveTheSameTable) {

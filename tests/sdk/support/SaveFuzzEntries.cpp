@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/saving/DateTime.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/NumberText.h"
 #include "sdk/saving/QIVSave.h"
@@ -39,10 +40,11 @@ struct Record {
   bool seen = false;
   std::vector<Cell> cells;
   std::map<std::string, int32_t> counts;
+  QIV::Saving::DateTime when;
   void InitializeFields() { *this = Record{}; }
   static constexpr auto Fields() {
     return std::make_tuple(Field("tag", &Record::tag), Field("stamp", &Record::stamp), Field("seen", &Record::seen),
-                           Field("cells", &Record::cells), Field("counts", &Record::counts));
+                           Field("cells", &Record::cells), Field("counts", &Record::counts), Field("when", &Record::when));
   }
   bool operator==(const Record&) const = default;
 };
@@ -92,6 +94,7 @@ int FuzzSaveRecords(const uint8_t* data, size_t size) {
   CheckRoundTrip("fuzz", std::vector<Cell>{});
   CheckRoundTrip("fuzz", std::map<std::string, int64_t>{});
   CheckRoundTrip("fuzz", std::vector<std::string>{});
+  CheckRoundTrip("fuzz", QIV::Saving::DateTime{});
 
   // The member-wise merge of an SDK record: whatever it makes of the text saves and loads back.
   Record merged;

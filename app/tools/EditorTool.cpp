@@ -1,0 +1,163 @@
+#include "app/tools/EditorTool.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include "app/Startup.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Fonts.h"
+#include "engine/GameObject.h"
+#include "engine/ImageDraw.h"
+#include "engine/Log.h"
+#include "engine/Runner.h"
+#include "engine/Scene.h"
+#include "engine/TextRenderer.h"
+#include "engine/Textures.h"
+#include "engine/headless/HeadlessPlatform.h"
+#include "engine/sdl/SdlPlatform.h"
+#include "game/editor/PuzzleGenerator.h"
+#include "game/palette/Palette.h"
+
+namespace tilestack {
+namespace {
+
+const char* kUsage =
+    "usage: tilestack editor [--templates DIR] [--width W] [--height H] [--symmetry S]\n"
+    "  --templates DIR   the folder of the template files (default: the asset folder's puzzles/)\n"
+    "  --width W         layer width, 1..15 (default 5)\n"
+    "  --height H        layer height, 1..15 (default 5)\n"
+    "  --symmetry S      vertical, horizontal, radial or dual (or 0..3; default dual)\n"
+    "in the window: click toggles a cell and its mirrors, C clears, S saves the layer,\n"
+    "arrows change the size, M the mirror rule, Escape quits\n";
+
+int Usage(const std::string& error) {
+  std::fprintf(stderr, "tilestack editor: %s\n%s", error.c_str(), kUsage);
+  return 2;
+}
+
+bool ParseSize(const std::string& text, int32_t& out) {
+  int32_t v = 0;
+  const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() || v < 1 || v > game::PuzzleEditorSettings::MAX_SIZE)
+    return false;
+  out = v;
+  return true;
+}
+
+bool ParseSymmetry(const std::string& text, game::PuzzleLayerSymmetry& out) {
+  const char* names[] = {"vertical", "horizontal", "radial", "dual"};
+  for (int i = 0; i < 4; ++i) {
+    if (text == names[i] || text == std::to_string(i)) {
+      out = static_cast<game::PuzzleLayerSymmetry>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+engine::Sprite CellSprite(bool filled) {
+  const int px = 96;
+  const engine::Image image = filled ? engine::ImageDraw::RoundedRect(px, px, 18, engine::Color::White(), 4)
+                                     : engine::ImageDraw::RoundedRectRing(px, px, 18, 5, engine::Color::White(), 4);
+  // 96 px per unit: the sprite fills its cell less the inset, leaving a gap between cells.
+  return engine::Sprite{engine::Textures::Create(image), {0, 0, static_cast<float>(px), static_cast<float>(px)},
+                        {0.5f, 0.5f}, static_cast<float>(px)};
+}
+
+}  // namespace
+
+int RunEditorTool(const std::vector<std::string>& args, const Options& global) {
+  game::PuzzleEditorSettings settings;
+  std::string templates = engine::Assets::PathOf("puzzles");
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--templates" && hasValue && !args[i + 1].empty()) {
+      templates = args[++i];
+    } else if (a == "--width" && hasValue) {
+      if (!ParseSize(args[++i], settings.width)) return Usage("--width wants 1..15: " + args[i]);
+    } else if (a == "--height" && hasValue) {
+      if (!ParseSize(args[++i], settings.height)) return Usage("--height wants 1..15: " + args[i]);
+    } else if (a == "--symmetry" && hasValue) {
+      if (!ParseSymmetry(args[++i], settings.symmetry))
+        return Usage("--symmetry wants vertical, horizontal, radial or dual: " + args[i]);
+    } else {
+      return Usage("bad argument " + a);
+    }
+  }
+
+  engine::FontId iconFont = 0;
+  if (!LoadFonts(iconFont)) return 1;
+  engine::Audio::SetBackend(std::make_unique<engine::SilentAudioBackend>());
+
+  engine::PlatformConfig config;
+  config.title = "tilestack editor";
+  config.width = global.windowGiven ? global.windowWidth : 720;
+  config.height = global.windowGiven ? global.windowHeight : 800;
+  config.dpi = global.dpi;
+  std::unique_ptr<engine::Platform> platform;
+  if (global.headless) {
+    platform = std::make_unique<engine::HeadlessPlatform>();
+  } else {
+    platform = std::make_unique<engine::SdlPlatform>();
+  }
+  engine::Scene scene;
+  if (!platform->Init(config, scene)) {
+    std::fprintf(stderr, "tilestack editor: cannot open a window (try --headless)\n");
+    return 1;
+  }
+  const game::Palette& palette = game::Palette::Default();
+  scene.camera().backgroundColor = palette.Background;
+
+  engine::GameObject& label = scene.CreateObject("Status");
+  auto& status = label.AddComponent<engine::TextRenderer>();
+  status.fontSize = 0.36f;
+  status.color = palette.Primary;
+  status.sortingOrder = 10;
+
+  engine::GameObject& root = scene.CreateObject("Editor");
+  auto& editor = root.AddComponent<game::PuzzleGenerator>();
+  editor.tileTemplate = {CellSprite(true), CellSprite(false), palette.Blue, palette.DarkGray};
+  editor.editorSettings = settings;
+  editor.templatesDir = templates;
+  editor.statusText = &status;
+  engine::Log::Info("Editor", "recording into " + templates);
+
+  // Window points per drawable pixel, for the printed cell positions a mouse driver clicks.
+  const float pointsPerPixel = static_cast<float>(config.width) / static_cast<float>(std::max(1, scene.screen().width));
+  engine::Runner runner(*platform, scene);
+  game::PuzzleEditorSettings printed{0, 0, game::PuzzleLayerSymmetry::Vertical};
+  runner.Run(global.frames, [&] {
+    if (scene.input().GetKeyDown(engine::Key::Escape)) runner.RequestQuit();
+    if (global.printLayout && editor.Grid().Settings() != printed) {
+      printed = editor.Grid().Settings();
+      const float h = static_cast<float>(scene.screen().height);
+      for (int32_t i = 0; i < printed.width; ++i) {
+        for (int32_t j = 0; j < printed.height; ++j) {
+          const engine::Vec2 p = scene.camera().WorldToScreenPoint(game::PuzzleGenerator::CellCentre(i, j));
+          std::printf("editor cell %d,%d at %.0f,%.0f\n", i, j, static_cast<double>(p.x * pointsPerPixel),
+                      static_cast<double>((h - p.y) * pointsPerPixel));
+        }
+      }
+      std::printf("editor cells end\n");
+      std::fflush(stdout);
+    }
+  });
+  int exitStatus = 0;
+  if (!global.screenshot.empty() && !platform->Screenshot(global.screenshot)) {
+    std::fprintf(stderr, "tilestack editor: cannot write screenshot %s\n", global.screenshot.c_str());
+    exitStatus = 1;
+  }
+  platform->Shutdown();
+  engine::Fonts::Reset();
+  engine::Audio::Reset();
+  return exitStatus;
+}
+
+}  // namespace tilestack
