@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/JsonText.h"
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
 #include "sdk/saving/NumberText.h"
@@ -102,7 +103,7 @@ std::optional<StoredEntry> EntryFor(const std::string& key, const std::string& t
   }
   if (type == "json") {
     try {
-      return StoredEntry::String(key, Json::parse(value).dump());
+      return StoredEntry::String(key, engine::JsonText::Parse(value).dump());
     } catch (const std::exception& e) {
       why = std::string("not valid JSON: ") + e.what();
       return std::nullopt;
@@ -114,19 +115,26 @@ std::optional<StoredEntry> EntryFor(const std::string& key, const std::string& t
 // Entries of an export document; every problem is collected so one run reports them all.
 std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& problems) {
   std::vector<StoredEntry> entries;
-  if (!doc.is_object() || doc.value("format", "") != EXPORT_FORMAT || !doc.contains("entries") ||
-      !doc["entries"].is_array()) {
+  // Members are looked at only after their JSON type is known: a typed read of the wrong type throws.
+  const auto member = [&](const char* name) -> const Json* {
+    const auto it = doc.is_object() ? doc.find(name) : doc.end();
+    return doc.is_object() && it != doc.end() ? &*it : nullptr;
+  };
+  const Json* format = member("format");
+  const Json* list = member("entries");
+  if (!format || !format->is_string() || format->get<std::string>() != EXPORT_FORMAT || !list || !list->is_array()) {
     problems.push_back(std::string("not a ") + EXPORT_FORMAT + " document (expected {\"format\": \"" + EXPORT_FORMAT +
                        "\", \"entries\": [...]})");
     return entries;
   }
-  if (doc.value("version", 0) != EXPORT_VERSION) {
-    problems.push_back("unsupported version " + doc.value("version", Json()).dump());
+  const Json* version = member("version");
+  if (!version || !version->is_number_integer() || *version != EXPORT_VERSION) {
+    problems.push_back("unsupported version " + (version ? version->dump() : std::string("(missing)")));
     return entries;
   }
   std::set<std::string> seen;
   size_t index = 0;
-  for (const Json& item : doc["entries"]) {
+  for (const Json& item : *list) {
     const std::string where = "entry " + std::to_string(index++);
     if (!item.is_object() || !item.contains("key") || !item["key"].is_string() || !item.contains("type") ||
         !item["type"].is_string() || !item.contains("value")) {
@@ -316,9 +324,17 @@ int Import(Session& session, const std::string& file, bool replace, std::ostream
     err << "cannot read " << file << "\n";
     return 1;
   }
+  const engine::JsonLimits limits;
+  std::error_code ec;
+  if (const auto size = std::filesystem::file_size(file, ec); !ec && size > limits.maxBytes) {
+    err << file << ": " << size << " bytes is over the limit of " << limits.maxBytes << "; nothing imported\n";
+    return 1;
+  }
+  std::stringstream text;
+  text << f.rdbuf();
   Json doc;
   try {
-    doc = Json::parse(f);
+    doc = engine::JsonText::Parse(text.str(), limits);
   } catch (const std::exception& e) {
     err << file << ": not valid JSON: " << e.what() << "\n";
     return 1;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/JsonText.h"
 #include "sdk/saving/RecordJson.h"
 #include "sdk/saving/SaveBridge.h"
 
@@ -69,7 +70,7 @@ class QIVSave {
     const std::optional<std::string> text = LoadStoredText(key, "JSON");
     if (!text) return defaultValue;
     try {
-      return nlohmann::ordered_json::parse(*text).get<T>();
+      return engine::JsonText::Parse(*text).get<T>();
     } catch (const std::exception& e) {
       ReportBadText(key, "JSON", e.what());
       return defaultValue;

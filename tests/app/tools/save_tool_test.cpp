@@ -157,6 +157,36 @@ TEST_F(SaveToolTest, ImportChecksEveryEntryBeforeWritingAny) {
   EXPECT_EQ(Run({"import", file.string()}).status, 1);
 }
 
+TEST_F(SaveToolTest, ImportRefusesADocumentWithMembersOfTheWrongTypeOrDepth) {
+  { StoredSettings::Open(_dir.Path())->SetInt("kept", 1); }
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const auto file = _dir / "edit.json";
+  const struct {
+    std::string document;
+    const char* named;
+  } cases[] = {
+      {R"({"format":1,"version":1,"entries":[]})", "not a tilestack-save document"},
+      {R"({"format":"tilestack-save","version":"1","entries":[]})", "unsupported version \"1\""},
+      {R"({"format":"tilestack-save","version":1.0,"entries":[]})", "unsupported version"},
+      {R"({"format":"tilestack-save","entries":[]})", "unsupported version"},
+      {R"({"format":"tilestack-save","version":1,"entries":{"key":"k"}})", "not a tilestack-save document"},
+      {R"({"format":"tilestack-save","version":)" + deep + R"(,"entries":[]})", "deeper than"},
+      {R"({"format":"tilestack-save","version":1,"entries":[{"key":"k","type":"string","value":)" + deep + "}]}",
+       "deeper than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.document.substr(0, 60));
+    ScratchDir::Write(file, c.document);
+    const Result r = Run({"import", file.string(), "--replace"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err.substr(0, 200);
+    EXPECT_EQ(Entries(_dir.Path()), std::vector<StoredEntry>{StoredEntry::Int("kept", 1)});
+  }
+  const Result set = Run({"set", "j", std::string(60000, '[') + std::string(60000, ']'), "--type", "json"});
+  EXPECT_EQ(set.status, 1);
+  EXPECT_NE(set.err.find("deeper than"), std::string::npos) << set.err;
+}
+
 TEST_F(SaveToolTest, WritingCommandsRefuseWhileTheGameHoldsTheDirectory) {
   { StoredSettings::Open(_dir.Path())->SetInt("KM_CurrentLevel", 3); }
   engine::DataDirLock game = engine::DataDirLock::Acquire(_dir.Path());
