@@ -16,13 +16,16 @@ const std::string kBin = TILESTACK_BINARY;
 TEST(Program, BadFlagsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"}, {"--window", "12"}, {"--window", "0x5"}, {"--frames", "-3"}, {"--frames"},
-      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"stray"}};
+      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"stray"},
+      // Out of range up front rather than overflowing later.
+      {"autoplay", "--levels", "1", "--seed", "4611686018427387904"}, {"autoplay", "--levels", "1", "--seed", "-1"},
+      {"shape", "--level", "2147483647"}, {"shape", "--levels", "2147483640-2147483647", "--stats"}};
   for (const auto& extra : cases) {
     std::vector<std::string> argv = {kBin};
     argv.insert(argv.end(), extra.begin(), extra.end());
     const auto r = RunProgram(argv);
-    EXPECT_EQ(r.status, 2) << extra[0];
-    EXPECT_NE(r.output.find("usage: tilestack"), std::string::npos) << extra[0];
+    EXPECT_EQ(r.status, 2) << extra.back();
+    EXPECT_NE(r.output.find("usage: tilestack"), std::string::npos) << extra.back();
   }
   const auto help = RunProgram({kBin, "--help"});
   EXPECT_EQ(help.status, 0);
