@@ -272,8 +272,17 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr, "tilestack: %s\n", lock.Message().c_str());
     return 1;
   }
-  // A damaged or unwritable save is logged by the store itself; the game plays on either way.
-  engine::StoredSettings::OpenShared(dataDir);
+  // A damaged or unwritable save is logged by the store itself, and the game plays on from what it
+  // could read. A save that is there but cannot be read at all is never replaced by a fresh game.
+  const engine::StoredSettings& store = *engine::StoredSettings::OpenShared(dataDir);
+  std::error_code ec;
+  if (store.Report().status == engine::StoredSettings::OpenStatus::Unavailable &&
+      std::filesystem::is_regular_file(store.File(), ec) && std::filesystem::file_size(store.File(), ec) > 0) {
+    std::fprintf(stderr, "tilestack: cannot read the save %s (%s); not starting, so it is not replaced by a new game\n",
+                 store.File().c_str(), store.Report().error.c_str());
+    engine::StoredSettings::CloseShared();
+    return 1;
+  }
   QIV::Saving::QIVSave::InitializeBridge();
   const int status = RunGame(o, started);
   QIV::Saving::QIVSave::Reset();

@@ -25,6 +25,7 @@
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/save/SaveManager.h"
+#include "game/save/SaveNotice.h"
 #include "sdk/enginehelpers/SoundManager.h"
 
 namespace game {
@@ -44,6 +45,7 @@ constexpr float kBoardMaxHeightFraction = 0.62f;
 constexpr float kHandY = -5.6f;
 constexpr float kHandSlot = 1.12f;
 constexpr float kMessageY = 1.4f;
+constexpr float kNoticeY = -7.3f;  // below the hand
 
 engine::TextRenderer& Label(engine::Scene& scene, const char* name, Vec3 at, const std::string& text, float size,
                             Color color, engine::Transform* parent = nullptr) {
@@ -227,6 +229,12 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   pauseLabel.gameObject().SetActive(false);
   ps->pauseMenu = &scene.CreateObject("Pause").AddComponent<PauseMenu>();
   ps->pauseMenu->label = &pauseLabel;
+
+  auto& noticeLabel = Label(scene, "SaveNoticeText", {0, kNoticeY, 0}, "", 0.34f, pal.Primary);
+  noticeLabel.sortingLayer = 20;
+  noticeLabel.gameObject().SetActive(false);
+  ps->saveNotice = &scene.CreateObject("SaveNotice").AddComponent<SaveNotice>();
+  ps->saveNotice->text = &noticeLabel;
 
   ps->boardBuilder = &builder;
   ps->boardInput = &input;

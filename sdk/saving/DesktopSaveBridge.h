@@ -34,6 +34,7 @@ class DesktopSaveBridge : public SaveBridge {
   double LoadDouble(const std::string& referenceKey) override;
   bool KeyExists(const std::string& referenceKey) override;
   std::string LoadNativeDataAsJSONString(const std::string& referenceKey) override;
+  std::string StorageProblem() override { return _settings->Problem(); }
 
   engine::StoredSettings& Settings() const { return *_settings; }
 

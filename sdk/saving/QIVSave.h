@@ -50,6 +50,8 @@ class QIVSave {
   static long double LoadDecimal(const std::string& key, long double defaultValue = 0);
 
   static bool KeyExists(const std::string& key);
+  // Why saves are not being kept right now (full disk, read-only save), or empty while they are.
+  static std::string StorageProblem();
   static std::string LoadNativeDataAsJSONString(const std::string& key, const std::string& defaultValue = "");
 
   template <class T>

@@ -25,6 +25,9 @@ class SaveBridge {
   virtual double LoadDouble(const std::string& referenceKey) = 0;
   virtual bool KeyExists(const std::string& referenceKey) = 0;
   virtual std::string LoadNativeDataAsJSONString(const std::string& referenceKey) = 0;
+  // Why saved values are not reaching durable storage right now, or empty while they are. After
+  // the product's slots, so native bridges keep their order.
+  virtual std::string StorageProblem() { return {}; }
 };
 
 }  // namespace QIV::Saving

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/storage/DataDirLock.h"
 #include "sdk/support/ScratchDir.h"
+#include "sdk/support/TinyDisk.h"
 
 namespace engine {
 namespace {
@@ -158,21 +159,39 @@ TEST(StoredSettingsTest, SaveFromANewerVersionIsLeftAlone) {
   EXPECT_FALSE(s->SetInt("k", 2));
 }
 
-TEST(StoredSettingsTest, UnusableDirectoryGivesAStoreThatRefusesWritesAndFindsNothing) {
+TEST(StoredSettingsTest, UnusableDirectoryHoldsWritesInMemoryAndSaysSoOnce) {
   ScratchDir dir;
   ScratchDir::Write(dir / "file", "x");  // a data directory below a plain file cannot be created
   LogCapture log;
   auto s = StoredSettings::Open(dir / "file" / "data");
   EXPECT_EQ(s->Report().status, StoredSettings::OpenStatus::Unavailable);
   EXPECT_FALSE(s->IsAvailable());
+  EXPECT_NE(s->Problem().find("no save can be made"), std::string::npos) << s->Problem();
+  // Not kept, so the write reports failure; but the session reads back what it wrote.
   EXPECT_FALSE(s->SetInt("k", 1));
-  EXPECT_FALSE(s->HasKey("k"));
-  EXPECT_FALSE(s->GetInt("k").has_value());
-  EXPECT_TRUE(s->All().empty());
+  EXPECT_FALSE(s->SetString("t", "x"));
+  EXPECT_EQ(s->GetInt("k"), 1);
+  EXPECT_FALSE(s->GetString("k").has_value());  // kinds still hold
+  EXPECT_TRUE(s->HasKey("t"));
+  EXPECT_EQ(s->All(), (std::vector<StoredEntry>{StoredEntry::Int("k", 1), StoredEntry::String("t", "x")}));
   EXPECT_FALSE(s->WriteAll({StoredEntry::Int("k", 1)}, false));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
 }
 
-TEST(StoredSettingsTest, FullDiskFailsTheWriteKeepsTheOldValueAndLogsOncePerKey) {
+TEST(StoredSettingsTest, SaveDirectoryInsteadOfAFileGivesOneLineAndAnInMemorySession) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / StoredSettings::FILE_NAME);
+  LogCapture log;
+  auto s = StoredSettings::Open(dir.Path());
+  EXPECT_EQ(s->Report().status, StoredSettings::OpenStatus::Unavailable);
+  EXPECT_FALSE(s->Problem().empty());
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(s->SetInt("k" + std::to_string(i), i));
+  EXPECT_EQ(s->GetInt("k7"), 7);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+  EXPECT_TRUE(std::filesystem::is_directory(dir / StoredSettings::FILE_NAME));
+}
+
+TEST(StoredSettingsTest, FullDiskHoldsWritesInMemoryWithOneLineAndWritesThemOnceThereIsRoom) {
   ScratchDir dir;
   auto s = StoredSettings::Open(dir.Path());
   ASSERT_TRUE(s->SetString("board", "old"));
@@ -183,18 +202,69 @@ TEST(StoredSettingsTest, FullDiskFailsTheWriteKeepsTheOldValueAndLogsOncePerKey)
   EXPECT_FALSE(s->SetString("board", big));
   EXPECT_FALSE(s->SetString("board", big));
   EXPECT_FALSE(s->SetString("hand", big));
-  EXPECT_EQ(log.Count(LogLevel::Error), 2);  // once for "board", once for "hand"
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();  // one line for the episode, not per key
   EXPECT_TRUE(log.Contains("\"board\""));
-  EXPECT_TRUE(log.Contains("\"hand\""));
-  EXPECT_EQ(s->GetString("board"), "old");
+  EXPECT_TRUE(log.Contains("full")) << log.Text();  // the real cause
+  EXPECT_FALSE(s->Problem().empty());
+  EXPECT_EQ(s->GetString("board"), big);  // play goes on with what was saved last
+  EXPECT_EQ(s->GetString("hand"), big);
 
-  // Room again: the write succeeds, and a later failure of the same key is news worth a line.
+  // Room again: the next write lands, and everything held is written with it.
   s->LimitPagesForTesting(100000);
-  EXPECT_TRUE(s->SetString("board", big));
-  s->LimitPagesForTesting(4);
-  EXPECT_FALSE(s->SetString("board", big + big));
-  EXPECT_EQ(log.Count(LogLevel::Error), 3);
-  EXPECT_EQ(s->CheckIntegrity(), "ok");
+  EXPECT_TRUE(s->SetInt("level", 6));
+  EXPECT_TRUE(s->Problem().empty());
+  s.reset();
+  auto reopened = StoredSettings::Open(dir.Path());
+  EXPECT_EQ(reopened->GetString("board"), big);
+  EXPECT_EQ(reopened->GetString("hand"), big);
+  EXPECT_EQ(reopened->GetInt("level"), 6);
+
+  // A later failure is a new episode, worth a new line.
+  reopened->LimitPagesForTesting(4);
+  EXPECT_FALSE(reopened->SetString("board", big + big));
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+  EXPECT_EQ(reopened->CheckIntegrity(), "ok");
+}
+
+TEST(StoredSettingsTest, ASaveOnAFullDiskIsShownReadOnlyNeverReplaced) {
+  tilestack::testing::TinyDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  const auto dir = disk / "data";
+  {
+    auto s = StoredSettings::Open(dir);
+    ASSERT_TRUE(s->SetInt("KM_CurrentLevel", 5));
+    ASSERT_TRUE(s->SetString("KM_BoardTrie", "{\"width\":6}"));
+  }
+  disk.Fill();
+  LogCapture log;
+  auto s = StoredSettings::Open(dir);
+  EXPECT_EQ(s->Report().status, StoredSettings::OpenStatus::ReadOnly) << s->Report().error;
+  EXPECT_EQ(s->GetInt("KM_CurrentLevel"), 5);
+  EXPECT_EQ(s->GetString("KM_BoardTrie"), "{\"width\":6}");
+  EXPECT_NE(s->Problem().find("can only be read"), std::string::npos) << s->Problem();
+  EXPECT_FALSE(s->Report().error.find("rollback") != std::string::npos) << s->Report().error;
+  // The session plays on: a win is read back, the file keeps the level-5 game.
+  EXPECT_FALSE(s->SetInt("KM_CurrentLevel", 6));
+  EXPECT_FALSE(s->SetString("KM_HandData", "[]"));
+  EXPECT_EQ(s->GetInt("KM_CurrentLevel"), 6);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+  s.reset();
+  std::filesystem::remove(disk / "filler");
+  EXPECT_EQ(StoredSettings::Open(dir)->GetInt("KM_CurrentLevel"), 5);
+}
+
+TEST(StoredSettingsTest, AFreshSaveOnAFullDiskNamesTheRealCause) {
+  tilestack::testing::TinyDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  std::filesystem::create_directory(disk / "data");
+  disk.Fill();
+  LogCapture log;
+  auto s = StoredSettings::Open(disk / "data");
+  EXPECT_NE(s->Report().status, StoredSettings::OpenStatus::Ok);
+  EXPECT_EQ(s->Report().error.find("no transaction is active"), std::string::npos) << s->Report().error;
+  EXPECT_FALSE(s->SetInt("k", 1));
+  EXPECT_EQ(s->GetInt("k"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
 }
 
 TEST(StoredSettingsTest, WriteAllIsAllOrNothing) {
