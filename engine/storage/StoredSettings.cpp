@@ -100,6 +100,18 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path
     }
   }
 
+  // Only a regular file is a save (a link to one is fine): a link to a device or to nowhere would
+  // have SQLite create files beside its target, outside the data directory.
+  const auto kind = std::filesystem::status(s->_file, ec).type();
+  const bool dangling = std::filesystem::is_symlink(s->_file, ec) && kind == std::filesystem::file_type::not_found;
+  if (dangling || (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular)) {
+    const std::string why = dangling ? "it is a link to nothing" : "it is not a regular file";
+    s->_report = {OpenStatus::Unavailable, {}, s->_file.string() + ": " + why};
+    s->_problem = "no save can be made (" + why + ")";
+    Log::Error(TAG, "cannot use " + s->_report.error + (options.readOnly ? "" : "; nothing will be kept"));
+    return s;
+  }
+
   std::string why;
   Attempt attempt = s->TryOpen(s->_file.string(), options, why);
   if (attempt == Attempt::Ok) return s;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <limits>
 
@@ -316,6 +318,54 @@ TEST(DataDirLockTest, SecondHolderIsRefusedWithTheOwnersPidUntilReleased) {
 
   first.Release();
   EXPECT_TRUE(DataDirLock::Acquire(dir.Path()).Held());
+}
+
+TEST(DataDirLockTest, TwoDirectoriesLinkedToOneSaveAreOneSave) {
+  ScratchDir real, a, b, other;
+  { StoredSettings::Open(real.Path())->SetInt("KM_CurrentLevel", 3); }
+  const auto save = real / StoredSettings::FILE_NAME;
+  std::filesystem::create_symlink(save, a / StoredSettings::FILE_NAME);
+  std::filesystem::create_symlink(save, b / StoredSettings::FILE_NAME);
+
+  DataDirLock first = DataDirLock::Acquire(a.Path());
+  ASSERT_TRUE(first.Held()) << first.Message();
+  EXPECT_EQ(StoredSettings::Open(a.Path())->GetInt("KM_CurrentLevel"), 3);  // a link to a save is fine
+  DataDirLock second = DataDirLock::Acquire(b.Path());
+  EXPECT_FALSE(second.Held());
+  EXPECT_NE(second.Message().find("already using the save " + std::filesystem::canonical(save).string()),
+            std::string::npos)
+      << second.Message();
+  EXPECT_TRUE(DataDirLock::Acquire(other.Path()).Held());  // an unrelated save is not held
+  first.Release();
+  EXPECT_TRUE(DataDirLock::Acquire(b.Path()).Held());
+}
+
+TEST(StoredSettingsTest, OnlyARegularFileIsOpenedAsTheSave) {
+  ScratchDir dir, elsewhere;
+  const auto save = dir / StoredSettings::FILE_NAME;
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/null", save); }},
+      {"a link to nothing", [&] { std::filesystem::create_symlink(elsewhere / "missing.sqlite3", save); }},
+      {"a directory", [&] { std::filesystem::create_directory(save); }},
+      {"a pipe", [&] { mkfifo(save.c_str(), 0600); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(save);
+    c.make();
+    LogCapture log;
+    auto s = StoredSettings::Open(dir.Path());
+    EXPECT_EQ(s->Report().status, StoredSettings::OpenStatus::Unavailable);
+    EXPECT_FALSE(s->SetInt("k", 1));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+    // Nothing is made beside the link's target, nor beside the link.
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+    EXPECT_FALSE(std::filesystem::exists("/dev/null-journal"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "save.sqlite3-wal"));
+  }
 }
 
 }  // namespace
