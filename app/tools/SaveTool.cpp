@@ -51,6 +51,52 @@ std::string Shown(const StoredEntry& e) {
 
 std::string Raw(const StoredEntry& e) { return e.kind == StoredKind::String ? e.stringValue : Shown(e); }
 
+bool IsUtf8(const std::string& text) {
+  try {
+    (void)Json(text).dump();
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
+}
+
+// Text that is not UTF-8 cannot be a JSON string; the export carries its bytes as hex instead.
+std::string ToHex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    out += digits[(static_cast<unsigned char>(c) >> 4) & 0xf];
+    out += digits[static_cast<unsigned char>(c) & 0xf];
+  }
+  return out;
+}
+
+std::optional<std::string> FromHex(const std::string& hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return out;
+}
+
+// A float entry holds what SaveFloat stores: a 32-bit float. A number that becomes infinite or
+// zero on the way does not fit.
+bool FitsFloat(double v) {
+  const float f = static_cast<float>(v);
+  return std::isinf(v) == std::isinf(f) && (v == 0 || f != 0);
+}
+
 // The entry the game would have written for `value` saved as `type`, or why it cannot be one.
 std::optional<StoredEntry> EntryFor(const std::string& key, const std::string& type, const std::string& value,
                                     std::string& why) {
@@ -73,6 +119,10 @@ std::optional<StoredEntry> EntryFor(const std::string& key, const std::string& t
     const auto v = NumberText::ParseDouble(value);
     if (!v || std::isnan(*v)) {
       why = "\"" + value + "\" is not a number";
+      return std::nullopt;
+    }
+    if (!FitsFloat(*v)) {
+      why = "\"" + value + "\" does not fit a 32-bit float";
       return std::nullopt;
     }
     return StoredEntry::Float(key, static_cast<double>(static_cast<float>(*v)));  // as SaveFloat stores it
@@ -137,8 +187,8 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
   for (const Json& item : *list) {
     const std::string where = "entry " + std::to_string(index++);
     if (!item.is_object() || !item.contains("key") || !item["key"].is_string() || !item.contains("type") ||
-        !item["type"].is_string() || !item.contains("value")) {
-      problems.push_back(where + ": needs \"key\" (text), \"type\" and \"value\"");
+        !item["type"].is_string() || item.contains("value") == item.contains("value_hex")) {
+      problems.push_back(where + ": needs \"key\" (text), \"type\" and one of \"value\" or \"value_hex\"");
       continue;
     }
     const std::string key = item["key"].get<std::string>();
@@ -148,6 +198,20 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
       continue;
     }
     const auto kind = StoredEntry::ParseKind(item["type"].get<std::string>());
+    if (kind == StoredKind::String && item.contains("value_hex")) {
+      const Json& hex = item["value_hex"];
+      const auto bytes = hex.is_string() ? FromHex(hex.get<std::string>()) : std::nullopt;
+      if (!bytes) {
+        problems.push_back(label + ": \"value_hex\" must be text of hex digit pairs");
+      } else {
+        entries.push_back(StoredEntry::String(key, *bytes));
+      }
+      continue;
+    }
+    if (!item.contains("value")) {
+      problems.push_back(label + ": \"value_hex\" is only for string entries");
+      continue;
+    }
     const Json& value = item["value"];
     if (!kind) {
       problems.push_back(label + ": type must be int, float or string");
@@ -160,7 +224,9 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
         entries.push_back(StoredEntry::Int(key, value.get<int64_t>()));
       }
     } else if (*kind == StoredKind::Float) {
-      if (value.is_number()) {
+      if (value.is_number() && (!std::isfinite(value.get<double>()) || !FitsFloat(value.get<double>()))) {
+        problems.push_back(label + ": " + value.dump() + " does not fit a 32-bit float");
+      } else if (value.is_number()) {
         entries.push_back(StoredEntry::Float(key, value.get<double>()));
       } else if (value == "Infinity" || value == "-Infinity") {
         entries.push_back(StoredEntry::Float(key, value == "Infinity" ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity()));
@@ -185,7 +251,13 @@ Json ExportDocument(const std::vector<StoredEntry>& entries) {
       case StoredKind::Float:
         item["value"] = std::isinf(e.floatValue) ? Json(FloatText(e.floatValue)) : Json(e.floatValue);
         break;
-      case StoredKind::String: item["value"] = e.stringValue; break;
+      case StoredKind::String:
+        if (IsUtf8(e.stringValue)) {
+          item["value"] = e.stringValue;
+        } else {
+          item["value_hex"] = ToHex(e.stringValue);
+        }
+        break;
     }
     doc["entries"].push_back(std::move(item));
   }

@@ -82,7 +82,7 @@ TEST_F(SaveToolTest, ValuesThatDoNotFitTheirTypeAreRefusedAndNothingChanges) {
   ASSERT_EQ(Run({"set", "k", "1", "--type", "int"}).status, 0);
   for (const auto& [type, value] : std::vector<std::pair<std::string, std::string>>{
            {"int", "12x"}, {"int", "3000000000"}, {"bool", "yes"}, {"float", "NaN"}, {"long", "1.5"},
-           {"double", "abc"}, {"json", "{\"a\":"}}) {
+           {"double", "abc"}, {"json", "{\"a\":"}, {"float", "1e39"}, {"float", "-1e39"}, {"float", "1e-50"}}) {
     const Result r = Run({"set", "k", value, "--type", type});
     EXPECT_EQ(r.status, 1) << type << " " << value;
     EXPECT_NE(r.err.find("not saved"), std::string::npos);
@@ -122,6 +122,7 @@ TEST_F(SaveToolTest, ExportThenImportReproducesTheSave) {
     s->SetFloat("f", 0.1);
     s->SetFloat("inf", -INFINITY);
     s->SetString("s", "caf\xC3\xA9\n\"quoted\"");
+    s->SetString("bytes", std::string("not \xFF\xFE text\0!", 12));  // not UTF-8: kept byte for byte
   }
   const auto backup = _dir / "backup.json";
   ASSERT_EQ(Run({"export", backup.string()}).status, 0);
@@ -130,7 +131,7 @@ TEST_F(SaveToolTest, ExportThenImportReproducesTheSave) {
   { StoredSettings::Open(other.Path())->SetInt("stale", 1); }
   const Result merged = Run({"import", backup.string()}, other.Path());
   ASSERT_EQ(merged.status, 0) << merged.err;
-  EXPECT_EQ(Entries(other.Path()).size(), 5u);  // merged beside "stale"
+  EXPECT_EQ(Entries(other.Path()).size(), 6u);  // merged beside "stale"
   ASSERT_EQ(Run({"import", backup.string(), "--replace"}, other.Path()).status, 0);
   EXPECT_EQ(Entries(other.Path()), Entries(_dir.Path()));
 }
@@ -145,10 +146,13 @@ TEST_F(SaveToolTest, ImportChecksEveryEntryBeforeWritingAny) {
       {"key":"f","type":"float","value":"fast"},
       {"key":"s","type":"string","value":5},
       {"key":"t","type":"blob","value":""},
+      {"key":"huge","type":"float","value":1e39},
+      {"key":"hex","type":"string","value_hex":"abc"},
       {"type":"int","value":1}]})");
   const Result r = Run({"import", file.string(), "--replace"});
   EXPECT_EQ(r.status, 1);
-  for (const char* named : {"too-big", "appears twice", "\"f\"", "\"s\"", "\"t\"", "entry 6", "nothing imported"}) {
+  for (const char* named : {"too-big", "appears twice", "\"f\"", "\"s\"", "\"t\"", "\"huge\"", "\"hex\"", "entry 8",
+                            "nothing imported"}) {
     EXPECT_NE(r.err.find(named), std::string::npos) << named << " in:\n" << r.err;
   }
   EXPECT_EQ(Entries(_dir.Path()), std::vector<StoredEntry>{StoredEntry::Int("kept", 1)});
