@@ -244,6 +244,12 @@ int RunApp(int argc, char** argv) {
 
   const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   engine::Device::SetDataDirectory(dataDir);
+  const bool needsSave = o.command.empty() || o.command == "save";
+  if (needsSave && dataDir.empty()) {
+    std::fprintf(stderr, "tilestack: no home directory to keep the save in (neither XDG_DATA_HOME nor HOME is an "
+                         "absolute path, and the account has none); give one with --data-dir DIR\n");
+    return 1;
+  }
 
   if (o.command == "shape") return RunShapeTool(o.commandArgs);
   if (o.command == "autoplay") return RunAutoplayTool(o.commandArgs, o);

@@ -55,6 +55,16 @@ TEST(Program, UnusableDataDirOrMissingFontsExitOneWithThePath) {
   EXPECT_NE(r.output.find("/no/fonts/"), std::string::npos) << r.output;
 }
 
+TEST(Program, WithoutHomeTheSaveGoesToTheAccountsHomeNotTheCurrentDirectory) {
+  TempDir dir;
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.path());
+  const auto r = RunProgram({kBin, "save", "list"}, {"HOME=", "XDG_DATA_HOME="});
+  std::filesystem::current_path(cwd);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/tilestack-data")) << r.output;
+  EXPECT_EQ(r.output.find("tilestack-data"), std::string::npos) << r.output;
+}
+
 TEST(Program, HeadlessRunsAnyScreenSizeAndWritesAScreenshot) {
   TempDir dir;
   for (const char* size : {"1x1", "3000x200", "540x960"}) {
