@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/Image.h"
@@ -63,6 +64,25 @@ TEST(Program, WithoutHomeTheSaveGoesToTheAccountsHomeNotTheCurrentDirectory) {
   std::filesystem::current_path(cwd);
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/tilestack-data")) << r.output;
   EXPECT_EQ(r.output.find("tilestack-data"), std::string::npos) << r.output;
+}
+
+TEST(Program, ADamagedIconFontIsOneLineNamingItAndExitOne) {
+  TempDir dir;
+  const std::string fonts = dir.path() + "/fonts";
+  std::filesystem::create_directories(fonts + "/dejavu");
+  std::filesystem::create_directories(fonts + "/font-awesome");
+  for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    std::filesystem::copy_file(std::string(TILESTACK_FONT_DIR) + "/dejavu/" + face, fonts + "/dejavu/" + face);
+  }
+  // Cut short: the file still opens, but most glyphs are gone.
+  const std::string icons = fonts + "/font-awesome/fontawesome-webfont.ttf";
+  std::filesystem::copy_file(std::string(TILESTACK_FONT_DIR) + "/font-awesome/fontawesome-webfont.ttf", icons);
+  std::filesystem::resize_file(icons, 30000);
+  const auto r = RunProgram({kBin, "--headless", "--frames", "3", "--data-dir", dir.path() + "/d"},
+                            {"TILESTACK_FONT_DIR=" + fonts});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find(icons), std::string::npos) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;  // the first-frame note and the error
 }
 
 TEST(Program, HeadlessRunsAnyScreenSizeAndWritesAScreenshot) {
