@@ -1,7 +1,9 @@
 #include "engine/Assets.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/JsonText.h"
@@ -65,7 +67,11 @@ int AssetReader::Int(const nlohmann::ordered_json& obj, const std::string& point
 float AssetReader::Float(const nlohmann::ordered_json& obj, const std::string& pointer, const char* name) const {
   const auto& v = Member(obj, pointer, name);
   if (!v.is_number()) Fail(pointer + "/" + name, "expected a number");
-  return v.get<float>();
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    Fail(pointer + "/" + name, v.dump() + " is beyond a 32-bit float");
+  }
+  return static_cast<float>(d);
 }
 
 bool AssetReader::Bool(const nlohmann::ordered_json& obj, const std::string& pointer, const char* name) const {
