@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/JsonText.h"
 #include "engine/storage/DataDirLock.h"
@@ -245,6 +246,9 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
 Json ExportDocument(const std::vector<StoredEntry>& entries) {
   Json doc = {{"format", EXPORT_FORMAT}, {"version", EXPORT_VERSION}, {"entries", Json::array()}};
   for (const StoredEntry& e : entries) {
+    // A key is JSON text in the document; one that is not UTF-8 (only a hand edit makes one) could
+    // not come back the same, so the export stops and names it.
+    if (!IsUtf8(e.key)) throw std::runtime_error("the key with bytes " + ToHex(e.key) + " is not UTF-8 text");
     Json item = {{"key", e.key}, {"type", StoredEntry::KindName(e.kind)}};
     switch (e.kind) {
       case StoredKind::Int: item["value"] = e.intValue; break;
@@ -361,7 +365,13 @@ int Export(Session& session, const std::string& file, std::ostream& out, std::os
   StoredSettings* s = session.OpenForReading();
   if (!s) return 1;
   const std::vector<StoredEntry> entries = s->All();
-  const std::string text = ExportDocument(entries).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  std::string text;
+  try {
+    text = SaveTool::ExportText(entries);
+  } catch (const std::exception& e) {
+    err << "nothing exported: " << e.what() << "\n";
+    return 1;
+  }
   if (file == "-") {
     out << text;
     return 0;
@@ -404,15 +414,8 @@ int Import(Session& session, const std::string& file, bool replace, std::ostream
   }
   std::stringstream text;
   text << f.rdbuf();
-  Json doc;
-  try {
-    doc = engine::JsonText::Parse(text.str(), limits);
-  } catch (const std::exception& e) {
-    err << file << ": not valid JSON: " << e.what() << "\n";
-    return 1;
-  }
   std::vector<std::string> problems;
-  const std::vector<StoredEntry> entries = ReadExport(doc, problems);
+  const std::vector<StoredEntry> entries = SaveTool::ReadDocument(text.str(), problems);
   if (!problems.empty()) {
     for (const auto& p : problems) err << file << ": " << p << "\n";
     err << "nothing imported\n";
@@ -429,6 +432,22 @@ int Import(Session& session, const std::string& file, bool replace, std::ostream
 }
 
 }  // namespace
+
+std::string SaveTool::ExportText(const std::vector<StoredEntry>& entries) {
+  // Strings that are not UTF-8 were moved to "value_hex", so nothing here needs replacing.
+  return ExportDocument(entries).dump(2) + "\n";
+}
+
+std::vector<StoredEntry> SaveTool::ReadDocument(const std::string& text, std::vector<std::string>& problems) {
+  Json doc;
+  try {
+    doc = engine::JsonText::Parse(text);
+  } catch (const std::exception& e) {
+    problems.push_back(std::string("not valid JSON: ") + e.what());
+    return {};
+  }
+  return ReadExport(doc, problems);
+}
 
 const char* SaveTool::Usage() {
   return "usage: tilestack save list\n"

@@ -126,6 +126,13 @@ TEST_F(SaveToolTest, ExportThenImportReproducesTheSave) {
   }
   const auto backup = _dir / "backup.json";
   ASSERT_EQ(Run({"export", backup.string()}).status, 0);
+  {
+    ScratchDir odd;
+    StoredSettings::Open(odd.Path())->SetInt("key \xFF", 1);  // only a hand edit makes such a key
+    const Result refused = Run({"export", (odd / "b.json").string()}, odd.Path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("6b657920ff"), std::string::npos) << refused.err;
+  }
 
   ScratchDir other;
   { StoredSettings::Open(other.Path())->SetInt("stale", 1); }
