@@ -239,6 +239,12 @@ int RunApp(int argc, char** argv) {
 
   const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   engine::Device::SetDataDirectory(dataDir);
+  const bool needsSave = o.command.empty() || o.command == "save";
+  if (needsSave && dataDir.empty()) {
+    std::fprintf(stderr, "tilestack: no home directory to keep the save in (neither XDG_DATA_HOME nor HOME is an "
+                         "absolute path, and the account has none); give one with --data-dir DIR\n");
+    return 1;
+  }
 
   if (o.command == "shape") return RunShapeTool(o.commandArgs);
   if (o.command == "autoplay") return RunAutoplayTool(o.commandArgs, o);
@@ -276,6 +282,16 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
   game::ApplicationContext context({dataDir});
+  // A damaged or unwritable save is logged by the store itself, and the game plays on from what it
+  // could read. A save that is there but cannot be read at all is never replaced by a fresh game.
+  const engine::StoredSettings& store = context.Store();
+  std::error_code ec;
+  if (store.Report().status == engine::StoredSettings::OpenStatus::Unavailable &&
+      std::filesystem::is_regular_file(store.File(), ec) && std::filesystem::file_size(store.File(), ec) > 0) {
+    std::fprintf(stderr, "tilestack: cannot read the save %s (%s); not starting, so it is not replaced by a new game\n",
+                 store.File().c_str(), store.Report().error.c_str());
+    return 1;
+  }
   return RunGame(o, std::move(script), started, context);
 }
 

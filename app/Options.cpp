@@ -1,7 +1,11 @@
 #include "app/Options.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdlib>
+#include <vector>
 
 namespace tilestack {
 namespace {
@@ -180,10 +184,25 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
   return true;
 }
 
+std::string DefaultDataDir(const char* xdgDataHome, const char* home, const std::string& accountHome) {
+  // Only absolute paths: a relative one would put the save wherever the game happens to start,
+  // and the next start elsewhere would look like lost progress.
+  const auto absolute = [](const char* p) { return p && p[0] == '/'; };
+  if (absolute(xdgDataHome)) return std::string(xdgDataHome) + "/tilestack";
+  if (absolute(home)) return std::string(home) + "/.local/share/tilestack";
+  if (absolute(accountHome.c_str())) return accountHome + "/.local/share/tilestack";
+  return {};
+}
+
 std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/tilestack";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tilestack";
-  return "./tilestack-data";
+  std::string accountHome;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
+    accountHome = found->pw_dir;
+  }
+  return DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), accountHome);
 }
 
 }  // namespace tilestack

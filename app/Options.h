@@ -36,7 +36,9 @@ bool ParseSize(const std::string& text, int& w, int& h);
 // "phone", "tablet" or "WxH@DPI".
 bool ApplyDevice(const std::string& text, Options& out);
 const char* UsageText();
-// $XDG_DATA_HOME/tilestack, else $HOME/.local/share/tilestack.
+// $XDG_DATA_HOME/tilestack, else $HOME/.local/share/tilestack, else the same under the account's
+// home from the password database; each only when absolute. Empty when there is none.
 std::string DefaultDataDir();
+std::string DefaultDataDir(const char* xdgDataHome, const char* home, const std::string& accountHome);
 
 }  // namespace tilestack

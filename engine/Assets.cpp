@@ -1,7 +1,12 @@
 #include "engine/Assets.h"
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+
+#include "engine/JsonText.h"
 
 namespace engine {
 namespace {
@@ -27,10 +32,19 @@ nlohmann::ordered_json Assets::LoadJson(std::string_view relative) {
 nlohmann::ordered_json Assets::LoadJsonFile(const std::string& path, const std::string& displayName) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw AssetError(displayName, "", "cannot open " + path);
+  const JsonLimits limits;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > limits.maxBytes) {
+    throw AssetError(displayName, "", "file of " + std::to_string(size) + " bytes is over the limit of " +
+                                          std::to_string(limits.maxBytes));
+  }
   std::stringstream buffer;
   buffer << in.rdbuf();
   try {
-    return nlohmann::ordered_json::parse(buffer.str());
+    return JsonText::Parse(buffer.str(), limits);
+  } catch (const JsonTextError& e) {
+    throw AssetError(displayName, "", e.what());
   } catch (const nlohmann::json::parse_error& e) {
     throw AssetError(displayName, "", std::string("not valid JSON: ") + e.what());
   }
@@ -53,7 +67,11 @@ int AssetReader::Int(const nlohmann::ordered_json& obj, const std::string& point
 float AssetReader::Float(const nlohmann::ordered_json& obj, const std::string& pointer, const char* name) const {
   const auto& v = Member(obj, pointer, name);
   if (!v.is_number()) Fail(pointer + "/" + name, "expected a number");
-  return v.get<float>();
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    Fail(pointer + "/" + name, v.dump() + " is beyond a 32-bit float");
+  }
+  return static_cast<float>(d);
 }
 
 bool AssetReader::Bool(const nlohmann::ordered_json& obj, const std::string& pointer, const char* name) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The seam between the scene and a backend (a window, or nothing). A backend feeds input and
 // focus into the scene, supplies frame times, and draws a sorted DrawList through the camera.
+#include <algorithm>
 #include <string>
 
 #include "engine/Camera.h"
@@ -19,6 +20,20 @@ struct PlatformConfig {
   // Simulated notch / home-indicator insets in window points (--device).
   float insetTop = 0, insetBottom = 0, insetLeft = 0, insetRight = 0;
   bool vsync = true;
+
+  // The same screen scaled down, keeping its shape and insets, to fit maxWidth x maxHeight; the
+  // config itself when it already fits (or a bound is not positive).
+  PlatformConfig FittedWithin(int maxWidth, int maxHeight) const {
+    if (maxWidth <= 0 || maxHeight <= 0 || (width <= maxWidth && height <= maxHeight)) return *this;
+    const double k = std::min(static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height);
+    PlatformConfig fitted = *this;
+    fitted.width = std::max(1, static_cast<int>(width * k));
+    fitted.height = std::max(1, static_cast<int>(height * k));
+    for (float* inset : {&fitted.insetTop, &fitted.insetBottom, &fitted.insetLeft, &fitted.insetRight}) {
+      *inset = static_cast<float>(static_cast<double>(*inset) * k);
+    }
+    return fitted;
+  }
 };
 
 class Platform {

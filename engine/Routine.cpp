@@ -96,6 +96,8 @@ void RoutineScheduler::Clear() {
     if (s->root) s->root.destroy();
   }
   _states.clear();
+  _perOwner.clear();
+  _maybeDead = false;
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner, const Time& time) {
@@ -109,6 +111,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner, const T
   state->root.promise().state = state.get();
   RoutineState& ref = *state;
   _states.push_back(std::move(state));
+  ++_perOwner[owner];
   Resume(ref, time);  // runs to its first wait now
   if (!_inTick && _resumeDepth == 0) Collect();
   return {ref.id};
@@ -123,6 +126,7 @@ void RoutineScheduler::Resume(RoutineState& state, const Time& time) {
   ++_resumeDepth;  // a routine may stop itself or start others; frames are freed only outside
   leaf.resume();
   --_resumeDepth;
+  if (state.finished || state.stopped) _maybeDead = true;
   RoutineClock::Current() = previous;
 }
 
@@ -152,11 +156,15 @@ void RoutineScheduler::Tick(const Time& time) {
 }
 
 void RoutineScheduler::Collect() {
+  if (!_maybeDead) return;
+  _maybeDead = false;
   auto dead = [](const std::unique_ptr<RoutineState>& s) { return s->finished || s->stopped; };
-  if (std::none_of(_states.begin(), _states.end(), dead)) return;
   // In place, keeping start order: no allocation on the per-frame path.
   for (auto& s : _states) {
-    if (dead(s)) s->root.destroy();
+    if (!dead(s)) continue;
+    s->root.destroy();
+    const auto owned = _perOwner.find(s->owner);
+    if (owned != _perOwner.end() && --owned->second == 0) _perOwner.erase(owned);
   }
   _states.erase(std::remove_if(_states.begin(), _states.end(), dead), _states.end());
 }
@@ -164,14 +172,20 @@ void RoutineScheduler::Collect() {
 void RoutineScheduler::Stop(RoutineHandle handle) {
   if (!handle.Valid()) return;
   for (auto& s : _states) {
-    if (s->id == handle.id) s->stopped = true;
+    if (s->id == handle.id) MarkStopped(*s);
   }
   if (!_inTick && _resumeDepth == 0) Collect();
 }
 
+void RoutineScheduler::MarkStopped(RoutineState& state) {
+  state.stopped = true;
+  _maybeDead = true;
+}
+
 void RoutineScheduler::StopAllOf(const Component* owner) {
+  if (!_perOwner.contains(owner)) return;
   for (auto& s : _states) {
-    if (s->owner == owner) s->stopped = true;
+    if (s->owner == owner) MarkStopped(*s);
   }
   if (!_inTick && _resumeDepth == 0) Collect();
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -143,7 +144,14 @@ class RoutineScheduler {
   static bool Ready(const Routine::promise_type& p, const Time& time);
   void Resume(RoutineState& state, const Time& time);
   void Collect();
+  void MarkStopped(RoutineState& state);
   std::vector<std::unique_ptr<RoutineState>> _states;
+  // Stored states per owner: a component without routines (every new tile display being parked
+  // in its pool) is passed over without scanning every other routine.
+  std::unordered_map<const Component*, uint32_t> _perOwner;
+  // Set when a state may have ended since the last sweep; a sweep with nothing to do costs nothing,
+  // so starting or stopping one routine stays constant time however many others run.
+  bool _maybeDead = false;
   uint32_t _nextId = 1;
   bool _inTick = false;
   int _resumeDepth = 0;

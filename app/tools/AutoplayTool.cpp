@@ -27,7 +27,8 @@ namespace {
 const char* kUsage =
     "usage: tilestack autoplay --levels N [--seed S] [--strategy greedy|random] [--window [WxH]]\n"
     "  plays N levels headless through the real input path (a lost level is retried and counts as\n"
-    "  one played); prints each level and a summary. The player's save is not touched.\n";
+    "  one played); prints each level and a summary. The player's save is not touched.\n"
+    "  S is a whole number 0 .. 4294967295.\n";
 
 double ResidentMegabytes() {
   std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -56,7 +57,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
       return 0;
     } else if (a == "--levels" && hasValue && ParseNumber(args[i + 1], levels) && levels > 0) {
       ++i;
-    } else if (a == "--seed" && hasValue && ParseNumber(args[i + 1], seed)) {
+    } else if (a == "--seed" && hasValue && ParseNumber(args[i + 1], seed) && seed >= 0 && seed <= UINT32_MAX) {
       ++i;
     } else if (a == "--strategy" && hasValue && (args[i + 1] == "greedy" || args[i + 1] == "random")) {
       strategy = args[++i] == "greedy" ? AutoplayStrategy::Greedy : AutoplayStrategy::Random;

@@ -158,7 +158,12 @@ int RunCatalogueTool(const std::vector<std::string>& args) {
   int status = 0;
   {
     game::IconAtlas atlas;
-    atlas.Bake(*catalogue, iconFont);
+    try {
+      atlas.Bake(*catalogue, iconFont);
+    } catch (const engine::AssetError& e) {
+      std::cerr << "tilestack catalogue: " << e.what() << "\n";
+      return 1;
+    }
     const float ppu = o.ppu > 0 ? static_cast<float>(o.ppu) : atlas.PixelsPerUnit();
 
     game::PaletteManager::ResetForTests();

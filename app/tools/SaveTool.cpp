@@ -11,7 +11,9 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
+#include "engine/JsonText.h"
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
 #include "sdk/saving/NumberText.h"
@@ -50,6 +52,52 @@ std::string Shown(const StoredEntry& e) {
 
 std::string Raw(const StoredEntry& e) { return e.kind == StoredKind::String ? e.stringValue : Shown(e); }
 
+bool IsUtf8(const std::string& text) {
+  try {
+    (void)Json(text).dump();
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
+}
+
+// Text that is not UTF-8 cannot be a JSON string; the export carries its bytes as hex instead.
+std::string ToHex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    out += digits[(static_cast<unsigned char>(c) >> 4) & 0xf];
+    out += digits[static_cast<unsigned char>(c) & 0xf];
+  }
+  return out;
+}
+
+std::optional<std::string> FromHex(const std::string& hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return out;
+}
+
+// A float entry holds what SaveFloat stores: a 32-bit float. A number that becomes infinite or
+// zero on the way does not fit.
+bool FitsFloat(double v) {
+  const float f = static_cast<float>(v);
+  return std::isinf(v) == std::isinf(f) && (v == 0 || f != 0);
+}
+
 // The entry the game would have written for `value` saved as `type`, or why it cannot be one.
 std::optional<StoredEntry> EntryFor(const std::string& key, const std::string& type, const std::string& value,
                                     std::string& why) {
@@ -72,6 +120,10 @@ std::optional<StoredEntry> EntryFor(const std::string& key, const std::string& t
     const auto v = NumberText::ParseDouble(value);
     if (!v || std::isnan(*v)) {
       why = "\"" + value + "\" is not a number";
+      return std::nullopt;
+    }
+    if (!FitsFloat(*v)) {
+      why = "\"" + value + "\" does not fit a 32-bit float";
       return std::nullopt;
     }
     return StoredEntry::Float(key, static_cast<double>(static_cast<float>(*v)));  // as SaveFloat stores it
@@ -102,7 +154,7 @@ std::optional<StoredEntry> EntryFor(const std::string& key, const std::string& t
   }
   if (type == "json") {
     try {
-      return StoredEntry::String(key, Json::parse(value).dump());
+      return StoredEntry::String(key, engine::JsonText::Parse(value).dump());
     } catch (const std::exception& e) {
       why = std::string("not valid JSON: ") + e.what();
       return std::nullopt;
@@ -114,23 +166,30 @@ std::optional<StoredEntry> EntryFor(const std::string& key, const std::string& t
 // Entries of an export document; every problem is collected so one run reports them all.
 std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& problems) {
   std::vector<StoredEntry> entries;
-  if (!doc.is_object() || doc.value("format", "") != EXPORT_FORMAT || !doc.contains("entries") ||
-      !doc["entries"].is_array()) {
+  // Members are looked at only after their JSON type is known: a typed read of the wrong type throws.
+  const auto member = [&](const char* name) -> const Json* {
+    const auto it = doc.is_object() ? doc.find(name) : doc.end();
+    return doc.is_object() && it != doc.end() ? &*it : nullptr;
+  };
+  const Json* format = member("format");
+  const Json* list = member("entries");
+  if (!format || !format->is_string() || format->get<std::string>() != EXPORT_FORMAT || !list || !list->is_array()) {
     problems.push_back(std::string("not a ") + EXPORT_FORMAT + " document (expected {\"format\": \"" + EXPORT_FORMAT +
                        "\", \"entries\": [...]})");
     return entries;
   }
-  if (doc.value("version", 0) != EXPORT_VERSION) {
-    problems.push_back("unsupported version " + doc.value("version", Json()).dump());
+  const Json* version = member("version");
+  if (!version || !version->is_number_integer() || *version != EXPORT_VERSION) {
+    problems.push_back("unsupported version " + (version ? version->dump() : std::string("(missing)")));
     return entries;
   }
   std::set<std::string> seen;
   size_t index = 0;
-  for (const Json& item : doc["entries"]) {
+  for (const Json& item : *list) {
     const std::string where = "entry " + std::to_string(index++);
     if (!item.is_object() || !item.contains("key") || !item["key"].is_string() || !item.contains("type") ||
-        !item["type"].is_string() || !item.contains("value")) {
-      problems.push_back(where + ": needs \"key\" (text), \"type\" and \"value\"");
+        !item["type"].is_string() || item.contains("value") == item.contains("value_hex")) {
+      problems.push_back(where + ": needs \"key\" (text), \"type\" and one of \"value\" or \"value_hex\"");
       continue;
     }
     const std::string key = item["key"].get<std::string>();
@@ -140,6 +199,20 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
       continue;
     }
     const auto kind = StoredEntry::ParseKind(item["type"].get<std::string>());
+    if (kind == StoredKind::String && item.contains("value_hex")) {
+      const Json& hex = item["value_hex"];
+      const auto bytes = hex.is_string() ? FromHex(hex.get<std::string>()) : std::nullopt;
+      if (!bytes) {
+        problems.push_back(label + ": \"value_hex\" must be text of hex digit pairs");
+      } else {
+        entries.push_back(StoredEntry::String(key, *bytes));
+      }
+      continue;
+    }
+    if (!item.contains("value")) {
+      problems.push_back(label + ": \"value_hex\" is only for string entries");
+      continue;
+    }
     const Json& value = item["value"];
     if (!kind) {
       problems.push_back(label + ": type must be int, float or string");
@@ -152,7 +225,9 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
         entries.push_back(StoredEntry::Int(key, value.get<int64_t>()));
       }
     } else if (*kind == StoredKind::Float) {
-      if (value.is_number()) {
+      if (value.is_number() && (!std::isfinite(value.get<double>()) || !FitsFloat(value.get<double>()))) {
+        problems.push_back(label + ": " + value.dump() + " does not fit a 32-bit float");
+      } else if (value.is_number()) {
         entries.push_back(StoredEntry::Float(key, value.get<double>()));
       } else if (value == "Infinity" || value == "-Infinity") {
         entries.push_back(StoredEntry::Float(key, value == "Infinity" ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity()));
@@ -171,13 +246,22 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
 Json ExportDocument(const std::vector<StoredEntry>& entries) {
   Json doc = {{"format", EXPORT_FORMAT}, {"version", EXPORT_VERSION}, {"entries", Json::array()}};
   for (const StoredEntry& e : entries) {
+    // A key is JSON text in the document; one that is not UTF-8 (only a hand edit makes one) could
+    // not come back the same, so the export stops and names it.
+    if (!IsUtf8(e.key)) throw std::runtime_error("the key with bytes " + ToHex(e.key) + " is not UTF-8 text");
     Json item = {{"key", e.key}, {"type", StoredEntry::KindName(e.kind)}};
     switch (e.kind) {
       case StoredKind::Int: item["value"] = e.intValue; break;
       case StoredKind::Float:
         item["value"] = std::isinf(e.floatValue) ? Json(FloatText(e.floatValue)) : Json(e.floatValue);
         break;
-      case StoredKind::String: item["value"] = e.stringValue; break;
+      case StoredKind::String:
+        if (IsUtf8(e.stringValue)) {
+          item["value"] = e.stringValue;
+        } else {
+          item["value_hex"] = ToHex(e.stringValue);
+        }
+        break;
     }
     doc["entries"].push_back(std::move(item));
   }
@@ -281,7 +365,13 @@ int Export(Session& session, const std::string& file, std::ostream& out, std::os
   StoredSettings* s = session.OpenForReading();
   if (!s) return 1;
   const std::vector<StoredEntry> entries = s->All();
-  const std::string text = ExportDocument(entries).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  std::string text;
+  try {
+    text = SaveTool::ExportText(entries);
+  } catch (const std::exception& e) {
+    err << "nothing exported: " << e.what() << "\n";
+    return 1;
+  }
   if (file == "-") {
     out << text;
     return 0;
@@ -316,15 +406,16 @@ int Import(Session& session, const std::string& file, bool replace, std::ostream
     err << "cannot read " << file << "\n";
     return 1;
   }
-  Json doc;
-  try {
-    doc = Json::parse(f);
-  } catch (const std::exception& e) {
-    err << file << ": not valid JSON: " << e.what() << "\n";
+  const engine::JsonLimits limits;
+  std::error_code ec;
+  if (const auto size = std::filesystem::file_size(file, ec); !ec && size > limits.maxBytes) {
+    err << file << ": " << size << " bytes is over the limit of " << limits.maxBytes << "; nothing imported\n";
     return 1;
   }
+  std::stringstream text;
+  text << f.rdbuf();
   std::vector<std::string> problems;
-  const std::vector<StoredEntry> entries = ReadExport(doc, problems);
+  const std::vector<StoredEntry> entries = SaveTool::ReadDocument(text.str(), problems);
   if (!problems.empty()) {
     for (const auto& p : problems) err << file << ": " << p << "\n";
     err << "nothing imported\n";
@@ -341,6 +432,22 @@ int Import(Session& session, const std::string& file, bool replace, std::ostream
 }
 
 }  // namespace
+
+std::string SaveTool::ExportText(const std::vector<StoredEntry>& entries) {
+  // Strings that are not UTF-8 were moved to "value_hex", so nothing here needs replacing.
+  return ExportDocument(entries).dump(2) + "\n";
+}
+
+std::vector<StoredEntry> SaveTool::ReadDocument(const std::string& text, std::vector<std::string>& problems) {
+  Json doc;
+  try {
+    doc = engine::JsonText::Parse(text);
+  } catch (const std::exception& e) {
+    problems.push_back(std::string("not valid JSON: ") + e.what());
+    return {};
+  }
+  return ReadExport(doc, problems);
+}
 
 const char* SaveTool::Usage() {
   return "usage: tilestack save list\n"

@@ -13,12 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/StoredEntry.h"
+
 namespace tilestack {
 
 class SaveTool {
  public:
   static int Run(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out, std::ostream& err);
   static const char* Usage();
+
+  // The export document's text for these entries, and the entries of such a text (every problem
+  // found goes to `problems`, and then the entries are not to be written).
+  static std::string ExportText(const std::vector<engine::StoredEntry>& entries);
+  static std::vector<engine::StoredEntry> ReadDocument(const std::string& text, std::vector<std::string>& problems);
 };
 
 // args are the words after "save".

@@ -13,6 +13,7 @@
 
 #include "engine/Assets.h"
 #include "game/board/BoardTrie.h"
+#include "game/progression/LevelProgressionManager.h"
 #include "game/puzzle/PuzzleBuilder.h"
 #include "game/puzzle/PuzzleTemplateSet.h"
 
@@ -22,6 +23,8 @@ namespace {
 using game::PuzzleLayer;
 
 constexpr int32_t MAX_LEVEL_SPAN = 1'000'000;
+constexpr int32_t MAX_LEVEL = game::LevelProgressionManager::MAX_LEVEL;
+constexpr int32_t MAX_VARIANCE = 10'000;  // far above any catalogue; keeps MAX - CYCLE in range
 
 const char* USAGE =
     "usage: tilestack shape --level N [--variance MAX,CYCLE] [--assets DIR]\n"
@@ -63,13 +66,13 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
     if (a == "--level") {
       const std::string* v = value();
       int32_t n = 0;
-      if (!v || !ParseInt(*v, n) || n < 0) return error = "--level needs a level number 0 or more", std::nullopt;
+      if (!v || !ParseInt(*v, n) || n < 0 || n > MAX_LEVEL) return error = "--level needs a level number 0 to " + std::to_string(MAX_LEVEL), std::nullopt;
       o.level = n;
     } else if (a == "--levels") {
       const std::string* v = value();
       int32_t lo = 0, hi = 0;
-      if (!v || !ParsePair(*v, '-', lo, hi) || lo < 0 || hi < lo)
-        return error = "--levels needs a range A-B with 0 <= A <= B", std::nullopt;
+      if (!v || !ParsePair(*v, '-', lo, hi) || lo < 0 || hi < lo || hi > MAX_LEVEL)
+        return error = "--levels needs a range A-B with 0 <= A <= B <= " + std::to_string(MAX_LEVEL), std::nullopt;
       if (hi - lo >= MAX_LEVEL_SPAN)
         return error = "--levels spans at most " + std::to_string(MAX_LEVEL_SPAN) + " levels", std::nullopt;
       o.levels = std::make_pair(lo, hi);
@@ -77,8 +80,9 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
       o.stats = true;
     } else if (a == "--variance") {
       const std::string* v = value();
-      if (!v || !ParsePair(*v, ',', o.maxVariance, o.cyclicalVariance) || o.cyclicalVariance < 0)
-        return error = "--variance needs MAX,CYCLE", std::nullopt;
+      if (!v || !ParsePair(*v, ',', o.maxVariance, o.cyclicalVariance) || o.cyclicalVariance < 0 ||
+          o.cyclicalVariance > o.maxVariance || o.maxVariance > MAX_VARIANCE)
+        return error = "--variance needs MAX,CYCLE with 0 <= CYCLE <= MAX <= " + std::to_string(MAX_VARIANCE), std::nullopt;
     } else if (a == "--assets") {
       const std::string* v = value();
       if (!v || v->empty()) return error = "--assets needs a directory", std::nullopt;
@@ -122,7 +126,7 @@ int CountExposed(const game::PuzzleData& p) {
 void PrintLevel(std::ostream& out, const game::PuzzleTemplateSet& set, int32_t level, const game::PuzzleData& p,
                 const std::vector<const PuzzleLayer*>& used) {
   const int32_t b = p.baseLayerWidth;
-  out << "Level " << level << " (seed " << level + 4 << "): base " << b << " x " << p.baseLayerHeight << ", depth "
+  out << "Level " << level << " (seed " << game::PuzzleBuilder::SeedForLevel(level) << "): base " << b << " x " << p.baseLayerHeight << ", depth "
       << p.maxDepth << ", " << p.tilePositions.size() << " tiles, " << CountExposed(p) << " uncovered at start, icon variance "
       << p.iconVarianceCount << "\n";
 

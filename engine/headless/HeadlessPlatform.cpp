@@ -1,5 +1,7 @@
 #include "engine/headless/HeadlessPlatform.h"
 
+#include <string>
+
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -7,7 +9,14 @@
 
 namespace engine {
 
-bool HeadlessPlatform::Init(const PlatformConfig& config, Scene& scene) {
+bool HeadlessPlatform::Init(const PlatformConfig& requested, Scene& scene) {
+  // Every frame is rasterised in memory: a 16384-point square would hold gigabytes of pixels.
+  const PlatformConfig config = requested.FittedWithin(MAX_SIDE, MAX_SIDE);
+  if (config.width != requested.width || config.height != requested.height) {
+    Log::Warning("Window", "a " + std::to_string(requested.width) + "x" + std::to_string(requested.height) +
+                               " screen is more than the headless renderer holds (" + std::to_string(MAX_SIDE) +
+                               " a side); using " + std::to_string(config.width) + "x" + std::to_string(config.height));
+  }
   _width = config.width < 1 ? 1 : config.width;
   _height = config.height < 1 ? 1 : config.height;
   scene.screen().Set(_width, _height, config.dpi > 0 ? config.dpi : 96, config.insetTop, config.insetBottom,

@@ -12,6 +12,9 @@ namespace engine {
 
 class HeadlessPlatform : public Platform {
  public:
+  // The largest side a frame is rasterised at; larger screens are scaled down to fit.
+  static constexpr int MAX_SIDE = 4096;
+
   explicit HeadlessPlatform(double fixedStep = 1.0 / 60.0) : _step(fixedStep) {}
   bool Init(const PlatformConfig& config, Scene& scene) override;
   bool PumpEvents(Scene& scene) override;

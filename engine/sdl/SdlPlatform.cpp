@@ -13,14 +13,25 @@ namespace engine {
 
 SdlPlatform::~SdlPlatform() { Shutdown(); }
 
-bool SdlPlatform::Init(const PlatformConfig& config, Scene& scene) {
-  _config = config;
+bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
+  PlatformConfig config = requested;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error("Window", std::string("cannot start the video system: ") + SDL_GetError());
     return false;
   }
+  // A window beyond the display is only cost: its pixels would never be seen, and the renderer's
+  // buffers for 16384 x 16384 points hold gigabytes.
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) config = requested.FittedWithin(usable.w, usable.h);
+  if (config.width != requested.width || config.height != requested.height) {
+    Log::Warning("Window", "a " + std::to_string(requested.width) + "x" + std::to_string(requested.height) +
+                               " window is larger than the display (" + std::to_string(usable.w) + "x" +
+                               std::to_string(usable.h) + "); using " + std::to_string(config.width) + "x" +
+                               std::to_string(config.height));
+  }
+  _config = config;
   const int w = std::max(1, config.width), h = std::max(1, config.height);
   _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

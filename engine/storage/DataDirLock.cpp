@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/storage/StoredSettings.h"
+
 namespace engine {
 namespace {
 
@@ -45,6 +47,23 @@ DataDirLock DataDirLock::Acquire(const std::filesystem::path& dir) {
     close(fd);
     return lock;
   }
+  // The save, wherever a link takes it. Only a regular file is locked: anything else the store
+  // refuses to open, and a missing one is made by this copy under the directory lock just taken.
+  const std::filesystem::path save = dir / StoredSettings::FILE_NAME;
+  if (std::filesystem::is_regular_file(save, ec)) {
+    const int saveFd = open(save.c_str(), O_RDONLY | O_CLOEXEC);
+    if (saveFd >= 0 && flock(saveFd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      close(saveFd);
+      close(fd);
+      const std::filesystem::path target = std::filesystem::weakly_canonical(save, ec);
+      lock._message = err == EWOULDBLOCK ? "another copy of tilestack is already using the save " + target.string() +
+                                               " (through another data directory); close it first"
+                                         : "cannot lock " + target.string() + ": " + std::strerror(err);
+      return lock;
+    }
+    lock._saveFd = saveFd;
+  }
   // The pid is only a courtesy for the message above; a failure to write it does not weaken the lock.
   const std::string pid = std::to_string(getpid()) + "\n";
   if (ftruncate(fd, 0) == 0) {
@@ -55,17 +74,20 @@ DataDirLock DataDirLock::Acquire(const std::filesystem::path& dir) {
 }
 
 DataDirLock::DataDirLock(DataDirLock&& other) noexcept
-    : _fd(other._fd), _ownerPid(other._ownerPid), _message(std::move(other._message)) {
+    : _fd(other._fd), _saveFd(other._saveFd), _ownerPid(other._ownerPid), _message(std::move(other._message)) {
   other._fd = -1;
+  other._saveFd = -1;
 }
 
 DataDirLock& DataDirLock::operator=(DataDirLock&& other) noexcept {
   if (this != &other) {
     Release();
     _fd = other._fd;
+    _saveFd = other._saveFd;
     _ownerPid = other._ownerPid;
     _message = std::move(other._message);
     other._fd = -1;
+    other._saveFd = -1;
   }
   return *this;
 }
@@ -76,6 +98,11 @@ void DataDirLock::Release() {
   if (_fd < 0) return;
   // The file stays: deleting it would let a third copy lock a fresh inode while a second still
   // waits on the old one.
+  if (_saveFd >= 0) {
+    flock(_saveFd, LOCK_UN);
+    close(_saveFd);
+    _saveFd = -1;
+  }
   flock(_fd, LOCK_UN);
   close(_fd);
   _fd = -1;

@@ -5,6 +5,11 @@
 // The lock is an flock() on "<dir>/save.lock" holding the owner's pid as text. The kernel drops it
 // when the owner exits in any way (also SIGKILL), so a crash never leaves a stale lock behind. Each
 // Acquire opens its own file description, so a second Acquire in the same process is refused too.
+//
+// The save file itself is locked too (an flock() on it, which SQLite's own fcntl() locks never
+// see): two data directories whose save links to one file are one save, and only one copy may use
+// it. The descriptor stays open until Release, which must come after the store has closed the file,
+// since closing any descriptor of a file drops the process's fcntl() locks on it.
 #include <filesystem>
 #include <string>
 
@@ -32,6 +37,7 @@ class DataDirLock {
 
  private:
   int _fd = -1;
+  int _saveFd = -1;
   int _ownerPid = 0;
   std::string _message;
 };

@@ -58,6 +58,22 @@ std::string Timestamp() {
   return buf;
 }
 
+// A path as an SQLite URI with the given query, so open flags such as immutable can be passed.
+std::string UriFor(const std::filesystem::path& file, const char* query) {
+  std::string uri = "file:";
+  for (const char c : std::filesystem::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char* hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+      uri += hex[static_cast<unsigned char>(c) & 0xf];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
+}
+
 std::shared_ptr<StoredSettings>& SharedSlot() {
   static std::shared_ptr<StoredSettings> slot;
   return slot;
@@ -78,9 +94,22 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path
     std::filesystem::create_directories(dir, ec);
     if (ec) {
       s->_report = {OpenStatus::Unavailable, {}, "cannot create the data directory " + dir.string() + ": " + ec.message()};
+      s->_problem = "no save can be made (" + ec.message() + ")";
       Log::Error(TAG, s->_report.error + "; nothing will be saved");
       return s;
     }
+  }
+
+  // Only a regular file is a save (a link to one is fine): a link to a device or to nowhere would
+  // have SQLite create files beside its target, outside the data directory.
+  const auto kind = std::filesystem::status(s->_file, ec).type();
+  const bool dangling = std::filesystem::is_symlink(s->_file, ec) && kind == std::filesystem::file_type::not_found;
+  if (dangling || (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular)) {
+    const std::string why = dangling ? "it is a link to nothing" : "it is not a regular file";
+    s->_report = {OpenStatus::Unavailable, {}, s->_file.string() + ": " + why};
+    s->_problem = "no save can be made (" + why + ")";
+    Log::Error(TAG, "cannot use " + s->_report.error + (options.readOnly ? "" : "; nothing will be kept"));
+    return s;
   }
 
   std::string why;
@@ -107,6 +136,7 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path
       if (ec) {
         s->_report = {OpenStatus::Unavailable, s->_report.movedAside,
                       why + "; moving it aside failed: " + ec.message()};
+        s->_problem = "the damaged save cannot be moved aside (" + ec.message() + ")";
         Log::Error(TAG, "save file " + s->_file.string() + " is damaged (" + s->_report.error + "); nothing will be saved");
         return s;
       }
@@ -123,10 +153,32 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path
     why = "a fresh save could not be started either: " + again;
   }
 
+  // A save that cannot be opened for writing (a full disk, a read-only file) is still the player's
+  // game: it is shown from a read-only connection rather than replaced by a fresh one. Without room
+  // for SQLite's shared-memory file even that fails; then the file is read as it stands, which is
+  // complete once no write-ahead log is left beside it.
+  if (!options.readOnly && attempt == Attempt::Failed && std::filesystem::is_regular_file(s->_file, ec) &&
+      std::filesystem::file_size(s->_file, ec) > 0) {
+    std::filesystem::path wal = s->_file;
+    wal += "-wal";
+    std::string readWhy;
+    const bool noLog = !std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0;
+    if (s->TryOpen(s->_file.string(), {.readOnly = true}, readWhy) == Attempt::Ok ||
+        (noLog && s->TryOpen(UriFor(s->_file, "immutable=1"), {.readOnly = true}, readWhy) == Attempt::Ok)) {
+      s->_report.status = OpenStatus::ReadOnly;
+      s->_report.error = why;
+      s->_problem = "the save can only be read (" + why + ")";
+      Log::Error(TAG, "cannot write " + s->_file.string() + " (" + why +
+                          "); playing from the saved game, but progress from now on is not kept");
+      return s;
+    }
+  }
+
   s->_report.status = OpenStatus::Unavailable;
   s->_report.error = why;
+  s->_problem = "no save can be made (" + why + ")";
   Log::Error(TAG, "cannot open " + s->_file.string() + ": " + why +
-                      (options.readOnly ? std::string() : std::string("; nothing will be saved")));
+                      (options.readOnly ? std::string() : std::string("; nothing will be kept")));
   return s;
 }
 
@@ -173,7 +225,7 @@ void StoredSettings::CloseDb() {
 
 StoredSettings::Attempt StoredSettings::TryOpen(const std::string& path, const Options& options, std::string& why) {
   const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                    SQLITE_OPEN_NOMUTEX;
+                    SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
   int rc = sqlite3_open_v2(path.c_str(), &_db, flags, nullptr);
   auto fail = [&](int code, const std::string& what) {
     why = what + ": " + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(code));
@@ -216,7 +268,7 @@ StoredSettings::Attempt StoredSettings::TryOpen(const std::string& path, const O
   if (version > SCHEMA_VERSION) {
     why = "the save was written by a newer version (schema " + std::to_string(version) + ")";
     CloseDb();
-    return Attempt::Failed;
+    return Attempt::Newer;
   }
   if (version < SCHEMA_VERSION) {
     if (options.readOnly) {
@@ -238,8 +290,11 @@ StoredSettings::Attempt StoredSettings::TryOpen(const std::string& path, const O
                                std::to_string(SCHEMA_VERSION) + ";COMMIT;";
     rc = sqlite3_exec(_db, create.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+      // The cause, not the rollback's own complaint that no transaction is left to roll back.
+      why = std::string("create schema: ") + sqlite3_errmsg(_db);
       sqlite3_exec(_db, "ROLLBACK;", nullptr, nullptr, nullptr);
-      return fail(rc, "create schema");
+      CloseDb();
+      return IsCorruption(rc) ? Attempt::Corrupt : Attempt::Failed;
     }
   }
 
@@ -292,13 +347,34 @@ void StoredSettings::KeepLogBounded() {
   sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
 }
 
-bool StoredSettings::WriteFailed(std::string_view key, const std::string& why) {
+bool StoredSettings::WriteFailed(std::string_view key, StoredEntry entry, const std::string& why) {
   _lastError = why;
-  // One line per key: a full disk would otherwise log every frame's save.
-  if (_failedKeys.emplace(key).second) {
-    Log::Error(TAG, "could not save \"" + std::string(key) + "\": " + why + "; keeping the value in memory only");
+  _held.insert_or_assign(std::string(key), std::move(entry));
+  // One line for the whole episode: a full disk fails every save of every key until it has room.
+  if (_problem.empty()) {
+    _problem = why;
+    Log::Error(TAG, "could not save \"" + std::string(key) + "\": " + why +
+                        "; progress is kept in memory only until saving works again");
   }
   return false;
+}
+
+void StoredSettings::FlushHeld() {
+  std::vector<StoredEntry> entries;
+  entries.reserve(_held.size());
+  for (const auto& [key, entry] : _held) entries.push_back(entry);
+  if (!entries.empty() && !Commit(entries, false, true)) return;
+  _held.clear();
+  if (!_problem.empty()) {
+    _problem.clear();
+    Log::Info(TAG, "saving works again; everything kept in memory meanwhile is written");
+  }
+}
+
+const StoredEntry* StoredSettings::Held(std::string_view key) const {
+  if (_held.empty()) return nullptr;
+  const auto it = _held.find(key);
+  return it == _held.end() ? nullptr : &it->second;
 }
 
 int StoredSettings::StepPut(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s) {
@@ -316,32 +392,51 @@ int StoredSettings::StepPut(std::string_view key, StoredKind kind, int64_t i, do
 }
 
 bool StoredSettings::Write(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s) {
-  if (!_db) return WriteFailed(key, "the save store is not available (" + _report.error + ")");
-  if (kind == StoredKind::Float && std::isnan(f)) return WriteFailed(key, "NaN is not a storable number");
-  if (StepPut(key, kind, i, f, s) != SQLITE_DONE) return WriteFailed(key, sqlite3_errmsg(_db));
-  if (!_failedKeys.empty()) _failedKeys.erase(std::string(key));
-  if (!_transactionOpen) KeepLogBounded();
+  if (kind == StoredKind::Float && std::isnan(f)) {
+    _lastError = "NaN is not a storable number";
+    Log::Error(TAG, "not saving \"" + std::string(key) + "\": " + _lastError);
+    return false;
+  }
+  StoredEntry entry{std::string(key), kind, i, f, std::string(s)};
+  if (!_db || _report.status == OpenStatus::ReadOnly) return WriteFailed(key, std::move(entry), _problem);
+  if (StepPut(key, kind, i, f, s) != SQLITE_DONE) return WriteFailed(key, std::move(entry), sqlite3_errmsg(_db));
+  if (!_held.empty()) _held.erase(std::string(key));
+  if (_transactionOpen) {
+    // Kept until the commit: a commit that fails must not lose what the writes said they took.
+    _transactionWrites.push_back(std::move(entry));
+    return true;
+  }
+  if (!_problem.empty()) FlushHeld();
+  KeepLogBounded();
   return true;
 }
 
-bool StoredSettings::Begin() {
+bool StoredSettings::BeginTransaction() {
   if (_transactionDepth++ > 0) return _transactionOpen;
-  _transactionOpen = _db && sqlite3_exec(_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (_db && !_transactionOpen) Log::Error(TAG, std::string("cannot start a transaction: ") + sqlite3_errmsg(_db));
+  _transactionOpen = _db && _report.status != OpenStatus::ReadOnly &&
+                     sqlite3_exec(_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  _transactionWrites.clear();
   return _transactionOpen;
 }
 
-bool StoredSettings::Commit() {
+bool StoredSettings::CommitTransaction() {
   if (_transactionDepth == 0) return false;
   if (--_transactionDepth > 0) return _transactionOpen;
   if (!_transactionOpen) return false;
   _transactionOpen = false;
+  std::vector<StoredEntry> written;
+  written.swap(_transactionWrites);
   if (sqlite3_exec(_db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    _lastError = sqlite3_errmsg(_db);
+    const std::string why = sqlite3_errmsg(_db);
     sqlite3_exec(_db, "ROLLBACK;", nullptr, nullptr, nullptr);
-    Log::Error(TAG, "a commit failed and was rolled back: " + _lastError);
+    // Nothing of the moment reached the file: all of it is held, like any write that failed.
+    for (StoredEntry& e : written) {
+      const std::string key = e.key;
+      WriteFailed(key, std::move(e), why);
+    }
     return false;
   }
+  if (!_problem.empty()) FlushHeld();
   KeepLogBounded();
   return true;
 }
@@ -353,17 +448,25 @@ bool StoredSettings::SetString(std::string_view key, std::string_view value) {
 }
 
 bool StoredSettings::WriteAll(const std::vector<StoredEntry>& entries, bool replaceAll) {
-  if (!_db) {
-    _lastError = "the save store is not available (" + _report.error + ")";
+  if (!_db || _report.status == OpenStatus::ReadOnly) {
+    _lastError = _problem;
     return false;
   }
+  return Commit(entries, replaceAll, false);
+}
+
+bool StoredSettings::Commit(const std::vector<StoredEntry>& entries, bool replaceAll, bool quiet) {
   auto abort = [&](const std::string& why) {
     _lastError = why;
     sqlite3_exec(_db, "ROLLBACK;", nullptr, nullptr, nullptr);
-    Log::Error(TAG, "writing " + std::to_string(entries.size()) + " entries failed, none written: " + why);
+    if (!quiet) Log::Error(TAG, "writing " + std::to_string(entries.size()) + " entries failed, none written: " + why);
     return false;
   };
-  if (_transactionOpen) return abort("a batch cannot be written inside an open transaction");
+  if (_transactionOpen) {  // no ROLLBACK here: that would end the open transaction
+    _lastError = "a batch cannot be written inside an open transaction";
+    Log::Error(TAG, _lastError);
+    return false;
+  }
   if (sqlite3_exec(_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) return abort(sqlite3_errmsg(_db));
   if (replaceAll && sqlite3_exec(_db, "DELETE FROM entries;", nullptr, nullptr, nullptr) != SQLITE_OK) {
     return abort(sqlite3_errmsg(_db));
@@ -375,7 +478,6 @@ bool StoredSettings::WriteAll(const std::vector<StoredEntry>& entries, bool repl
     }
   }
   if (sqlite3_exec(_db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) return abort(sqlite3_errmsg(_db));
-  for (const StoredEntry& e : entries) _failedKeys.erase(e.key);
   KeepLogBounded();
   return true;
 }
@@ -391,12 +493,14 @@ sqlite3_stmt* StoredSettings::Find(std::string_view key) {
 }
 
 bool StoredSettings::HasKey(std::string_view key) {
+  if (Held(key)) return true;
   if (!_db) return false;
   StatementReset reset{_has};
   return BindText(_has, 1, key) == SQLITE_OK && sqlite3_step(_has) == SQLITE_ROW;
 }
 
 std::optional<int64_t> StoredSettings::GetInt(std::string_view key) {
+  if (const StoredEntry* h = Held(key)) return h->kind == StoredKind::Int ? std::optional(h->intValue) : std::nullopt;
   sqlite3_stmt* row = Find(key);
   if (!row) return std::nullopt;
   StatementReset reset{row};
@@ -405,6 +509,7 @@ std::optional<int64_t> StoredSettings::GetInt(std::string_view key) {
 }
 
 std::optional<double> StoredSettings::GetFloat(std::string_view key) {
+  if (const StoredEntry* h = Held(key)) return h->kind == StoredKind::Float ? std::optional(h->floatValue) : std::nullopt;
   sqlite3_stmt* row = Find(key);
   if (!row) return std::nullopt;
   StatementReset reset{row};
@@ -413,6 +518,7 @@ std::optional<double> StoredSettings::GetFloat(std::string_view key) {
 }
 
 std::optional<std::string> StoredSettings::GetString(std::string_view key) {
+  if (const StoredEntry* h = Held(key)) return h->kind == StoredKind::String ? std::optional(h->stringValue) : std::nullopt;
   sqlite3_stmt* row = Find(key);
   if (!row) return std::nullopt;
   StatementReset reset{row};
@@ -437,6 +543,7 @@ StoredEntry StoredSettings::EntryFrom(sqlite3_stmt* row, int keyColumn) {
 }
 
 std::optional<StoredEntry> StoredSettings::Get(std::string_view key) {
+  if (const StoredEntry* h = Held(key)) return *h;
   sqlite3_stmt* row = Find(key);
   if (!row) return std::nullopt;
   StatementReset reset{row};
@@ -444,15 +551,20 @@ std::optional<StoredEntry> StoredSettings::Get(std::string_view key) {
 }
 
 std::vector<StoredEntry> StoredSettings::All() {
-  std::vector<StoredEntry> out;
-  if (!_db) return out;
+  std::map<std::string, StoredEntry, std::less<>> all = _held;
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(_db, "SELECT key, value FROM entries ORDER BY key;", -1, &stmt, nullptr) != SQLITE_OK) {
+  if (_db && sqlite3_prepare_v2(_db, "SELECT key, value FROM entries ORDER BY key;", -1, &stmt, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      StoredEntry e = EntryFrom(stmt, 0);
+      all.try_emplace(e.key, std::move(e));  // a held value is the newer one
+    }
+    sqlite3_finalize(stmt);
+  } else if (_db) {
     _lastError = sqlite3_errmsg(_db);
-    return out;
   }
-  while (sqlite3_step(stmt) == SQLITE_ROW) out.push_back(EntryFrom(stmt, 0));
-  sqlite3_finalize(stmt);
+  std::vector<StoredEntry> out;
+  out.reserve(all.size());
+  for (auto& [key, entry] : all) out.push_back(std::move(entry));
   return out;
 }
 

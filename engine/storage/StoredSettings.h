@@ -11,18 +11,24 @@
 //
 // Opening never fails the caller: a file that is not a database or fails its integrity check is
 // moved aside (renamed "save.sqlite3.corrupt-YYYYMMDD-HHMMSS", kept for support) and a fresh store
-// is started; a directory that cannot be written leaves the store unavailable, where every write
-// reports failure and every read finds nothing. Report() tells which happened.
+// is started. A save that can be read but not written (a full disk, a read-only file) is opened
+// read-only, so the player's game is shown rather than a fresh one; a directory where no save can
+// be made leaves the store unavailable.
+//
+// A write that does not reach the file (any of the above, or a disk that fills during play) is
+// held in memory and read back from there, so the session plays on; the first such failure is
+// logged once with its cause and Problem() names it until writes land again, when the held values
+// are written out. Report() tells how the open went.
 //
 // Main thread only, like everything that uses it. The one exception is internal: copying the
 // write-ahead log back into the file runs on a worker with its own connection (WalCheckpointer).
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/storage/StoredEntry.h"
@@ -48,7 +54,8 @@ class StoredSettings {
   enum class OpenStatus {
     Ok,           // the existing store (or a new empty one) is in use
     Recovered,    // a damaged file was moved aside and a fresh store started
-    Unavailable,  // nothing usable: writes fail, reads find nothing
+    ReadOnly,     // the existing save is read, but cannot be written: writes are held in memory
+    Unavailable,  // no file could be opened: everything lives in memory
   };
   struct OpenReport {
     OpenStatus status = OpenStatus::Ok;
@@ -74,19 +81,19 @@ class StoredSettings {
   StoredSettings& operator=(const StoredSettings&) = delete;
   ~StoredSettings();
 
-  // Writes return false when the value did not reach the database (disk full, read-only, closed);
-  // the first failure per key is logged.
+  // Writes return false when the value did not reach the file (disk full, read-only, closed); the
+  // value is then held in memory and reads return it.
   bool SetInt(std::string_view key, int64_t value);
   bool SetFloat(std::string_view key, double value);
   bool SetString(std::string_view key, std::string_view value);
   // Writes all entries in one transaction: all or none. With replaceAll the store is emptied first.
   bool WriteAll(const std::vector<StoredEntry>& entries, bool replaceAll);
 
-  // Groups the writes until the matching Commit into one transaction, so a kill sees all of them
+  // Groups the writes until the matching CommitTransaction into one transaction, so a kill sees all of them
   // or none. Nests: only the outermost Commit commits. A failed commit rolls back (logged) and
   // returns false; writes inside still answer whether their statement ran.
-  bool Begin();
-  bool Commit();
+  bool BeginTransaction();
+  bool CommitTransaction();
   bool InTransaction() const { return _transactionDepth > 0; }
 
   bool HasKey(std::string_view key);
@@ -100,6 +107,8 @@ class StoredSettings {
   // Runs SQLite's integrity check; "ok" or the problems found.
   std::string CheckIntegrity();
   bool IsAvailable() const { return _db != nullptr; }
+  // Why values are not being kept on disk, or empty while they are.
+  const std::string& Problem() const { return _problem; }
   const OpenReport& Report() const { return _report; }
   const std::filesystem::path& File() const { return _file; }
   const std::string& LastError() const { return _lastError; }
@@ -111,12 +120,15 @@ class StoredSettings {
 
  private:
   StoredSettings() = default;
-  enum class Attempt { Ok, Corrupt, Failed };
+  enum class Attempt { Ok, Corrupt, Failed, Newer };
   Attempt TryOpen(const std::string& uri, const Options& options, std::string& why);
   void CloseDb();
   bool Write(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s);
   int StepPut(std::string_view key, StoredKind kind, int64_t i, double f, std::string_view s);
-  bool WriteFailed(std::string_view key, const std::string& why);
+  bool WriteFailed(std::string_view key, StoredEntry entry, const std::string& why);
+  bool Commit(const std::vector<StoredEntry>& entries, bool replaceAll, bool quiet);
+  void FlushHeld();
+  const StoredEntry* Held(std::string_view key) const;
   sqlite3_stmt* Find(std::string_view key);
   StoredEntry EntryFrom(sqlite3_stmt* row, int keyColumn);
 
@@ -132,9 +144,12 @@ class StoredSettings {
   std::filesystem::path _file;
   OpenReport _report;
   std::string _lastError;
-  std::unordered_set<std::string> _failedKeys;
   int _transactionDepth = 0;
   bool _transactionOpen = false;  // BEGIN succeeded for the outermost level
+  std::vector<StoredEntry> _transactionWrites;  // written since BEGIN, held again if COMMIT fails
+  // Values that did not reach the file, by key; reads look here first.
+  std::map<std::string, StoredEntry, std::less<>> _held;
+  std::string _problem;
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/Assets.h"
+#include "engine/Fonts.h"
 #include "engine/Log.h"
 #include "engine/Textures.h"
 #include "game/catalogue/TileLookupSettings.h"
@@ -102,17 +104,30 @@ bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont, con
   // silhouette into its layers is pure pixel work and is spread over a few threads at start-up.
   std::vector<Coverage> glyphs(catalogue.allData.size());
   std::vector<char> drawn(catalogue.allData.size(), 0);
+  std::vector<size_t> missing;
   for (size_t e = 0; e < catalogue.allData.size(); ++e) {
     const TileIconData& entry = catalogue.allData[e];
     drawn[e] = iconFont && entry.glyph != 0 &&
                IconLayerBaker::RasterizeFitted(iconFont, entry.glyph, entry.scale, o.icon, glyphs[e]);
     if (!drawn[e]) {
       ++_placeholders;
-      if (iconFont) {
-        engine::Log::Error("IconAtlas", "icon \"" + entry.keyName + "\": glyph " + Hex(entry.glyph) +
-                                            " is not in the icon font; drawn as a placeholder");
-      }
+      if (iconFont) missing.push_back(e);
     }
+  }
+  // One placeholder ring is still an icon of its own; two would look alike on the board, and the
+  // catalogue only names glyphs of the font, so several missing ones mean the font file is damaged.
+  if (missing.size() > 1) {
+    const TileIconData& first = catalogue.allData[missing.front()];
+    throw engine::AssetError(engine::Fonts::PathOf(iconFont), "",
+                             "the icon font lacks " + std::to_string(missing.size()) + " of " +
+                                 std::to_string(catalogue.allData.size()) + " catalogue icons (first \"" +
+                                 first.keyName + "\", glyph " + Hex(first.glyph) +
+                                 "); the file looks damaged, reinstall it");
+  }
+  if (missing.size() == 1) {
+    const TileIconData& entry = catalogue.allData[missing.front()];
+    engine::Log::Error("IconAtlas", "icon \"" + entry.keyName + "\": glyph " + Hex(entry.glyph) +
+                                        " is not in the icon font; drawn as a placeholder");
   }
   std::vector<IconLayers> icons(catalogue.allData.size());
   {

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <string>
 
-#include <string>
-
 #include "engine/Log.h"
 #include "game/board/BoardSaveData.h"
 #include "game/board/PuzzleData.h"
@@ -21,10 +19,13 @@ std::string Describe(const BoardPosition& p) {
 
 // Why a stored record cannot be a board, or empty when it fits.
 std::string Misfit(const BoardSaveData& record) {
-  const auto sizeOk = [](int32_t v) { return v >= 1 && v <= BoardTrie::MAX_SAVED_DIMENSION; };
-  if (!sizeOk(record.width) || !sizeOk(record.height) || !sizeOk(record.depth))
+  const auto sizeOk = [](int32_t v, int32_t most) { return v >= 1 && v <= most; };
+  if (!sizeOk(record.width, BoardTrie::MAX_SAVED_DIMENSION) || !sizeOk(record.height, BoardTrie::MAX_SAVED_DIMENSION) ||
+      !sizeOk(record.depth, BoardTrie::MAX_SAVED_DEPTH))
     return "sizes " + std::to_string(record.width) + " x " + std::to_string(record.height) + " x " +
-           std::to_string(record.depth) + " are outside 1.." + std::to_string(BoardTrie::MAX_SAVED_DIMENSION);
+           std::to_string(record.depth) + " are outside 1.." + std::to_string(BoardTrie::MAX_SAVED_DIMENSION) +
+           " x 1.." + std::to_string(BoardTrie::MAX_SAVED_DIMENSION) + " x 1.." +
+           std::to_string(BoardTrie::MAX_SAVED_DEPTH);
   const int64_t cells = int64_t{record.width} * record.height * record.depth;
   if (static_cast<int64_t>(record.nodes.size()) != cells)
     return std::to_string(record.nodes.size()) + " nodes for " + std::to_string(cells) + " cells";

@@ -19,7 +19,10 @@ class BoardTrie {
  public:
   static constexpr const char* SaveDataKey = "KM_BoardTrie";
   // Saved sizes beyond these are not boards this game ever built; such a record reads as no board.
-  static constexpr int32_t MAX_SAVED_DIMENSION = 64;
+  // Generated boards are at most 8 wide and 5 deep: twice that leaves room for hand-made levels
+  // while a restore stays a few thousand tiles.
+  static constexpr int32_t MAX_SAVED_DIMENSION = 16;
+  static constexpr int32_t MAX_SAVED_DEPTH = 10;
 
   // An empty board with every node created, visiting z, then y, then x.
   BoardTrie(int32_t maxWidth, int32_t maxHeight, int32_t maxDepth);

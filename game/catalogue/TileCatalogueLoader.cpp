@@ -2,6 +2,8 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "engine/Assets.h"
 
@@ -35,6 +37,9 @@ char32_t ParseGlyph(const engine::AssetReader& reader, const std::string& pointe
   return glyph;
 }
 
+constexpr float MAX_OFFSET = 0.5f;
+constexpr float MAX_SCALE = 4.0f;
+
 float OptionalFloat(const engine::AssetReader& reader, const nlohmann::ordered_json& obj, const std::string& pointer,
                     const char* name, float fallback) {
   return obj.contains(name) ? reader.Float(obj, pointer, name) : fallback;
@@ -67,10 +72,17 @@ TileIconData ReadEntry(const engine::AssetReader& reader, const nlohmann::ordere
                              std::to_string(entry.set) + " index " + std::to_string(entry.setIndex));
   }
 
+  // In tile widths: an icon drawn off its tile, or many times its size, is a typing slip.
   entry.xOffset = OptionalFloat(reader, item, pointer, "xOffset", 0.0f);
   entry.yOffset = OptionalFloat(reader, item, pointer, "yOffset", 0.0f);
+  for (const auto& [name, v] : {std::pair<const char*, float>{"xOffset", entry.xOffset}, {"yOffset", entry.yOffset}}) {
+    if (v < -MAX_OFFSET || v > MAX_OFFSET) {
+      reader.Fail(pointer + "/" + name, "offset " + std::to_string(v) + " is outside -0.5..0.5 of a tile");
+    }
+  }
   entry.scale = OptionalFloat(reader, item, pointer, "scale", 1.0f);
   if (!(entry.scale > 0.0f)) reader.Fail(pointer + "/scale", "scale must be above 0");
+  if (entry.scale > MAX_SCALE) reader.Fail(pointer + "/scale", "scale " + std::to_string(entry.scale) + " is above 4");
 
   entry.glyph = ParseGlyph(reader, pointer + "/glyph", reader.String(item, pointer, "glyph"));
   return entry;

@@ -76,13 +76,17 @@ void TileLookupSettings::InitializeBaseUnlocks(const std::string& /*testTag*/) c
     engine::Log::Error(kTag, "No base unlocks configured: a fresh player owns no icons.");
     return;
   }
+  int failed = 0;
+  std::string first;
   for (const auto& key : baseUnlockSettingsArray.front().baseUnlockKeys) {
     const std::string saveKey = TileSaveKey(key);
     TileUnlockData data = QIVSave::LoadJsonObject<TileUnlockData>(saveKey, TileUnlockData{});
     data.unlocked = true;
-    if (!QIVSave::SaveJsonObject(saveKey, data)) {
-      engine::Log::Error(kTag, "Base unlock \"" + saveKey + "\" did not reach storage.");
-    }
+    if (!QIVSave::SaveJsonObject(saveKey, data) && failed++ == 0) first = saveKey;
+  }
+  // A store that cannot keep anything has said so once; the unlocks still hold for this session.
+  if (failed > 0 && QIVSave::StorageProblem().empty()) {
+    engine::Log::Error(kTag, std::to_string(failed) + " base unlocks, first \"" + first + "\", did not reach storage.");
   }
 }
 

@@ -1,9 +1,12 @@
 #include "game/progression/LevelProgressionManager.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/Clock.h"
+#include "engine/Log.h"
 #include "game/save/SavedInt.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -38,9 +41,25 @@ SavedInt& RewardedAds() {
 
 }  // namespace
 
-int32_t LevelProgressionManager::CurrentLevel() { return QIVSave::LoadInt(CURRENT_LEVEL_KEY, 0); }
+int32_t LevelProgressionManager::CurrentLevel() {
+  const int32_t stored = QIVSave::LoadInt(CURRENT_LEVEL_KEY, 0);
+  const int32_t level = std::clamp(stored, 0, MAX_LEVEL);
+  // The level is read many times a frame: one line per distinct bad value is enough.
+  static int32_t reported = 0;
+  if (level != stored && stored != reported) {
+    reported = stored;
+    engine::Log::Error("LevelProgressionManager", "stored \"" + std::string(CURRENT_LEVEL_KEY) + "\" of " +
+                                                      std::to_string(stored) + " is outside 0 .. " +
+                                                      std::to_string(MAX_LEVEL) + "; playing level " +
+                                                      std::to_string(level));
+  }
+  return level;
+}
 
-void LevelProgressionManager::WinLevel() { QIVSave::SaveInt(CURRENT_LEVEL_KEY, CurrentLevel() + 1); }
+void LevelProgressionManager::WinLevel() {
+  const int32_t level = CurrentLevel();
+  QIVSave::SaveInt(CURRENT_LEVEL_KEY, level < MAX_LEVEL ? level + 1 : MAX_LEVEL);
+}
 
 int32_t LevelProgressionManager::GetTimedSeed() {
   const Clock& clock = Shared().clock;
@@ -56,7 +75,7 @@ int32_t LevelProgressionManager::GetTimedSeed(int32_t hour, int32_t minute, int3
 
 void LevelProgressionManager::LogRewardedAd() {
   SavedInt& count = RewardedAds();
-  count.SetValue(count.Value() + 1);
+  if (count.Value() < INT32_MAX) count.SetValue(count.Value() + 1);
 }
 
 int32_t LevelProgressionManager::LTRewardedAds() { return RewardedAds().Value(); }

@@ -12,8 +12,13 @@ class LevelProgressionManager {
   static constexpr const char* CURRENT_LEVEL_KEY = "KM_CurrentLevel";
   static constexpr const char* LT_REWARDED_ADS_KEY = "KM_LTRewardedAds";
 
-  // Zero-based; titles show it + 1.
+  // The last level the counter reaches; its title number (level + 1) still fits in 32 bits.
+  static constexpr int32_t MAX_LEVEL = INT32_MAX - 1;
+
+  // Zero-based; titles show it + 1. A stored level outside 0 .. MAX_LEVEL (a hand edit, a damaged
+  // value) is logged once and read as the nearest end of that range.
   static int32_t CurrentLevel();
+  // One level up; at MAX_LEVEL the counter stays.
   static void WinLevel();
 
   // second + 7193 x minute + 767 x hour of the local time, each field from a fresh clock reading

@@ -30,7 +30,7 @@ PuzzleData PuzzleBuilder::BuildSquarePuzzle(int32_t maxVariance, int32_t cyclica
 
 PuzzleData PuzzleBuilder::BuildSquarePuzzleForLevel(int32_t level, int32_t maxVariance, int32_t cyclicalVariance,
                                                     int32_t seed, std::vector<const PuzzleLayer*>* used) const {
-  if (seed == -1) seed = level + 4;
+  if (seed == -1) seed = SeedForLevel(level);
   engine::Random::InitState(seed);
 
   const int32_t base = engine::Random::Range(6, 9);

@@ -32,6 +32,12 @@ class PuzzleBuilder {
   PuzzleData BuildSquarePuzzleForLevel(int32_t level, int32_t maxVariance, int32_t cyclicalVariance, int32_t seed,
                                        std::vector<const PuzzleLayer*>* used = nullptr) const;
 
+  // The level's shape seed, level + 4, wrapping past the largest 32-bit value as the product's
+  // unchecked arithmetic does rather than overflowing.
+  static int32_t SeedForLevel(int32_t level) {
+    return static_cast<int32_t>(static_cast<uint32_t>(level) + 4u);
+  }
+
   // Ramps from 8 icons over the first sixteen levels, then swings with a period of 16 levels
   // between maxVariance - cyclicalVariance and maxVariance.
   static int32_t GetVariance(int32_t levelNo, int32_t maxVariance, int32_t cyclicalVariance);

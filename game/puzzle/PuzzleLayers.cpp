@@ -79,6 +79,7 @@ PuzzleLayers PuzzleLayers::FromJson(const nlohmann::ordered_json& root, const st
     PuzzleBaseLayer layer;
     ReadSize(r, base[i], ptr, layer.width, layer.height);
     layer.tiles = ReadTiles(r, base[i], ptr, layer.width, layer.height);
+    if (layer.tiles.empty()) r.Fail(ptr + "/tiles", "a base layer needs at least one cell");
     const int32_t sym = r.Int(base[i], ptr, "symmetry");
     if (sym < 0 || sym > 3) r.Fail(ptr + "/symmetry", "symmetry " + std::to_string(sym) + " is not 0..3");
     layer.symmetry = static_cast<PuzzleLayerSymmetry>(sym);

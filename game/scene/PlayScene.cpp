@@ -23,6 +23,7 @@
 #include "game/scene/LostPromptScreen.h"
 #include "game/scene/PauseScreen.h"
 #include "game/scene/SceneKit.h"
+#include "game/save/SaveNotice.h"
 #include "sdk/enginehelpers/SoundManager.h"
 
 namespace game {
@@ -144,6 +145,13 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   save.boardBuilder = &builder;
   save.boardInput = &input;
   save.menuManager = &menu;
+
+  // Below the hand: one line when progress cannot be read or kept.
+  auto& noticeLabel = kit.Label("SaveNoticeText", {0, SceneKit::NoticeY, 0}, "", 0.34f, kit.palette.Primary);
+  noticeLabel.sortingLayer = 20;
+  noticeLabel.gameObject().SetActive(false);
+  ps->saveNotice = &scene.CreateObject("SaveNotice").AddComponent<SaveNotice>();
+  ps->saveNotice->text = &noticeLabel;
 
   ps->boardBuilder = &builder;
   ps->boardInput = &input;

@@ -26,6 +26,7 @@ class InputManager;
 class TileLookupSettings;
 class GameButton;
 class PauseMenu;
+class SaveNotice;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -50,6 +51,7 @@ class PlayScene {
   InputManager* inputManager = nullptr;
   GameButton* retryButton = nullptr;
   PauseMenu* pauseMenu = nullptr;
+  SaveNotice* saveNotice = nullptr;
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;
 

@@ -22,6 +22,7 @@ class SceneKit {
   static constexpr float HandY = -5.6f;
   static constexpr float HandSlot = 1.12f;
   static constexpr float MessageY = 1.4f;
+  static constexpr float NoticeY = -7.3f;  // below the hand
 
   SceneKit(engine::Scene& s, const Palette& p);
 

@@ -34,8 +34,9 @@ class DesktopSaveBridge : public SaveBridge {
   double LoadDouble(const std::string& referenceKey) override;
   bool KeyExists(const std::string& referenceKey) override;
   std::string LoadNativeDataAsJSONString(const std::string& referenceKey) override;
-  void BeginTransaction() override { _settings->Begin(); }
-  bool CommitTransaction() override { return _settings->Commit(); }
+  void BeginTransaction() override { _settings->BeginTransaction(); }
+  bool CommitTransaction() override { return _settings->CommitTransaction(); }
+  std::string StorageProblem() override { return _settings->Problem(); }
 
   engine::StoredSettings& Settings() const { return *_settings; }
 

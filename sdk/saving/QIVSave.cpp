@@ -206,6 +206,16 @@ bool QIVSave::KeyExists(const std::string& key) {
   }
 }
 
+std::string QIVSave::StorageProblem() {
+  SaveBridge* b = State().bridge.get();
+  if (!b) return {};
+  try {
+    return b->StorageProblem();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
 std::string QIVSave::LoadNativeDataAsJSONString(const std::string& key, const std::string& d) {
   return LoadOr(key, d, "string", [&](SaveBridge& b) { return b.LoadNativeDataAsJSONString(key); });
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/JsonText.h"
 #include "sdk/saving/RecordJson.h"
 #include "sdk/saving/SaveBridge.h"
 
@@ -59,6 +60,8 @@ class QIVSave {
   static long double LoadDecimal(const std::string& key, long double defaultValue = 0);
 
   static bool KeyExists(const std::string& key);
+  // Why saves are not being kept right now (full disk, read-only save), or empty while they are.
+  static std::string StorageProblem();
   static std::string LoadNativeDataAsJSONString(const std::string& key, const std::string& defaultValue = "");
 
   template <class T>
@@ -80,7 +83,7 @@ class QIVSave {
     if (!text) return defaultValue;
     try {
       T value{};
-      ReadJson(nlohmann::ordered_json::parse(*text), value);
+      ReadJson(engine::JsonText::Parse(*text), value);
       return value;
     } catch (const std::exception& e) {
       ReportBadText(key, "JSON", e.what());

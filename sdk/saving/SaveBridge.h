@@ -29,6 +29,9 @@ class SaveBridge {
   // stores that cannot simply write through.
   virtual void BeginTransaction() {}
   virtual bool CommitTransaction() { return true; }
+  // Why saved values are not reaching durable storage right now, or empty while they are. After
+  // the product's slots, so native bridges keep their order.
+  virtual std::string StorageProblem() { return {}; }
 };
 
 }  // namespace QIV::Saving

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/saving/RecordJson.h"
@@ -43,7 +44,7 @@ class SavedAppData {
     if (!text) return false;
     try {
       Record merged = data;
-      nlohmann::ordered_json::parse(*text).get_to(merged);
+      engine::JsonText::Parse(*text).get_to(merged);
       data = std::move(merged);
       return true;
     } catch (const std::exception& e) {

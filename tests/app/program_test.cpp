@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -17,13 +18,16 @@ const std::string kBin = TILESTACK_BINARY;
 TEST(Program, BadFlagsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"}, {"--window", "12"}, {"--window", "0x5"}, {"--frames", "-3"}, {"--frames"},
-      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"--script"}, {"stray"}};
+      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"--script"}, {"stray"},
+      // Out of range up front rather than overflowing later.
+      {"autoplay", "--levels", "1", "--seed", "4611686018427387904"}, {"autoplay", "--levels", "1", "--seed", "-1"},
+      {"shape", "--level", "2147483647"}, {"shape", "--levels", "2147483640-2147483647", "--stats"}};
   for (const auto& extra : cases) {
     std::vector<std::string> argv = {kBin};
     argv.insert(argv.end(), extra.begin(), extra.end());
     const auto r = RunProgram(argv);
-    EXPECT_EQ(r.status, 2) << extra[0];
-    EXPECT_NE(r.output.find("usage: tilestack"), std::string::npos) << extra[0];
+    EXPECT_EQ(r.status, 2) << extra.back();
+    EXPECT_NE(r.output.find("usage: tilestack"), std::string::npos) << extra.back();
   }
   const auto help = RunProgram({kBin, "--help"});
   EXPECT_EQ(help.status, 0);
@@ -51,6 +55,35 @@ TEST(Program, UnusableDataDirOrMissingFontsExitOneWithThePath) {
   r = RunProgram({kBin, "--headless", "--frames", "1", "--data-dir", dir.path() + "/d"}, {"TILESTACK_FONT_DIR=/no/fonts"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("/no/fonts/"), std::string::npos) << r.output;
+}
+
+TEST(Program, WithoutHomeTheSaveGoesToTheAccountsHomeNotTheCurrentDirectory) {
+  TempDir dir;
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.path());
+  const auto r = RunProgram({kBin, "save", "list"}, {"HOME=", "XDG_DATA_HOME="});
+  std::filesystem::current_path(cwd);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/tilestack-data")) << r.output;
+  EXPECT_EQ(r.output.find("tilestack-data"), std::string::npos) << r.output;
+}
+
+TEST(Program, ADamagedIconFontIsOneLineNamingItAndExitOne) {
+  TempDir dir;
+  const std::string fonts = dir.path() + "/fonts";
+  std::filesystem::create_directories(fonts + "/dejavu");
+  std::filesystem::create_directories(fonts + "/font-awesome");
+  for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    std::filesystem::copy_file(std::string(TILESTACK_FONT_DIR) + "/dejavu/" + face, fonts + "/dejavu/" + face);
+  }
+  // Cut short: the file still opens, but most glyphs are gone.
+  const std::string icons = fonts + "/font-awesome/fontawesome-webfont.ttf";
+  std::filesystem::copy_file(std::string(TILESTACK_FONT_DIR) + "/font-awesome/fontawesome-webfont.ttf", icons);
+  std::filesystem::resize_file(icons, 30000);
+  const auto r = RunProgram({kBin, "--headless", "--frames", "3", "--data-dir", dir.path() + "/d"},
+                            {"TILESTACK_FONT_DIR=" + fonts});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find(icons), std::string::npos) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;  // the first-frame note and the error
 }
 
 TEST(Program, HeadlessRunsAnyScreenSizeAndWritesAScreenshot) {

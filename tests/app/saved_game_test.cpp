@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/support/Process.h"
+#include "sdk/support/TinyDisk.h"
 
 using testsupport::Child;
 using testsupport::RunProgram;
@@ -76,6 +77,55 @@ TEST(SavedGame, ADamagedOrHandEditedSaveNeverStopsTheGame) {
   r = RunProgram({kBin, "--headless", "--frames", "30", "--data-dir", data}, {"ALSOFT_DRIVERS=null"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(Saved(data, "KM_BoardTrie").find("\"nodes\""), std::string::npos);  // a fresh board was dealt
+}
+
+int ErrorLines(const std::string& output) {
+  int n = 0;
+  for (size_t at = output.find(" E ["); at != std::string::npos; at = output.find(" E [", at + 1)) ++n;
+  return n;
+}
+
+TEST(SavedGame, AFullDiskShowsTheSavedGameAndSaysOnceThatProgressIsNotKept) {
+  tilestack::testing::TinyDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string data = (disk / "data").string();
+  ASSERT_EQ(RunProgram({kBin, "--headless", "--frames", "5", "--data-dir", data}).status, 0);
+  ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_CurrentLevel", "5", "--type", "int", "--data-dir", data}).status, 0);
+  const std::string board = Saved(data, "KM_BoardTrie");
+  disk.Fill();
+
+  const auto r = RunProgram({kBin, "--headless", "--frames", "30", "--log-level", "info", "--data-dir", data});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("Didn't create board"), std::string::npos) << r.output;  // the saved board is shown
+  EXPECT_EQ(ErrorLines(r.output), 1) << r.output;
+  EXPECT_NE(r.output.find("disk"), std::string::npos) << r.output;  // the real cause
+  std::filesystem::remove(disk / "filler");
+  EXPECT_EQ(Saved(data, "KM_CurrentLevel"), "5");
+  EXPECT_EQ(Saved(data, "KM_BoardTrie"), board);
+}
+
+TEST(SavedGame, ASaveThatCannotBeReadIsNeverReplacedByANewGame) {
+  tilestack::testing::TinyDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string data = (disk / "data").string();
+  ASSERT_EQ(RunProgram({kBin, "--headless", "--frames", "5", "--data-dir", data}).status, 0);
+  // A log beside the file that a full disk leaves no room to read it with.
+  { std::ofstream(data + "/save.sqlite3-wal") << std::string(100, 'w'); }
+  disk.Fill();
+  const auto r = RunProgram({kBin, "--headless", "--frames", "5", "--data-dir", data});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("cannot read the save"), std::string::npos) << r.output;
+}
+
+TEST(SavedGame, AFreshDirectoryOnAFullDiskPlaysAndNamesTheCauseOnce) {
+  tilestack::testing::TinyDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  std::filesystem::create_directory(disk / "data");
+  disk.Fill();
+  const auto r = RunProgram({kBin, "--headless", "--frames", "30", "--data-dir", (disk / "data").string()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("no transaction is active"), std::string::npos) << r.output;
+  EXPECT_LE(ErrorLines(r.output), 1) << r.output;
 }
 
 }  // namespace

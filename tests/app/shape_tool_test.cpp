@@ -46,6 +46,10 @@ TEST_F(ShapeToolTest, UsageErrors) {
       {"--levels", "5-2"},
       {"--levels", "5"},
       {"--levels", "0-99999999"},
+      {"--level", "2147483647"},
+      {"--levels", "2147483640-2147483647"},
+      {"--variance", "-2147483648,5", "--level", "1"},
+      {"--variance", "5,6", "--level", "1"},
       {"--level", "1", "--levels", "1-2"},
       {"--level", "1", "--stats"},
       {"--variance", "12", "--level", "1"},
@@ -87,6 +91,15 @@ TEST_F(ShapeToolTest, StatsCoverTheRange) {
   EXPECT_NE(r.out.find("not a multiple of three: 0"), std::string::npos);
   for (const char* section : {"base size", "depth", "tile count", "icon variance", "neighbour fallbacks", "template use"})
     EXPECT_NE(r.out.find(section), std::string::npos) << section;
+}
+
+TEST_F(ShapeToolTest, TheLastLevelsEndAndShowTheirWrappedSeed) {
+  const ToolRun one = Shape({"--level", "2147483646"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_NE(one.out.find("Level 2147483646 (seed -2147483646)"), std::string::npos) << one.out.substr(0, 200);
+  const ToolRun range = Shape({"--levels", "2147483640-2147483646", "--stats"});
+  ASSERT_EQ(range.status, 0) << range.err;
+  EXPECT_NE(range.out.find("Levels 2147483640-2147483646 (7 levels)"), std::string::npos) << range.out.substr(0, 200);
 }
 
 TEST_F(ShapeToolTest, BadAssetsFailWithOneLine) {

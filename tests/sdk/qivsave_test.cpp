@@ -110,8 +110,9 @@ TEST_P(QIVSaveTest, BoolIsTheIntegerOneAndNoOtherInteger) {
 // A stored text that does not fit the type the caller asks for: one error naming the key, the
 // caller's default, and the text left as it is.
 TEST_P(QIVSaveTest, UnusableStoredTextGivesTheDefaultAndStaysUntouched) {
+  const std::string deep = "{\"z\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
   const struct {
-    const char* text;
+    std::string text;
     std::function<bool()> loadsDefault;
   } cases[] = {
       {"12abc", [] { return QIVSave::LoadLong("k", 7) == 7; }},
@@ -121,6 +122,8 @@ TEST_P(QIVSaveTest, UnusableStoredTextGivesTheDefaultAndStaysUntouched) {
       {"{\"z\":", [] { return QIVSave::LoadJsonObject("k", Tile{9, 9, Shade::Dark}) == Tile{9, 9, Shade::Dark}; }},
       {"{\"z\":\"deep\"}", [] { return QIVSave::LoadJsonObject("k", Tile{9, 9, Shade::Dark}) == Tile{9, 9, Shade::Dark}; }},
       {"[1,2]", [] { return QIVSave::LoadJsonObject("k", Tile{9, 9, Shade::Dark}) == Tile{9, 9, Shade::Dark}; }},
+      {deep, [] { return QIVSave::LoadJsonObject("k", Tile{9, 9, Shade::Dark}) == Tile{9, 9, Shade::Dark}; }},
+      {deep, [] { return QIVSave::LoadList("k", std::vector<int>{3}) == std::vector<int>{3}; }},
       {"{\"a\":1}", [] { return QIVSave::LoadList("k", std::vector<int>{3}) == std::vector<int>{3}; }},
       {"[\"x\"]", [] { return QIVSave::LoadList("k", std::vector<int>{3}) == std::vector<int>{3}; }},
       {"text", [] { return QIVSave::LoadInt("k", 4) == 4; }},   // a string entry read as int
@@ -130,8 +133,8 @@ TEST_P(QIVSaveTest, UnusableStoredTextGivesTheDefaultAndStaysUntouched) {
   for (const auto& c : cases) {
     QIVSave::SaveString("k", c.text);
     LogCapture log;
-    EXPECT_TRUE(c.loadsDefault()) << c.text;
-    EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.text;
+    EXPECT_TRUE(c.loadsDefault()) << c.text.substr(0, 40);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.text.substr(0, 40);
     EXPECT_TRUE(log.Contains("\"k\"")) << log.Text();
     EXPECT_EQ(QIVSave::LoadString("k"), c.text);
   }

@@ -119,15 +119,18 @@ TEST_F(SavedAppDataTest, ASecondLoadAfterInitialisationLeavesDataAlone) {
 }
 
 TEST_F(SavedAppDataTest, UnusableStoredRecordKeepsEveryDefaultAndLogsOnce) {
-  for (const char* text : {R"({"sessions":"nine","qivTestTag":"kept?"})", "[1]", "{", ""}) {
+  const std::string deep = "{\"sessions\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& text : {std::string(R"({"sessions":"nine","qivTestTag":"kept?"})"), std::string("[1]"),
+                                  std::string("{"), std::string(), deep}) {
     QIVTestHelper::ResetForTest();
     QIVSave::SaveString(KEY, text);
     engine::LogCapture log;
     QIVTestHelper helper;
     helper.Init();
-    EXPECT_EQ(helper.Data.qivTestTag, ",") << text;  // all or nothing: no half-merged record
-    EXPECT_EQ(helper.Data.sessions, 1) << text;
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << text;
+    const std::string shown = text.substr(0, 40);
+    EXPECT_EQ(helper.Data.qivTestTag, ",") << shown;  // all or nothing: no half-merged record
+    EXPECT_EQ(helper.Data.sessions, 1) << shown;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << shown;
     EXPECT_TRUE(log.Contains(KEY)) << log.Text();
   }
 }

@@ -82,7 +82,7 @@ TEST_F(SaveToolTest, ValuesThatDoNotFitTheirTypeAreRefusedAndNothingChanges) {
   ASSERT_EQ(Run({"set", "k", "1", "--type", "int"}).status, 0);
   for (const auto& [type, value] : std::vector<std::pair<std::string, std::string>>{
            {"int", "12x"}, {"int", "3000000000"}, {"bool", "yes"}, {"float", "NaN"}, {"long", "1.5"},
-           {"double", "abc"}, {"json", "{\"a\":"}}) {
+           {"double", "abc"}, {"json", "{\"a\":"}, {"float", "1e39"}, {"float", "-1e39"}, {"float", "1e-50"}}) {
     const Result r = Run({"set", "k", value, "--type", type});
     EXPECT_EQ(r.status, 1) << type << " " << value;
     EXPECT_NE(r.err.find("not saved"), std::string::npos);
@@ -122,15 +122,23 @@ TEST_F(SaveToolTest, ExportThenImportReproducesTheSave) {
     s->SetFloat("f", 0.1);
     s->SetFloat("inf", -INFINITY);
     s->SetString("s", "caf\xC3\xA9\n\"quoted\"");
+    s->SetString("bytes", std::string("not \xFF\xFE text\0!", 12));  // not UTF-8: kept byte for byte
   }
   const auto backup = _dir / "backup.json";
   ASSERT_EQ(Run({"export", backup.string()}).status, 0);
+  {
+    ScratchDir odd;
+    StoredSettings::Open(odd.Path())->SetInt("key \xFF", 1);  // only a hand edit makes such a key
+    const Result refused = Run({"export", (odd / "b.json").string()}, odd.Path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("6b657920ff"), std::string::npos) << refused.err;
+  }
 
   ScratchDir other;
   { StoredSettings::Open(other.Path())->SetInt("stale", 1); }
   const Result merged = Run({"import", backup.string()}, other.Path());
   ASSERT_EQ(merged.status, 0) << merged.err;
-  EXPECT_EQ(Entries(other.Path()).size(), 5u);  // merged beside "stale"
+  EXPECT_EQ(Entries(other.Path()).size(), 6u);  // merged beside "stale"
   ASSERT_EQ(Run({"import", backup.string(), "--replace"}, other.Path()).status, 0);
   EXPECT_EQ(Entries(other.Path()), Entries(_dir.Path()));
 }
@@ -145,16 +153,49 @@ TEST_F(SaveToolTest, ImportChecksEveryEntryBeforeWritingAny) {
       {"key":"f","type":"float","value":"fast"},
       {"key":"s","type":"string","value":5},
       {"key":"t","type":"blob","value":""},
+      {"key":"huge","type":"float","value":1e39},
+      {"key":"hex","type":"string","value_hex":"abc"},
       {"type":"int","value":1}]})");
   const Result r = Run({"import", file.string(), "--replace"});
   EXPECT_EQ(r.status, 1);
-  for (const char* named : {"too-big", "appears twice", "\"f\"", "\"s\"", "\"t\"", "entry 6", "nothing imported"}) {
+  for (const char* named : {"too-big", "appears twice", "\"f\"", "\"s\"", "\"t\"", "\"huge\"", "\"hex\"", "entry 8",
+                            "nothing imported"}) {
     EXPECT_NE(r.err.find(named), std::string::npos) << named << " in:\n" << r.err;
   }
   EXPECT_EQ(Entries(_dir.Path()), std::vector<StoredEntry>{StoredEntry::Int("kept", 1)});
 
   ScratchDir::Write(file, "[1, 2]");
   EXPECT_EQ(Run({"import", file.string()}).status, 1);
+}
+
+TEST_F(SaveToolTest, ImportRefusesADocumentWithMembersOfTheWrongTypeOrDepth) {
+  { StoredSettings::Open(_dir.Path())->SetInt("kept", 1); }
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const auto file = _dir / "edit.json";
+  const struct {
+    std::string document;
+    const char* named;
+  } cases[] = {
+      {R"({"format":1,"version":1,"entries":[]})", "not a tilestack-save document"},
+      {R"({"format":"tilestack-save","version":"1","entries":[]})", "unsupported version \"1\""},
+      {R"({"format":"tilestack-save","version":1.0,"entries":[]})", "unsupported version"},
+      {R"({"format":"tilestack-save","entries":[]})", "unsupported version"},
+      {R"({"format":"tilestack-save","version":1,"entries":{"key":"k"}})", "not a tilestack-save document"},
+      {R"({"format":"tilestack-save","version":)" + deep + R"(,"entries":[]})", "deeper than"},
+      {R"({"format":"tilestack-save","version":1,"entries":[{"key":"k","type":"string","value":)" + deep + "}]}",
+       "deeper than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.document.substr(0, 60));
+    ScratchDir::Write(file, c.document);
+    const Result r = Run({"import", file.string(), "--replace"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err.substr(0, 200);
+    EXPECT_EQ(Entries(_dir.Path()), std::vector<StoredEntry>{StoredEntry::Int("kept", 1)});
+  }
+  const Result set = Run({"set", "j", std::string(60000, '[') + std::string(60000, ']'), "--type", "json"});
+  EXPECT_EQ(set.status, 1);
+  EXPECT_NE(set.err.find("deeper than"), std::string::npos) << set.err;
 }
 
 TEST_F(SaveToolTest, WritingCommandsRefuseWhileTheGameHoldsTheDirectory) {

@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <limits>
 
 #include "engine/Log.h"
 #include "engine/storage/DataDirLock.h"
 #include "sdk/support/ScratchDir.h"
+#include "sdk/support/TinyDisk.h"
 
 namespace engine {
 namespace {
@@ -158,21 +161,39 @@ TEST(StoredSettingsTest, SaveFromANewerVersionIsLeftAlone) {
   EXPECT_FALSE(s->SetInt("k", 2));
 }
 
-TEST(StoredSettingsTest, UnusableDirectoryGivesAStoreThatRefusesWritesAndFindsNothing) {
+TEST(StoredSettingsTest, UnusableDirectoryHoldsWritesInMemoryAndSaysSoOnce) {
   ScratchDir dir;
   ScratchDir::Write(dir / "file", "x");  // a data directory below a plain file cannot be created
   LogCapture log;
   auto s = StoredSettings::Open(dir / "file" / "data");
   EXPECT_EQ(s->Report().status, StoredSettings::OpenStatus::Unavailable);
   EXPECT_FALSE(s->IsAvailable());
+  EXPECT_NE(s->Problem().find("no save can be made"), std::string::npos) << s->Problem();
+  // Not kept, so the write reports failure; but the session reads back what it wrote.
   EXPECT_FALSE(s->SetInt("k", 1));
-  EXPECT_FALSE(s->HasKey("k"));
-  EXPECT_FALSE(s->GetInt("k").has_value());
-  EXPECT_TRUE(s->All().empty());
+  EXPECT_FALSE(s->SetString("t", "x"));
+  EXPECT_EQ(s->GetInt("k"), 1);
+  EXPECT_FALSE(s->GetString("k").has_value());  // kinds still hold
+  EXPECT_TRUE(s->HasKey("t"));
+  EXPECT_EQ(s->All(), (std::vector<StoredEntry>{StoredEntry::Int("k", 1), StoredEntry::String("t", "x")}));
   EXPECT_FALSE(s->WriteAll({StoredEntry::Int("k", 1)}, false));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
 }
 
-TEST(StoredSettingsTest, FullDiskFailsTheWriteKeepsTheOldValueAndLogsOncePerKey) {
+TEST(StoredSettingsTest, SaveDirectoryInsteadOfAFileGivesOneLineAndAnInMemorySession) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / StoredSettings::FILE_NAME);
+  LogCapture log;
+  auto s = StoredSettings::Open(dir.Path());
+  EXPECT_EQ(s->Report().status, StoredSettings::OpenStatus::Unavailable);
+  EXPECT_FALSE(s->Problem().empty());
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(s->SetInt("k" + std::to_string(i), i));
+  EXPECT_EQ(s->GetInt("k7"), 7);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+  EXPECT_TRUE(std::filesystem::is_directory(dir / StoredSettings::FILE_NAME));
+}
+
+TEST(StoredSettingsTest, FullDiskHoldsWritesInMemoryWithOneLineAndWritesThemOnceThereIsRoom) {
   ScratchDir dir;
   auto s = StoredSettings::Open(dir.Path());
   ASSERT_TRUE(s->SetString("board", "old"));
@@ -183,18 +204,69 @@ TEST(StoredSettingsTest, FullDiskFailsTheWriteKeepsTheOldValueAndLogsOncePerKey)
   EXPECT_FALSE(s->SetString("board", big));
   EXPECT_FALSE(s->SetString("board", big));
   EXPECT_FALSE(s->SetString("hand", big));
-  EXPECT_EQ(log.Count(LogLevel::Error), 2);  // once for "board", once for "hand"
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();  // one line for the episode, not per key
   EXPECT_TRUE(log.Contains("\"board\""));
-  EXPECT_TRUE(log.Contains("\"hand\""));
-  EXPECT_EQ(s->GetString("board"), "old");
+  EXPECT_TRUE(log.Contains("full")) << log.Text();  // the real cause
+  EXPECT_FALSE(s->Problem().empty());
+  EXPECT_EQ(s->GetString("board"), big);  // play goes on with what was saved last
+  EXPECT_EQ(s->GetString("hand"), big);
 
-  // Room again: the write succeeds, and a later failure of the same key is news worth a line.
+  // Room again: the next write lands, and everything held is written with it.
   s->LimitPagesForTesting(100000);
-  EXPECT_TRUE(s->SetString("board", big));
-  s->LimitPagesForTesting(4);
-  EXPECT_FALSE(s->SetString("board", big + big));
-  EXPECT_EQ(log.Count(LogLevel::Error), 3);
-  EXPECT_EQ(s->CheckIntegrity(), "ok");
+  EXPECT_TRUE(s->SetInt("level", 6));
+  EXPECT_TRUE(s->Problem().empty());
+  s.reset();
+  auto reopened = StoredSettings::Open(dir.Path());
+  EXPECT_EQ(reopened->GetString("board"), big);
+  EXPECT_EQ(reopened->GetString("hand"), big);
+  EXPECT_EQ(reopened->GetInt("level"), 6);
+
+  // A later failure is a new episode, worth a new line.
+  reopened->LimitPagesForTesting(4);
+  EXPECT_FALSE(reopened->SetString("board", big + big));
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+  EXPECT_EQ(reopened->CheckIntegrity(), "ok");
+}
+
+TEST(StoredSettingsTest, ASaveOnAFullDiskIsShownReadOnlyNeverReplaced) {
+  tilestack::testing::TinyDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  const auto dir = disk / "data";
+  {
+    auto s = StoredSettings::Open(dir);
+    ASSERT_TRUE(s->SetInt("KM_CurrentLevel", 5));
+    ASSERT_TRUE(s->SetString("KM_BoardTrie", "{\"width\":6}"));
+  }
+  disk.Fill();
+  LogCapture log;
+  auto s = StoredSettings::Open(dir);
+  EXPECT_EQ(s->Report().status, StoredSettings::OpenStatus::ReadOnly) << s->Report().error;
+  EXPECT_EQ(s->GetInt("KM_CurrentLevel"), 5);
+  EXPECT_EQ(s->GetString("KM_BoardTrie"), "{\"width\":6}");
+  EXPECT_NE(s->Problem().find("can only be read"), std::string::npos) << s->Problem();
+  EXPECT_FALSE(s->Report().error.find("rollback") != std::string::npos) << s->Report().error;
+  // The session plays on: a win is read back, the file keeps the level-5 game.
+  EXPECT_FALSE(s->SetInt("KM_CurrentLevel", 6));
+  EXPECT_FALSE(s->SetString("KM_HandData", "[]"));
+  EXPECT_EQ(s->GetInt("KM_CurrentLevel"), 6);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+  s.reset();
+  std::filesystem::remove(disk / "filler");
+  EXPECT_EQ(StoredSettings::Open(dir)->GetInt("KM_CurrentLevel"), 5);
+}
+
+TEST(StoredSettingsTest, AFreshSaveOnAFullDiskNamesTheRealCause) {
+  tilestack::testing::TinyDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  std::filesystem::create_directory(disk / "data");
+  disk.Fill();
+  LogCapture log;
+  auto s = StoredSettings::Open(disk / "data");
+  EXPECT_NE(s->Report().status, StoredSettings::OpenStatus::Ok);
+  EXPECT_EQ(s->Report().error.find("no transaction is active"), std::string::npos) << s->Report().error;
+  EXPECT_FALSE(s->SetInt("k", 1));
+  EXPECT_EQ(s->GetInt("k"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
 }
 
 TEST(StoredSettingsTest, WriteAllIsAllOrNothing) {
@@ -246,6 +318,54 @@ TEST(DataDirLockTest, SecondHolderIsRefusedWithTheOwnersPidUntilReleased) {
 
   first.Release();
   EXPECT_TRUE(DataDirLock::Acquire(dir.Path()).Held());
+}
+
+TEST(DataDirLockTest, TwoDirectoriesLinkedToOneSaveAreOneSave) {
+  ScratchDir real, a, b, other;
+  { StoredSettings::Open(real.Path())->SetInt("KM_CurrentLevel", 3); }
+  const auto save = real / StoredSettings::FILE_NAME;
+  std::filesystem::create_symlink(save, a / StoredSettings::FILE_NAME);
+  std::filesystem::create_symlink(save, b / StoredSettings::FILE_NAME);
+
+  DataDirLock first = DataDirLock::Acquire(a.Path());
+  ASSERT_TRUE(first.Held()) << first.Message();
+  EXPECT_EQ(StoredSettings::Open(a.Path())->GetInt("KM_CurrentLevel"), 3);  // a link to a save is fine
+  DataDirLock second = DataDirLock::Acquire(b.Path());
+  EXPECT_FALSE(second.Held());
+  EXPECT_NE(second.Message().find("already using the save " + std::filesystem::canonical(save).string()),
+            std::string::npos)
+      << second.Message();
+  EXPECT_TRUE(DataDirLock::Acquire(other.Path()).Held());  // an unrelated save is not held
+  first.Release();
+  EXPECT_TRUE(DataDirLock::Acquire(b.Path()).Held());
+}
+
+TEST(StoredSettingsTest, OnlyARegularFileIsOpenedAsTheSave) {
+  ScratchDir dir, elsewhere;
+  const auto save = dir / StoredSettings::FILE_NAME;
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/null", save); }},
+      {"a link to nothing", [&] { std::filesystem::create_symlink(elsewhere / "missing.sqlite3", save); }},
+      {"a directory", [&] { std::filesystem::create_directory(save); }},
+      {"a pipe", [&] { mkfifo(save.c_str(), 0600); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(save);
+    c.make();
+    LogCapture log;
+    auto s = StoredSettings::Open(dir.Path());
+    EXPECT_EQ(s->Report().status, StoredSettings::OpenStatus::Unavailable);
+    EXPECT_FALSE(s->SetInt("k", 1));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+    // Nothing is made beside the link's target, nor beside the link.
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+    EXPECT_FALSE(std::filesystem::exists("/dev/null-journal"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "save.sqlite3-wal"));
+  }
 }
 
 }  // namespace

@@ -186,6 +186,30 @@ TEST_F(BoardTrieSaveTest, IllFittingRecordsAreNoBoard) {
       {"not an object", R"([2,1,1])"},
       {"not JSON", R"({"width":2,"height")"},
   };
+  // Larger than any board the game makes: restoring one used to take minutes.
+  const auto full = [](int w, int h, int d) {
+    std::string nodes;
+    for (int i = 0; i < w * h * d; ++i) nodes += std::string(i ? "," : "") + R"({"HasTile":true,"TileIconId":1})";
+    return "{\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h) + ",\"depth\":" + std::to_string(d) +
+           ",\"nodes\":[" + nodes + "]}";
+  };
+  const std::string tooWide = full(17, 16, 3), tooDeep = full(8, 8, 11), huge = full(64, 64, 8);
+  const std::pair<const char*, const char*> large[] = {
+      {"wider than 16", tooWide.c_str()}, {"deeper than 10", tooDeep.c_str()}, {"64 x 64 x 8", huge.c_str()}};
+  for (const auto& [name, text] : large) {
+    ASSERT_TRUE(QIVSave::SaveString("KM_BoardTrie", text));
+    engine::LogCapture log;
+    bool fits = true;
+    const BoardTrie restored(fits);
+    EXPECT_FALSE(fits) << name;
+    EXPECT_TRUE(log.Contains("1..16 x 1..16 x 1..10")) << log.Text();
+  }
+  const std::string largest = full(16, 16, 10);
+  ASSERT_TRUE(QIVSave::SaveString("KM_BoardTrie", largest));
+  bool fits = false;
+  EXPECT_EQ(BoardTrie(fits).AllNodes().size(), 2560u);
+  EXPECT_TRUE(fits);
+
   for (const auto& [name, text] : cases) {
     ASSERT_TRUE(QIVSave::SaveString("KM_BoardTrie", text));
     engine::LogCapture log;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Textures.h"
 #include "engine/ttf/TtfGlyphSource.h"
@@ -145,6 +146,21 @@ TEST_F(IconAtlasTest, MissingGlyphGetsAPlaceholderAndOneLine) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains(catalogue->allData[3].keyName));
   EXPECT_TRUE(atlas.SpriteFor(catalogue->allData[3].tileIcon.fill).Valid());
+}
+
+TEST_F(IconAtlasTest, SeveralMissingGlyphsAreADamagedFontNamedInOneError) {
+  catalogue->allData[2].glyph = 0xf2fe;
+  catalogue->allData[3].glyph = 0xf2fd;
+  IconAtlas atlas;
+  engine::LogCapture log;
+  try {
+    atlas.Bake(*catalogue, font);
+    ADD_FAILURE() << "baked alike placeholders";
+  } catch (const engine::AssetError& e) {
+    EXPECT_EQ(e.File(), kIconFont);
+    EXPECT_NE(std::string(e.what()).find("lacks 2 of"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Text();  // the error is the one line
 }
 
 }  // namespace

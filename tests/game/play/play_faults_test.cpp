@@ -216,12 +216,7 @@ TEST_F(EmptyBoardTest, AnEmptyBoardWithItsLevelCompleteSavedShowsThatScreen) {
                                    R"({"width":1,"height":1,"depth":1,"nodes":[{"HasTile":false,"TileIconId":0}]})");
   QIV::Saving::QIVSave::SaveString("KM_MenuState",
                                    R"({"inMenu":true,"inGameWin":true,"inGameLose":false,"menuScreenEnum":2})");
-  scene = std::make_unique<engine::Scene>();
-  PlaySceneOptions options;
-  options.iconFont = LoadIconFont();
-  options.sound = false;
-  options.fastAnimations = false;
-  play = PlayScene::Build(*scene, options);
+  BuildScene(false);
   Step(1);
   EXPECT_TRUE(MenuManager::InGameWin());
   EXPECT_TRUE(builder().Board().BoardEmpty()) << "the level-complete screen leads on; nothing is rebuilt";

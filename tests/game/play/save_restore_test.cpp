@@ -120,11 +120,7 @@ TEST_F(FirstFrameWritesTest, AFreshStartWritesEachKeyOnce) {
   auto bridge = std::make_unique<QIV::Saving::MemorySaveBridge>();
   const QIV::Saving::MemorySaveBridge* memory = bridge.get();
   QIV::Saving::QIVSave::UseBridge(std::move(bridge));
-  scene = std::make_unique<engine::Scene>();
-  PlaySceneOptions options;
-  options.iconFont = LoadIconFont();
-  options.sound = false;
-  play = PlayScene::Build(*scene, options);
+  BuildScene();
   Step(1);
   ASSERT_TRUE(builder().HasBoard());
   for (const char* key : {"KM_BoardTrie", "KM_CurrentBoardMatches", "KM_HandData"}) {

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "engine/Log.h"
 #include "game/board/MemoryStoreTest.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "sdk/saving/QIVSave.h"
@@ -26,6 +27,25 @@ TEST_F(LevelProgressionTest, LevelIsReadFromTheStoreEveryTime) {
   EXPECT_EQ(LevelProgressionManager::CurrentLevel(), 41);
   QIVSave::SaveInt("KM_CurrentLevel", 7);
   EXPECT_EQ(LevelProgressionManager::CurrentLevel(), 7);
+}
+
+TEST_F(LevelProgressionTest, StoredLevelsOutsideTheRangeAreClampedAndNeverWrap) {
+  constexpr int32_t MAX = LevelProgressionManager::MAX_LEVEL;
+  const struct {
+    int32_t stored, read, afterWin;
+  } cases[] = {
+      {MAX - 1, MAX - 1, MAX}, {MAX, MAX, MAX}, {INT32_MAX, MAX, MAX}, {-1, 0, 1}, {INT32_MIN, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    QIVSave::SaveInt("KM_CurrentLevel", c.stored);
+    engine::LogCapture log;
+    EXPECT_EQ(LevelProgressionManager::CurrentLevel(), c.read);
+    EXPECT_EQ(LevelProgressionManager::CurrentLevel(), c.read);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), c.read == c.stored ? 0 : 1);  // once, not per read
+    LevelProgressionManager::WinLevel();
+    EXPECT_EQ(QIVSave::LoadInt("KM_CurrentLevel", -1), c.afterWin);
+  }
 }
 
 TEST(LevelProgressionSeed, TimesOfDay) {

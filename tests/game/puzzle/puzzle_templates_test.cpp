@@ -88,6 +88,8 @@ TEST(PuzzleTemplates, BadAssetsNameFileAndEntry) {
       {"symmetry not honoured", [](Fixture& f) { f.even["layers"][0]["tiles"] = {{0, 0}, {1, 0}}; }, "even.json",
        "/layers/0/tiles/0", "no mirror cell"},
       {"not an object", [](Fixture& f) { f.even = Json::array(); }, "even.json", "", "expected an object"},
+      {"empty base layer", [](Fixture& f) { f.even["layers"][0]["tiles"] = Json::array(); }, "even.json",
+       "/layers/0/tiles", "at least one cell"},
   };
   for (const auto& c : cases) {
     Fixture f;

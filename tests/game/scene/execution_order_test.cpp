@@ -35,11 +35,7 @@ TEST_F(ExecutionOrderTest, FirstFrameAndPlayFramesRunInTheStatedOrder) {
     if (name.empty()) return;
     (std::string(call) == "Start" ? starts : updates).push_back(name);
   });
-  PlaySceneOptions options;
-  options.iconFont = LoadIconFont();
-  options.sound = false;
-  options.fastAnimations = true;
-  play = PlayScene::Build(*scene, options);
+  BuildScene();
   Step(2);
   EXPECT_EQ(starts, (std::vector<std::string>{"InputManager", "BoardBuilder", "SaveManager", "BoardInput",
                                               "PauseMenu"}));

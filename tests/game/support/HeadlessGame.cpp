@@ -49,14 +49,19 @@ void HeadlessGame::TearDown() {
   engine::Fonts::Reset();
 }
 
-void HeadlessGame::StartScene(bool fastAnimations) {
+void HeadlessGame::BuildScene(bool fastAnimations) {
   _fast = fastAnimations;
-  scene = std::make_unique<engine::Scene>();
+  if (!scene) scene = std::make_unique<engine::Scene>();
   PlaySceneOptions options;
   options.iconFont = _iconFont;
   options.sound = false;
   options.fastAnimations = fastAnimations;
   play = PlayScene::Build(*scene, options);
+}
+
+void HeadlessGame::StartScene(bool fastAnimations) {
+  scene.reset();
+  BuildScene(fastAnimations);
   Step(1);
   Settle();
 }

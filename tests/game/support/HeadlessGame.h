@@ -31,6 +31,8 @@ class HeadlessGame : public ::testing::Test {
   // Builds the play scene on the current store and runs its first frame (restore or new level),
   // then lets the pop-in finish.
   void StartScene(bool fastAnimations = true);
+  // Builds the play scene on the current store and runs no frame: for tests of the first frame.
+  void BuildScene(bool fastAnimations = true);
   // Tears the scene down and forgets every static of the play classes; the store stays.
   void StopScene();
   void RestartScene() {
