@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <future>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "app/tools/CatalogueTool.h"
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
+#include "app/tools/SolveTool.h"
 #include "engine/Assets.h"
 #include "game/display/TileDisplay.h"
 #include "game/menus/PauseMenu.h"
@@ -248,6 +250,7 @@ int RunApp(int argc, char** argv) {
   if (o.command == "shape") return RunShapeTool(o.commandArgs);
   if (o.command == "autoplay") return RunAutoplayTool(o.commandArgs, o);
   if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
+  if (o.command == "solve") return SolveTool::Run(o.commandArgs, dataDir, std::cout, std::cerr);
   if (o.command == "catalogue") {
     std::vector<std::string> toolArgs = o.commandArgs;
     if (!o.screenshot.empty()) {

@@ -13,7 +13,7 @@ bool ParseInt64(const std::string& s, int64_t& out) {
 }
 
 bool IsCommand(const std::string& s) {
-  return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay";
+  return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "solve";
 }
 
 }  // namespace
@@ -23,7 +23,8 @@ const char* UsageText() {
          "       tilestack shape ...               print level shapes (shape --help)\n"
          "       tilestack save ...                inspect or edit the save (save --help)\n"
          "       tilestack catalogue --screenshot FILE   preview every icon\n"
-         "       tilestack autoplay --levels N [--seed S] [--strategy greedy|random]\n"
+         "       tilestack autoplay --levels N [--seed S] [--strategy greedy|random|solver]\n"
+         "       tilestack solve ...               can a deal be won, and how (solve --help)\n"
          "\n"
          "flags:\n"
          "  --help                 this text\n"
