@@ -162,6 +162,7 @@ int RunGame(const Options& o, Clock::time_point started) {
   const float pointsPerPixel = static_cast<float>(o.windowWidth) / static_cast<float>(std::max(1, scene.screen().width));
   game::PlaySceneOptions playOptions;
   playOptions.iconFont = iconFont;
+  playOptions.winnableDeals = o.winnableDeals;
   std::unique_ptr<game::PlayScene> play;
   try {
     playOptions.assets = assets.get();

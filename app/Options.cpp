@@ -37,6 +37,8 @@ const char* UsageText() {
          "  --frames N             quit after N frames\n"
          "  --screenshot FILE      write the last frame as PNG\n"
          "  --log-level L          debug, info, warning, error or off (default info)\n"
+         "  --winnable-deals       deal only boards that can be cleared (also the stored setting\n"
+         "                         KM_WinnableDeals)\n"
          "  --print-layout         print each uncovered tile's icon and window position, and when all\n"
          "                         motion has ended (for test drivers)\n";
 }
@@ -108,6 +110,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.headless = true;
     } else if (a == "--print-layout") {
       o.printLayout = true;
+    } else if (a == "--winnable-deals") {
+      o.winnableDeals = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return false;
       if (o.dataDir.empty()) {

@@ -22,6 +22,7 @@ struct Options {
   std::string device;  // as given
   int64_t frames = 0;  // 0 = run until quit
   std::string screenshot;
+  bool winnableDeals = false;  // deal only boards the solver proves winnable
   bool printLayout = false;  // print uncovered tiles' window positions whenever the board changes
   engine::LogLevel logLevel = engine::LogLevel::Info;
   std::string command;  // "", "shape", "save", "catalogue", "autoplay"

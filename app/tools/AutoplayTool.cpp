@@ -106,6 +106,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
   options.iconFont = iconFont;
   options.sound = false;
   options.fastAnimations = !window;
+  options.winnableDeals = global.winnableDeals;
   std::unique_ptr<game::PlayScene> play;
   try {
     play = game::PlayScene::Build(scene, options);

@@ -187,6 +187,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   auto& save = scene.CreateObject("Save").AddComponent<SaveManager>();
 
   builder.saveManager = &save;
+  builder.winnableDeals = options.winnableDeals;
   builder.pool = ps->pool;
   builder.tileMasterHolder = &holder.transform();
   builder.menuManager = &menu;
