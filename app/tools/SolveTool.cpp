@@ -196,7 +196,7 @@ int SolveTool::Run(const std::vector<std::string>& args, const std::string& data
     if (o->level) out << "level " << *o->level << ", deal seed " << *o->dealSeed << ": ";
     out << board->TileCount() << " tiles, " << board->HandTotal() << " in the hand\n";
     out << game::SolveAnswerName(r.answer);
-    if (r.answer == game::SolveAnswer::Winnable) out << " in " << r.taps.size() << " taps";
+    if (r.answer == game::SolveAnswer::Winnable) out << " in " << r.taps.size() << (r.taps.size() == 1 ? " tap" : " taps");
     if (r.answer == game::SolveAnswer::Unknown) out << " within the budget";
     out << "\n";
     if (!r.taps.empty()) {
