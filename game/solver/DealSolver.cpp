@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 
 namespace game {
 namespace {
@@ -60,8 +59,12 @@ void DealSolver::Remember(uint64_t key) {
 void DealSolver::Take(uint16_t t) {
   const SolverBoard& board = *_board;
   _free[t >> 6] &= ~(uint64_t{1} << (t & 63));
+  --_freeOfIcon[board.Icon(t)];
   for (const uint16_t* u = board.CoversBegin(t); u != board.CoversEnd(t); ++u) {
-    if (--_blockers[*u] == 0) _free[*u >> 6] |= uint64_t{1} << (*u & 63);
+    if (--_blockers[*u] == 0) {
+      _free[*u >> 6] |= uint64_t{1} << (*u & 63);
+      ++_freeOfIcon[board.Icon(*u)];
+    }
   }
   uint8_t& h = _hand[board.Icon(t)];
   if (h == 2) {
@@ -78,9 +81,13 @@ void DealSolver::Take(uint16_t t) {
 void DealSolver::Untake(uint16_t t) {
   const SolverBoard& board = *_board;
   for (const uint16_t* u = board.CoversBegin(t); u != board.CoversEnd(t); ++u) {
-    if (_blockers[*u]++ == 0) _free[*u >> 6] &= ~(uint64_t{1} << (*u & 63));
+    if (_blockers[*u]++ == 0) {
+      _free[*u >> 6] &= ~(uint64_t{1} << (*u & 63));
+      --_freeOfIcon[board.Icon(*u)];
+    }
   }
   _free[t >> 6] |= uint64_t{1} << (t & 63);
+  ++_freeOfIcon[board.Icon(t)];
   uint8_t& h = _hand[board.Icon(t)];
   if (h == 0) {
     h = 2;
@@ -118,9 +125,13 @@ SolveResult DealSolver::Solve(const SolverBoard& board, const SolveLimits& limit
   _hash = SplitMix(~_salt);
   _blockers.resize(n);
   _free.assign((n + 63) / 64, 0);
+  _freeOfIcon.assign(board.IconCount(), 0);
   for (size_t i = 0; i < n; ++i) {
     _blockers[i] = board.BlockerCount(i);
-    if (_blockers[i] == 0) _free[i >> 6] |= uint64_t{1} << (i & 63);
+    if (_blockers[i] == 0) {
+      _free[i >> 6] |= uint64_t{1} << (i & 63);
+      ++_freeOfIcon[board.Icon(i)];
+    }
   }
   // The first tap matches every triple the restored hand holds, so the saved counts act mod 3.
   _hand.resize(board.IconCount());
@@ -129,7 +140,6 @@ SolveResult DealSolver::Solve(const SolverBoard& board, const SolveLimits& limit
     _hand[c] = static_cast<uint8_t>(board.HandCount(c) % 3);
     _handTotal += _hand[c];
   }
-  _freeOfIcon.assign(board.IconCount(), 0);
   _remaining = n;
   _moves.clear();
   _moves.reserve(n * 16);
@@ -164,12 +174,6 @@ bool DealSolver::Search() {
   const SolverBoard& board = *_board;
   const size_t words = _free.size();
 
-  // Free tiles per icon, for the order below.
-  for (size_t w = 0; w < words; ++w) {
-    for (uint64_t bits = _free[w]; bits; bits &= bits - 1) {
-      ++_freeOfIcon[board.Icon(w * 64 + static_cast<size_t>(std::countr_zero(bits)))];
-    }
-  }
   const size_t base = _moves.size();
   uint64_t leafIconsSeen = 0;
   for (size_t w = 0; w < words; ++w) {
@@ -178,7 +182,6 @@ bool DealSolver::Search() {
       if (_remaining == 1) {
         // Taking the last tile empties the board: the win comes before the hand is looked at.
         _path.push_back(t);
-        _freeOfIcon[board.Icon(t)] = 0;
         return true;
       }
       const uint16_t c = board.Icon(t);
@@ -206,15 +209,12 @@ bool DealSolver::Search() {
       _moves.push_back((key << 16) | t);
     }
   }
-  for (size_t w = 0; w < words; ++w) {
-    for (uint64_t bits = _free[w]; bits; bits &= bits - 1) {
-      _freeOfIcon[board.Icon(w * 64 + static_cast<size_t>(std::countr_zero(bits)))] = 0;
-    }
-  }
   const size_t end = _moves.size();
-  std::sort(_moves.begin() + static_cast<std::ptrdiff_t>(base), _moves.begin() + static_cast<std::ptrdiff_t>(end),
-            std::greater<uint64_t>());
   for (size_t i = base; i < end; ++i) {
+    // The best remaining move, picked when needed: most states are left by their first move.
+    const auto best = std::max_element(_moves.begin() + static_cast<std::ptrdiff_t>(i),
+                                       _moves.begin() + static_cast<std::ptrdiff_t>(end));
+    std::iter_swap(_moves.begin() + static_cast<std::ptrdiff_t>(i), best);
     const auto t = static_cast<uint16_t>(_moves[i] & 0xFFFF);
     Take(t);
     _path.push_back(t);

@@ -71,7 +71,7 @@ class DealSolver {
   std::vector<uint64_t> _zobrist;
   std::vector<uint16_t> _blockers;
   std::vector<uint8_t> _hand;
-  std::vector<uint16_t> _freeOfIcon;
+  std::vector<uint16_t> _freeOfIcon;  // free tiles per icon
   std::vector<uint64_t> _moves;  // a stack of move lists, one per depth
   std::vector<uint16_t> _path;
   int32_t _handTotal = 0;
