@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <future>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "app/tools/EditorTool.h"
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
+#include "app/tools/SolveTool.h"
 #include "engine/Assets.h"
 #include "game/display/TileDisplay.h"
 #include "game/menus/PauseMenu.h"
@@ -150,6 +152,7 @@ int RunGame(const Options& o, Script script, Clock::time_point started, game::Ap
   const float pointsPerPixel = static_cast<float>(o.windowWidth) / static_cast<float>(std::max(1, scene.screen().width));
   game::PlaySceneOptions playOptions;
   playOptions.iconFont = iconFont;
+  playOptions.winnableDeals = o.winnableDeals;
   std::unique_ptr<game::PlayScene> play;
   try {
     playOptions.assets = assets.get();
@@ -250,6 +253,7 @@ int RunApp(int argc, char** argv) {
   if (o.command == "autoplay") return RunAutoplayTool(o.commandArgs, o);
   if (o.command == "editor") return RunEditorTool(o.commandArgs, o);
   if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
+  if (o.command == "solve") return SolveTool::Run(o.commandArgs, dataDir, std::cout, std::cerr);
   if (o.command == "catalogue") {
     std::vector<std::string> toolArgs = o.commandArgs;
     if (!o.screenshot.empty()) {

@@ -17,7 +17,7 @@ bool ParseInt64(const std::string& s, int64_t& out) {
 }
 
 bool IsCommand(const std::string& s) {
-  return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "editor";
+  return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "editor" || s == "solve";
 }
 
 }  // namespace
@@ -27,7 +27,8 @@ const char* UsageText() {
          "       tilestack shape ...               print level shapes (shape --help)\n"
          "       tilestack save ...                inspect or edit the save (save --help)\n"
          "       tilestack catalogue --screenshot FILE   preview every icon\n"
-         "       tilestack autoplay --levels N [--seed S] [--strategy greedy|random]\n"
+         "       tilestack autoplay --levels N [--seed S] [--strategy greedy|random|solver]\n"
+         "       tilestack solve ...               can a deal be won, and how (solve --help)\n"
          "       tilestack editor [--templates DIR] [--width W --height H --symmetry S]\n"
          "                                         draw layer templates (editor --help)\n"
          "\n"
@@ -42,6 +43,8 @@ const char* UsageText() {
          "  --frames N             quit after N frames\n"
          "  --screenshot FILE      write the last frame as PNG\n"
          "  --log-level L          debug, info, warning, error or off (default info)\n"
+         "  --winnable-deals       deal only boards that can be cleared (also the stored setting\n"
+         "                         KM_WinnableDeals)\n"
          "  --print-layout         print each uncovered tile's icon and window position, each visible\n"
          "                         button's name, box and state, and when all motion has ended\n"
          "  --script FILE          play FILE's steps headless (implies --headless), then quit; one\n"
@@ -119,6 +122,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.headless = true;
     } else if (a == "--print-layout") {
       o.printLayout = true;
+    } else if (a == "--winnable-deals") {
+      o.winnableDeals = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return false;
       if (o.dataDir.empty()) {

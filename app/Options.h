@@ -22,6 +22,7 @@ struct Options {
   std::string device;  // as given
   int64_t frames = 0;  // 0 = run until quit
   std::string screenshot;
+  bool winnableDeals = false;  // deal only boards the solver proves winnable
   bool printLayout = false;  // print uncovered tiles' and buttons' window positions whenever they change
   std::string script;       // steps to play headless (see Script.h); empty: none
   engine::LogLevel logLevel = engine::LogLevel::Info;

@@ -4,6 +4,8 @@
 //   BM_IdleFrame   the same scene's frame without a press (the baseline inside BM_Tap)
 //   BM_BuildLevel  CreateNewPuzzle: shape, dealing, displays from the pool, layout, save.  <= 3 ms
 //                  (/0 the first hundred levels in turn, /1 the largest board of the first thousand)
+//   BM_BuildLevelWinnableDeals  the same with winnable deals (each deal solved, re-dealt until
+//                  one is proven winnable).                                          p50 <= 3 ms
 //   BM_PlayFrame   one headless frame (update + draw submission) on a full board while tiles pop in
 //                  and fly to the hand, with real animation lengths.                    p99 <= 2 ms
 // Each reports p50/p99 (and max) over every sample as counters; times are per sample, in ms.
@@ -168,8 +170,9 @@ BENCHMARK(BM_IdleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterati
 
 // Arg 0: the shapes of the first hundred levels in turn; arg 1: the largest board of the first
 // thousand levels, again and again.
-void BM_BuildLevel(benchmark::State& state) {
+void BuildLevels(benchmark::State& state, bool winnableDeals) {
   Game g(true);
+  g.builder().winnableDeals = winnableDeals;
   size_t largest = 0;
   const int32_t big = state.range(0) == 1 ? LargestLevel(g, largest) : -1;
   std::vector<double> samples;
@@ -192,7 +195,11 @@ void BM_BuildLevel(benchmark::State& state) {
   state.counters["tiles_max"] = static_cast<double>(most);
   Report(state, samples);
 }
+void BM_BuildLevel(benchmark::State& state) { BuildLevels(state, false); }
 BENCHMARK(BM_BuildLevel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
+// The same with winnable deals: every deal is solved, and re-dealt until one is proven winnable.
+void BM_BuildLevelWinnableDeals(benchmark::State& state) { BuildLevels(state, true); }
+BENCHMARK(BM_BuildLevelWinnableDeals)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 void BM_PlayFrame(benchmark::State& state) {
   Game g(false);

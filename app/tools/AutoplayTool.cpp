@@ -25,10 +25,12 @@ namespace tilestack {
 namespace {
 
 const char* kUsage =
-    "usage: tilestack autoplay --levels N [--seed S] [--strategy greedy|random] [--window [WxH]]\n"
+    "usage: tilestack autoplay --levels N [--seed S] [--strategy greedy|random|solver] [--window [WxH]]\n"
     "  plays N levels headless through the real input path (a lost level is retried and counts as\n"
     "  one played); prints each level and a summary. The player's save is not touched.\n"
-    "  S is a whole number 0 .. 4294967295.\n";
+    "  S is a whole number 0 .. 4294967295.\n"
+    "  --strategy solver plays the exact solver's line; a deal it proves unwinnable is played greedily\n"
+    "  and counted apart.\n";
 
 double ResidentMegabytes() {
   std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -59,8 +61,10 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
       ++i;
     } else if (a == "--seed" && hasValue && ParseNumber(args[i + 1], seed) && seed >= 0 && seed <= UINT32_MAX) {
       ++i;
-    } else if (a == "--strategy" && hasValue && (args[i + 1] == "greedy" || args[i + 1] == "random")) {
-      strategy = args[++i] == "greedy" ? AutoplayStrategy::Greedy : AutoplayStrategy::Random;
+    } else if (a == "--strategy" && hasValue &&
+               (args[i + 1] == "greedy" || args[i + 1] == "random" || args[i + 1] == "solver")) {
+      const std::string& s = args[++i];
+      strategy = s == "greedy" ? AutoplayStrategy::Greedy : s == "random" ? AutoplayStrategy::Random : AutoplayStrategy::Solver;
     } else {
       std::fprintf(stderr, "tilestack autoplay: bad argument %s\n%s", a.c_str(), kUsage);
       return 2;
@@ -104,6 +108,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
   options.iconFont = iconFont;
   options.sound = false;
   options.fastAnimations = !window;
+  options.winnableDeals = global.winnableDeals;
   std::unique_ptr<game::PlayScene> play;
   try {
     play = game::PlayScene::Build(scene, options);
@@ -125,7 +130,8 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
     };
   }
 
-  int won = 0;
+  int won = 0, unwinnable = 0, unknown = 0, lostWinnable = 0;
+  double solveMs = 0;
   long long moves = 0;
   const auto started = std::chrono::steady_clock::now();
   long long played = 0;
@@ -135,13 +141,27 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
     const LevelResult r = bot.PlayLevel();
     won += r.won ? 1 : 0;
     moves += r.moves;
-    std::printf("level %5d: %-4s tiles %3d  moves %3d  %7.2f ms\n", r.level + 1, r.won ? "won" : "lost", r.tiles,
-                r.moves, r.seconds * 1000.0);
+    if (strategy == AutoplayStrategy::Solver) {
+      unwinnable += r.solverAnswer == game::SolveAnswer::Unwinnable ? 1 : 0;
+      unknown += r.solverAnswer == game::SolveAnswer::Unknown ? 1 : 0;
+      lostWinnable += !r.won && r.solverAnswer == game::SolveAnswer::Winnable ? 1 : 0;
+      solveMs += r.solveMs;
+      std::printf("level %5d: %-4s tiles %3d  moves %3d  %7.2f ms  deal %s (solved in %.2f ms)\n", r.level + 1,
+                  r.won ? "won" : "lost", r.tiles, r.moves, r.seconds * 1000.0, game::SolveAnswerName(r.solverAnswer),
+                  r.solveMs);
+    } else {
+      std::printf("level %5d: %-4s tiles %3d  moves %3d  %7.2f ms\n", r.level + 1, r.won ? "won" : "lost", r.tiles,
+                  r.moves, r.seconds * 1000.0);
+    }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("%lld levels: %d won (%.1f%%), %lld lost, %lld moves, %.1f s, %.1f levels per second\n", played, won,
               played ? 100.0 * won / static_cast<double>(played) : 0.0, played - won, moves, seconds,
               seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
+  if (strategy == AutoplayStrategy::Solver) {
+    std::printf("solver: %lld winnable deals (%d of them lost), %d unwinnable, %d unknown; %.1f ms solving\n",
+                played - unwinnable - unknown, lostWinnable, unwinnable, unknown, solveMs);
+  }
   std::printf("resident memory %.1f MB after %lld levels, %.1f MB at the end\n", residentEarly,
               std::min<long long>(100, levels / 10), ResidentMegabytes());
   if (window && !global.screenshot.empty() && !window->Screenshot(global.screenshot)) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "app/tools/BotPolicy.h"
 #include "engine/GameObject.h"
 #include "game/display/TileDisplay.h"
 #include "game/input/GameButton.h"
@@ -13,14 +14,6 @@
 #include "game/progression/LevelProgressionManager.h"
 
 namespace tilestack {
-
-uint32_t Autoplayer::Next() const {
-  // xorshift32: the bot's own choices must not disturb the game's shared generator.
-  _rng ^= _rng << 13;
-  _rng ^= _rng >> 17;
-  _rng ^= _rng << 5;
-  return _rng;
-}
 
 void Autoplayer::Frame() {
   _scene.Frame(frameStep);
@@ -35,55 +28,53 @@ void Autoplayer::TapWorld(engine::Vec2 world) {
   Frame();
 }
 
-int Autoplayer::ChooseTile() const {
+game::SolveAnswer Autoplayer::SolveCurrent(double& ms) {
+  const game::BoardBuilder& builder = *_play.boardBuilder;
+  std::vector<int32_t> hand;
+  for (const game::HandTile& t : _play.boardInput->Hand()) {
+    if (!t.Matched) hand.push_back(t.TileIconId);
+  }
+  if (!_solver) _solver = std::make_unique<game::DealSolver>();
+  const auto started = std::chrono::steady_clock::now();
+  const auto deadline = started + std::chrono::duration<double, std::milli>(solveBudgetMs);
+  game::SolveLimits limits;
+  limits.stop = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+  const game::SolveResult r = _solver->Solve(game::SolverBoard::FromBoard(builder.Board(), hand), limits);
+  ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  _line = r.taps;
+  _lineAt = 0;
+  return r.answer;
+}
+
+int Autoplayer::NextOnLine() {
+  if (_lineAt >= _line.size()) return -1;
+  const auto& tiles = _play.boardBuilder->BoardDisplay();
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    if (tiles[i].first == _line[_lineAt] && _play.boardBuilder->Board().Exposed(tiles[i].first)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int Autoplayer::ChooseTile() {
   const game::BoardBuilder& builder = *_play.boardBuilder;
   if (!builder.HasBoard()) return -1;
-  const auto& tiles = builder.BoardDisplay();
-  std::array<int, 64> inHand{};
+  if (_strategy == AutoplayStrategy::Solver) {
+    const int next = NextOnLine();
+    if (next >= 0) {
+      ++_lineAt;
+      return next;
+    }
+    _line.clear();  // off the line (or none): play greedily from here
+  }
+  std::vector<BotTile> tiles;
+  tiles.reserve(builder.BoardDisplay().size());
+  for (const auto& [p, tile] : builder.BoardDisplay()) tiles.push_back({p, tile.Data.TileIconId, builder.Board().Exposed(p)});
+  if (_strategy == AutoplayStrategy::Random) return BotPolicy::ChooseRandom(tiles, _rng);
+  std::vector<int32_t> hand;
   for (const game::HandTile& t : _play.boardInput->Hand()) {
-    if (!t.Matched && t.TileIconId >= 0 && t.TileIconId < 64) ++inHand[static_cast<size_t>(t.TileIconId)];
+    if (!t.Matched) hand.push_back(t.TileIconId);
   }
-  std::array<int, 64> exposedOf{};
-  int exposedCount = 0;
-  for (const auto& [p, tile] : tiles) {
-    if (builder.Board().Exposed(p)) {
-      ++exposedCount;
-      if (tile.Data.TileIconId >= 0 && tile.Data.TileIconId < 64) ++exposedOf[static_cast<size_t>(tile.Data.TileIconId)];
-    }
-  }
-  if (exposedCount == 0) return -1;
-  if (_strategy == AutoplayStrategy::Random) {
-    int pick = static_cast<int>(Next() % static_cast<uint32_t>(exposedCount));
-    for (size_t i = 0; i < tiles.size(); ++i) {
-      if (builder.Board().Exposed(tiles[i].first) && pick-- == 0) return static_cast<int>(i);
-    }
-    return -1;
-  }
-  // Greedy: finish triples already in the hand, then icons with a full triple in reach, then the
-  // tile that uncovers the most; never start a new icon when the hand is nearly full.
-  const int handFull = _play.boardInput->HandFullness();
-  int best = -1;
-  long bestScore = -1000000;
-  for (size_t i = 0; i < tiles.size(); ++i) {
-    const auto& [p, tile] = tiles[i];
-    if (!builder.Board().Exposed(p)) continue;
-    const size_t icon = static_cast<size_t>(std::clamp(tile.Data.TileIconId, 0, 63));
-    long score = 0;
-    if (inHand[icon] == 2) {
-      score = 100000;
-    } else if (inHand[icon] == 1) {
-      score = 50000 + exposedOf[icon] * 100;
-    } else {
-      score = exposedOf[icon] >= 3 ? 20000 : (exposedOf[icon] * 1000);
-      if (handFull >= 5) score -= 60000;
-    }
-    score += p.z * 10;  // higher layers free more tiles below
-    if (score > bestScore) {
-      bestScore = score;
-      best = static_cast<int>(i);
-    }
-  }
-  return best;
+  return BotPolicy::ChooseGreedy(tiles, hand);
 }
 
 LevelResult Autoplayer::PlayLevel() {
@@ -94,6 +85,7 @@ LevelResult Autoplayer::PlayLevel() {
   r.level = game::LevelProgressionManager::CurrentLevel();
   r.tiles = static_cast<int32_t>(_play.boardBuilder->BoardDisplay().size());
   const int32_t startLevel = r.level;
+  if (_strategy == AutoplayStrategy::Solver) r.solverAnswer = SolveCurrent(r.solveMs);
   for (int guard = 0; guard < 100000; ++guard) {
     // A win advances the level at once, even if the level-complete line is already gone.
     if (game::MenuManager::InGameWin() || game::LevelProgressionManager::CurrentLevel() != startLevel) {

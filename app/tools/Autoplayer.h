@@ -3,14 +3,20 @@
 // screen position like a finger would, then lets go, and reads the outcome from the game's state.
 // It never calls into the hand or the board to move tiles.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Scene.h"
+#include "game/board/BoardPosition.h"
+#include "game/solver/DealSolver.h"
 #include "game/scene/PlayScene.h"
 
 namespace tilestack {
 
-enum class AutoplayStrategy { Greedy, Random };
+// Solver: plays the line the exact solver finds from the level's first board; a deal it proves
+// unwinnable (or cannot decide within its budget) is played greedily and reported apart.
+enum class AutoplayStrategy { Greedy, Random, Solver };
 
 struct LevelResult {
   int32_t level = 0;
@@ -18,6 +24,9 @@ struct LevelResult {
   int32_t tiles = 0;
   int32_t moves = 0;
   double seconds = 0;  // wall time spent on the level
+  // Solver strategy: what the solver said of the level's board when play started.
+  game::SolveAnswer solverAnswer = game::SolveAnswer::Unknown;
+  double solveMs = 0;
 };
 
 class Autoplayer {
@@ -33,17 +42,24 @@ class Autoplayer {
   // Plays from the current board until it is won or lost; a lost level is retried through the
   // retry button before returning, so the next call plays on.
   LevelResult PlayLevel();
-  // Chooses an uncovered tile; -1 when none.
-  int ChooseTile() const;
+  // Chooses an uncovered tile (an index into the builder's tiles); -1 when none.
+  int ChooseTile();
+  // A budget for the solver strategy, in milliseconds per level.
+  double solveBudgetMs = 1000;
   void Frame();
 
  private:
   void TapWorld(engine::Vec2 world);
-  uint32_t Next() const;
+  // Solver strategy: solves the board and hand in play; the line is followed from _line[_lineAt].
+  game::SolveAnswer SolveCurrent(double& ms);
+  int NextOnLine();
   engine::Scene& _scene;
   game::PlayScene& _play;
   AutoplayStrategy _strategy;
   mutable uint32_t _rng;
+  std::unique_ptr<game::DealSolver> _solver;
+  std::vector<game::BoardPosition> _line;
+  size_t _lineAt = 0;
 };
 
 }  // namespace tilestack

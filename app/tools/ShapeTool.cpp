@@ -1,6 +1,10 @@
 #include "app/tools/ShapeTool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <charconv>
 #include <cstdint>
 #include <iomanip>
@@ -11,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "app/tools/DealPlayout.h"
+#include "app/tools/LevelDeal.h"
 #include "engine/Assets.h"
+#include "game/solver/DealSolver.h"
 #include "game/board/BoardTrie.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/puzzle/PuzzleBuilder.h"
@@ -28,16 +35,24 @@ constexpr int32_t MAX_VARIANCE = 10'000;  // far above any catalogue; keeps MAX 
 
 const char* USAGE =
     "usage: tilestack shape --level N [--variance MAX,CYCLE] [--assets DIR]\n"
-    "       tilestack shape --levels A-B [--stats] [--variance MAX,CYCLE] [--assets DIR]\n"
+    "       tilestack shape --levels A-B [--stats [--deals K [--budget-ms MS] [--jobs J]]] [--variance MAX,CYCLE]\n"
+    "                       [--assets DIR]\n"
     "  --level N            print level N (zero-based) layer by layer, a top view and its PuzzleData JSON\n"
     "  --levels A-B         the same for every level from A to B, or with --stats their distribution\n"
     "  --variance MAX,CYCLE icon variance parameters (default 12,3; the wide test group uses 24,11)\n"
+    "  --deals K            with --stats: per band of 100 levels, deal seeds 0..K-1 of each level solved\n"
+    "                       exactly (winnable share, solver effort) and played by the greedy and random bots\n"
+    "  --budget-ms MS       solver budget per deal (default 1000); a deal not decided in it is unknown\n"
+    "  --jobs J             deals solved in parallel (default 4)\n"
     "  --assets DIR         read the templates from DIR/puzzles instead of the built-in asset directory\n";
 
 struct Options {
   std::optional<int32_t> level;
   std::optional<std::pair<int32_t, int32_t>> levels;
   bool stats = false;
+  int32_t deals = 0;
+  int32_t budgetMs = 1000;
+  int32_t jobs = 4;
   int32_t maxVariance = 12;
   int32_t cyclicalVariance = 3;
   std::string assets;
@@ -78,6 +93,11 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
       o.levels = std::make_pair(lo, hi);
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--deals" || a == "--budget-ms" || a == "--jobs") {
+      const std::string* v = value();
+      int32_t n = 0;
+      if (!v || !ParseInt(*v, n) || n < 1 || n > 1'000'000) return error = a + " needs a number 1 or more", std::nullopt;
+      (a == "--deals" ? o.deals : a == "--budget-ms" ? o.budgetMs : o.jobs) = n;
     } else if (a == "--variance") {
       const std::string* v = value();
       if (!v || !ParsePair(*v, ',', o.maxVariance, o.cyclicalVariance) || o.cyclicalVariance < 0 ||
@@ -93,6 +113,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
   }
   if (o.level.has_value() == o.levels.has_value()) return error = "give one of --level or --levels", std::nullopt;
   if (o.stats && !o.levels) return error = "--stats goes with --levels", std::nullopt;
+  if (o.deals > 0 && !o.stats) return error = "--deals goes with --stats", std::nullopt;
+  o.jobs = std::min(o.jobs, 64);
   return o;
 }
 
@@ -253,6 +275,95 @@ void PrintStats(std::ostream& out, const game::PuzzleTemplateSet& set, const gam
   }
 }
 
+struct DealOutcome {
+  game::SolveAnswer answer = game::SolveAnswer::Unknown;
+  uint64_t nodes = 0;
+  double ms = 0;
+  bool greedyWon = false;
+  bool randomWon = false;
+};
+
+double Quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+// Per band of 100 levels: how many seeded deals can be won at all, what deciding that costs, and
+// how often each bot wins the same deals.
+void PrintDifficulty(std::ostream& out, const game::PuzzleBuilder& builder, const Options& o) {
+  using Clock = std::chrono::steady_clock;
+  const auto [lo, hi] = *o.levels;
+  constexpr int32_t BAND = 100;
+  out << "\ndeals: seeds 0-" << o.deals - 1 << " of every level, solver budget " << o.budgetMs << " ms\n";
+  out << "   levels    deals  winnable  unwinnable  unknown   median ms    p99 ms    max ms  median states   greedy  random\n";
+  std::vector<double> allMs;
+  int64_t allDeals = 0, allWin = 0, allLost = 0, allUnknown = 0, allGreedy = 0, allRandom = 0;
+  for (int32_t bandLo = lo; bandLo <= hi; bandLo = bandLo / BAND * BAND + BAND) {
+    const int32_t bandHi = std::min(hi, bandLo / BAND * BAND + BAND - 1);
+    // The deals are made here, one after another: dealing draws from the shared generator.
+    std::vector<game::SolverBoard> boards;
+    for (int32_t level = bandLo; level <= bandHi; ++level) {
+      for (int32_t seed = 0; seed < o.deals; ++seed)
+        boards.push_back(LevelDeal::Make(builder, level, seed, o.maxVariance, o.cyclicalVariance).Board());
+    }
+    std::vector<DealOutcome> outcomes(boards.size());
+    std::atomic<size_t> nextDeal{0};
+    const auto work = [&] {
+      game::DealSolver solver;
+      for (size_t i = nextDeal++; i < boards.size(); i = nextDeal++) {
+        const auto started = Clock::now();
+        const auto deadline = started + std::chrono::milliseconds(o.budgetMs);
+        game::SolveLimits limits;
+        limits.maxNodes = UINT64_MAX;
+        limits.stop = [deadline] { return Clock::now() >= deadline; };
+        const game::SolveResult r = solver.Solve(boards[i], limits);
+        DealOutcome& d = outcomes[i];
+        d.ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        d.answer = r.answer;
+        d.nodes = r.nodes;
+        d.greedyWon = DealPlayout::Play(boards[i], DealPlayout::Bot::Greedy, 0);
+        d.randomWon = DealPlayout::Play(boards[i], DealPlayout::Bot::Random, static_cast<uint32_t>(i + 1));
+      }
+    };
+    std::vector<std::thread> workers;
+    for (int32_t j = 1; j < o.jobs; ++j) workers.emplace_back(work);
+    work();
+    for (auto& w : workers) w.join();
+
+    std::vector<double> ms, nodes;
+    int64_t win = 0, lost = 0, unknown = 0, greedy = 0, random = 0;
+    for (const DealOutcome& d : outcomes) {
+      ms.push_back(d.ms);
+      nodes.push_back(static_cast<double>(d.nodes));
+      win += d.answer == game::SolveAnswer::Winnable ? 1 : 0;
+      lost += d.answer == game::SolveAnswer::Unwinnable ? 1 : 0;
+      unknown += d.answer == game::SolveAnswer::Unknown ? 1 : 0;
+      greedy += d.greedyWon ? 1 : 0;
+      random += d.randomWon ? 1 : 0;
+    }
+    allMs.insert(allMs.end(), ms.begin(), ms.end());
+    allDeals += static_cast<int64_t>(outcomes.size());
+    allWin += win;
+    allLost += lost;
+    allUnknown += unknown;
+    allGreedy += greedy;
+    allRandom += random;
+    const auto pct = [&](int64_t k) { return 100.0 * static_cast<double>(k) / static_cast<double>(outcomes.size()); };
+    char line[256];
+    std::snprintf(line, sizeof line, "%4d-%-4d %8zu  %7.1f%%  %9.1f%%  %6.2f%%  %10.3f  %8.2f  %8.1f  %13.0f  %6.1f%%  %5.1f%%\n",
+                  bandLo, bandHi, outcomes.size(), pct(win), pct(lost), pct(unknown), Quantile(ms, 0.5),
+                  Quantile(ms, 0.99), Quantile(ms, 1.0), Quantile(nodes, 0.5), pct(greedy), pct(random));
+    out << line << std::flush;
+  }
+  const auto pct = [&](int64_t k) { return allDeals ? 100.0 * static_cast<double>(k) / static_cast<double>(allDeals) : 0.0; };
+  char line[256];
+  std::snprintf(line, sizeof line, "%4d-%-4d %8lld  %7.1f%%  %9.1f%%  %6.2f%%  %10.3f  %8.2f  %8.1f  %13s  %6.1f%%  %5.1f%%\n",
+                lo, hi, static_cast<long long>(allDeals), pct(allWin), pct(allLost), pct(allUnknown),
+                Quantile(allMs, 0.5), Quantile(allMs, 0.99), Quantile(allMs, 1.0), "", pct(allGreedy), pct(allRandom));
+  out << line;
+}
+
 }  // namespace
 
 int RunShapeTool(const std::vector<std::string>& args) {
@@ -281,6 +392,7 @@ int RunShapeTool(const std::vector<std::string>& args) {
 
   if (options->stats) {
     PrintStats(out, *set, builder, *options);
+    if (options->deals > 0) PrintDifficulty(out, builder, *options);
     return 0;
   }
   const int32_t lo = options->level ? *options->level : options->levels->first;

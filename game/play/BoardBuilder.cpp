@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -16,7 +18,8 @@
 #include "game/motion/Puffer.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
-#include "game/rules/LevelRules.h"
+#include "game/puzzle/IconDeal.h"
+#include "game/solver/DealSolver.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -32,6 +35,9 @@ std::string Upper(std::string s) {
 }
 }  // namespace
 
+BoardBuilder::BoardBuilder() = default;
+BoardBuilder::~BoardBuilder() = default;
+
 int32_t BoardBuilder::CurrentTileVariance() { return _currentTileVariance ? _currentTileVariance->Value() : 12; }
 
 bool BoardBuilder::GameWonInterstitialJustShown() {
@@ -46,6 +52,15 @@ void BoardBuilder::ResetForTesting() {
   _currentBoardMatches = 0;
   _currentTileVariance.reset();
   _gameWonInterstitialJustShown.reset();
+  _winnableDealsSetting.reset();
+}
+
+bool BoardBuilder::WinnableDealsWanted() const {
+  return winnableDeals || (_winnableDealsSetting && _winnableDealsSetting->Value());
+}
+
+void BoardBuilder::SetWinnableDealsSetting(bool on) {
+  if (_winnableDealsSetting) _winnableDealsSetting->SetValue(on);
 }
 
 void BoardBuilder::Awake() {
@@ -54,6 +69,7 @@ void BoardBuilder::Awake() {
   _input = gameObject().GetComponent<BoardInput>();
   _gameWonInterstitialJustShown =
       std::make_unique<QIV::Saving::PersistentBool>("KM_GameWonInterstitialJustShown", false);
+  _winnableDealsSetting = std::make_unique<QIV::Saving::PersistentBool>(WinnableDealsKey, false);
 }
 
 void BoardBuilder::Start() {
@@ -121,11 +137,38 @@ PuzzleData BoardBuilder::BuildLevel2() {
 }
 
 std::vector<int32_t> BoardBuilder::GetGroupDivisions(int32_t tripleCount, int32_t iconVariants) {
-  if (std::min({tripleCount, iconVariants, TileLookupSettings::MaxTileVariation()}) < 1) {
-    engine::Log::Error("BoardBuilder", "no icon group possible for " + std::to_string(tripleCount) + " triples");
+  return IconDeal::GroupDivisions(tripleCount, iconVariants, TileLookupSettings::MaxTileVariation());
+}
+
+void BoardBuilder::ChooseWinnableDeal(const PuzzleData& puzzle, int32_t seed, PuzzleData& dealt,
+                                      std::vector<int32_t>& ids) {
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
+  if (!_solver) _solver = std::make_unique<DealSolver>(size_t{1} << 18);
+  SolveLimits limits;
+  limits.maxNodes = DEAL_SEARCH_STATES;
+  const PuzzleData first = dealt;
+  const std::vector<int32_t> firstIds = ids;
+  int32_t deals = 1;
+  for (;; ++deals) {
+    if (_solver->Solve(SolverBoard::FromDeal(dealt, ids), limits).answer == SolveAnswer::Winnable) break;
+    if (deals == MAX_DEALS) break;
+    dealt = puzzle;
+    ids = IconDeal::Deal(dealt, seed + deals, true, TileLookupSettings::MaxTileVariation());
   }
-  return LevelRules::GroupDivisions(tripleCount, iconVariants, TileLookupSettings::MaxTileVariation(),
-                                    engine::SharedRandom());
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+  const std::string level = std::to_string(LevelProgressionManager::CurrentLevel());
+  if (deals == MAX_DEALS) {
+    dealt = first;
+    ids = firstIds;
+    engine::Log::Warning("BoardBuilder", "level " + level + ": no winnable deal proven in " + std::to_string(deals) +
+                                             " deals from seed " + std::to_string(seed) + "; the first one stands");
+  } else if (deals > 1) {
+    char line[160];
+    std::snprintf(line, sizeof line, "level %s: re-dealt %d times for a winnable deal (seed %d, %.1f ms)", level.c_str(),
+                  deals - 1, seed + deals - 1, ms);
+    engine::Log::Info("BoardBuilder", line);
+  }
 }
 
 void BoardBuilder::BuildBoard(PuzzleData puzzle, float delay) {
@@ -154,16 +197,16 @@ void BoardBuilder::BuildBoard(PuzzleData puzzle, float delay) {
   _board->CreatePuzzle(puzzle);
   _currentBoardMatches = static_cast<int32_t>(puzzle.tilePositions.size() / 3);
 
-  engine::Random::InitState(LevelProgressionManager::GetTimedSeed());
-  if (!(level <= 0 && firstBoards)) puzzle.Shuffle(engine::SharedRandom());
-  const std::vector<int32_t> groups = GetGroupDivisions(_currentBoardMatches, puzzle.iconVarianceCount);
+  // The fixed first board keeps its order (and its deal).
+  const bool shuffle = !(level <= 0 && firstBoards);
+  const int32_t seed = LevelProgressionManager::GetTimedSeed();
+  PuzzleData dealt = puzzle;
+  std::vector<int32_t> ids = IconDeal::Deal(dealt, seed, shuffle, TileLookupSettings::MaxTileVariation());
+  if (shuffle && WinnableDealsWanted()) ChooseWinnableDeal(puzzle, seed, dealt, ids);
   const float maxDelayMult = static_cast<float>(_maxWidth + _maxHeight + puzzle.maxDepth - 3);
-
-  const std::vector<int32_t> ids = LevelRules::DealIcons(puzzle.tilePositions.size(), groups);
-  for (size_t i = 0; i < ids.size(); ++i) {
-    const BoardPosition& p = puzzle.tilePositions[i];
-    _board->SetTileIconId(p, ids[i]);
-    AddTile(p, ids[i], delay, maxDelayMult);
+  for (size_t i = 0; i < dealt.tilePositions.size(); ++i) {
+    _board->SetTileIconId(dealt.tilePositions[i], ids[i]);
+    AddTile(dealt.tilePositions[i], ids[i], delay, maxDelayMult);
   }
   FitBoard(puzzle.baseLayerWidth, puzzle.baseLayerHeight);
   UpdatePositions();

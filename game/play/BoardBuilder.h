@@ -30,13 +30,22 @@ class TilePool;
 class Puffer;
 class BoardInput;
 class AspectRatioBoardFitter;
+class DealSolver;
 
 class BoardBuilder : public engine::Component {
  public:
   using Entry = std::pair<BoardPosition, BoardTile>;
   static constexpr const char* CurrentBoardMatchesKey = "KM_CurrentBoardMatches";
+  // The player's setting: deal only boards the solver proves winnable (off: deal as dealt).
+  static constexpr const char* WinnableDealsKey = "KM_WinnableDeals";
+  // Under that setting a level is re-dealt with the next seed at most this many times, each deal
+  // searched at most this many states; when none is proven winnable the first deal stands.
+  static constexpr int32_t MAX_DEALS = 24;
+  static constexpr uint64_t DEAL_SEARCH_STATES = 200'000;
   static constexpr int ExecutionOrderValue = -50;
   int ExecutionOrder() const override { return ExecutionOrderValue; }
+  BoardBuilder();
+  ~BoardBuilder() override;
 
   // Configured references.
   GameStateSaver* saveManager = nullptr;
@@ -50,6 +59,8 @@ class BoardBuilder : public engine::Component {
   engine::TextRenderer* levelNameText = nullptr;
   float tileSize = 1.0f;
   float tilePadding = 0.04f;
+  // Winnable deals for this run whatever the stored setting says (the --winnable-deals flag).
+  bool winnableDeals = false;
 
   BoardTrie& Board() { return *_board; }
   const BoardTrie& Board() const { return *_board; }
@@ -61,6 +72,8 @@ class BoardBuilder : public engine::Component {
   static bool GameWonInterstitialJustShown();
   static void SetGameWonInterstitialJustShown(bool shown);
   static void ResetForTesting();
+  bool WinnableDealsWanted() const;
+  static void SetWinnableDealsSetting(bool on);
 
   void SetTestTags();
   void CreateNewPuzzle(float delay);
@@ -101,6 +114,8 @@ class BoardBuilder : public engine::Component {
   void AddTile(const BoardPosition& p, int32_t id, float delay, float maxDelayMult);
   void FitBoard(int32_t w, int32_t h);
   int FindIndex(const BoardPosition& p) const;
+  // Re-deals puzzle (in dealt, ids) with seed + 1, + 2, ... until the solver proves a deal winnable.
+  void ChooseWinnableDeal(const PuzzleData& puzzle, int32_t seed, PuzzleData& dealt, std::vector<int32_t>& ids);
 
   std::unique_ptr<BoardTrie> _board;
   std::vector<Entry> _boardDisplay;  // insertion order is the press and search order
@@ -109,10 +124,12 @@ class BoardBuilder : public engine::Component {
   int32_t _maxUniqueIcons = 12;
   int32_t _cyclicalVariance = 3;
   bool _showLevelProgression = true;
+  std::unique_ptr<DealSolver> _solver;  // made on the first re-deal
 
   static inline int32_t _currentBoardMatches = 0;
   static inline std::unique_ptr<SavedInt> _currentTileVariance;
   static inline std::unique_ptr<QIV::Saving::PersistentBool> _gameWonInterstitialJustShown;
+  static inline std::unique_ptr<QIV::Saving::PersistentBool> _winnableDealsSetting;
 };
 
 }  // namespace game

@@ -121,6 +121,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   ps->pauseMenu = &PauseScreen::Build(kit);
 
   builder.saveManager = &save;
+  builder.winnableDeals = options.winnableDeals;
   builder.pool = ps->pool;
   builder.tileMasterHolder = &holder;
   builder.menuManager = &menu;

@@ -33,6 +33,8 @@ struct PlaySceneOptions {
   bool sound = true;
   // Shorter animations for bots: tiles jump instead of gliding, the level-complete line is brief.
   bool fastAnimations = false;
+  // Deal only boards the solver proves winnable, whatever the stored setting says.
+  bool winnableDeals = false;
   // Loaded ahead (see PlayAssets); empty: Build loads them itself.
   std::shared_ptr<PlayAssets> assets;
 };
