@@ -127,6 +127,7 @@ int RunGame(const Options& o, Clock::time_point started) {
   auto assets = std::async(std::launch::async, [iconFont] { return game::PlayAssets::Load(iconFont); });
 
   engine::PlatformConfig config;
+  config.appId = TILESTACK_APP_ID;
   config.width = o.windowWidth;
   config.height = o.windowHeight;
   config.dpi = o.dpi;
@@ -240,7 +241,8 @@ int RunApp(int argc, char** argv) {
     return 0;
   }
   engine::Log::SetLevel(o.logLevel);
-  if (!o.assetsDir.empty()) engine::Assets::SetRoot(o.assetsDir);
+  engine::Assets::SetRoot(o.assetsDir.empty() ? DefaultAssetDir() : o.assetsDir);
+  engine::Log::Debug("App", "assets from " + engine::Assets::Root());
 
   const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   engine::Device::SetDataDirectory(dataDir);
