@@ -46,6 +46,8 @@ for f in bin/tilestack share/tilestack/catalogue.json share/applications/$id.des
   [ -s "$root/$f" ] || fail "not installed: $f"
 done
 grep -qx "Icon=$id" "$root/share/applications/$id.desktop" || fail "desktop entry names another icon"
+exec_line=$(sed -n 's/^Exec=//p' "$root/share/applications/$id.desktop")
+[ -x "$root/bin/${exec_line%% *}" ] || fail "the launcher would run \"$exec_line\", which is not installed"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/share/metainfo/$id.metainfo.xml" ||
   fail "metainfo launches another desktop entry"
 
