@@ -3,6 +3,7 @@
 #   tools/dev.sh play [tilestack flags]   install what is missing, build, start the game
 #   tools/dev.sh test                     install what is missing, build, run the whole suite
 #   tools/dev.sh build [preset]           install what is missing and build only
+#   tools/dev.sh package                  install what is missing, build the Debian package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -53,8 +54,13 @@ case "$cmd" in
     install_missing
     build "${1:-release}"
     ;;
+  package)
+    install_missing
+    build package
+    cmake --build build/package --target package
+    ;;
   *)
-    echo "usage: tools/dev.sh play|test|build [args]" >&2
+    echo "usage: tools/dev.sh play|test|build|package [args]" >&2
     exit 2
     ;;
 esac
