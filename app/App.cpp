@@ -116,6 +116,7 @@ int RunGame(const Options& o, Script script, Clock::time_point started, game::Ap
   auto assets = std::async(std::launch::async, [iconFont] { return game::PlayAssets::Load(iconFont); });
 
   engine::PlatformConfig config;
+  config.appId = TILESTACK_APP_ID;
   config.width = o.windowWidth;
   config.height = o.windowHeight;
   config.dpi = o.dpi;
@@ -238,7 +239,8 @@ int RunApp(int argc, char** argv) {
     return 0;
   }
   engine::Log::SetLevel(o.logLevel);
-  if (!o.assetsDir.empty()) engine::Assets::SetRoot(o.assetsDir);
+  engine::Assets::SetRoot(o.assetsDir.empty() ? DefaultAssetDir() : o.assetsDir);
+  engine::Log::Debug("App", "assets from " + engine::Assets::Root());
 
   const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   engine::Device::SetDataDirectory(dataDir);

@@ -18,12 +18,23 @@ std::string FontDir() {
 
 }  // namespace
 
+std::string IconFontPath() { return FontDir() + "/font-awesome/fontawesome-webfont.ttf"; }
+
+std::string DefaultAssetDir() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  // Without /proc (a bare chroot) the program cannot tell where it is: the configured install
+  // place is the best guess, and a wrong one is reported as a missing asset naming the path.
+  if (ec || program.empty()) return TILESTACK_INSTALLED_ASSET_DIR;
+  return (program.parent_path() / TILESTACK_ASSETS_FROM_PROGRAM).lexically_normal().string();
+}
+
 // Fonts are required: without them no text or icon can be drawn.
 bool LoadFonts(engine::FontId& iconFont) {
   const std::string dir = FontDir();
   const std::string regularPath = dir + "/dejavu/DejaVuSans.ttf";
   const std::string boldPath = dir + "/dejavu/DejaVuSans-Bold.ttf";
-  const std::string iconPath = dir + "/font-awesome/fontawesome-webfont.ttf";
+  const std::string iconPath = IconFontPath();
   for (const std::string* p : {&regularPath, &boldPath, &iconPath}) {
     if (!std::filesystem::exists(*p)) {
       std::fprintf(stderr, "tilestack: missing font: %s\n", p->c_str());

@@ -14,6 +14,9 @@ class Scene;
 
 struct PlatformConfig {
   std::string title = "tilestack";
+  // The desktop's name for the program (its desktop entry's name without ".desktop"), so the
+  // launcher groups the window under the right entry and icon. Empty: the backend's default.
+  std::string appId;
   int width = 540;  // window size in screen points
   int height = 960;
   float dpi = 0;  // 0 = ask the display

@@ -3,13 +3,15 @@
 #   tools/dev.sh play [tilestack flags]   install what is missing, build, start the game
 #   tools/dev.sh test                     install what is missing, build, run the whole suite
 #   tools/dev.sh build [preset]           install what is missing and build only
+#   tools/dev.sh package                  install what is missing, build the Debian package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build git pkg-config
-  libsdl2-dev libsdl2-ttf-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libopenal-dev zlib1g-dev
+  libsdl2-dev libsdl2-ttf-dev libfreetype-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libopenal-dev zlib1g-dev
   fonts-dejavu-core fonts-font-awesome
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+  desktop-file-utils appstream)
 
 install_missing() {
   local missing=()
@@ -52,8 +54,13 @@ case "$cmd" in
     install_missing
     build "${1:-release}"
     ;;
+  package)
+    install_missing
+    build package
+    cmake --build build/package --target package
+    ;;
   *)
-    echo "usage: tools/dev.sh play|test|build [args]" >&2
+    echo "usage: tools/dev.sh play|test|build|package [args]" >&2
     exit 2
     ;;
 esac

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -17,6 +18,12 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
   PlatformConfig config = requested;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SDL reads the window class from these variables when it creates the window; one the user set
+  // wins.
+  if (!config.appId.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", config.appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.appId.c_str(), 0);
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error("Window", std::string("cannot start the video system: ") + SDL_GetError());
     return false;

@@ -136,6 +136,8 @@ TEST_F(WindowGame, ShowsTheBoardAtStart) {
   Layout layout;
   ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
   ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();  // the tiles have popped in
+  // The window's class is the application id: the launcher matches it to the desktop entry.
+  EXPECT_EQ(RunProgram({"xdotool", "search", "--class", std::string("^") + TILESTACK_APP_ID + "$"}, env, 20).status, 0);
   game.Signal(SIGTERM);
   ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
   engine::Image img;
