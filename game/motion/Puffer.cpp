@@ -62,11 +62,13 @@ engine::RoutineHandle Puffer::Begin(float delay, int loop, bool restOthers) {
 
 engine::Routine Puffer::Scale(float target, const engine::AnimationCurve& curve, float duration) {
   const float start = transform().localScale.x;
-  float t = 0;
-  while (t < 1) {
-    SetScale(start + (target - start) * curve.Evaluate(t));
-    co_await engine::NextFrame{};
-    t += duration > 0 ? time().deltaTime() / duration : 1.0f;
+  if (duration > 0) {
+    float t = 0;
+    while (t < 1) {
+      SetScale(start + (target - start) * curve.Evaluate(t));
+      co_await engine::NextFrame{};
+      t += time().deltaTime() / duration;
+    }
   }
   SetScale(target);
 }
