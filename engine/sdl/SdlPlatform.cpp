@@ -7,7 +7,9 @@
 
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/Rumble.h"
 #include "engine/Scene.h"
+#include "engine/sdl/SdlRumbleDevice.h"
 
 namespace engine {
 
@@ -47,6 +49,7 @@ bool SdlPlatform::Init(const PlatformConfig& config, Scene& scene) {
   UpdateScreen(scene);
   Log::Info("Window", "renderer " + _rendererName + ", " + std::to_string(_pixelW) + "x" + std::to_string(_pixelH) +
                           " pixels");
+  Rumble::SetDevice(std::make_unique<SdlRumbleDevice>());
   return true;
 }
 
@@ -234,6 +237,7 @@ void SdlPlatform::ToggleFullscreen() {
 }
 
 void SdlPlatform::Shutdown() {
+  Rumble::Reset();
   for (auto& [id, up] : _textures) {
     if (up.texture) SDL_DestroyTexture(up.texture);
   }

@@ -10,6 +10,7 @@ std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont) {
   assets->templates = PuzzleTemplateSet::Load();
   assets->catalogue = TileCatalogueLoader::Load();
   assets->atlas.Bake(*assets->catalogue, iconFont);
+  assets->sounds = QIV::EngineHelpers::SoundBank::Load();
   // The atlas never changes after baking: a window keeps only its GPU copy.
   engine::Textures::SetReleaseAfterUpload(assets->atlas.Texture(), true);
   return assets;

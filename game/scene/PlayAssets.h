@@ -11,6 +11,7 @@
 #include "engine/Fonts.h"
 #include "game/art/IconAtlas.h"
 #include "game/puzzle/PuzzleTemplateSet.h"
+#include "sdk/enginehelpers/SoundBank.h"
 
 namespace game {
 
@@ -20,6 +21,8 @@ struct PlayAssets {
   PuzzleTemplateSet templates;
   std::shared_ptr<TileLookupSettings> catalogue;
   IconAtlas atlas;
+  // Every effect, synthesised here so the first frame does not wait for it.
+  QIV::EngineHelpers::SoundBank sounds;
 
   // Throws engine::AssetError naming the file and entry of a bad asset.
   static std::shared_ptr<PlayAssets> Load(engine::FontId iconFont);

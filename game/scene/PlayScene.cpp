@@ -95,9 +95,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   const Palette& pal = palette.currentPalette;
   scene.camera().backgroundColor = pal.Background;
   auto& sound = systems.AddComponent<QIV::EngineHelpers::SoundManager>();
-  sound.buttonSound = QIV::EngineHelpers::SoundGroup::Placeholder("button", 660, 0.07f, 2);
-  sound.buttonSound.volume = 0.5f;
-  QIV::EngineHelpers::SoundManager::SetSoundsDisabled(!options.sound);
+  sound.buttonSound = ps->_assets->sounds.Group("button");
+  QIV::EngineHelpers::SoundManager::SetSoundEnabled(options.sound);
   systems.AddComponent<TileLookup>(ps->_assets->catalogue);
 
   TileTemplate tileTemplate;
@@ -203,8 +202,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   input.handHolder = &handHolder.transform();
   input.xOffsetPerTile = kHandSlot;
   input.soundEnabled = options.sound;
-  input.selectPieceSound = QIV::EngineHelpers::SoundGroup::Placeholder("select", 520, 0.09f);
-  input.createMatchSound = QIV::EngineHelpers::SoundGroup::Placeholder("match", 780, 0.25f);
+  input.selectPieceSound = ps->_assets->sounds.Group("select");
+  input.createMatchSound = ps->_assets->sounds.Group("match");
 
   menu.boardBuilder = &builder;
   menu.titleText = &complete;
