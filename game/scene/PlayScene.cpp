@@ -20,7 +20,15 @@
 #include "game/menus/MenuManager.h"
 #include "game/menus/PauseMenu.h"
 #include "game/motion/Puffer.h"
+#include "game/palette/Material.h"
 #include "game/palette/PaletteManager.h"
+#include "game/palette/PaletteSetterSR.h"
+#include "game/palette/PaletteSetterSRSettings.h"
+#include "game/palette/PaletteSetterText.h"
+#include "game/palette/PaletteSetterTextOutline.h"
+#include "game/settings/GradientBackground.h"
+#include "game/settings/SettingsManager.h"
+#include "game/settings/SettingsPanel.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
@@ -44,6 +52,7 @@ constexpr float kBoardMaxHeightFraction = 0.62f;
 constexpr float kHandY = -5.6f;
 constexpr float kHandSlot = 1.12f;
 constexpr float kMessageY = 1.4f;
+constexpr float kGearX = 3.7f;
 
 engine::TextRenderer& Label(engine::Scene& scene, const char* name, Vec3 at, const std::string& text, float size,
                             Color color, engine::Transform* parent = nullptr) {
@@ -57,6 +66,37 @@ engine::TextRenderer& Label(engine::Scene& scene, const char* name, Vec3 at, con
   return t;
 }
 
+// Every element takes its colour from the palette, so a switch recolours the whole screen.
+void Paint(engine::SpriteRenderer& sr, PaletteColor c) {
+  auto& s = sr.gameObject().AddComponent<PaletteSetterSR>();
+  s.sr = &sr;
+  s.paletteColor = c;
+}
+
+void Paint(engine::SpriteRenderer& sr, PaletteSettingsUIColor c) {
+  auto& s = sr.gameObject().AddComponent<PaletteSetterSRSettings>();
+  s.sr = &sr;
+  s.paletteColor = c;
+}
+
+void Paint(engine::TextRenderer& t, PaletteColor c, bool outline = false) {
+  auto& s = t.gameObject().AddComponent<PaletteSetterText>();
+  s.text = &t;
+  s.paletteColor = c;
+  if (outline) {
+    auto& o = t.gameObject().AddComponent<PaletteSetterTextOutline>();
+    o.text = &t;
+    o.paletteColor = PaletteColor::Background;
+  }
+}
+
+std::shared_ptr<Material> Gradient(engine::Color top, engine::Color bottom) {
+  auto m = std::make_shared<Material>("Gradient");
+  m->SetColor("_Top", top);
+  m->SetColor("_Bottom", bottom);
+  return m;
+}
+
 // A white rounded panel that slices cleanly to any size; panels tint it.
 engine::Sprite PanelSprite() {
   const int px = 96;
@@ -64,6 +104,12 @@ engine::Sprite PanelSprite() {
   engine::Sprite s{tex, {0, 0, static_cast<float>(px), static_cast<float>(px)}, {0.5f, 0.5f}, 100};
   s.borderLeft = s.borderRight = s.borderTop = s.borderBottom = 32;
   return s;
+}
+
+engine::Sprite CircleSprite() {
+  const int px = 64;
+  const engine::TextureId tex = engine::Textures::Create(engine::ImageDraw::Circle(px, Color::White()));
+  return engine::Sprite{tex, {0, 0, static_cast<float>(px), static_cast<float>(px)}, {0.5f, 0.5f}, 100};
 }
 
 }  // namespace
@@ -77,6 +123,7 @@ void PlayScene::ResetStatics() {
   BoardInput::ResetForTesting();
   TileLookup::ResetForTests();
   PaletteManager::ResetForTests();
+  SettingsManager::ResetForTesting();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
 }
 
@@ -97,7 +144,20 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   auto& sound = systems.AddComponent<QIV::EngineHelpers::SoundManager>();
   sound.buttonSound = ps->_assets->sounds.Group("button");
   QIV::EngineHelpers::SoundManager::SetSoundEnabled(options.sound);
+  auto& settings = systems.AddComponent<SettingsManager>();
+  settings.paletteManager = &palette;
+  settings.allowSound = options.sound;
+  ps->settingsManager = &settings;
   systems.AddComponent<TileLookup>(ps->_assets->catalogue);
+
+  // The gradient behind the sunset palette (the others show the camera's plain background).
+  GameObject& gradient = scene.CreateObject("GradientBackground");
+  auto& gradientBg = gradient.AddComponent<GradientBackground>();
+  settings.gradientBGObj = &gradient;
+  settings.gradientBG = &gradientBg;
+  settings.paletteItems[3].useGradientBackground = true;
+  settings.paletteItems[3].gradientMaterial = Gradient(Color::FromHex(0xF3B59B), Color::FromHex(0xF8E3D6));
+  gradient.SetActive(false);
 
   TileTemplate tileTemplate;
   tileTemplate.atlas = &ps->_assets->atlas;
@@ -132,7 +192,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   auto& traySr = tray.AddComponent<engine::SpriteRenderer>(panel);
   traySr.drawMode = engine::SpriteDrawMode::Sliced;
   traySr.size = {kHandSlot * 7 + 0.4f, 1.5f};
-  traySr.color = pal.DisabledTileBackground;
+  Paint(traySr, PaletteSettingsUIColor::UISecondary);
   traySr.sortingLayer = -1;
   GameObject& handHolder = scene.CreateObject("HandHolder", &handRoot.transform());
   GameObject& slot0 = scene.CreateObject("HandSlot0", &handRoot.transform());
@@ -140,11 +200,12 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
 
   // Title and messages.
   auto& title = Label(scene, "LevelTitle", {0, kTitleY, 0}, "", 0.8f, pal.Primary);
+  Paint(title, PaletteColor::Primary);
   auto& titlePuffer = title.gameObject().AddComponent<Puffer>();
   titlePuffer.midDelay = 2.5f;  // the title shows for a while at the start of a level, then leaves
   auto& complete = Label(scene, "LevelComplete", {0, kMessageY, 0}, "", 0.9f, pal.Primary);
   complete.outlineWidth = 0.05f;
-  complete.outlineColor = pal.Background;
+  Paint(complete, PaletteColor::Primary, true);
   complete.sortingOrder = 100;
   auto& completePuffer = complete.gameObject().AddComponent<Puffer>();
   completePuffer.defaultScale = 1;
@@ -156,19 +217,21 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   auto& lostSr = lostPanel.AddComponent<engine::SpriteRenderer>(panel);
   lostSr.drawMode = engine::SpriteDrawMode::Sliced;
   lostSr.size = {6.4f, 4.2f};
-  lostSr.color = pal.UIBackground;
+  Paint(lostSr, PaletteSettingsUIColor::UIBackground);
   lostSr.sortingLayer = 9;
   auto& lostText = Label(scene, "Text", {0, 1.0f, 0}, "<b>Out of room!</b>", 0.7f, pal.Primary, &lost.transform());
-  (void)lostText;
+  Paint(lostText, PaletteColor::Primary);
   GameObject& retry = scene.CreateObject("RetryButton", &lost.transform());
   retry.transform().localPosition = {0, -0.8f, 0};
   retry.AddComponent<engine::BoxCollider2D>(Vec2{3.4f, 1.2f});
   auto& retrySr = retry.AddComponent<engine::SpriteRenderer>(panel);
   retrySr.drawMode = engine::SpriteDrawMode::Sliced;
   retrySr.size = {3.4f, 1.2f};
-  retrySr.color = pal.Primary;
+  Paint(retrySr, PaletteColor::Primary);
   retrySr.sortingLayer = 10;
-  Label(scene, "Label", {0, 0, 0}, "<b>Retry</b>", 0.55f, pal.UIBackground, &retry.transform()).sortingOrder = 1;
+  auto& retryLabel = Label(scene, "Label", {0, 0, 0}, "<b>Retry</b>", 0.55f, pal.UIBackground, &retry.transform());
+  retryLabel.sortingOrder = 1;
+  Paint(retryLabel, PaletteColor::Secondary);
   auto& retryPuffer = retry.AddComponent<Puffer>();
   retryPuffer.defaultScale = 1;
   retryPuffer.puffScale = 0.92f;
@@ -221,11 +284,32 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   auto& pauseLabel = Label(scene, "Paused", {0, kMessageY, 0},
                            "<b>Paused</b>\n<size=60%>click to go on, Escape to quit</size>", 0.8f, pal.Primary);
   pauseLabel.outlineWidth = 0.05f;
-  pauseLabel.outlineColor = pal.Background;
+  Paint(pauseLabel, PaletteColor::Primary, true);
   pauseLabel.sortingLayer = 20;
   pauseLabel.gameObject().SetActive(false);
   ps->pauseMenu = &scene.CreateObject("Pause").AddComponent<PauseMenu>();
   ps->pauseMenu->label = &pauseLabel;
+
+  // Settings: the panel, and the gear that opens it (a play-time button only).
+  SettingsPanel::Art art{panel, CircleSprite(), options.iconFont};
+  ps->settingsPanel = &SettingsPanel::Build(scene, settings, art, &ps->_assets->sounds);
+  GameObject& gear = scene.CreateObject("SettingsButton");
+  gear.transform().localPosition = {kGearX, kTitleY, 0};
+  auto& gearText = gear.AddComponent<engine::TextRenderer>();
+  gearText.text = "\xEF\x80\x93";  // the icon font's cog
+  gearText.font = options.iconFont;
+  gearText.fontSize = 0.75f;
+  gearText.sortingLayer = 10;
+  Paint(gearText, PaletteColor::Primary);
+  gear.AddComponent<engine::BoxCollider2D>(Vec2{1.1f, 1.1f});
+  auto& gearPuffer = gear.AddComponent<Puffer>();
+  gearPuffer.defaultScale = 1;
+  gearPuffer.puffScale = 0.85f;
+  auto& gearButton = gear.AddComponent<GameButton>();
+  gearButton.puffer = &gearPuffer;
+  gearButton.onlyInGameplay = true;
+  gearButton.pressButton = [panel = ps->settingsPanel] { panel->Open(); };
+  ps->settingsButton = &gearButton;
 
   ps->boardBuilder = &builder;
   ps->boardInput = &input;

@@ -37,7 +37,7 @@ int SettingsManager::TagPalette() {
 void SettingsManager::ApplySwitches() {
   if (soundToggle) soundToggle->SetAsActive(SoundEnabled);
   if (hapticToggle) hapticToggle->SetAsActive(HapticsEnabled);
-  QIV::EngineHelpers::SoundManager::SetSoundEnabled(SoundEnabled);
+  QIV::EngineHelpers::SoundManager::SetSoundEnabled(SoundEnabled && allowSound);
   QIV::EngineHelpers::Haptics::SetEnabled(HapticsEnabled);
 }
 
@@ -98,7 +98,7 @@ void SettingsManager::PressSoundButton() {
   SoundEnabled = !SoundEnabled;
   QIVSave::SaveBool(SoundSaveKey, SoundEnabled);
   if (soundToggle) soundToggle->SetAsActive(SoundEnabled);
-  QIV::EngineHelpers::SoundManager::SetSoundEnabled(SoundEnabled);
+  QIV::EngineHelpers::SoundManager::SetSoundEnabled(SoundEnabled && allowSound);
 }
 
 void SettingsManager::PressHapticsButton() {

@@ -36,6 +36,8 @@ class SettingsManager : public engine::Component {
 
   bool SoundEnabled = true;
   bool HapticsEnabled = true;
+  // False keeps the game silent whatever the player chose (bots, tests).
+  bool allowSound = true;
   static int PaletteIndex() { return _paletteIndex; }
 
   ToggleSlider* soundToggle = nullptr;
