@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "sdk/enginehelpers/SoundGroup.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void GameLoseManager::SetGameOver() {
   _inGameLost = true;
   if (gameOverPromptUI) gameOverPromptUI->SetActive(true);
   if (gameOverPromptPuffer) gameOverPromptPuffer->PuffIn(0);
+  if (gameOverSound) gameOverSound->PlayRandom();
 }
 
 void GameLoseManager::PressRetry() {

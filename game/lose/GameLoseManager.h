@@ -4,6 +4,10 @@
 #include "engine/Component.h"
 #include "engine/TextRenderer.h"
 
+namespace QIV::EngineHelpers {
+class SoundGroup;
+}
+
 namespace game {
 
 class BoardBuilder;
@@ -17,6 +21,7 @@ class GameLoseManager : public engine::Component {
   BoardBuilder* boardBuilder = nullptr;
   engine::GameObject* gameOverPromptUI = nullptr;  // "Out of room" and the retry button
   Puffer* gameOverPromptPuffer = nullptr;
+  const QIV::EngineHelpers::SoundGroup* gameOverSound = nullptr;
 
   static bool InGameLost() { return _inGameLost; }
   static int ContinuesLeft() { return _continuesLeft; }

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "sdk/enginehelpers/SoundGroup.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {
@@ -30,6 +31,7 @@ void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool wi
     titleText->gameObject().SetActive(true);
   }
   if (titlePuffer) titlePuffer->PuffIn(0);
+  if (delay && levelCompleteSound) levelCompleteSound->PlayRandom();
   SaveMenuState();
   StopRoutine(_next);
   _next = StartRoutine(NextLevelAfter(delay ? levelCompleteSeconds : levelCompleteSeconds / 2));

@@ -9,6 +9,10 @@
 #include "game/menus/MenuScreen.h"
 #include "sdk/saving/RecordJson.h"
 
+namespace QIV::EngineHelpers {
+class SoundGroup;
+}
+
 namespace game {
 
 class BoardBuilder;
@@ -40,6 +44,8 @@ class MenuManager : public engine::Component {
   BoardBuilder* boardBuilder = nullptr;
   engine::TextRenderer* titleText = nullptr;
   Puffer* titlePuffer = nullptr;
+  // Played when a level is won in play (not when a won level is restored).
+  const QIV::EngineHelpers::SoundGroup* levelCompleteSound = nullptr;
 
   static bool InMenu() { return _inMenu; }
   static bool InGameWin() { return _inGameWin; }

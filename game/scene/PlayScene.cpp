@@ -272,9 +272,11 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   menu.titleText = &complete;
   menu.titlePuffer = &completePuffer;
   if (options.fastAnimations) menu.levelCompleteSeconds = 0.05f;
+  menu.levelCompleteSound = &ps->_assets->sounds.Group("levelComplete");
 
   lose.boardBuilder = &builder;
   lose.gameOverPromptUI = &lost;
+  lose.gameOverSound = &ps->_assets->sounds.Group("gameOver");
   retryButton.pressButton = [&lose] { lose.PressRetry(); };
 
   save.boardBuilder = &builder;
