@@ -293,7 +293,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   ps->pauseMenu->label = &pauseLabel;
 
   // Settings: the panel, and the gear that opens it (a play-time button only).
-  SettingsPanel::Art art{panel, CircleSprite(), options.iconFont};
+  SettingsPanel::Art art{panel, CircleSprite(), options.iconFont, ps->_assets->digits};
   ps->settingsPanel = &SettingsPanel::Build(scene, settings, art, &ps->_assets->sounds);
   GameObject& gear = scene.CreateObject("SettingsButton");
   gear.transform().localPosition = {kGearX, kTitleY, 0};

@@ -20,6 +20,8 @@
 #include "game/settings/SettingsManager.h"
 #include "game/settings/ToggleSlider.h"
 #include "game/shapes/OutlineRect.h"
+#include "game/text/CustomFont.h"
+#include "game/text/CustomFontDisplay.h"
 #include "sdk/enginehelpers/SoundBank.h"
 
 namespace game {
@@ -222,6 +224,20 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   wide("HowToPlay", -2.6f, "How to play", [&settings] { settings.PressHowToPlayButton(); });
   wide("Legal", -3.75f, "Privacy & terms", [&settings] { settings.OpenLegalDialog(); });
   wide("Close", -4.9f, "<b>Done</b>", [&panel] { panel.Close(); });
+
+  if (art.digits && !art.digits->Glyphs.empty()) {
+    GameObject& version = scene.CreateObject("Version", c);
+    version.transform().localPosition = {kWidth / 2 - 0.35f, -5.75f, 0};
+    auto& line = version.AddComponent<CustomFontDisplay>();
+    line.font = art.digits;
+    line.fontSize = 0.28f;
+    line.fontAlignment = Alignment::Right;
+    line.sortingLayer = kLayer;
+    line.sortingOrder = 2;
+    line.maxCharacters = 12;
+    line.tint = {0.55f, 0.55f, 0.6f, 1};  // readable on light and dark panels alike
+    line.text = std::string("v") + TILESTACK_VERSION;
+  }
 
   root.SetActive(false);
   return panel;

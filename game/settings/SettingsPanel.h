@@ -7,6 +7,7 @@
 // Build() makes the whole panel, hidden, under its own root, and wires the settings manager's
 // toggles, palette items and press handlers to it.
 #include <functional>
+#include <memory>
 
 #include "engine/Component.h"
 #include "engine/Fonts.h"
@@ -23,6 +24,7 @@ class Scene;
 
 namespace game {
 
+class CustomFont;
 class Mover;
 class SettingsManager;
 class SelectionSlider;
@@ -34,6 +36,7 @@ class SettingsPanel : public engine::Component {
     engine::Sprite panel;   // white rounded rectangle, sliced
     engine::Sprite circle;  // white disc
     engine::FontId iconFont = 0;
+    std::shared_ptr<const CustomFont> digits;  // the version line; none: no line
   };
   static SettingsPanel& Build(engine::Scene& scene, SettingsManager& settings, const Art& art,
                               const QIV::EngineHelpers::SoundBank* sounds);

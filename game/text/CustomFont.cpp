@@ -21,7 +21,7 @@ CustomFont CustomFont::Bake(engine::FontId font, int pixelSize, const std::strin
   CustomFont out;
   pixelSize = std::clamp(pixelSize, 4, 256);
   if (font == 0) {
-    engine::Log::Warning("CustomFont", "no font to bake from; the sprite font is empty");
+    engine::Log::Debug("CustomFont", "no font to bake from; the sprite font is empty");
     return out;
   }
   struct Item {

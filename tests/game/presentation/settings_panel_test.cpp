@@ -13,6 +13,7 @@
 #include "game/palette/PaletteManager.h"
 #include "game/settings/SettingsManager.h"
 #include "game/settings/SettingsPanel.h"
+#include "game/text/CustomFontDisplay.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
 
@@ -21,12 +22,16 @@ namespace {
 
 class SettingsPanelTest : public HeadlessGame {
  protected:
+  // The game's text faces, as the program loads them (the panel's version line is baked from one).
+  void SetUp() override {
+    HeadlessGame::SetUp();
+    engine::Fonts::SetDefaults(engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                               engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+  }
   // With TILESTACK_SHOTS=DIR set, writes what the screen shows, for a person to look at.
   void Shot(const std::string& name) {
     const char* dir = std::getenv("TILESTACK_SHOTS");
     if (!dir) return;
-    engine::Fonts::SetDefaults(engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                               engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
     engine::DrawList list;
     scene->CollectDraws(list);
     list.Sort();
@@ -47,6 +52,9 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   ASSERT_TRUE(play->settingsPanel->IsOpen());
   EXPECT_TRUE(MenuManager::InMenu());
   Shot("settings-open");
+  const auto* version = scene->Find("Version");
+  ASSERT_NE(version, nullptr);
+  EXPECT_GT(version->GetComponent<CustomFontDisplay>()->ShownCount(), 3);
 
   const auto& night = Palette::Builtin()[1];
   Tap({-0.85f, -0.45f});  // the night swatch
