@@ -145,7 +145,7 @@ struct Builder {
 }  // namespace
 
 SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& settings, const Art& art,
-                                    const QIV::EngineHelpers::SoundBank* sounds) {
+                                    QIV::EngineHelpers::SoundBank* sounds) {
   Builder b{scene, art};
   GameObject& root = scene.CreateObject("SettingsPanel");
   auto& panel = root.AddComponent<SettingsPanel>();
@@ -186,7 +186,7 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   slider.ySize = 1.6f;
   slider.toggleIfNoChange = false;
   slider.finishAnimationDuration = 0.15f;
-  if (sounds) slider.toggle = const_cast<QIV::EngineHelpers::SoundGroup*>(&sounds->Group("sliderTick"));
+  if (sounds) slider.toggle = &sounds->Group("sliderTick");
   slider.onChangeIndex = [&settings](int i) { settings.PressPaletteButton(i); };
   panel.paletteSlider = &slider;
   for (size_t i = 0; i < 4; ++i) {

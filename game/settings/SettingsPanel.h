@@ -39,7 +39,7 @@ class SettingsPanel : public engine::Component {
     std::shared_ptr<const CustomFont> digits;  // the version line; none: no line
   };
   static SettingsPanel& Build(engine::Scene& scene, SettingsManager& settings, const Art& art,
-                              const QIV::EngineHelpers::SoundBank* sounds);
+                              QIV::EngineHelpers::SoundBank* sounds);
 
   void Open();
   void Close();

@@ -60,6 +60,10 @@ SoundBank SoundBank::FromJson(const nlohmann::ordered_json& root, const std::str
   return bank;
 }
 
+SoundGroup& SoundBank::Group(const std::string& name) {
+  return const_cast<SoundGroup&>(static_cast<const SoundBank&>(*this).Group(name));
+}
+
 const SoundGroup& SoundBank::Group(const std::string& name) const {
   auto it = _groups.find(name);
   if (it != _groups.end()) return it->second;

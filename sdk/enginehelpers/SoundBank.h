@@ -19,6 +19,8 @@ class SoundBank {
   static SoundBank FromJson(const nlohmann::ordered_json& root, const std::string& displayName);
 
   const SoundGroup& Group(const std::string& name) const;
+  // For players that keep a cursor in the group (PlayNext).
+  SoundGroup& Group(const std::string& name);
   bool Has(const std::string& name) const { return _groups.count(name) != 0; }
   const std::map<std::string, SoundGroup>& Groups() const { return _groups; }
   // Milliseconds the rendering took (reported at start).
