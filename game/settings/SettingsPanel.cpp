@@ -13,6 +13,7 @@
 #include "game/motion/Mover.h"
 #include "game/motion/Puffer.h"
 #include "game/motion/SelectionSlider.h"
+#include "game/motion/SpriteFader.h"
 #include "game/palette/PaletteManager.h"
 #include "game/palette/PaletteSetterSR.h"
 #include "game/palette/PaletteSetterSRSettings.h"
@@ -158,8 +159,15 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   if (sounds) panel.slideSound = &sounds->Group("panelSlide");
   engine::Transform* c = &content.transform();
 
-  // Dims the board under the panel; the same in every palette.
-  b.Sprite("Shade", c, {0, 0, 0}, {40, 40}, -20, art.panel).color = {0, 0, 0, 0.45f};
+  // Dims the board under the panel (the same in every palette); it fades while the panel slides.
+  auto& shade = b.Sprite("Shade", &root.transform(), {0, 0, 0}, {40, 40}, -20, art.panel);
+  shade.color = {0, 0, 0, 0};
+  auto& fader = shade.gameObject().AddComponent<SpriteFader>();
+  fader.sr = &shade;
+  fader.revealColor = {0, 0, 0, 0.45f};
+  fader.hiddenColor = {0, 0, 0, 0};
+  fader.inDuration = fader.outDuration = 0.25f;
+  panel.shade = &fader;
   b.Settings(b.Sprite("Back", c, {0, 0, 0}, {kWidth, 11.8f}, 0, art.panel), PaletteSettingsUIColor::Background);
   b.Text("Title", c, {0, 5.0f, 0}, "<b>Settings</b>", 0.8f, PaletteSettingsUIColor::Text, 2);
 
@@ -252,6 +260,7 @@ void SettingsPanel::Open() {
   if (paletteSlider) paletteSlider->SetIndexImmediate(SettingsManager::PaletteIndex(), true);
   if (slideSound) slideSound->PlayRandom();
   if (slide) slide->SetPosition({0, 0, 0}, false, false);
+  if (shade) shade->FadeIn(0);
   if (onOpenChanged) onOpenChanged(true);
 }
 
@@ -261,6 +270,7 @@ void SettingsPanel::Close() {
   MenuManager::SetInMenu(false, MenuScreen::None);
   if (slideSound) slideSound->PlayRandom();
   if (slide) slide->SetPosition({0, hiddenY, 0}, false, false);
+  if (shade) shade->FadeOut(0);
   _hide = StartRoutine(HideWhenOut());
   if (onOpenChanged) onOpenChanged(false);
 }

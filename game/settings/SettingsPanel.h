@@ -26,6 +26,7 @@ namespace game {
 
 class CustomFont;
 class Mover;
+class SpriteFader;
 class SettingsManager;
 class SelectionSlider;
 
@@ -49,6 +50,7 @@ class SettingsPanel : public engine::Component {
 
   SettingsManager* settings = nullptr;
   Mover* slide = nullptr;
+  SpriteFader* shade = nullptr;
   SelectionSlider* paletteSlider = nullptr;
   engine::GameObject* content = nullptr;
   const QIV::EngineHelpers::SoundGroup* slideSound = nullptr;
