@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
-#include "game/input/InputManager.h"
 #include "game/shapes/OutlineRect.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundGroup.h"
@@ -66,10 +67,13 @@ void SelectionSlider::SetIndexImmediate(int index, bool preventInvoke) {
   if (!preventInvoke && onChangeIndex) onChangeIndex(index);
 }
 
+engine::Vec2 SelectionSlider::Pointer() const { return scene().camera().ScreenToWorldPoint(input().PointerPosition()); }
+
 void SelectionSlider::Update() {
   if (Count() == 0 || !selectionBox) return;
-  if (InputManager::GetDown() && !_inTouch) {
-    if (!selectionBG || !selectionBG->OverlapPoint(InputManager::TouchPosition())) return;
+  // The engine's pointer: the slider sits on a screen that owns the touch while it is up.
+  if (input().GetPointerDown() && !_inTouch) {
+    if (!selectionBG || !selectionBG->OverlapPoint(Pointer())) return;
     StopRoutine(_routine);
     _routine = {};
     _inTouch = true;
@@ -77,8 +81,8 @@ void SelectionSlider::Update() {
     _initialIndex = _currentIndex;
   }
   if (!_inTouch) return;
-  if (InputManager::GetHeld()) {
-    const float x = transform().InverseTransformPoint(InputManager::TouchPosition()).x;
+  if (input().GetPointerHeld()) {
+    const float x = transform().InverseTransformPoint(Pointer()).x;
     const int nearest = Nearest(x);
     const float first = xPositions.front(), last = xPositions[static_cast<size_t>(Count() - 1)];
     const float target = std::clamp(x, std::min(first, last), std::max(first, last));
@@ -88,7 +92,7 @@ void SelectionSlider::Update() {
     ChangeIndex(nearest);
     selectionBox->UpdateSizeImmediate({WidthAt(box.x, Nearest(box.x)), ySize});
   }
-  if (InputManager::GetUp() || !InputManager::GetHeld()) {
+  if (input().GetPointerUp() || !input().GetPointerHeld()) {
     _inTouch = false;
     if (_noChange && toggleIfNoChange) ChangeIndex((_currentIndex + 1) % Count());
     _routine = StartRoutine(Finish());

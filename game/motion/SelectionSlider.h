@@ -47,6 +47,7 @@ class SelectionSlider : public engine::Component {
 
  private:
   int Count() const;
+  engine::Vec2 Pointer() const;
   int Nearest(float x) const;
   float WidthAt(float boxX, int index) const;
   void ApplyColor(int index);

@@ -4,7 +4,6 @@
 
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
-#include "game/input/InputManager.h"
 #include "game/motion/SelectionSlider.h"
 #include "game/palette/PaletteManager.h"
 #include "game/shapes/OutlineRect.h"
@@ -18,11 +17,9 @@ using engine::Vec2;
 class SelectionSliderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InputManager::ResetForTesting();
     PaletteManager::ResetForTests();
     QIV::EngineHelpers::Haptics::ResetForTesting();
     scene.screen().Set(400, 800, 96);
-    scene.CreateObject("input").AddComponent<InputManager>();
     engine::GameObject& root = scene.CreateObject("slider");
     root.transform().localPosition = {0, -1, 0};
     slider = &root.AddComponent<SelectionSlider>();
