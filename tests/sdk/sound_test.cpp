@@ -10,6 +10,7 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Rumble.h"
 #include "engine/Scene.h"
 #include "engine/SoundSynth.h"
 #include "sdk/enginehelpers/Haptics.h"
@@ -223,6 +224,33 @@ TEST(HapticsTest, DesktopManagerAnnouncesItselfAndLogsWithoutAController) {
   Haptics::PlayHaptic(HapticType::Medium);
   EXPECT_TRUE(log.Contains("Creating Default [PC/Mac] Vibration Manager")) << log.Text();
   EXPECT_TRUE(log.Contains("Medium")) << log.Text();
+  Haptics::ResetForTesting();
+}
+
+class RecordingRumble : public engine::RumbleDevice {
+ public:
+  explicit RecordingRumble(std::vector<float>& strengths) : _strengths(strengths) {}
+  bool Play(float low, float high, int milliseconds) override {
+    _strengths.push_back(low + high);
+    return milliseconds > 0;
+  }
+
+ private:
+  std::vector<float>& _strengths;
+};
+
+TEST(HapticsTest, DesktopHapticsRumbleAConnectedController) {
+  Haptics::ResetForTesting();
+  std::vector<float> strengths;
+  engine::Rumble::SetDevice(std::make_unique<RecordingRumble>(strengths));
+  engine::LogCapture quiet;
+  Haptics::PlayHaptic(HapticType::Light);
+  Haptics::PlayHaptic(HapticType::Heavy);
+  Haptics::SetEnabled(false);
+  Haptics::PlayHaptic(HapticType::Error);
+  ASSERT_EQ(strengths.size(), 2u);
+  EXPECT_LT(strengths[0], strengths[1]);  // a heavy haptic is felt more than a light one
+  engine::Rumble::Reset();
   Haptics::ResetForTesting();
 }
 
