@@ -9,7 +9,11 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "engine/ttf/TtfGlyphSource.h"
+#include "engine/DrawList.h"
+#include "game/palette/MaterialLookup.h"
 #include "game/palette/PaletteManager.h"
+#include "game/palette/PaletteTextureUpdater.h"
+#include "game/shapes/OutlineRoundedRect.h"
 #include "game/shapes/OutlineRect.h"
 #include "game/shapes/RoundedRectangle.h"
 #include "game/text/CustomFont.h"
@@ -115,6 +119,50 @@ TEST_F(ShapesTextTest, OutlineRectSizesColoursAndHitsInsideItsEdge) {
   scene.Destroy(o);
   Step(1);
   EXPECT_EQ(PaletteManager::SetterCount(), 0u);
+}
+
+TEST_F(ShapesTextTest, RoundedPanelsDrawInTheirPaletteMaterialsAndFollowThem) {
+  MaterialLookup lookup;
+  auto& updater = scene.CreateObject("materials").AddComponent<PaletteTextureUpdater>();
+  updater.material = lookup.matAccent;
+  updater.paletteColor = PaletteColor::Accent;
+  engine::GameObject& o = scene.CreateObject("panel");
+  auto& fill = scene.CreateObject("fill", &o.transform()).AddComponent<RoundedRectangle>();
+  auto& outline = scene.CreateObject("outline", &o.transform()).AddComponent<RoundedRectangle>();
+  auto& panel = o.AddComponent<OutlineRoundedRect>();
+  panel.fill = &fill;
+  panel.outline = &outline;
+  panel.lookup = &lookup;
+  panel.size = {3, 2};
+  panel.outlineThickness = 0.25f;
+  panel.roundness = 0.5f;
+  panel.sortingLayer = 4;
+  panel.fillColor = PaletteColor::Accent;
+  panel.outlineColor = PaletteColor::Primary;
+  panel.ApplySettings();
+  EXPECT_EQ(fill.Size, (engine::Vec2{2.5f, 1.5f}));
+  EXPECT_EQ(fill.RoundEdges, 0.25f);
+  EXPECT_EQ(fill.Renderer()->sortingOrder, 4);
+  EXPECT_EQ(outline.Renderer()->sortingOrder, 3);
+
+  {
+    engine::Scene other;  // a manager switching palettes recolours the material, hence the mesh
+    auto& manager = other.CreateObject("palette").AddComponent<PaletteManager>();
+    manager.SetPalette(Palette::Builtin()[1]);
+    EXPECT_EQ(lookup.matAccent->GetColor(), Palette::Builtin()[1].Accent);
+    engine::DrawList list;
+    scene.CollectDraws(list);
+    bool found = false;
+    for (const engine::DrawItem& item : list.items) {
+      if (item.source != fill.Renderer()) continue;
+      found = true;
+      EXPECT_EQ(list.vertices[list.indices[item.firstIndex]].color, Palette::Builtin()[1].Accent);
+    }
+    EXPECT_TRUE(found);
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(lookup.GetMaterial(PaletteColor::Brown), lookup.matPrimary);
+  EXPECT_TRUE(log.Contains("color")) << log.Text();
 }
 
 class TextAnimatorTest : public ShapesTextTest {
