@@ -23,6 +23,7 @@
 #include "game/shapes/OutlineRect.h"
 #include "game/text/CustomFont.h"
 #include "game/text/CustomFontDisplay.h"
+#include "game/text/TextAnimator.h"
 #include "sdk/enginehelpers/SoundBank.h"
 
 namespace game {
@@ -233,6 +234,18 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   wide("Legal", -3.75f, "Privacy & terms", [&settings] { settings.OpenLegalDialog(); });
   wide("Close", -4.9f, "<b>Done</b>", [&panel] { panel.Close(); });
 
+  // Until the rules popup and the legal dialog exist, their buttons type a short note instead.
+  engine::TextRenderer& noteText = b.Text("Note", c, {-kWidth / 2 + 0.4f, -5.62f, 0}, "", 0.3f,
+                                          PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
+  auto& note = noteText.gameObject().AddComponent<TextAnimator>();
+  note.textbox = &noteText;
+  note.duration = 0.4f;
+  note.customEraseSpeed = true;
+  note.eraseSpeed = 0.25f;
+  panel.note = &note;
+  if (!settings.howToPlay) settings.howToPlay = [&panel] { panel.ShowNote("The rules are on their way."); };
+  if (!settings.openLegal) settings.openLegal = [&panel] { panel.ShowNote("Privacy and terms are on their way."); };
+
   if (art.digits && !art.digits->Glyphs.empty()) {
     GameObject& version = scene.CreateObject("Version", c);
     version.transform().localPosition = {kWidth / 2 - 0.35f, -5.75f, 0};
@@ -273,6 +286,21 @@ void SettingsPanel::Close() {
   if (shade) shade->FadeOut(0);
   _hide = StartRoutine(HideWhenOut());
   if (onOpenChanged) onOpenChanged(false);
+}
+
+void SettingsPanel::ShowNote(const std::string& text) {
+  if (!note) return;
+  StopRoutine(_noteRoutine);
+  note->SetText(text, false, false);
+  _noteRoutine = StartRoutine(EraseNoteLater());
+}
+
+engine::Routine SettingsPanel::EraseNoteLater() {
+  co_await engine::WaitSeconds{2.5f};
+  if (note) note->EraseText(false, false);
+  // The same note again later types in again.
+  co_await engine::WaitSeconds{0.3f};
+  if (note) note->SetText("", true, false);
 }
 
 engine::Routine SettingsPanel::HideWhenOut() {

@@ -8,6 +8,7 @@
 // toggles, palette items and press handlers to it.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Fonts.h"
@@ -27,6 +28,7 @@ namespace game {
 class CustomFont;
 class Mover;
 class SpriteFader;
+class TextAnimator;
 class SettingsManager;
 class SelectionSlider;
 
@@ -44,6 +46,8 @@ class SettingsPanel : public engine::Component {
 
   void Open();
   void Close();
+  // A short line typed in at the panel's foot, erased after a while.
+  void ShowNote(const std::string& text);
   bool IsOpen() const { return _open; }
   // Told when the panel has opened or closed (a screen stack can follow it).
   std::function<void(bool)> onOpenChanged;
@@ -51,6 +55,7 @@ class SettingsPanel : public engine::Component {
   SettingsManager* settings = nullptr;
   Mover* slide = nullptr;
   SpriteFader* shade = nullptr;
+  TextAnimator* note = nullptr;
   SelectionSlider* paletteSlider = nullptr;
   engine::GameObject* content = nullptr;
   const QIV::EngineHelpers::SoundGroup* slideSound = nullptr;
@@ -58,6 +63,8 @@ class SettingsPanel : public engine::Component {
 
  private:
   engine::Routine HideWhenOut();
+  engine::Routine EraseNoteLater();
+  engine::RoutineHandle _noteRoutine;
   bool _open = false;
   engine::RoutineHandle _hide;
 };

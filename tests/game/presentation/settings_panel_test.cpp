@@ -70,6 +70,11 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::SoundSaveKey, true));
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::HapticsSaveKey, true));
 
+  Tap({0, -2.6f});  // how to play: a note until the rules popup exists
+  Step(40);
+  EXPECT_EQ(scene->Find("Note")->GetComponent<engine::TextRenderer>()->text, "The rules are on their way.");
+  Shot("settings-note");
+
   Tap({0, -4.9f});  // done
   Step(40);
   EXPECT_FALSE(play->settingsPanel->IsOpen());
