@@ -5,10 +5,11 @@
 namespace engine {
 
 void MeshRenderer::Submit(DrawList& list) const {
-  if (indices.empty() || color.a <= 0) return;
+  const Color tint = sharedColor ? color * *sharedColor : color;
+  if (indices.empty() || tint.a <= 0) return;
   const Affine2 m = gameObject().transform().WorldMatrix();
   const uint32_t base = list.BeginItem(sortingLayer, sortingOrder, texture, this);
-  for (const MeshVertex& v : vertices) list.AddVertex({m.Apply(v.position), v.color * color, v.uv});
+  for (const MeshVertex& v : vertices) list.AddVertex({m.Apply(v.position), v.color * tint, v.uv});
   const uint32_t n = static_cast<uint32_t>(vertices.size());
   for (uint32_t i : indices) {
     if (i < n) list.AddIndex(base + i);

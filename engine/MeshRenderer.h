@@ -1,6 +1,7 @@
 #pragma once
 // Procedural triangles in local space with per-vertex colours (rounded panels, outlines, shapes).
 // The renderer's color multiplies every vertex colour.
+#include <memory>
 #include <vector>
 
 #include "engine/DrawList.h"
@@ -19,6 +20,9 @@ class MeshRenderer : public Renderer {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
   TextureId texture = 0;
+  // A colour many meshes share and that changes under them (a palette material); multiplies
+  // `color` when set.
+  std::shared_ptr<const Color> sharedColor;
 
   void Clear() {
     vertices.clear();

@@ -110,11 +110,14 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner, const T
   if (_nextId == 0) _nextId = 1;
   state->root.promise().state = state.get();
   RoutineState& ref = *state;
+  const uint32_t id = ref.id;
   _states.push_back(std::move(state));
   ++_perOwner[owner];
-  Resume(ref, time);  // runs to its first wait now
+  // Runs to its first wait now. A routine that ends without waiting is collected right here, so
+  // its state must not be read afterwards.
+  Resume(ref, time);
   if (!_inTick && _resumeDepth == 0) Collect();
-  return {ref.id};
+  return {id};
 }
 
 void RoutineScheduler::Resume(RoutineState& state, const Time& time) {

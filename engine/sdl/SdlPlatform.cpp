@@ -8,7 +8,9 @@
 
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/Rumble.h"
 #include "engine/Scene.h"
+#include "engine/sdl/SdlRumbleDevice.h"
 
 namespace engine {
 
@@ -65,6 +67,7 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
   UpdateScreen(scene);
   Log::Info("Window", "renderer " + _rendererName + ", " + std::to_string(_pixelW) + "x" + std::to_string(_pixelH) +
                           " pixels");
+  Rumble::SetDevice(std::make_unique<SdlRumbleDevice>());
   return true;
 }
 
@@ -261,6 +264,7 @@ void SdlPlatform::ToggleFullscreen() {
 }
 
 void SdlPlatform::Shutdown() {
+  Rumble::Reset();
   for (auto& [id, up] : _textures) {
     if (up.texture) SDL_DestroyTexture(up.texture);
   }

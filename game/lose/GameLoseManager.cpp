@@ -4,6 +4,7 @@
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
 #include "game/screens/ScreenTags.h"
+#include "sdk/enginehelpers/SoundGroup.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void GameLoseManager::SetGameOver() {
     if (gameOverPromptUI) gameOverPromptUI->SetActive(true);
   }
   if (gameOverPromptPuffer) gameOverPromptPuffer->PuffIn(0);
+  if (gameOverSound) gameOverSound->PlayRandom();
 }
 
 void GameLoseManager::PressRetry() {

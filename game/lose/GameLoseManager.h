@@ -6,6 +6,10 @@
 #include "engine/Overlay.h"
 #include "engine/TextRenderer.h"
 
+namespace QIV::EngineHelpers {
+class SoundGroup;
+}
+
 namespace game {
 
 class BoardBuilder;
@@ -19,6 +23,7 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   BoardBuilder* boardBuilder = nullptr;
   engine::GameObject* gameOverPromptUI = nullptr;  // "Out of room" and the retry button
   Puffer* gameOverPromptPuffer = nullptr;
+  const QIV::EngineHelpers::SoundGroup* gameOverSound = nullptr;
 
   // A view of the screen stack: the lost state is on it (its prompt may be hidden meanwhile).
   static bool InGameLost();

@@ -5,6 +5,7 @@
 #include "game/play/BoardBuilder.h"
 #include "game/screens/ScreenTags.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/enginehelpers/SoundGroup.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {
@@ -44,6 +45,7 @@ void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool wi
     SetInMenu(true, MenuScreen::GameWin);
   }
   if (titlePuffer) titlePuffer->PuffIn(0);
+  if (delay && levelCompleteSound) levelCompleteSound->PlayRandom();
   SaveMenuState();
   StopRoutine(_next);
   _next = StartRoutine(NextLevelAfter(delay ? levelCompleteSeconds : levelCompleteSeconds / 2));

@@ -11,6 +11,10 @@
 #include "game/screens/MenuFlags.h"
 #include "sdk/saving/RecordJson.h"
 
+namespace QIV::EngineHelpers {
+class SoundGroup;
+}
+
 namespace game {
 
 class BoardBuilder;
@@ -43,6 +47,8 @@ class MenuManager : public engine::Component, public LevelScreens {
   engine::Overlay* levelCompleteScreen = nullptr;
   engine::TextRenderer* titleText = nullptr;
   Puffer* titlePuffer = nullptr;
+  // Played when a level is won in play (not when a won level is restored).
+  const QIV::EngineHelpers::SoundGroup* levelCompleteSound = nullptr;
 
   // A view of the screen stack: some screen counting as a menu is up.
   static bool InMenu();

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "game/motion/AngleBlend.h"
 
 namespace game {
 
@@ -23,6 +24,12 @@ engine::RoutineHandle Mover::SetPosition(engine::Vec3 position, bool immediate, 
   StopRoutine(_routine);
   _routine = {};
   if (IsActiveAndEnabled() && !immediate) {
+    if (!(duration > 0)) {  // no time to move in: the end of the move at once
+      Place(position);
+      transform().localRotation = 0;
+      if (adjustSizing) transform().localScale = {1, 1, 1};
+      return {};
+    }
     _routine = StartRoutine(Move(position, adjustSizing));
     return _routine;
   }
@@ -33,18 +40,16 @@ engine::RoutineHandle Mover::SetPosition(engine::Vec3 position, bool immediate, 
 engine::Routine Mover::Move(engine::Vec3 target, bool adjustSizing) {
   const engine::Vec3 start = Current();
   // Upright by the shorter way round.
-  float startAngle = std::fmod(transform().localRotation, 360.0f);
-  if (startAngle > 180.0f) startAngle -= 360.0f;
-  if (startAngle < -180.0f) startAngle += 360.0f;
+  const float startAngle = WrapAngle180(transform().localRotation);
   const engine::Vec3 startScale = transform().localScale;
   float t = 0;
   while (t < 1) {
     const float c = engine::Clamp01(curve.Evaluate(t));
     Place(engine::Lerp(start, target, c));
-    transform().localRotation = startAngle * (1 - c);
+    transform().localRotation = BlendAngle(startAngle, 0, c);
     if (adjustSizing) transform().localScale = engine::Lerp(startScale, engine::Vec3{1, 1, 1}, c);
     co_await engine::NextFrame{};
-    t += duration > 0 ? time().deltaTime() / duration : 1.0f;
+    t += time().deltaTime() / duration;
   }
   Place(target);
   transform().localRotation = 0;

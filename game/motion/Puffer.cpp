@@ -36,16 +36,24 @@ engine::RoutineHandle Puffer::StopPuffing() {
   return PlayPuffRoutine(0, 0);
 }
 
-engine::RoutineHandle Puffer::PlayPuffRoutine(float delay, int loop) {
+engine::RoutineHandle Puffer::PlayPuffRoutine(float delay, int loop) { return Begin(delay, loop, true); }
+
+void Puffer::Rest() {
+  _executePuffIn = false;
+  _executePuffOut = true;
+  Begin(0, 0, false);
+}
+
+engine::RoutineHandle Puffer::Begin(float delay, int loop, bool restOthers) {
   StopRoutine(_routine);
   _routine = {};
   _inPuffing = false;
   if (!IsActiveAndEnabled()) return {};
-  for (Puffer* other : stopPuffers) {
-    if (other && other != this) {
-      other->_executePuffIn = false;
-      other->_executePuffOut = true;
-      other->PlayPuffRoutine(0, 0);
+  // A rest request goes one level deep: puffers that name each other would otherwise send each
+  // other back to rest without end.
+  if (restOthers) {
+    for (Puffer* other : stopPuffers) {
+      if (other && other != this) other->Rest();
     }
   }
   _routine = StartRoutine(Puff(delay, loop));
@@ -54,11 +62,13 @@ engine::RoutineHandle Puffer::PlayPuffRoutine(float delay, int loop) {
 
 engine::Routine Puffer::Scale(float target, const engine::AnimationCurve& curve, float duration) {
   const float start = transform().localScale.x;
-  float t = 0;
-  while (t < 1) {
-    SetScale(start + (target - start) * curve.Evaluate(t));
-    co_await engine::NextFrame{};
-    t += duration > 0 ? time().deltaTime() / duration : 1.0f;
+  if (duration > 0) {
+    float t = 0;
+    while (t < 1) {
+      SetScale(start + (target - start) * curve.Evaluate(t));
+      co_await engine::NextFrame{};
+      t += time().deltaTime() / duration;
+    }
   }
   SetScale(target);
 }

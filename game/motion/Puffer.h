@@ -42,6 +42,9 @@ class Puffer : public engine::Component {
   static engine::AnimationCurve DefaultInCurve();
 
  private:
+  // Back to rest, out only, without sending this puffer's own stop list to rest.
+  void Rest();
+  engine::RoutineHandle Begin(float delay, int loop, bool restOthers);
   engine::Routine Puff(float delay, int loop);
   engine::Routine Scale(float target, const engine::AnimationCurve& curve, float duration);
   engine::RoutineHandle _routine;

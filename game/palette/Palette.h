@@ -5,6 +5,7 @@
 // GetColor(int) is the board's twelve-colour cycle for tile colour ids; GetColor(TileColor) maps the
 // nine display colours. Tile ids 0..7 and display colours Red..Pink agree; id 8 is Brown while the
 // display colour 8 is Mint.
+#include <array>
 #include <cstdint>
 
 #include "engine/Math.h"
@@ -41,8 +42,11 @@ class Palette {
   // a negative remainder gives Red.
   engine::Color GetColor(int32_t tileColorIndex) const;
 
-  // The light palette the game starts with until the settings choose one.
+  // The light palette the game starts with until the settings choose one (Builtin()[0]).
   static const Palette& Default();
+  // The four selectable palettes: cream (light), night (dark mode), paper (flat shaded), sunset
+  // (shown over a gradient background).
+  static const std::array<Palette, 4>& Builtin();
 };
 
 }  // namespace game

@@ -66,6 +66,7 @@ void PaletteManager::UpdatePalette(bool /*isLight*/) {
   // By index: a setter may register another while it recolours itself.
   auto& list = S().setters;
   for (size_t i = 0; i < list.size(); ++i) list[i]->UpdatePalette(currentPalette);
+  if (arManager) arManager();
 }
 
 void PaletteManager::ResetForTests() {

@@ -5,6 +5,7 @@
 //
 // Until a manager exists, CurrentPalette() is Palette::Default(), so displays built in tools and
 // tests colour themselves sensibly without a scene manager.
+#include <functional>
 #include <vector>
 
 #include "engine/Component.h"
@@ -22,6 +23,9 @@ class PaletteManager : public engine::Component {
 
   Palette defaultPalette = Palette::Default();
   Palette currentPalette = Palette::Default();
+  bool defaultToLightMode = true;  // kept for configuration; not consulted
+  // Refits the screen after a recolouring (the aspect-ratio manager's job); optional.
+  std::function<void()> arManager;
 
   static bool Exists();
   static PaletteManager* Main();
@@ -33,7 +37,8 @@ class PaletteManager : public engine::Component {
   static engine::Color GetPaletteTileColor(int32_t tileColorIndex);
 
   void SetPalette(const Palette& p);
-  // Camera background, then every setter in registration order. isLight is not consulted.
+  // Camera background, then every setter in registration order, then one refit. isLight is not
+  // consulted.
   void UpdatePalette(bool isLight);
 
   // Forgets the manager and every registered setter.

@@ -12,6 +12,7 @@ PauseMenu& PauseScreen::Build(const SceneKit& kit) {
                           "<b>Paused</b>\n<size=60%>click to go on, Escape to quit</size>", 0.8f, kit.palette.Primary);
   label.outlineWidth = 0.05f;
   label.outlineColor = kit.palette.Background;
+  SceneKit::Paint(label, PaletteColor::Primary, true);
   label.sortingLayer = 20;
   auto& screen = label.gameObject().AddComponent<engine::Overlay>();
   screen.screenName = "Paused";

@@ -10,6 +10,8 @@ std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont) {
   assets->templates = PuzzleTemplateSet::Load();
   assets->catalogue = TileCatalogueLoader::Load();
   assets->atlas.Bake(*assets->catalogue, iconFont);
+  assets->sounds = QIV::EngineHelpers::SoundBank::Load();
+  assets->digits = std::make_shared<CustomFont>(CustomFont::Bake(engine::Fonts::DefaultBold(), 64, "0123456789.v#/"));
   // The atlas never changes after baking: a window keeps only its GPU copy.
   engine::Textures::SetReleaseAfterUpload(assets->atlas.Texture(), true);
   return assets;

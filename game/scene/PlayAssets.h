@@ -11,6 +11,8 @@
 #include "engine/Fonts.h"
 #include "game/art/IconAtlas.h"
 #include "game/puzzle/PuzzleTemplateSet.h"
+#include "game/text/CustomFont.h"
+#include "sdk/enginehelpers/SoundBank.h"
 
 namespace game {
 
@@ -20,6 +22,10 @@ struct PlayAssets {
   PuzzleTemplateSet templates;
   std::shared_ptr<TileLookupSettings> catalogue;
   IconAtlas atlas;
+  // Every effect, synthesised here so the first frame does not wait for it.
+  QIV::EngineHelpers::SoundBank sounds;
+  // Digits and a few signs of the bold face as sprites, for numbers drawn without text layout.
+  std::shared_ptr<const CustomFont> digits;
 
   // Throws engine::AssetError naming the file and entry of a bad asset.
   static std::shared_ptr<PlayAssets> Load(engine::FontId iconFont);

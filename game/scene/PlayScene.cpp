@@ -14,7 +14,10 @@
 #include "game/menus/MenuManager.h"
 #include "game/menus/PauseMenu.h"
 #include "game/motion/Puffer.h"
+#include "game/palette/Material.h"
 #include "game/palette/PaletteManager.h"
+#include "game/settings/GradientBackground.h"
+#include "game/settings/SettingsManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
@@ -23,6 +26,7 @@
 #include "game/scene/LostPromptScreen.h"
 #include "game/scene/PauseScreen.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/SettingsScreen.h"
 #include "game/save/SaveNotice.h"
 #include "sdk/enginehelpers/SoundManager.h"
 
@@ -31,6 +35,13 @@ namespace game {
 using engine::GameObject;
 
 namespace {
+
+std::shared_ptr<Material> Gradient(engine::Color top, engine::Color bottom) {
+  auto m = std::make_shared<Material>("Gradient");
+  m->SetColor("_Top", top);
+  m->SetColor("_Bottom", bottom);
+  return m;
+}
 
 // Camera, safe area, the pointer, palette, sounds and the icon table.
 const Palette& BuildSystems(PlayScene& ps, const PlaySceneOptions& options, const PlayAssets& assets) {
@@ -43,10 +54,22 @@ const Palette& BuildSystems(PlayScene& ps, const PlaySceneOptions& options, cons
   auto& palette = systems.AddComponent<PaletteManager>();
   scene.camera().backgroundColor = palette.currentPalette.Background;
   auto& sound = systems.AddComponent<QIV::EngineHelpers::SoundManager>();
-  sound.buttonSound = QIV::EngineHelpers::SoundGroup::Placeholder("button", 660, 0.07f, 2);
-  sound.buttonSound.volume = 0.5f;
-  QIV::EngineHelpers::SoundManager::SetSoundsDisabled(!options.sound);
+  sound.buttonSound = assets.sounds.Group("button");
+  QIV::EngineHelpers::SoundManager::SetSoundEnabled(options.sound);
+  auto& settings = systems.AddComponent<SettingsManager>();
+  settings.paletteManager = &palette;
+  settings.allowSound = options.sound;
+  ps.settingsManager = &settings;
   systems.AddComponent<TileLookup>(assets.catalogue);
+
+  // The gradient behind the sunset palette (the others show the camera's plain background).
+  GameObject& gradient = scene.CreateObject("GradientBackground");
+  auto& gradientBg = gradient.AddComponent<GradientBackground>();
+  settings.gradientBGObj = &gradient;
+  settings.gradientBG = &gradientBg;
+  settings.paletteItems[3].useGradientBackground = true;
+  settings.paletteItems[3].gradientMaterial = Gradient(engine::Color::FromHex(0xF3B59B), engine::Color::FromHex(0xF8E3D6));
+  gradient.SetActive(false);
   return palette.currentPalette;
 }
 
@@ -83,8 +106,9 @@ std::pair<engine::Transform*, engine::Transform*> BuildHandTray(PlayScene& ps, c
   handFitter.SetContentSize(SceneKit::HandSlot * 7 + 0.5f, 1.6f);
   handFitter.maxXViewport = 0.98f;
   ps.handRoot = &handRoot.transform();
-  kit.Panel(kit.scene.CreateObject("Tray", &handRoot.transform()), {SceneKit::HandSlot * 7 + 0.4f, 1.5f},
-            kit.palette.DisabledTileBackground, -1);
+  SceneKit::Paint(kit.Panel(kit.scene.CreateObject("Tray", &handRoot.transform()), {SceneKit::HandSlot * 7 + 0.4f, 1.5f},
+                            kit.palette.DisabledTileBackground, -1),
+                  PaletteSettingsUIColor::UISecondary);
   GameObject& handHolder = kit.scene.CreateObject("HandHolder", &handRoot.transform());
   GameObject& slot0 = kit.scene.CreateObject("HandSlot0", &handRoot.transform());
   slot0.transform().localPosition = {-3 * SceneKit::HandSlot, 0, 0};
@@ -98,12 +122,13 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   ps->_assets = options.assets ? options.assets : PlayAssets::Load(options.iconFont);
   ps->_puzzleBuilder = std::make_unique<PuzzleBuilder>(ps->_assets->templates);
 
-  const SceneKit kit(scene, BuildSystems(*ps, options, *ps->_assets));
+  const SceneKit kit(scene, BuildSystems(*ps, options, *ps->_assets), &ps->_assets->sounds);
   ps->pool = &BuildPool(scene, options, ps->_assets->atlas);
   AspectRatioBoardFitter* fitter = nullptr;
   engine::Transform& holder = BuildBoardRoot(*ps, fitter);
   const auto [handHolder, slot0] = BuildHandTray(*ps, kit);
   auto& title = kit.Label("LevelTitle", {0, SceneKit::TitleY, 0}, "", 0.8f, kit.palette.Primary);
+  SceneKit::Paint(title, PaletteColor::Primary);
   auto& titlePuffer = title.gameObject().AddComponent<Puffer>();
   titlePuffer.midDelay = 2.5f;  // the title shows for a while at the start of a level, then leaves
 
@@ -138,8 +163,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   input.handHolder = handHolder;
   input.xOffsetPerTile = SceneKit::HandSlot;
   input.soundEnabled = options.sound;
-  input.selectPieceSound = QIV::EngineHelpers::SoundGroup::Placeholder("select", 520, 0.09f);
-  input.createMatchSound = QIV::EngineHelpers::SoundGroup::Placeholder("match", 780, 0.25f);
+  input.selectPieceSound = ps->_assets->sounds.Group("select");
+  input.createMatchSound = ps->_assets->sounds.Group("match");
 
   menu.boardBuilder = &builder;
   lose.boardBuilder = &builder;
@@ -153,6 +178,13 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   noticeLabel.gameObject().SetActive(false);
   ps->saveNotice = &scene.CreateObject("SaveNotice").AddComponent<SaveNotice>();
   ps->saveNotice->text = &noticeLabel;
+
+  // Settings: the panel, and the gear that opens it (a play-time button only).
+  const SettingsScreen::Built settingsScreen =
+      SettingsScreen::Build(kit, *ps->settingsManager, options.iconFont, ps->_assets->digits);
+  ps->settingsPanel = settingsScreen.panel;
+  ps->settingsButton = settingsScreen.gear;
+
 
   ps->boardBuilder = &builder;
   ps->boardInput = &input;

@@ -1,8 +1,9 @@
 #pragma once
 // Builds the play scene: camera and safe area, the pointer, sounds, palette, catalogue and icon
 // atlas, the tile pool, the board (builder + hand controller) with its fitter, the hand tray, the
-// level title, the level-complete line and the out-of-room prompt with its retry button, and the
-// save manager that restores the game on the first frame.
+// level title, the level-complete line and the out-of-room prompt with its retry button, the
+// settings (manager, panel and the gear that opens it, the gradient background), and the save
+// manager that restores the game on the first frame. Every element is coloured by a palette setter.
 //
 // Assets come prepared (PlayAssets) or are loaded and validated here; a bad asset throws
 // engine::AssetError naming the entry.
@@ -27,6 +28,8 @@ class TileLookupSettings;
 class GameButton;
 class PauseMenu;
 class SaveNotice;
+class SettingsManager;
+class SettingsPanel;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -54,6 +57,9 @@ class PlayScene {
   GameButton* retryButton = nullptr;
   PauseMenu* pauseMenu = nullptr;
   SaveNotice* saveNotice = nullptr;
+  SettingsManager* settingsManager = nullptr;
+  SettingsPanel* settingsPanel = nullptr;
+  GameButton* settingsButton = nullptr;
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;
 

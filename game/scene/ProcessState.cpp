@@ -1,6 +1,8 @@
 #include "game/scene/ProcessState.h"
 
 #include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Rumble.h"
 #include "engine/Random.h"
 #include "engine/ScreenStack.h"
 #include "game/capsules/GachaOpenManager.h"
@@ -13,6 +15,7 @@
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/screens/MenuFlags.h"
+#include "game/settings/SettingsManager.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -34,6 +37,7 @@ void ResetHolders(bool keepStore) {
   TileLookup::ResetForTests();
   PaletteManager::ResetForTests();
   LevelProgressionManager::ResetForTesting();
+  SettingsManager::ResetForTesting();
   // The SDK.
   QIV::Popups::PopupManager::ResetForTesting();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
@@ -44,6 +48,8 @@ void ResetHolders(bool keepStore) {
   engine::ScreenStack::Shared().Clear();
   engine::Random::InitState(0);
   engine::Audio::Reset();
+  engine::Rumble::Reset();
+  engine::Clock::Reset();
 }
 }  // namespace
 

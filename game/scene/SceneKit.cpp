@@ -4,6 +4,10 @@
 #include "engine/ImageDraw.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Textures.h"
+#include "game/palette/PaletteSetterSR.h"
+#include "game/palette/PaletteSetterSRSettings.h"
+#include "game/palette/PaletteSetterText.h"
+#include "game/palette/PaletteSetterTextOutline.h"
 
 namespace game {
 
@@ -19,7 +23,8 @@ engine::Sprite PanelSprite() {
 }
 }  // namespace
 
-SceneKit::SceneKit(engine::Scene& s, const Palette& p) : scene(s), palette(p), panel(PanelSprite()) {}
+SceneKit::SceneKit(engine::Scene& s, const Palette& p, QIV::EngineHelpers::SoundBank* bank)
+    : scene(s), palette(p), panel(PanelSprite()), sounds(bank) {}
 
 engine::TextRenderer& SceneKit::Label(const char* name, engine::Vec3 at, const std::string& text, float size,
                                       engine::Color color, engine::Transform* parent) const {
@@ -41,6 +46,35 @@ engine::SpriteRenderer& SceneKit::Panel(engine::GameObject& on, engine::Vec2 siz
   sr.color = color;
   sr.sortingLayer = layer;
   return sr;
+}
+
+void SceneKit::Paint(engine::SpriteRenderer& sr, PaletteColor c) {
+  auto& s = sr.gameObject().AddComponent<PaletteSetterSR>();
+  s.sr = &sr;
+  s.paletteColor = c;
+}
+
+void SceneKit::Paint(engine::SpriteRenderer& sr, PaletteSettingsUIColor c) {
+  auto& s = sr.gameObject().AddComponent<PaletteSetterSRSettings>();
+  s.sr = &sr;
+  s.paletteColor = c;
+}
+
+void SceneKit::Paint(engine::TextRenderer& t, PaletteColor c, bool outline) {
+  auto& s = t.gameObject().AddComponent<PaletteSetterText>();
+  s.text = &t;
+  s.paletteColor = c;
+  if (outline) {
+    auto& o = t.gameObject().AddComponent<PaletteSetterTextOutline>();
+    o.text = &t;
+    o.paletteColor = PaletteColor::Background;
+  }
+}
+
+engine::Sprite SceneKit::CircleSprite() {
+  const int px = 64;
+  const engine::TextureId tex = engine::Textures::Create(engine::ImageDraw::Circle(px, engine::Color::White()));
+  return engine::Sprite{tex, {0, 0, static_cast<float>(px), static_cast<float>(px)}, {0.5f, 0.5f}, 100};
 }
 
 }  // namespace game

@@ -9,6 +9,12 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "game/palette/Palette.h"
+#include "game/palette/PaletteColor.h"
+#include "game/palette/PaletteSettingsUIColor.h"
+
+namespace QIV::EngineHelpers {
+class SoundBank;
+}
 
 namespace game {
 
@@ -24,16 +30,24 @@ class SceneKit {
   static constexpr float MessageY = 1.4f;
   static constexpr float NoticeY = -7.3f;  // below the hand
 
-  SceneKit(engine::Scene& s, const Palette& p);
+  SceneKit(engine::Scene& s, const Palette& p, QIV::EngineHelpers::SoundBank* bank = nullptr);
 
   engine::TextRenderer& Label(const char* name, engine::Vec3 at, const std::string& text, float size,
                               engine::Color color, engine::Transform* parent = nullptr) const;
   // A sliced panel of the given size and colour.
   engine::SpriteRenderer& Panel(engine::GameObject& on, engine::Vec2 size, engine::Color color, int layer) const;
 
+  // Every element takes its colour from the palette, so a switch recolours the whole screen.
+  static void Paint(engine::SpriteRenderer& sr, PaletteColor c);
+  static void Paint(engine::SpriteRenderer& sr, PaletteSettingsUIColor c);
+  static void Paint(engine::TextRenderer& t, PaletteColor c, bool outline = false);
+  // A white disc, for round buttons and swatches.
+  static engine::Sprite CircleSprite();
+
   engine::Scene& scene;
   const Palette& palette;
   engine::Sprite panel;
+  QIV::EngineHelpers::SoundBank* sounds;  // the scene's sound presets; none in bare tests
 };
 
 }  // namespace game

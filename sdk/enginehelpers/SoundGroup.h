@@ -1,6 +1,8 @@
 #pragma once
-// A family of variant clips with a default volume and pitch and a random spread. Played through
-// the SoundManager's pool so overlapping effects do not cut each other off.
+// A family of variant clips with a default volume and pitch and a random spread, played through
+// the SoundManager's pool so overlapping effects do not cut each other off. Indices wrap both
+// ways (a negative index counts from the end); a group without clips plays nothing and says so
+// once.
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,15 +14,26 @@ namespace QIV::EngineHelpers {
 class SoundGroup {
  public:
   std::string name;
-  std::vector<std::shared_ptr<engine::AudioClip>> clips;
-  float volume = 1, pitch = 1, volumeVariability = 0, pitchVariability = 0;
+  std::vector<std::shared_ptr<engine::AudioClip>> sounds;
+  float defaultVolume = 1, defaultPitch = 1, defaultVolumeVariability = 0, defaultPitchVariability = 0;
 
-  int SoundCount() const { return static_cast<int>(clips.size()); }
-  void PlayRandom() const { PlayRandom(volume, pitch, volumeVariability, pitchVariability); }
-  void PlayRandom(float vol, float pit, float volVar, float pitVar) const;
+  int SoundCount() const { return static_cast<int>(sounds.size()); }
+  // Clip index mod SoundCount; null for an empty group.
+  std::shared_ptr<engine::AudioClip> GetSoundAt(int index) const;
+  std::shared_ptr<engine::AudioClip> GetRandomSound() const;
+  // Advances the cursor first: the first call gives clip 1 when there are several.
+  std::shared_ptr<engine::AudioClip> GetNextSound();
 
-  // A stand-in group of synthesised tones until recorded sounds exist.
-  static SoundGroup Placeholder(std::string name, float baseFrequency, float seconds, int variants = 3);
+  void PlayRandom() const;
+  void PlayRandom(float volume, float pitch, float volumeVariability, float pitchVariability) const;
+  void PlayNext();
+  void PlayNext(float volume, float pitch, float volumeVariability, float pitchVariability);
+  void PlaySoundAt(int index) const;
+
+ private:
+  bool Playable() const;
+  int _index = 0;
+  mutable bool _toldEmpty = false;
 };
 
 }  // namespace QIV::EngineHelpers

@@ -1,16 +1,17 @@
 #include "sdk/enginehelpers/SoundManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
 
 namespace QIV::EngineHelpers {
 
 void SoundManager::Awake() {
   bSound = &buttonSound;
   _audioSources.clear();
+  _audioSources.reserve(AUDIO_SOURCE_COUNT);
   for (int i = 0; i < AUDIO_SOURCE_COUNT; ++i) {
     auto& src = gameObject().AddComponent<engine::AudioSource>();
     src.mixerGroup = group;
@@ -20,7 +21,13 @@ void SoundManager::Awake() {
   _initialized = true;
 }
 
-void SoundManager::OnDestroy() { ResetForTesting(); }
+void SoundManager::OnDestroy() {
+  if (bSound != &buttonSound) return;  // a newer manager took over
+  _audioSources.clear();
+  _audioIndex = 0;
+  _initialized = false;
+  bSound = nullptr;
+}
 
 void SoundManager::ResetForTesting() {
   _audioSources.clear();
@@ -31,14 +38,22 @@ void SoundManager::ResetForTesting() {
   _playCount = 0;
 }
 
+engine::AudioSource* SoundManager::Source(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= _audioSources.size()) return nullptr;
+  return _audioSources[static_cast<size_t>(index)];
+}
+
 void SoundManager::PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume, float pitch,
                              float volumeVariability, float pitchVariability) {
   if (_disabledSounds || !_initialized || !clip || _audioSources.empty()) return;
   // The spread uses its own draws from the shared generator, like every other game draw.
-  const float v = volume + engine::Random::Range(-volumeVariability, volumeVariability);
-  const float p = pitch + engine::Random::Range(-pitchVariability, pitchVariability);
+  float v = volume + engine::Random::Range(-volumeVariability, volumeVariability);
+  float p = pitch + engine::Random::Range(-pitchVariability, pitchVariability);
+  if (!std::isfinite(v)) v = std::isfinite(volume) ? volume : 0;
+  if (!std::isfinite(p)) p = std::isfinite(pitch) ? pitch : 1;
   _audioIndex = (_audioIndex + 1) % static_cast<int>(_audioSources.size());
   engine::AudioSource* src = _audioSources[static_cast<size_t>(_audioIndex)];
+  if (!src) return;
   src->clip = clip;
   src->volume = std::clamp(v, 0.0f, 1.0f);
   src->pitch = std::max(0.05f, p);
@@ -52,22 +67,6 @@ void SoundManager::PlaySound(const std::shared_ptr<engine::AudioClip>& clip, flo
 
 void SoundManager::PlayButtonSound() {
   if (_initialized && bSound && bSound->SoundCount() > 0) bSound->PlayRandom();
-}
-
-void SoundGroup::PlayRandom(float vol, float pit, float volVar, float pitVar) const {
-  if (clips.empty()) return;
-  const int i = engine::Random::Range(0, SoundCount());
-  SoundManager::PlaySound(clips[static_cast<size_t>(i)], vol, pit, volVar, pitVar);
-}
-
-SoundGroup SoundGroup::Placeholder(std::string name, float baseFrequency, float seconds, int variants) {
-  SoundGroup g;
-  g.name = name;
-  for (int i = 0; i < variants; ++i) {
-    g.clips.push_back(engine::AudioClip::Tone(name + "-" + std::to_string(i),
-                                              baseFrequency * (1.0f + 0.06f * static_cast<float>(i)), seconds));
-  }
-  return g;
 }
 
 }  // namespace QIV::EngineHelpers

@@ -147,3 +147,25 @@ TEST(Routines, AChildThatThrowsOrStopsEndsItsParent) {
     EXPECT_EQ(scene.routines().RunningCount(), 0u);
   }
 }
+
+namespace {
+
+Routine NoWait(int* done) {
+  *done = 1;
+  co_return;
+}
+
+}  // namespace
+
+// A routine that ends before its first wait is collected inside StartRoutine; the handle it
+// returns must still be built (the sanitizer build catches a read of the freed state).
+TEST(RoutineTest, ARoutineThatEndsWithoutWaitingGivesAFinishedHandle) {
+  Scene scene;
+  auto& host = scene.CreateObject("host").AddComponent<Host>();
+  int done = 0;
+  const RoutineHandle h = host.StartRoutine(NoWait(&done));
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(h.Valid());
+  EXPECT_FALSE(host.IsRoutineRunning(h));
+  EXPECT_EQ(scene.routines().RunningCount(), 0u);
+}

@@ -65,5 +65,22 @@ TEST_F(MotionTest, PuffOutLeavesAFullPulseRunningUnlessOverriding) {
   EXPECT_FALSE(puffer.PuffIn(0).Valid());  // inactive: nothing starts
 }
 
+TEST_F(MotionTest, PuffersNamingEachOtherSendOnlyEachOtherToRest) {
+  engine::GameObject& a = scene.CreateObject("a");
+  engine::GameObject& b = scene.CreateObject("b");
+  auto& pa = a.AddComponent<Puffer>();
+  auto& pb = b.AddComponent<Puffer>();
+  pa.stopPuffers = {&pb};
+  pb.stopPuffers = {&pa};
+  pb.PuffIn(0);
+  Step(30);
+  ASSERT_EQ(b.transform().localScale.x, 1.0f);
+  pa.PuffIn(0);  // must not bounce back and forth between the two
+  EXPECT_TRUE(pa.InPuffing());
+  Step(30);
+  EXPECT_EQ(a.transform().localScale.x, 1.0f);
+  EXPECT_EQ(b.transform().localScale.x, 0.0f);
+}
+
 }  // namespace
 }  // namespace game

@@ -1,0 +1,13 @@
+#include "game/palette/PaletteSetterText.h"
+
+#include "game/palette/Palette.h"
+
+namespace game {
+
+void PaletteSetterText::UpdatePalette(const Palette& cPalette) {
+  if (!text) return;
+  const engine::Color c = cPalette.GetColor(paletteColor);
+  text->color = {c.r, c.g, c.b, defaultAlpha};
+}
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/DrawList.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/SoftwareRasterizer.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextRenderer.h"
+#include "game/menus/MenuManager.h"
+#include "game/palette/PaletteManager.h"
+#include "game/settings/SettingsManager.h"
+#include "game/settings/SettingsPanel.h"
+#include "game/text/CustomFontDisplay.h"
+#include "sdk/saving/QIVSave.h"
+#include "tests/game/support/HeadlessGame.h"
+
+namespace game::testing {
+namespace {
+
+class SettingsPanelTest : public HeadlessGame {
+ protected:
+  // The game's text faces, as the program loads them (the panel's version line is baked from one).
+  void SetUp() override {
+    HeadlessGame::SetUp();
+    engine::Fonts::SetDefaults(engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                               engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+  }
+  // With TILESTACK_SHOTS=DIR set, writes what the screen shows, for a person to look at.
+  void Shot(const std::string& name) {
+    const char* dir = std::getenv("TILESTACK_SHOTS");
+    if (!dir) return;
+    engine::DrawList list;
+    scene->CollectDraws(list);
+    list.Sort();
+    engine::Image image;
+    engine::SoftwareRasterizer::Render(list, scene->camera(), scene->screen().width, scene->screen().height, image);
+    engine::WritePng(std::string(dir) + "/" + name + ".png", image);
+  }
+  engine::Color TrayColor() const {
+    return scene->Find("Tray")->GetComponent<engine::SpriteRenderer>()->color;
+  }
+};
+
+TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurvivesARestart) {
+  StartScene();
+  const size_t handBefore = HandIcons().size();
+  Tap({3.7f, 7.0f});  // the gear
+  Step(30);
+  ASSERT_TRUE(play->settingsPanel->IsOpen());
+  EXPECT_TRUE(MenuManager::InMenu());
+  Shot("settings-open");
+  const auto* version = scene->Find("Version");
+  ASSERT_NE(version, nullptr);
+  EXPECT_GT(version->GetComponent<CustomFontDisplay>()->ShownCount(), 3);
+
+  const auto& night = Palette::Builtin()[1];
+  Tap({-0.85f, -0.45f});  // the night swatch
+  Step(20);
+  EXPECT_EQ(SettingsManager::PaletteIndex(), 1);
+  EXPECT_EQ(scene->camera().backgroundColor, night.Background);
+  EXPECT_EQ(TrayColor(), night.UISecondary);
+  EXPECT_EQ(scene->Find("LevelTitle")->GetComponent<engine::TextRenderer>()->color, night.Primary);
+  Shot("settings-night");
+
+  Tap({2.4f, 3.5f});  // sound
+  Tap({2.4f, 2.2f});  // haptics
+  EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::SoundSaveKey, true));
+  EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::HapticsSaveKey, true));
+
+  Tap({0, -2.6f});  // how to play: a note until the rules popup exists
+  Step(40);
+  EXPECT_EQ(scene->Find("Note")->GetComponent<engine::TextRenderer>()->text, "The rules are on their way.");
+  Shot("settings-note");
+
+  Tap({0, -4.9f});  // done
+  Step(40);
+  EXPECT_FALSE(play->settingsPanel->IsOpen());
+  EXPECT_FALSE(MenuManager::InMenu());
+  EXPECT_FALSE(scene->Find("SettingsPanel")->activeSelf());
+  EXPECT_EQ(HandIcons().size(), handBefore);  // nothing under the panel was taken
+  Shot("night-board");
+
+  RestartScene();
+  EXPECT_EQ(SettingsManager::PaletteIndex(), 1);
+  EXPECT_EQ(scene->camera().backgroundColor, night.Background);
+  EXPECT_EQ(TrayColor(), night.UISecondary);
+  EXPECT_FALSE(play->settingsManager->SoundEnabled);
+}
+
+TEST_F(SettingsPanelTest, TheSunsetPaletteShowsItsGradientAndTheOthersHideIt) {
+  StartScene();
+  play->settingsPanel->Open();
+  Step(30);
+  play->settingsManager->PressPaletteButton(3);
+  Step(2);
+  EXPECT_TRUE(scene->Find("GradientBackground")->activeSelf());
+  play->settingsPanel->Close();
+  Step(40);
+  Shot("sunset-board");
+  play->settingsManager->PressPaletteButton(2);
+  EXPECT_FALSE(scene->Find("GradientBackground")->activeSelf());
+  Step(2);
+  Shot("paper-board");
+}
+
+}  // namespace
+}  // namespace game::testing
