@@ -83,7 +83,7 @@ bool BoardBuilder::ShouldShowNewGameInterstitial(const std::string& mediaSource,
 
 void BoardBuilder::CreateNewPuzzle(float delay) {
   const std::string source = QIVSave::LoadString("AF_Attr-mediaSource", "qiv-null");
-  if (ShouldShowNewGameInterstitial(source, GameWonInterstitialJustShown(), QIVAnalytics::Shared().Data.qivTestTag)) {
+  if (ShouldShowNewGameInterstitial(source, GameWonInterstitialJustShown(), QIVAnalytics::Shared().TestTag())) {
     // No ad network is wired on desktop yet: the request is only recorded.
     engine::Log::Debug("BoardBuilder", "new-game interstitial requested");
   }

@@ -34,6 +34,9 @@ void QIVNativeSavingJni::SetEnvironment(JavaVM* vm, jobject activity) {
   }
 }
 
+JavaVM* QIVNativeSavingJni::VM() { return g_vm; }
+jobject QIVNativeSavingJni::Activity() { return g_activity; }
+
 QIVNativeSavingJni::~QIVNativeSavingJni() {
   JNIEnv* env = Env();
   if (!env) return;
