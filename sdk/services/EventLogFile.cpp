@@ -118,6 +118,7 @@ void EventLogFile::WriteBatch(const std::vector<ServiceRecord>& batch) {
       std::error_code ec;
       std::filesystem::rename(_path, RotatedPath(_path), ec);
       if (ec) engine::Log::Warning(TAG, "cannot rotate " + _path + ": " + ec.message());
+      OpenFile();  // the fresh file exists at once, for readers that follow it
     }
   }
   if (_file) std::fflush(_file);
