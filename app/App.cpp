@@ -12,9 +12,11 @@
 #include <memory>
 
 #include "app/Options.h"
+#include "app/SdkServicesFactory.h"
 #include "app/Startup.h"
 #include "app/tools/AutoplayTool.h"
 #include "app/tools/CatalogueTool.h"
+#include "app/tools/EventsTool.h"
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
 #include "engine/Assets.h"
@@ -36,7 +38,9 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
+#include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
+#include "sdk/services/SdkServices.h"
 
 namespace tilestack {
 namespace {
@@ -116,7 +120,29 @@ void StartAudio(bool headless) {
   engine::Audio::SetBackend(std::make_unique<engine::SilentAudioBackend>());
 }
 
-int RunGame(const Options& o, Clock::time_point started) {
+// The SDK's services and its analytics record come up before the play scene's first frame: the
+// board builder reads the test tag there.
+void StartSdk(const Options& o, const std::string& dataDir, engine::Scene& scene) {
+  SdkServicesConfig config;
+  config.dataDir = dataDir;
+  config.specialsFile = o.specialsFile;
+  config.carrierCountry = o.carrierCountry;
+  config.attribution = o.attribution;
+  config.screen = &scene.screen();
+  SdkServicesFactory::Create(config);
+  QIV::Helpers::QIVAnalytics& analytics = QIV::Helpers::QIVAnalytics::Shared();
+  analytics.Init();
+  analytics.MakeAndSetIdsAndGroups();
+  analytics.SendEvent("cColdLaunch");
+}
+
+void StopSdk() {
+  QIV::Helpers::QIVAnalytics::Shared().HandleOnApplicationFocusFalse();
+  QIV::Helpers::QIVAnalytics::ResetForTesting();
+  SdkServicesFactory::Destroy();
+}
+
+int RunGame(const Options& o, const std::string& dataDir, Clock::time_point started) {
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
   engine::Log::Debug("App", "fonts loaded" + ResidentNote());
@@ -171,6 +197,7 @@ int RunGame(const Options& o, Clock::time_point started) {
     return 1;
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
+  StartSdk(o, dataDir, scene);
 
   engine::Runner runner(*platform, scene);
   bool first = true;
@@ -197,6 +224,8 @@ int RunGame(const Options& o, Clock::time_point started) {
       texturesAtStart = engine::Textures::CreatedCount();
       LogPresented("first game frame", started);
     }
+    QIV::Helpers::QIVAnalytics::Shared().Pump();
+    if (auto* attribution = QIV::Services::SdkServices::Attribution()) attribution->Pump();
     engine::Input& in = scene.input();
     if (play->pauseMenu->QuitRequested()) runner.RequestQuit();
     if (in.GetKeyDown(engine::Key::F11)) platform->ToggleFullscreen();
@@ -214,6 +243,7 @@ int RunGame(const Options& o, Clock::time_point started) {
       status = 1;
     }
   }
+  StopSdk();
   platform->Shutdown();
   engine::Fonts::Reset();
   engine::Audio::Reset();
@@ -248,6 +278,7 @@ int RunApp(int argc, char** argv) {
   if (o.command == "shape") return RunShapeTool(o.commandArgs);
   if (o.command == "autoplay") return RunAutoplayTool(o.commandArgs, o);
   if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
+  if (o.command == "events") return RunEventsTool(o.commandArgs, dataDir);
   if (o.command == "catalogue") {
     std::vector<std::string> toolArgs = o.commandArgs;
     if (!o.screenshot.empty()) {
@@ -275,7 +306,7 @@ int RunApp(int argc, char** argv) {
   // A damaged or unwritable save is logged by the store itself; the game plays on either way.
   engine::StoredSettings::OpenShared(dataDir);
   QIV::Saving::QIVSave::InitializeBridge();
-  const int status = RunGame(o, started);
+  const int status = RunGame(o, dataDir, started);
   QIV::Saving::QIVSave::Reset();
   engine::StoredSettings::CloseShared();
   return status;

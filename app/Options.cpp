@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "sdk/helpers/DesktopNativeMisc.h"
+#include "sdk/services/LocalAttributionService.h"
+
 namespace tilestack {
 namespace {
 
@@ -13,7 +16,7 @@ bool ParseInt64(const std::string& s, int64_t& out) {
 }
 
 bool IsCommand(const std::string& s) {
-  return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay";
+  return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "events";
 }
 
 }  // namespace
@@ -24,6 +27,7 @@ const char* UsageText() {
          "       tilestack save ...                inspect or edit the save (save --help)\n"
          "       tilestack catalogue --screenshot FILE   preview every icon\n"
          "       tilestack autoplay --levels N [--seed S] [--strategy greedy|random]\n"
+         "       tilestack events [--follow] [--service S] [--name PATTERN]   print the service log\n"
          "\n"
          "flags:\n"
          "  --help                 this text\n"
@@ -37,7 +41,11 @@ const char* UsageText() {
          "  --screenshot FILE      write the last frame as PNG\n"
          "  --log-level L          debug, info, warning, error or off (default info)\n"
          "  --print-layout         print each uncovered tile's icon and window position, and when all\n"
-         "                         motion has ended (for test drivers)\n";
+         "                         motion has ended (for test drivers)\n"
+         "  --specials FILE        SDK keys and ad-unit ids to use instead of the shipped test values\n"
+         "  --country CC           the carrier's two-letter country (default: none)\n"
+         "  --attribution A        what the install-attribution service answers: organic (default),\n"
+         "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -153,6 +161,26 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--log-level wants debug, info, warning, error or off: " + v;
         return false;
       }
+    } else if (a == "--specials" && o.command.empty()) {
+      if (!value(o.specialsFile)) return false;
+      if (o.specialsFile.empty()) {
+        error = "--specials needs a file name";
+        return false;
+      }
+    } else if (a == "--country") {
+      if (!value(v)) return false;
+      if (!QIV::Helpers::DesktopNativeMisc::ParseCountry(v, o.carrierCountry) || o.carrierCountry.empty()) {
+        error = "--country wants two letters, for example US: " + v;
+        return false;
+      }
+    } else if (a == "--attribution") {
+      if (!value(v)) return false;
+      QIV::Services::AttributionAnswer answer;
+      if (!QIV::Services::AttributionAnswer::Parse(v, answer)) {
+        error = "--attribution wants organic, non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none: " + v;
+        return false;
+      }
+      o.attribution = v;
     } else if (o.command.empty() && IsCommand(a)) {
       o.command = a;
     } else if (!o.command.empty()) {

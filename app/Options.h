@@ -22,9 +22,12 @@ struct Options {
   std::string device;  // as given
   int64_t frames = 0;  // 0 = run until quit
   std::string screenshot;
-  bool printLayout = false;  // print uncovered tiles' window positions whenever the board changes
+  bool printLayout = false;
+  std::string specialsFile;      // SDK keys laid over the shipped test document (--specials)
+  std::string carrierCountry;    // two upper-case letters, or empty (--country)
+  std::string attribution = "organic";  // the local attribution service's answer (--attribution)  // print uncovered tiles' window positions whenever the board changes
   engine::LogLevel logLevel = engine::LogLevel::Info;
-  std::string command;  // "", "shape", "save", "catalogue", "autoplay"
+  std::string command;  // "", "shape", "save", "catalogue", "autoplay", "events"
   std::vector<std::string> commandArgs;
 };
 

@@ -1,5 +1,6 @@
 #include "sdk/helpers/QIVAnalytics.h"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -144,15 +145,15 @@ void QIVAnalytics::SendEvent(const std::string& eventName) {
   EventParams p = QIVAnalyticsEventParams();
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) p.Merge(hooks->UniqueAnalyticsEventParams());
   if (QIVDebug::SHOW_DEBUG_LOGS()) QIVDebug::LogC("Logging event " + eventName + " with params \n" + JsonOf(p).dump());
+  if (!_collection) return;
   SendAFEvent(eventName, p);
-  SendFirebaseEvent(eventName, p);
+  SendFirebase(eventName, DictToFbParamDict(p));
 }
 
-void QIVAnalytics::SendFirebaseEvent(const std::string& eventName, const EventParams& parameters) {
-  if (!_collection) return;
+void QIVAnalytics::SendFirebase(const std::string& eventName, std::vector<AnalyticsParam> params) {
   Services::AnalyticsService* a = SdkServices::Analytics();
   if (a && a->IsReady() && _waiting.empty()) {
-    a->LogEvent(eventName, DictToFbParamDict(parameters));
+    a->LogEvent(eventName, std::move(params));
     return;
   }
   if (_waiting.size() >= MAX_WAITING) {
@@ -162,14 +163,19 @@ void QIVAnalytics::SendFirebaseEvent(const std::string& eventName, const EventPa
     }
     _waiting.pop_front();
   }
-  _waiting.push_back({eventName, DictToFbParamDict(parameters)});
+  _waiting.push_back({eventName, std::move(params)});
+}
+
+void QIVAnalytics::SendFirebaseEvent(const std::string& eventName, const EventParams& parameters) {
+  if (!_collection) return;
+  SendFirebase(eventName, DictToFbParamDict(parameters));
 }
 
 void QIVAnalytics::Pump() {
   if (_waiting.empty() || !Ready()) return;
   Services::AnalyticsService* a = SdkServices::Analytics();
   while (!_waiting.empty()) {
-    a->LogEvent(_waiting.front().name, _waiting.front().params);
+    a->LogEvent(_waiting.front().name, std::move(_waiting.front().params));
     _waiting.pop_front();
   }
 }
@@ -178,10 +184,23 @@ void QIVAnalytics::SendAFEvent(const std::string& eventName, const EventParams& 
   if (!_collection) return;
   Services::AttributionService* af = SdkServices::Attribution();
   if (!af) return;
-  EventParams f = eventParams;
-  f.Merge(QIVUserPropertyParamsForAppsFlyer());
-  if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) f.Merge(hooks->UniqueAFUserProperties());
-  af->LogEvent(eventName, DictToAFParamDict(f));
+  Services::AttributionParams f = DictToAFParamDict(eventParams);
+  // The user properties by assignment, as if merged into the parameters before converting.
+  auto merge = [&f](const EventParams& more) {
+    for (const auto& [name, v] : more) {
+      std::optional<std::string> text;
+      if (!std::holds_alternative<std::monostate>(v)) text = TextOf(v);
+      auto it = std::find_if(f.begin(), f.end(), [&](const auto& e) { return e.first == name; });
+      if (it != f.end()) {
+        it->second = std::move(text);
+      } else {
+        f.emplace_back(name, std::move(text));
+      }
+    }
+  };
+  merge(QIVUserPropertyParamsForAppsFlyer());
+  if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) merge(hooks->UniqueAFUserProperties());
+  af->LogEvent(eventName, std::move(f));
 }
 
 void QIVAnalytics::SendEventOnce(const std::string& eventName) {
@@ -274,7 +293,8 @@ EventParams QIVAnalytics::QIVAnalyticsEventParams() const {
     p.Set(name, stats ? *stats : std::string());
   }
   p.Set("cColdLaunchSesh", _sources.coldLaunchSession ? _sources.coldLaunchSession() : false);
-  p.Set("cInstallerPackageName", engine::Device::Installer());
+  static const std::string installer = engine::Device::Installer();
+  p.Set("cInstallerPackageName", installer);
   p.Set("cConsentState", ConsentState());
   p.Set("cMediator", _sources.mediator ? _sources.mediator() : std::string());
   return p;

@@ -141,6 +141,7 @@ class QIVAnalytics : public Saving::SavedAppDataOwner<QIVAnalytics> {
 
  private:
   const std::string& ConsentState() const;
+  void SendFirebase(const std::string& eventName, std::vector<Services::AnalyticsParam> params);
   bool Ready() const;
 
   Sources _sources;

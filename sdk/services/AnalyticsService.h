@@ -22,7 +22,7 @@ class AnalyticsService {
   virtual ~AnalyticsService() = default;
   virtual bool IsReady() const = 0;
   virtual void SetCollectionEnabled(bool enabled) = 0;
-  virtual void LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) = 0;
+  virtual void LogEvent(const std::string& name, std::vector<AnalyticsParam> params) = 0;
   virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
   virtual void SetUserId(const std::string& id) = 0;
 };

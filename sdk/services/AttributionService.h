@@ -26,7 +26,7 @@ class AttributionService {
   virtual void SetAnonymize(bool anonymize) = 0;
   virtual void SetCustomerUserId(const std::string& id) = 0;
   virtual void SetSharingFilter(const std::vector<std::string>& partners) = 0;
-  virtual void LogEvent(const std::string& name, const AttributionParams& params) = 0;
+  virtual void LogEvent(const std::string& name, AttributionParams params) = 0;
   virtual std::string DeviceId() const = 0;
   // Main-thread turn for a service that answers later (the conversion callback).
   virtual void Pump() {}

@@ -52,12 +52,16 @@ void EventLogFile::Write(ServiceRecord record) {
     }
     _queue.push_back(std::move(record));
     ++_accepted;
+    // The worker wakes on its own every WRITE_INTERVAL; waking it per record would cost the main
+    // thread a system call per event.
+    if (_queue.size() < WAKE_AT) return;
   }
   _wake.notify_one();
 }
 
 void EventLogFile::Flush() {
   std::unique_lock lock(_mutex);
+  _flushRequested = true;
   _wake.notify_one();
   _drained.wait(lock, [&] { return _written == _accepted || _stop; });
 }
@@ -131,7 +135,8 @@ void EventLogFile::Run() {
     bool stopping = false;
     {
       std::unique_lock lock(_mutex);
-      _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
+      _wake.wait_for(lock, WRITE_INTERVAL, [&] { return _stop || _flushRequested || _queue.size() >= WAKE_AT; });
+      _flushRequested = false;
       batch.swap(_queue);
       dropped = _dropped;
       _dropped = 0;
@@ -155,6 +160,7 @@ void EventLogFile::Run() {
       std::lock_guard lock(_mutex);
       if (_queue.empty()) return;
     }
+    if (batch.capacity() > 4 * WAKE_AT) batch.shrink_to_fit();
   }
 }
 

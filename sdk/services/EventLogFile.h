@@ -1,12 +1,13 @@
 #pragma once
 // events.jsonl: one JSON object per line, written by a worker thread so a frame never waits on
-// the disk. When the file passes its size limit it becomes events.1.jsonl (replacing an older
+// the disk (records are handed over under a lock and written in batches every 10 ms). When the file passes its size limit it becomes events.1.jsonl (replacing an older
 // one) and a fresh file starts. If the disk stalls, at most MAX_QUEUED records wait; later ones
 // are dropped and counted in a line written once the queue drains.
 //
 // A line: {"t":1766520000123,"time":"2026-12-23T20:00:00.123Z","service":"analytics",
 //          "type":"event","name":"cColdLaunch","params":{...}} (+ "refused":"..." when a real
 // service would have refused it).
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,9 @@ class EventLogFile : public EventSink {
  public:
   static constexpr uint64_t DEFAULT_MAX_BYTES = 10ull * 1024 * 1024;
   static constexpr size_t MAX_QUEUED = 100000;
+  // Records reach the file within this interval, or as soon as WAKE_AT are waiting.
+  static constexpr std::chrono::milliseconds WRITE_INTERVAL{10};
+  static constexpr size_t WAKE_AT = 512;
 
   explicit EventLogFile(std::string path, uint64_t maxBytes = DEFAULT_MAX_BYTES);
   ~EventLogFile() override;  // writes what is queued, then stops the worker
@@ -52,6 +56,7 @@ class EventLogFile : public EventSink {
   uint64_t _written = 0, _accepted = 0;  // records taken off the queue / put on it
   uint64_t _dropped = 0;
   bool _stop = false;
+  bool _flushRequested = false;
   std::thread _worker;
 };
 

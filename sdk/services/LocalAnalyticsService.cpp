@@ -47,37 +47,44 @@ void LocalAnalyticsService::SetCollectionEnabled(bool enabled) {
   _sink.Write(std::move(r));
 }
 
-void LocalAnalyticsService::LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) {
+bool LocalAnalyticsService::NameIsGood(const std::string& name) {
+  if (_goodNames.count(name)) return true;
+  if (!CheckName(name, MAX_NAME).empty()) return false;
+  if (_goodNames.size() < 4096) _goodNames.insert(name);
+  return true;
+}
+
+void LocalAnalyticsService::LogEvent(const std::string& name, std::vector<AnalyticsParam> params) {
   if (!_collection) return;
   ServiceRecord r;
   r.timeMs = engine::EpochClock::NowMillis();
   r.service = ServiceName::Analytics;
   r.type = "event";
   r.name = name;
-  r.refused = CheckName(name, MAX_NAME);
+  if (!NameIsGood(name)) r.refused = CheckName(name, MAX_NAME);
   if (!r.refused.empty()) Refuse("event \"" + std::string(engine::Utf8::CutToCodePoints(name, 60)) + "\"", r.refused);
   if (params.size() > MAX_PARAMS) {
     r.refused = std::to_string(params.size()) + " parameters, more than " + std::to_string(MAX_PARAMS);
     Refuse("event " + name, r.refused);
   }
   r.params.reserve(params.size());
-  for (const AnalyticsParam& p : params) {
-    const std::string bad = CheckName(p.name, MAX_NAME);
+  for (AnalyticsParam& p : params) {
+    const std::string bad = NameIsGood(p.name) ? std::string() : CheckName(p.name, MAX_NAME);
     if (!bad.empty()) {
       Refuse("parameter \"" + p.name + "\" of " + name, bad);
       if (r.refused.empty()) r.refused = "parameter " + p.name + ": " + bad;
     }
     switch (p.kind) {
-      case AnalyticsParam::Kind::NullText: r.params.emplace_back(p.name, std::monostate{}); break;
-      case AnalyticsParam::Kind::Floating: r.params.emplace_back(p.name, p.floating); break;
-      case AnalyticsParam::Kind::Integer: r.params.emplace_back(p.name, p.integer); break;
+      case AnalyticsParam::Kind::NullText: r.params.emplace_back(std::move(p.name), std::monostate{}); break;
+      case AnalyticsParam::Kind::Floating: r.params.emplace_back(std::move(p.name), p.floating); break;
+      case AnalyticsParam::Kind::Integer: r.params.emplace_back(std::move(p.name), p.integer); break;
       case AnalyticsParam::Kind::Text:
-        if (engine::Utf8::CodePointCount(p.text) > MAX_TEXT_VALUE) {
+        if (p.text.size() > MAX_TEXT_VALUE && engine::Utf8::CodePointCount(p.text) > MAX_TEXT_VALUE) {
           const std::string why = "text value longer than " + std::to_string(MAX_TEXT_VALUE) + " characters";
           Refuse("parameter " + p.name + " of " + name, why);
           if (r.refused.empty()) r.refused = "parameter " + p.name + ": " + why;
         }
-        r.params.emplace_back(p.name, p.text);
+        r.params.emplace_back(std::move(p.name), std::move(p.text));
         break;
     }
   }

@@ -25,7 +25,7 @@ class LocalAnalyticsService : public AnalyticsService {
   void SetReady(bool ready) { _ready = ready; }
   bool CollectionEnabled() const { return _collection; }
   void SetCollectionEnabled(bool enabled) override;
-  void LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) override;
+  void LogEvent(const std::string& name, std::vector<AnalyticsParam> params) override;
   void SetUserProperty(const std::string& name, const std::string& value) override;
   void SetUserId(const std::string& id) override;
 
@@ -38,6 +38,8 @@ class LocalAnalyticsService : public AnalyticsService {
   bool _ready;
   bool _collection = true;
   std::set<std::string> _told;
+  std::set<std::string, std::less<>> _goodNames;  // names already checked and found fine
+  bool NameIsGood(const std::string& name);
 };
 
 }  // namespace QIV::Services

@@ -77,20 +77,22 @@ void LocalAttributionService::SetSharingFilter(const std::vector<std::string>& p
   _sink.Write(std::move(r));
 }
 
-void LocalAttributionService::LogEvent(const std::string& name, const AttributionParams& params) {
+void LocalAttributionService::LogEvent(const std::string& name, AttributionParams params) {
   ServiceRecord r = Record("event", name);
   if (name.empty() || engine::Utf8::CodePointCount(name) > MAX_EVENT_NAME) {
     r.refused = "event name empty or longer than " + std::to_string(MAX_EVENT_NAME) + " characters";
   }
-  for (const auto& [key, value] : params) {
-    if (value && engine::Utf8::CodePointCount(*value) > MAX_VALUE && r.refused.empty()) {
+  r.params.reserve(params.size());
+  for (auto& [key, value] : params) {
+    // Counting characters only matters for a text that has more bytes than the limit.
+    if (value && value->size() > MAX_VALUE && engine::Utf8::CodePointCount(*value) > MAX_VALUE && r.refused.empty()) {
       r.refused = "parameter " + key + " longer than " + std::to_string(MAX_VALUE) + " characters";
     }
     if (_anonymize && (key == "qivId")) continue;  // identifiers stay home for an anonymised user
     if (value) {
-      r.params.emplace_back(key, *value);
+      r.params.emplace_back(std::move(key), std::move(*value));
     } else {
-      r.params.emplace_back(key, std::monostate{});
+      r.params.emplace_back(std::move(key), std::monostate{});
     }
   }
   if (!r.refused.empty() && _told.insert(name + "\n" + r.refused).second) {

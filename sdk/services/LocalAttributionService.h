@@ -34,7 +34,7 @@ class LocalAttributionService : public AttributionService {
   void SetAnonymize(bool anonymize) override;
   void SetCustomerUserId(const std::string& id) override;
   void SetSharingFilter(const std::vector<std::string>& partners) override;
-  void LogEvent(const std::string& name, const AttributionParams& params) override;
+  void LogEvent(const std::string& name, AttributionParams params) override;
   std::string DeviceId() const override { return _deviceId; }
   void Pump() override;
   // The conversion text the service would deliver for its answer (JSON object).
