@@ -130,17 +130,10 @@ void StartSdk(const Options& o, const std::string& dataDir, engine::Scene& scene
   config.attribution = o.attribution;
   config.screen = &scene.screen();
   SdkServicesFactory::Create(config);
-  QIV::Helpers::QIVAnalytics& analytics = QIV::Helpers::QIVAnalytics::Shared();
-  analytics.Init();
-  analytics.MakeAndSetIdsAndGroups();
-  analytics.SendEvent("cColdLaunch");
+  SdkServicesFactory::CreateLifecycle(scene, config);
 }
 
-void StopSdk() {
-  QIV::Helpers::QIVAnalytics::Shared().HandleOnApplicationFocusFalse();
-  QIV::Helpers::QIVAnalytics::ResetForTesting();
-  SdkServicesFactory::Destroy();
-}
+void StopSdk() { SdkServicesFactory::Destroy(); }
 
 int RunGame(const Options& o, const std::string& dataDir, Clock::time_point started) {
   engine::FontId iconFont = 0;
@@ -224,8 +217,6 @@ int RunGame(const Options& o, const std::string& dataDir, Clock::time_point star
       texturesAtStart = engine::Textures::CreatedCount();
       LogPresented("first game frame", started);
     }
-    QIV::Helpers::QIVAnalytics::Shared().Pump();
-    if (auto* attribution = QIV::Services::SdkServices::Attribution()) attribution->Pump();
     engine::Input& in = scene.input();
     if (play->pauseMenu->QuitRequested()) runner.RequestQuit();
     if (in.GetKeyDown(engine::Key::F11)) platform->ToggleFullscreen();

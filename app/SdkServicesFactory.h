@@ -5,6 +5,7 @@
 // SDK starts and Destroy at the end; each holder it fills has its own reset.
 #include <string>
 
+#include "engine/Scene.h"
 #include "engine/Screen.h"
 
 namespace tilestack {
@@ -20,6 +21,9 @@ struct SdkServicesConfig {
 class SdkServicesFactory {
  public:
   static void Create(const SdkServicesConfig& config);
+  // The SDK's root object with the game's hooks below it; its creation runs the SDK's start-up.
+  // Made before the play scene's first frame: the board builder reads the test tag then.
+  static void CreateLifecycle(engine::Scene& scene, const SdkServicesConfig& config);
   // Writes out what the services still hold and resets every holder Create filled.
   static void Destroy();
 };

@@ -22,7 +22,10 @@ class ConversionListener {
 class AttributionService {
  public:
   virtual ~AttributionService() = default;
-  virtual void Start(const std::string& devKey, ConversionListener* listener) = 0;
+  // Initialise with the developer key and the listener; StartSdk then starts it (first frame).
+  virtual void Init(const std::string& devKey, ConversionListener* listener) = 0;
+  virtual void StartSdk() = 0;
+  virtual void SetDebug(bool debug) { (void)debug; }
   virtual void SetAnonymize(bool anonymize) = 0;
   virtual void SetCustomerUserId(const std::string& id) = 0;
   virtual void SetSharingFilter(const std::vector<std::string>& partners) = 0;

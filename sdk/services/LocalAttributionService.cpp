@@ -44,15 +44,21 @@ ServiceRecord LocalAttributionService::Record(const char* type, const std::strin
   return r;
 }
 
-void LocalAttributionService::Start(const std::string& devKey, ConversionListener* listener) {
-  if (_started) return;
-  _started = true;
+void LocalAttributionService::Init(const std::string& devKey, ConversionListener* listener) {
+  if (_initialized) return;
+  _initialized = true;
   _listener = listener;
-  _startedAt = std::chrono::steady_clock::now();
-  ServiceRecord r = Record("start", "start");
+  ServiceRecord r = Record("init", "init");
   r.params.emplace_back("devKeyGiven", !devKey.empty());  // the key itself stays out of every log
-  if (devKey.empty()) engine::Log::Error(TAG, "started without a developer key; a real service would not start");
+  if (devKey.empty()) engine::Log::Error(TAG, "initialised without a developer key; a real service would not start");
   _sink.Write(std::move(r));
+}
+
+void LocalAttributionService::StartSdk() {
+  if (_started || !_initialized) return;
+  _started = true;
+  _startedAt = std::chrono::steady_clock::now();
+  _sink.Write(Record("start", "start"));
 }
 
 void LocalAttributionService::SetAnonymize(bool anonymize) {

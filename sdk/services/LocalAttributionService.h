@@ -30,7 +30,8 @@ class LocalAttributionService : public AttributionService {
                           std::chrono::milliseconds delay = std::chrono::milliseconds(1500))
       : _sink(sink), _deviceId(std::move(deviceId)), _answer(std::move(answer)), _delay(delay) {}
 
-  void Start(const std::string& devKey, ConversionListener* listener) override;
+  void Init(const std::string& devKey, ConversionListener* listener) override;
+  void StartSdk() override;
   void SetAnonymize(bool anonymize) override;
   void SetCustomerUserId(const std::string& id) override;
   void SetSharingFilter(const std::vector<std::string>& partners) override;
@@ -48,7 +49,7 @@ class LocalAttributionService : public AttributionService {
   std::chrono::milliseconds _delay;
   ConversionListener* _listener = nullptr;
   std::chrono::steady_clock::time_point _startedAt{};
-  bool _started = false, _answered = false, _anonymize = false;
+  bool _initialized = false, _started = false, _answered = false, _anonymize = false;
   std::set<std::string> _told;
 };
 

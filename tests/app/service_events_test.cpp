@@ -59,7 +59,7 @@ TEST(ServiceEvents, TheToolSkipsLinesThatAreNotRecordsAndFiltersByPattern) {
 
 TEST(ServiceEvents, AFatalSignalLeavesCrashLog) {
   TempDir dir;
-  Child game({kBin, "--headless", "--print-layout", "--data-dir", dir.path()}, {"ALSOFT_DRIVERS=null"});
+  Child game({kBin, "--headless", "--print-layout", "--data-dir", dir.path(), "--country", "US"}, {"ALSOFT_DRIVERS=null"});
   std::string line;
   bool settled = false;
   while (!settled && game.ReadLine(line, 30)) settled = line.rfind("layout settled", 0) == 0;
@@ -70,4 +70,5 @@ TEST(ServiceEvents, AFatalSignalLeavesCrashLog) {
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_NE(text.find("signal 11"), std::string::npos) << text;
   EXPECT_NE(text.find("QIV_SDK_VERSION = 2.1.1"), std::string::npos) << text;
+  EXPECT_NE(text.find("  QIVLifecycle 44\n"), std::string::npos) << "the start-up's last breadcrumb";
 }
