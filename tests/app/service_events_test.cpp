@@ -72,3 +72,32 @@ TEST(ServiceEvents, AFatalSignalLeavesCrashLog) {
   EXPECT_NE(text.find("QIV_SDK_VERSION = 2.1.1"), std::string::npos) << text;
   EXPECT_NE(text.find("  QIVLifecycle 44\n"), std::string::npos) << "the start-up's last breadcrumb";
 }
+
+TEST(ServiceEvents, AFirstStartARestartAndAVersionChange) {
+  TempDir dir;
+  auto run = [&](const char* version) {
+    auto r = RunProgram({kBin, "--headless", "--frames", "3", "--data-dir", dir.path(), "--country", "US"},
+                        {std::string("TILESTACK_APP_VERSION=") + version});
+    EXPECT_EQ(r.status, 0) << r.output;
+  };
+  auto count = [&](const char* name) {
+    auto r = RunProgram({kBin, "events", "--data-dir", dir.path(), "--service", "analytics", "--name", name});
+    return Lines(r.output);
+  };
+  run("1.0.0");
+  EXPECT_EQ(count("cSessionStart"), 1);
+  EXPECT_EQ(count("cFirstOpen"), 1);
+  run("1.0.0");  // straight back: the same session
+  EXPECT_EQ(count("cColdLaunch"), 2);
+  EXPECT_EQ(count("cSessionStart"), 1);
+  EXPECT_EQ(count("cAppUpdated"), 0);
+  run("1.1.0");
+  EXPECT_EQ(count("cAppUpdated"), 1);
+  EXPECT_EQ(count("cFOVUsage0Seconds"), 1) << "the version code stayed the same";
+  EXPECT_EQ(count("cGameStarted"), 1) << "one board built, two restored";
+
+  // The test tag the board builder reads was stored by the start-up.
+  auto record = RunProgram({kBin, "save", "get", "SavedAppData-QIVAnalytics", "--data-dir", dir.path()});
+  EXPECT_NE(record.output.find("\"qivTestTag\":\",ag0"), std::string::npos) << record.output;
+  EXPECT_NE(record.output.find("\"lastLaunchVersion\":\"1.1.0\""), std::string::npos) << record.output;
+}
