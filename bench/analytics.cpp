@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
+#include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/saving/MemorySaveBridge.h"
@@ -98,6 +101,28 @@ void BM_SendEvent(benchmark::State& state) {
   QIV::Services::SdkServices::Sink()->Flush();
 }
 BENCHMARK(BM_SendEvent)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// The same with the game's own hooks, which read the level, hand and board as they are.
+void BM_SendEventGameHooks(benchmark::State& state) {
+  Setup setup;
+  QIV::Helpers::QIVUniquesBridge::Reset();
+  engine::Scene scene;
+  auto& uniques = scene.CreateObject("QIVUniques").AddComponent<game::QIVUniques>();
+  QIV::Helpers::QIVUniquesBridge::Init(&uniques);
+  QIVAnalytics& a = QIVAnalytics::Shared();
+  std::vector<double> us;
+  us.reserve(1 << 20);
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    a.SendEvent("cGameWon");
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  state.counters["median_us"] = Percentile(us, 0.5);
+  state.counters["p99_us"] = Percentile(us, 0.99);
+  QIV::Services::SdkServices::Sink()->Flush();
+  QIV::Helpers::QIVUniquesBridge::Reset();
+}
+BENCHMARK(BM_SendEventGameHooks)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 // 10,000 events in 100 frames of 100, while the worker writes them: the slowest frame.
 void BM_BurstFrames(benchmark::State& state) {

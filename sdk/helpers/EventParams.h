@@ -40,6 +40,8 @@ class EventParams {
   void Reserve(size_t n) { _items.reserve(n); }
   size_t size() const { return _items.size(); }
   bool empty() const { return _items.empty(); }
+  // Hands the entries over (the last use of a parameter set moves its texts instead of copying).
+  std::vector<Item> Take() && { return std::move(_items); }
   auto begin() const { return _items.begin(); }
   auto end() const { return _items.end(); }
 

@@ -147,7 +147,7 @@ void QIVAnalytics::SendEvent(const std::string& eventName) {
   if (QIVDebug::SHOW_DEBUG_LOGS()) QIVDebug::LogC("Logging event " + eventName + " with params \n" + JsonOf(p).dump());
   if (!_collection) return;
   SendAFEvent(eventName, p);
-  SendFirebase(eventName, DictToFbParamDict(p));
+  SendFirebase(eventName, DictToFbParamDict(std::move(p)));
 }
 
 void QIVAnalytics::SendFirebase(const std::string& eventName, std::vector<AnalyticsParam> params) {
@@ -315,13 +315,19 @@ EventParams QIVAnalytics::QIVUserPropertyParamsForAppsFlyer() const {
 }
 
 std::vector<AnalyticsParam> QIVAnalytics::DictToFbParamDict(const EventParams& rawDict) {
+  EventParams copy = rawDict;
+  return DictToFbParamDict(std::move(copy));
+}
+
+std::vector<AnalyticsParam> QIVAnalytics::DictToFbParamDict(EventParams&& rawDict) {
+  std::vector<EventParams::Item> items = std::move(rawDict).Take();
   std::vector<AnalyticsParam> out;
-  out.reserve(rawDict.size());
-  for (const auto& [name, v] : rawDict) {
+  out.reserve(items.size());
+  for (auto& [name, v] : items) {
     AnalyticsParam p;
-    p.name = name;
+    p.name = std::move(name);
     std::visit(
-        [&](const auto& x) {
+        [&](auto& x) {
           using V = std::decay_t<decltype(x)>;
           if constexpr (std::is_same_v<V, std::monostate>) {
             p.kind = AnalyticsParam::Kind::NullText;
@@ -337,7 +343,7 @@ std::vector<AnalyticsParam> QIVAnalytics::DictToFbParamDict(const EventParams& r
           } else if constexpr (std::is_same_v<V, engine::Decimal>) {
             p.text = x.ToString();
           } else {
-            p.text = x;
+            p.text = std::move(x);
           }
         },
         v);

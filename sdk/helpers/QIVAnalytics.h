@@ -111,6 +111,7 @@ class QIVAnalytics : public Saving::SavedAppDataOwner<QIVAnalytics> {
   EventParams QIVAnalyticsEventParams() const;
   EventParams QIVUserPropertyParamsForAppsFlyer() const;
   static std::vector<Services::AnalyticsParam> DictToFbParamDict(const EventParams& rawDict);
+  static std::vector<Services::AnalyticsParam> DictToFbParamDict(EventParams&& rawDict);
   static Services::AttributionParams DictToAFParamDict(const EventParams& rawDict);
 
   void MakeAndSetIdsAndGroups();
