@@ -57,7 +57,7 @@ void LocalAttributionService::Init(const std::string& devKey, ConversionListener
 void LocalAttributionService::StartSdk() {
   if (_started || !_initialized) return;
   _started = true;
-  _startedAt = std::chrono::steady_clock::now();
+  _framesSinceStart = 0;
   _sink.Write(Record("start", "start"));
 }
 
@@ -125,7 +125,7 @@ std::string LocalAttributionService::ConversionText() const {
 
 void LocalAttributionService::Pump() {
   if (!_started || _answered || !_listener || _answer.kind == AttributionAnswer::Kind::None) return;
-  if (std::chrono::steady_clock::now() - _startedAt < _delay) return;
+  if (_framesSinceStart++ < _delayFrames) return;
   _answered = true;
   ServiceRecord r = Record("conversion", _answer.kind == AttributionAnswer::Kind::Fail ? "fail" : "success");
   _sink.Write(std::move(r));

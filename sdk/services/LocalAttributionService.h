@@ -1,9 +1,9 @@
 #pragma once
 // The install-attribution service on this desktop build. Events and the customer id become
 // records in the sink (the developer key never does: only whether one was given). Once started it
-// answers its listener on the main thread a short while later, from Pump(): "Organic" by default,
+// answers its listener on the main thread some frames later (90: about 1.5 s), from Pump(), so
+// a headless run and a window see the same: "Organic" by default,
 // or a non-organic source and campaign, or a failure, as the program was told.
-#include <chrono>
 #include <set>
 #include <string>
 
@@ -26,9 +26,8 @@ class LocalAttributionService : public AttributionService {
   static constexpr size_t MAX_EVENT_NAME = 45;
   static constexpr size_t MAX_VALUE = 1000;
 
-  LocalAttributionService(EventSink& sink, std::string deviceId, AttributionAnswer answer = {},
-                          std::chrono::milliseconds delay = std::chrono::milliseconds(1500))
-      : _sink(sink), _deviceId(std::move(deviceId)), _answer(std::move(answer)), _delay(delay) {}
+  LocalAttributionService(EventSink& sink, std::string deviceId, AttributionAnswer answer = {}, int delayFrames = 90)
+      : _sink(sink), _deviceId(std::move(deviceId)), _answer(std::move(answer)), _delayFrames(delayFrames) {}
 
   void Init(const std::string& devKey, ConversionListener* listener) override;
   void StartSdk() override;
@@ -46,9 +45,9 @@ class LocalAttributionService : public AttributionService {
   EventSink& _sink;
   std::string _deviceId;
   AttributionAnswer _answer;
-  std::chrono::milliseconds _delay;
+  int _delayFrames;
+  int _framesSinceStart = 0;
   ConversionListener* _listener = nullptr;
-  std::chrono::steady_clock::time_point _startedAt{};
   bool _initialized = false, _started = false, _answered = false, _anonymize = false;
   std::set<std::string> _told;
 };

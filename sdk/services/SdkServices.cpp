@@ -29,8 +29,7 @@ ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady) {
   sink = memory.get();
   set.sink = std::move(memory);
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink, analyticsReady);
-  set.attribution = std::make_unique<LocalAttributionService>(*set.sink, "local-device-id", AttributionAnswer{},
-                                                              std::chrono::milliseconds(0));
+  set.attribution = std::make_unique<LocalAttributionService>(*set.sink, "local-device-id", AttributionAnswer{}, 0);
   set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
   return set;
 }
