@@ -88,6 +88,16 @@ TEST_F(Uniques, MilestonesAtTheirThresholds) {
   EXPECT_EQ(Sent("cDailyWin"), 2);
 }
 
+TEST_F(Uniques, AfterAnUpdateTheFirstGameRestartsTheVersionCount) {
+  uniques->Data.latestStartVersion = "0.0.1";  // written by an older version
+  uniques->GameStarted();
+  EXPECT_EQ(uniques->Data.cGamesStartedCurrentVersion, 0);
+  EXPECT_EQ(Sent("cFOVGameStarted1"), 0);
+  uniques->GameStarted();
+  EXPECT_EQ(uniques->Data.cGamesStartedCurrentVersion, 1);
+  EXPECT_EQ(Sent("cFOVGameStarted1"), 1);
+}
+
 TEST_F(Uniques, AWinIsKeptWhenTheProcessDiesRightAfter) {
   uniques->GameOver();
   Start();  // no focus loss, no save at exit: a kill
