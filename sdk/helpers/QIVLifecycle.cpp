@@ -433,7 +433,15 @@ void QIVLifecycle::Update() {
 void QIVLifecycle::Tick(float deltaSeconds) {
   QIVAnalytics::Shared().Pump();
   if (Services::AttributionService* af = SdkServices::Attribution()) af->Pump();
-  if (deltaSeconds > 0) secSinceActive += engine::Decimal::FromFloat(deltaSeconds);
+  if (deltaSeconds > 0) {
+    // Frame times repeat (a fixed step, a steady refresh rate): the conversion is done once per
+    // distinct value, so a frame costs a decimal addition and a comparison.
+    if (deltaSeconds != _lastDelta) {
+      _lastDelta = deltaSeconds;
+      _lastDeltaDecimal = engine::Decimal::FromFloat(deltaSeconds);
+    }
+    secSinceActive += _lastDeltaDecimal;
+  }
   const int64_t S = secSinceActive.Truncate();
   // Every whole second passed runs its tick, also when one long frame passed several: a stall
   // must not skip the 10- and 30-minute marks. A very long stall catches up on its last hour.

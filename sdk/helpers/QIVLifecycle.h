@@ -81,6 +81,8 @@ class QIVLifecycle : public engine::Component, public Services::ConversionListen
 
   static inline QIVLifecycle* _shared = nullptr;
   int64_t _updateOncePerSecond = -1;
+  float _lastDelta = -1;
+  engine::Decimal _lastDeltaDecimal;
   bool _analyticsAllowed = false;
   bool _refused = false;  // a second lifecycle, which does nothing
 };

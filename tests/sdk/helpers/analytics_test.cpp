@@ -305,3 +305,26 @@ TEST_F(Analytics, TheStandInLogsWhatARealServiceWouldRefuse) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
   EXPECT_FALSE(log.Contains(std::string(101, 'x'))) << "values are never logged";
 }
+
+TEST_F(Analytics, TheRecordKeepsDecimalsExactlyAndOlderRecordsLoadWithDefaults) {
+  QIVAnalytics* a = &Restart();
+  a->Data.seshTimeBank = *engine::Decimal::Parse("12.345678901");
+  a->Data.lifetimeSeshTimeBank = *engine::Decimal::Parse("98765.25");
+  a->Data.qivTestTag = ",ag00,";
+  ASSERT_TRUE(a->SaveData());
+  const std::string text = QIV::Saving::QIVSave::LoadString(QIVAnalytics::SAVE_KEY);
+  EXPECT_NE(text.find("\"seshTimeBank\":12.345678901,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"qivId\":null"), std::string::npos) << text;
+  a = &Restart();
+  EXPECT_EQ(a->Data.seshTimeBank.ToString(), "12.345678901");
+  EXPECT_EQ(a->Data.lifetimeSeshTimeBank.ToString(), "98765.25");
+  EXPECT_FALSE(a->Data.qivId.has_value());
+
+  // An older version's record: fewer members.
+  QIV::Saving::QIVSave::SaveString(QIVAnalytics::SAVE_KEY, R"({"qivId":"old","qivGroup":4,"cLTSeshCount":7})");
+  a = &Restart();
+  EXPECT_EQ(a->Data.qivId, "old");
+  EXPECT_EQ(a->Data.cLTSeshCount, 7);
+  EXPECT_EQ(a->Data.firstInstallVersion, "0");
+  EXPECT_EQ(a->Data.currentVersionActiveSecondsBank, engine::Decimal());
+}
