@@ -16,11 +16,13 @@
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/SdkServicesFactory.h"
 #include "app/Startup.h"
 #include "app/WindowPoints.h"
 #include "app/tools/AutoplayTool.h"
 #include "app/tools/CatalogueTool.h"
 #include "app/tools/EditorTool.h"
+#include "app/tools/EventsTool.h"
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
 #include "app/tools/SolveTool.h"
@@ -44,7 +46,9 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
+#include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
+#include "sdk/services/SdkServices.h"
 
 namespace tilestack {
 namespace {
@@ -105,7 +109,23 @@ std::unique_ptr<engine::AudioBackend> OpenSoundDevice(bool headless) {
   return nullptr;
 }
 
-int RunGame(const Options& o, Script script, Clock::time_point started, game::ApplicationContext& context) {
+// The SDK's services and its analytics record come up before the play scene's first frame: the
+// board builder reads the test tag there.
+void StartSdk(const Options& o, const std::string& dataDir, engine::Scene& scene) {
+  SdkServicesConfig config;
+  config.dataDir = dataDir;
+  config.specialsFile = o.specialsFile;
+  config.carrierCountry = o.carrierCountry;
+  config.attribution = o.attribution;
+  config.screen = &scene.screen();
+  SdkServicesFactory::Create(config);
+  SdkServicesFactory::CreateLifecycle(scene, config);
+}
+
+void StopSdk() { SdkServicesFactory::Destroy(); }
+
+int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::time_point started,
+            game::ApplicationContext& context) {
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
   engine::Log::Debug("App", "fonts loaded" + ResidentNote());
@@ -165,6 +185,7 @@ int RunGame(const Options& o, Script script, Clock::time_point started, game::Ap
     return 1;
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
+  StartSdk(o, dataDir, scene);
 
   engine::Runner runner(*platform, scene);
   bool first = true;
@@ -214,6 +235,7 @@ int RunGame(const Options& o, Script script, Clock::time_point started, game::Ap
       status = 1;
     }
   }
+  StopSdk();
   platform->Shutdown();
   engine::Fonts::Reset();
   return status;
@@ -256,6 +278,7 @@ int RunApp(int argc, char** argv) {
   if (o.command == "editor") return RunEditorTool(o.commandArgs, o);
   if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
   if (o.command == "solve") return SolveTool::Run(o.commandArgs, dataDir, std::cout, std::cerr);
+  if (o.command == "events") return RunEventsTool(o.commandArgs, dataDir);
   if (o.command == "catalogue") {
     std::vector<std::string> toolArgs = o.commandArgs;
     if (!o.screenshot.empty()) {
@@ -298,7 +321,7 @@ int RunApp(int argc, char** argv) {
                  store.File().c_str(), store.Report().error.c_str());
     return 1;
   }
-  return RunGame(o, std::move(script), started, context);
+  return RunGame(o, dataDir, std::move(script), started, context);
 }
 
 }  // namespace tilestack

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sdk/helpers/DesktopNativeMisc.h"
+#include "sdk/services/LocalAttributionService.h"
+
 namespace tilestack {
 namespace {
 
@@ -17,7 +20,8 @@ bool ParseInt64(const std::string& s, int64_t& out) {
 }
 
 bool IsCommand(const std::string& s) {
-  return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "editor" || s == "solve";
+  return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "editor" || s == "solve" ||
+         s == "events";
 }
 
 }  // namespace
@@ -31,6 +35,7 @@ const char* UsageText() {
          "       tilestack solve ...               can a deal be won, and how (solve --help)\n"
          "       tilestack editor [--templates DIR] [--width W --height H --symmetry S]\n"
          "                                         draw layer templates (editor --help)\n"
+         "       tilestack events [--follow] [--service S] [--name PATTERN]   print the service log\n"
          "\n"
          "flags:\n"
          "  --help                 this text\n"
@@ -53,7 +58,11 @@ const char* UsageText() {
          "                           tap X Y | press BUTTON | key Escape|F11|Space|Enter|Left|Right|Up|Down\n"
          "                           wait SECONDS | frames N | focus out|in | clock +SECONDS\n"
          "                           screenshot FILE | # comment\n"
-         "                         a bad line exits 2 naming it; a step that cannot run exits 1\n";
+         "                         a bad line exits 2 naming it; a step that cannot run exits 1\n"
+         "  --specials FILE        SDK keys and ad-unit ids to use instead of the shipped test values\n"
+         "  --country CC           the carrier's two-letter country (default: none)\n"
+         "  --attribution A        what the install-attribution service answers: organic (default),\n"
+         "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -178,6 +187,26 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--log-level wants debug, info, warning, error or off: " + v;
         return false;
       }
+    } else if (a == "--specials" && o.command.empty()) {
+      if (!value(o.specialsFile)) return false;
+      if (o.specialsFile.empty()) {
+        error = "--specials needs a file name";
+        return false;
+      }
+    } else if (a == "--country") {
+      if (!value(v)) return false;
+      if (!QIV::Helpers::DesktopNativeMisc::ParseCountry(v, o.carrierCountry) || o.carrierCountry.empty()) {
+        error = "--country wants two letters, for example US: " + v;
+        return false;
+      }
+    } else if (a == "--attribution") {
+      if (!value(v)) return false;
+      QIV::Services::AttributionAnswer answer;
+      if (!QIV::Services::AttributionAnswer::Parse(v, answer)) {
+        error = "--attribution wants organic, non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none: " + v;
+        return false;
+      }
+      o.attribution = v;
     } else if (o.command.empty() && IsCommand(a)) {
       o.command = a;
     } else if (!o.command.empty()) {

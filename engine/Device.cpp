@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <fstream>
 #include <random>
 
@@ -21,7 +24,43 @@ std::string& DataDir() {
 }
 }  // namespace
 
-std::string Device::AppVersion() { return TILESTACK_VERSION; }
+std::string Device::AppVersion() {
+  if (const char* env = std::getenv("TILESTACK_APP_VERSION"); env && *env) {
+    const std::string text = env;
+    // A version is a short printable word; anything else would end up in every event.
+    bool ok = text.size() <= 32;
+    for (char c : text) ok = ok && c > 0x20 && c < 0x7F;
+    if (ok) return text;
+    static bool told = false;
+    if (!told) Log::Warning("Device", "TILESTACK_APP_VERSION is not a short printable word; using " TILESTACK_VERSION);
+    told = true;
+  }
+  return TILESTACK_VERSION;
+}
+
+int32_t Device::AppVersionCode() {
+  if (const char* env = std::getenv("TILESTACK_VERSION_CODE"); env && *env) {
+    int32_t code = 0;
+    const char* end = env + std::strlen(env);
+    const auto [ptr, ec] = std::from_chars(env, end, code);
+    if (ec == std::errc() && ptr == end && code >= 0) return code;
+    static bool told = false;
+    if (!told) Log::Warning("Device", "TILESTACK_VERSION_CODE is not a whole number from 0 to 2147483647; ignored");
+    told = true;
+  }
+  // From the built version "major.minor.patch".
+  int32_t parts[3] = {0, 0, 0};
+  const std::string_view built = TILESTACK_VERSION;
+  size_t at = 0;
+  for (int k = 0; k < 3 && at <= built.size(); ++k) {
+    const size_t dot = built.find('.', at);
+    const std::string_view part = built.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at);
+    std::from_chars(part.data(), part.data() + part.size(), parts[k]);
+    if (dot == std::string_view::npos) break;
+    at = dot + 1;
+  }
+  return parts[0] * 10000 + parts[1] * 100 + parts[2];
+}
 std::string Device::AppIdentifier() { return "com.qiv.tilestack"; }
 std::string Device::Installer() { return "desktop"; }
 

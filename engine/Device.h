@@ -1,13 +1,18 @@
 #pragma once
 // What the program may ask of the device: identity, OS, locale, an advertising-identifier stand-in
 // and opening web addresses. Desktop answers here; mobile builds would answer from the platform.
+#include <cstdint>
 #include <string>
 
 namespace engine {
 
 class Device {
  public:
+  // The version string and the integer version code (major * 10000 + minor * 100 + patch). Both
+  // can be overridden from the environment (TILESTACK_APP_VERSION, TILESTACK_VERSION_CODE) so an
+  // update can be played without rebuilding; a bad override is logged once and ignored.
   static std::string AppVersion();
+  static int32_t AppVersionCode();
   static std::string AppIdentifier();
   static std::string Installer();
   static std::string OperatingSystem();  // e.g. "Linux 6.1.0 x86_64"

@@ -52,6 +52,9 @@ class Platform {
   virtual bool Screenshot(const std::string& path) = 0;
   virtual void ToggleFullscreen() {}
   virtual bool IsHeadless() const = 0;
+  // Whether the app has the user's attention: false while the window is unfocused or minimised.
+  // The runner turns changes of this into the scene's focus calls.
+  virtual bool HasFocus() const { return true; }
   virtual void Shutdown() {}
 };
 

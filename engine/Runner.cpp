@@ -14,7 +14,14 @@ bool Runner::Step() {
   _list.Sort();
   _platform.Present(_list, _scene.camera());
   ++_frames;
+  DeliverFocus(_platform.HasFocus());
   return !_quit;
+}
+
+void Runner::DeliverFocus(bool focused) {
+  if (focused == _focusDelivered) return;
+  _focusDelivered = focused;
+  _scene.SetFocus(focused);
 }
 
 int64_t Runner::Run(int64_t maxFrames, const std::function<void()>& afterFrame) {
@@ -22,6 +29,7 @@ int64_t Runner::Run(int64_t maxFrames, const std::function<void()>& afterFrame) 
     if (!Step()) break;
     if (afterFrame) afterFrame();
   }
+  DeliverFocus(false);
   return _frames;
 }
 

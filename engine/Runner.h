@@ -16,6 +16,9 @@ class Runner {
   Runner(Platform& platform, Scene& scene) : _platform(platform), _scene(scene) {}
 
   // One frame. False when the platform asked to quit.
+  // Focus reaches the scene from here, the same on every backend: gained after the first frame
+  // (so every Start has run), then each change the platform reports, and lost once before the
+  // loop ends, so anything banked or saved on focus loss also happens when the user quits.
   bool Step();
   // Frames until quit or maxFrames (0 = no limit). afterFrame runs after each presented frame.
   int64_t Run(int64_t maxFrames = 0, const std::function<void()>& afterFrame = {});
@@ -29,6 +32,8 @@ class Runner {
   DrawList _list;
   int64_t _frames = 0;
   bool _quit = false;
+  bool _focusDelivered = false;  // the focus state the scene was last told
+  void DeliverFocus(bool focused);
 };
 
 }  // namespace engine

@@ -29,6 +29,9 @@ class HeadlessPlatform : public Platform {
   void ScriptKey(int64_t frame, Key key);
   void ScriptFocus(int64_t frame, bool focused);
   void RequestQuit() { _quit = true; }
+  // Scripted focus: the scene hears of it after the frame in which it is set.
+  void SetFocus(bool focused) { _focus = focused; }
+  bool HasFocus() const override { return _focus; }
   const DrawList& LastFrame() const { return _last; }
   const Camera& LastCamera() const { return _camera; }
   // Keeping a copy of each frame costs time; benchmarks turn it off.
@@ -49,6 +52,7 @@ class HeadlessPlatform : public Platform {
   int _width = 540, _height = 960;
   bool _keep = true;
   bool _quit = false;
+  bool _focus = true;
   std::vector<Scripted> _script;
 };
 

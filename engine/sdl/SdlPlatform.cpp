@@ -108,11 +108,12 @@ bool SdlPlatform::PumpEvents(Scene& scene) {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED: UpdateScreen(scene); break;
+          // A minimised window has lost the user even when the window manager keeps its focus.
           case SDL_WINDOWEVENT_MINIMIZED: _minimized = true; break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN: _minimized = false; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: scene.SetFocus(true); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: scene.SetFocus(false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: _keyboardFocus = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: _keyboardFocus = false; break;
           default: break;
         }
         break;

@@ -28,6 +28,9 @@ class SdlPlatform : public Platform {
   bool Screenshot(const std::string& path) override;
   void ToggleFullscreen() override;
   bool IsHeadless() const override { return false; }
+  // Until the window manager says otherwise (a bare X server may never send focus events) a shown
+  // window has the user.
+  bool HasFocus() const override { return _keyboardFocus && !_minimized; }
   void Shutdown() override;
   const char* RendererName() const { return _rendererName.c_str(); }
   // Draws into the back buffer without presenting (benchmarks time submission apart from the
@@ -54,6 +57,7 @@ class SdlPlatform : public Platform {
   int _targetFps = 60;
   bool _fullscreen = false;
   bool _minimized = false;
+  bool _keyboardFocus = true;
   std::string _rendererName;
   DrawList _last;
   Camera _lastCamera;

@@ -100,11 +100,12 @@ bool BoardBuilder::ShouldShowNewGameInterstitial(const std::string& mediaSource,
 void BoardBuilder::CreateNewPuzzle(float delay) {
   QIVSave::Transaction commit;
   const std::string source = QIVSave::LoadString("AF_Attr-mediaSource", "qiv-null");
-  if (ShouldShowNewGameInterstitial(source, GameWonInterstitialJustShown(), QIVAnalytics::Shared().Data.qivTestTag)) {
+  if (ShouldShowNewGameInterstitial(source, GameWonInterstitialJustShown(), QIVAnalytics::Shared().TestTag())) {
     // No ad network is wired on desktop yet: the request is only recorded.
     engine::Log::Debug("BoardBuilder", "new-game interstitial requested");
   }
   SetGameWonInterstitialJustShown(false);
+  if (onGameStarted) onGameStarted();
   DisplayLevelNumber(1.5f);
   ClearBoard();
   if (_input) _input->ClearHandForGameReset();
@@ -376,6 +377,7 @@ BoardTile BoardBuilder::DebugRemoveFirstTile(BoardPosition& position) {
 
 void BoardBuilder::WinGame() {
   LevelProgressionManager::WinLevel();
+  if (onGameWon) onGameWon();
   if (menuManager) menuManager->DisplayLevelComplete(TotalMatches(), true, false);
 }
 

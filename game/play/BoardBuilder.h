@@ -5,6 +5,7 @@
 //
 // Runs its first-frame step before the save manager's restore (see ExecutionOrder).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,10 @@ class BoardBuilder : public engine::Component {
   AspectRatioBoardFitter* boardFitter = nullptr;
   Puffer* levelNamePuffer = nullptr;
   engine::TextRenderer* levelNameText = nullptr;
+  // Told when a new game starts and when one is won (the app hooks report them); the scene wires
+  // them, so play never reaches up to the hooks.
+  std::function<void()> onGameStarted;
+  std::function<void()> onGameWon;
   float tileSize = 1.0f;
   float tilePadding = 0.04f;
   // Winnable deals for this run whatever the stored setting says (the --winnable-deals flag).

@@ -7,6 +7,7 @@
 #include "game/display/TilePool.h"
 #include "game/display/TileTemplate.h"
 #include "game/fitting/AspectRatioBoardFitter.h"
+#include "game/hooks/QIVUniques.h"
 #include "game/fitting/SafeAreaViewport.h"
 #include "game/input/GameButton.h"
 #include "game/input/InputManager.h"
@@ -155,6 +156,12 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   builder.boardFitter = fitter;
   builder.levelNamePuffer = &titlePuffer;
   builder.levelNameText = &title;
+  builder.onGameStarted = [] {
+    if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameStarted();
+  };
+  builder.onGameWon = [] {
+    if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameOver();
+  };
 
   input.saveManager = &save;
   input.tilePool = ps->pool;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 namespace QIV::Saving {
 namespace {
@@ -13,11 +14,15 @@ JavaVM* g_vm = nullptr;
 jobject g_activity = nullptr;
 
 // A local reference to a Java string, released on scope exit so long sessions do not fill the
-// local reference table.
+// local reference table. Built from UTF-16, not the JVM's modified UTF-8, so characters outside
+// the basic plane and embedded NULs arrive intact.
 struct JavaString {
   JNIEnv* env;
   jstring ref;
-  JavaString(JNIEnv* e, const std::string& s) : env(e), ref(e->NewStringUTF(s.c_str())) {}
+  JavaString(JNIEnv* e, const std::string& s) : env(e) {
+    const std::u16string wide = engine::Utf8::ToUtf16(s);
+    ref = e->NewString(reinterpret_cast<const jchar*>(wide.data()), static_cast<jsize>(wide.size()));
+  }
   ~JavaString() {
     if (ref) env->DeleteLocalRef(ref);
   }
@@ -33,6 +38,9 @@ void QIVNativeSavingJni::SetEnvironment(JavaVM* vm, jobject activity) {
     g_activity = env->NewGlobalRef(activity);
   }
 }
+
+JavaVM* QIVNativeSavingJni::VM() { return g_vm; }
+jobject QIVNativeSavingJni::Activity() { return g_activity; }
 
 QIVNativeSavingJni::~QIVNativeSavingJni() {
   JNIEnv* env = Env();
@@ -142,9 +150,14 @@ std::string QIVNativeSavingJni::LoadString(const std::string& key) {
   auto result = static_cast<jstring>(env->CallObjectMethod(_nativeSaveObject, m, k.ref));
   if (Raised(env)) throw std::runtime_error("loadString raised");
   if (!result) return {};
-  const char* chars = env->GetStringUTFChars(result, nullptr);
-  std::string out = chars ? chars : "";
-  if (chars) env->ReleaseStringUTFChars(result, chars);
+  const jsize length = env->GetStringLength(result);
+  const jchar* chars = env->GetStringChars(result, nullptr);
+  std::string out;
+  if (chars) {
+    out = engine::Utf8::FromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(length)));
+    env->ReleaseStringChars(result, chars);
+  }
   env->DeleteLocalRef(result);
   return out;
 }

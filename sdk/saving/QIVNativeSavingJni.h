@@ -14,6 +14,9 @@ class QIVNativeSavingJni {
   // The app's native entry (JNI_OnLoad / activity start) hands over the VM and the current
   // activity before the save store starts. A global reference to the activity is kept.
   static void SetEnvironment(JavaVM* vm, jobject activity);
+  // What SetEnvironment was given (the other native helpers use the same VM and activity).
+  static JavaVM* VM();
+  static jobject Activity();  // global reference, or null
 
   QIVNativeSavingJni() = default;
   QIVNativeSavingJni(const QIVNativeSavingJni&) = delete;

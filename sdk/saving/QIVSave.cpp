@@ -190,6 +190,16 @@ long double QIVSave::LoadDecimal(const std::string& key, long double d) {
   });
 }
 
+bool QIVSave::SaveDecimal(const std::string& key, const engine::Decimal& value) { return SaveString(key, value.ToString()); }
+
+engine::Decimal QIVSave::LoadDecimal(const std::string& key, const engine::Decimal& d) {
+  return LoadOr(key, d, "decimal", [&](SaveBridge& b) {
+    const std::string text = b.LoadString(key);
+    if (auto v = engine::Decimal::Parse(text)) return *v;
+    throw SaveFormatError("\"" + text.substr(0, 64) + "\" is not a number");
+  });
+}
+
 std::optional<std::string> QIVSave::LoadStoredText(const std::string& key, const char* type) {
   return LoadOr(key, std::optional<std::string>(), type,
                 [&](SaveBridge& b) { return std::optional<std::string>(b.LoadString(key)); });

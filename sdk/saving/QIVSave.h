@@ -58,6 +58,9 @@ class QIVSave {
   static float LoadFloat(const std::string& key, float defaultValue = 0);
   static double LoadDouble(const std::string& key, double defaultValue = 0);
   static long double LoadDecimal(const std::string& key, long double defaultValue = 0);
+  // The exact decimal type: the same stored text, without the rounding of a binary float.
+  static bool SaveDecimal(const std::string& key, const engine::Decimal& value);
+  static engine::Decimal LoadDecimal(const std::string& key, const engine::Decimal& defaultValue);
 
   static bool KeyExists(const std::string& key);
   // Why saves are not being kept right now (full disk, read-only save), or empty while they are.

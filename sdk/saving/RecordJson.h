@@ -8,6 +8,7 @@
 #include <charconv>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Decimal.h"
 #include "sdk/saving/RecordField.h"
 
 namespace QIV::Saving {
@@ -27,6 +29,58 @@ void ReadJson(const Json& j, T& out);
 }  // namespace QIV::Saving
 
 namespace nlohmann {
+
+// A text member that may be null ("no id yet") is a std::optional: null in JSON when empty.
+template <class T>
+struct adl_serializer<std::optional<T>, void> {
+  template <class Json>
+  static void to_json(Json& j, const std::optional<T>& value) {
+    if (value) {
+      j = *value;
+    } else {
+      j = nullptr;
+    }
+  }
+  template <class Json>
+  static void from_json(const Json& j, std::optional<T>& value) {
+    if (j.is_null()) {
+      value.reset();
+    } else {
+      value = j.template get<T>();
+    }
+  }
+};
+
+// Decimals are JSON numbers written in their exact decimal text (AppendJson below). A number read
+// back goes through the shortest text of the parsed double, so values of up to 15 significant
+// digits come back exactly; a text holding a decimal is accepted too.
+template <>
+struct adl_serializer<engine::Decimal, void> {
+  template <class Json>
+  static void to_json(Json& j, const engine::Decimal& value) {
+    j = value.ToDouble();
+  }
+  template <class Json>
+  static void from_json(const Json& j, engine::Decimal& value) {
+    if (j.is_number_integer()) {
+      value = engine::Decimal::FromInt(j.template get<int64_t>());
+      return;
+    }
+    std::string text;
+    if (j.is_number_float()) {
+      char buf[40];
+      const auto res = std::to_chars(buf, buf + sizeof buf, j.template get<double>());
+      text.assign(buf, res.ptr);
+    } else if (j.is_string()) {
+      text = j.template get<std::string>();
+    } else {
+      throw std::invalid_argument(std::string("expected a decimal number, found ") + j.type_name());
+    }
+    const auto parsed = engine::Decimal::Parse(text);
+    if (!parsed) throw std::invalid_argument("\"" + text.substr(0, 40) + "\" is not a decimal number");
+    value = *parsed;
+  }
+};
 
 template <class T>
   requires QIV::Saving::SaveRecord<T>
@@ -72,6 +126,10 @@ template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class A>
 struct IsVector<std::vector<bool, A>> : std::false_type {};  // packed bits: left to the serializer
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 template <class T>
 struct IsStringMap : std::false_type {};
 template <class V, class C, class A>
@@ -129,6 +187,14 @@ void AppendJson(std::string& out, const T& value) {
     out.append(buf, res.ptr);
   } else if constexpr (std::is_same_v<T, std::string>) {
     detail::AppendString(out, value);
+  } else if constexpr (std::is_same_v<T, engine::Decimal>) {
+    out += value.ToString();
+  } else if constexpr (detail::IsOptional<T>::value) {
+    if (value) {
+      AppendJson(out, *value);
+    } else {
+      out += "null";
+    }
   } else if constexpr (SaveRecord<T>) {
     out += '{';
     bool first = true;

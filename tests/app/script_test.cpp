@@ -158,10 +158,12 @@ TEST(ScriptRunner, StepsReachTheSceneThroughTheHeadlessInputOnTheRightFrames) {
   const int64_t moved = engine::Clock::NowMs() - before;
   engine::Clock::Reset();
   ASSERT_EQ(state, ScriptRunner::State::Done) << steps.Error();
-  // Frame 1 runs before the first step. The tap presses on 2 and releases on 3; three frames pass
-  // (4-6); the key is frame 7, focus out frame 8, half a second is 30 frames (9-38), focus in 39.
-  EXPECT_EQ(recorder.seen, (std::vector<std::string>{"2 down 20,920", "3 up", "7 escape", "8 focus out",
-                                                     "39 focus in"}));
+  // Frame 1 runs before the first step; the backend reports focus gained after it (seen on 2) and
+  // lost before quitting (after the last frame). The tap presses on 2 and releases on 3; three
+  // frames pass (4-6); the key is frame 7, focus out frame 8, half a second is 30 frames (9-38),
+  // focus in 39.
+  EXPECT_EQ(recorder.seen, (std::vector<std::string>{"2 focus in", "2 down 20,920", "3 up", "7 escape",
+                                                     "8 focus out", "39 focus in", "40 focus out"}));
   EXPECT_EQ(runner.FramesRun(), 39);
   EXPECT_GE(moved, 90'000);
   EXPECT_LT(moved, 100'000);

@@ -1,0 +1,59 @@
+#include "app/SdkServicesFactory.h"
+
+#include <memory>
+
+#include "engine/Assets.h"
+#include "engine/Device.h"
+#include "engine/GameObject.h"
+#include "game/hooks/QIVUniques.h"
+#include "sdk/helpers/DesktopNativeMisc.h"
+#include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/QIVLifecycle.h"
+#include "sdk/helpers/QIVDebug.h"
+#include "sdk/helpers/QIVUtilities.h"
+#include "sdk/helpers/Specials.h"
+#include "sdk/services/SdkServices.h"
+
+namespace tilestack {
+namespace {
+// The lifecycle with its configuration given at construction (AddComponent runs Awake at once).
+class ConfiguredLifecycle : public QIV::Helpers::QIVLifecycle {
+ public:
+  ConfiguredLifecycle(std::string specials, std::string overlay) {
+    specialsPath = std::move(specials);
+    specialsOverlayPath = std::move(overlay);
+  }
+};
+}  // namespace
+
+void SdkServicesFactory::Create(const SdkServicesConfig& config) {
+  QIV::Services::AttributionAnswer answer;
+  QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
+  QIV::Services::SdkServices::Use(
+      QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer)));
+  QIV::Helpers::QIVNativeMisc::Use(
+      std::make_unique<QIV::Helpers::DesktopNativeMisc>(config.carrierCountry, config.screen));
+  QIV::Helpers::QIVUtilities::UseScreen(config.screen);
+}
+
+void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServicesConfig& config) {
+  engine::GameObject& root = scene.CreateObject("QIVLifecycle");
+  scene.CreateObject("QIVUniques", &root.transform()).AddComponent<game::QIVUniques>();
+  // The lifecycle reads its configured values during its creation, so they are set by a
+  // constructor-time hook before Awake runs.
+  root.AddComponent<ConfiguredLifecycle>(engine::Assets::PathOf("sdk/specials-desktop.json"), config.specialsFile);
+}
+
+void SdkServicesFactory::Destroy() {
+  QIV::Helpers::QIVLifecycle::ResetForTesting();
+  QIV::Helpers::QIVUniquesBridge::Reset();
+  QIV::Helpers::QIVAnalytics::ResetForTesting();
+  game::QIVUniques::ResetForTesting();
+  QIV::Services::SdkServices::Reset();
+  QIV::Helpers::QIVNativeMisc::Reset();
+  QIV::Helpers::QIVUtilities::UseScreen(nullptr);
+  QIV::Helpers::Specials::Reset();
+  QIV::Helpers::QIVDebug::Reset();
+}
+
+}  // namespace tilestack

@@ -1,0 +1,596 @@
+#include "sdk/helpers/QIVLifecycle.h"
+
+#include <algorithm>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "engine/Device.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Utf8.h"
+#include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/QIVDebug.h"
+#include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVUniquesBridge.h"
+#include "sdk/helpers/QIVUtilities.h"
+#include "sdk/helpers/Specials.h"
+#include "sdk/saving/QIVSave.h"
+#include "sdk/services/SdkServices.h"
+
+namespace QIV::Helpers {
+namespace {
+using Saving::QIVSave;
+using Services::SdkServices;
+constexpr const char* TAG = "QIVLifecycle";
+constexpr int64_t SESSION_GAP_SECONDS = QIVLifecycle::MIN_MINUTES_BETWEEN_SESSIONS * 60;
+constexpr size_t MAX_CONVERSION_TEXT = 64 * 1024;
+
+const char* const CONSENT_REQUIRED_GEOS[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR",
+                                             "HU", "IE", "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT", "RO", "SK",
+                                             "SI", "ES", "SE", "GB", "IS", "LI", "NO", "UK", "BR", "NC", "RE", "MQ"};
+
+void Crumb(const std::string& step) {
+  if (Services::CrashReporter* crash = SdkServices::Crash()) crash->Log("QIVLifecycle " + step);
+}
+
+QIVAnalytics& Analytics() { return QIVAnalytics::Shared(); }
+
+// The local calendar date of `ms` moved by `dayOffset` whole calendar days, "yyyy-MM-dd".
+std::string LocalDate(int64_t ms, int dayOffset) {
+  std::time_t t = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000));
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  if (dayOffset != 0) {
+    tm.tm_mday += dayOffset;
+    tm.tm_hour = 12;  // away from any daylight-saving gap
+    tm.tm_isdst = -1;
+    t = std::mktime(&tm);
+    localtime_r(&t, &tm);
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return buf;
+}
+
+std::string UtcDate(int64_t ms) { return QIVUtilities::UtcDateText(ms); }
+
+// Conversion data as texts: a null value is "qiv_null", a non-text value its JSON text. Text that
+// is not a JSON object (or too large) is logged and read as no data at all.
+std::map<std::string, std::string> ParseConversion(const std::string& text, const char* what) {
+  std::map<std::string, std::string> out;
+  if (text.size() > MAX_CONVERSION_TEXT) {
+    engine::Log::Error(TAG, std::string(what) + ": conversion data larger than 64 KB; read as empty");
+    return out;
+  }
+  try {
+    const nlohmann::json j = nlohmann::json::parse(text);
+    if (!j.is_object()) throw std::invalid_argument("not a JSON object");
+    for (const auto& [k, v] : j.items()) {
+      out[k] = v.is_null() ? QIVAnalytics::QIV_NULL : v.is_string() ? v.get<std::string>() : v.dump();
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Error(TAG, std::string(what) + ": conversion data is not a JSON object (" +
+                                std::string(e.what()).substr(0, 120) + "); read as empty");
+    out.clear();
+  }
+  return out;
+}
+
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  return s;
+}
+
+void SetUserProperty(const std::string& name, const std::string& value) {
+  if (!Analytics().CollectionEnabled()) return;
+  if (Services::AnalyticsService* a = SdkServices::Analytics()) a->SetUserProperty(name, value);
+}
+}  // namespace
+
+std::string QIVLifecycle::DeviceGeo() {
+  QIVNativeMisc& native = QIVNativeMisc::Shared();
+  std::string geo = native.nativeGetCarrierGeo();
+  if (geo.empty()) geo = native.nativeGetLocaleGeo();
+  // "UNAVAILABLE" from a native helper means the same as no country.
+  return geo == "UNAVAILABLE" ? std::string() : geo;
+}
+
+bool QIVLifecycle::AnalyticsAllowedByStoredConsentOrGeo() {
+  const int32_t stored = QIVSave::LoadInt(CONSENT_RESULT_KEY, 0);
+  if (stored == 1) return true;
+  if (stored != 0) return false;
+  const std::string geo = DeviceGeo();
+  if (geo.empty()) return false;  // nowhere known: consent cannot be ruled out
+  return std::find(std::begin(CONSENT_REQUIRED_GEOS), std::end(CONSENT_REQUIRED_GEOS), geo) ==
+         std::end(CONSENT_REQUIRED_GEOS);
+}
+
+void QIVLifecycle::Init() {
+  postLaunchFocusTrueCount = 0;
+  secSinceActive = engine::Decimal();
+  coldLaunchSession = true;
+  initAdSDKsForAppExecuted = false;
+  helpersInitialized = false;
+}
+
+void QIVLifecycle::Awake() {
+  if (_shared && _shared != this) {
+    engine::Log::Error(TAG, "a second lifecycle object was created; it is removed (the app has one)");
+    _refused = true;
+    scene().Destroy(gameObject());
+    return;
+  }
+  _shared = this;
+  QIVSave::InitializeBridge();
+  Init();
+  scene().time().SetTargetFrameRate(60);
+
+  // Analytics service, collection by consent.
+  _analyticsAllowed = AnalyticsAllowedByStoredConsentOrGeo();
+  Analytics().SetCollectionEnabled(_analyticsAllowed);
+  QIVDebug::LogC(std::string("Analytics collection enabled: ") + (_analyticsAllowed ? "true" : "false"));
+  StartRoutine([](QIVLifecycle* self) -> engine::Routine {
+    co_await engine::WaitUntil{[] {
+      const Services::AnalyticsService* a = SdkServices::Analytics();
+      return a && a->IsReady();
+    }};
+    Analytics().SetCollectionEnabled(self->_analyticsAllowed);
+    if (self->helpersInitialized) self->ApplyDoNotSell();
+  }(this));
+  Crumb("1");
+
+  if (!specialsPath.empty()) Specials::InitializeSpecialsFromFile(specialsPath);
+  if (!specialsOverlayPath.empty()) Specials::OverlayFromFile(specialsOverlayPath);
+  Crumb("2");
+  Crumb("3");  // popups: not built yet
+  cFocusTrueTimestamp = QIVUtilities::NOW_MILLI();
+  Crumb("4");
+
+  isFirstLaunch = !QIVSave::LoadBool("alreadyHadFirstSession", false);
+  if (isFirstLaunch) QIVSave::SaveBool("alreadyHadFirstSession", true);
+  Crumb("5");
+
+  if (QIVUniquesBridge* uniques = gameObject().GetComponentInChildren<QIVUniquesBridge>()) {
+    QIVUniquesBridge::Init(uniques);
+    if (QIVUniquesBridge::Shared()) QIVUniquesBridge::Shared()->InitializeAppHelpers();
+  } else {
+    engine::Log::Error(TAG, "no app hooks below the lifecycle object; the SDK runs on its defaults");
+  }
+  Crumb("6");
+  Crumb("7");  // legal
+  QIVAnalytics& analytics = Analytics();
+  QIVAnalytics::Sources sources;
+  sources.coldLaunchSession = [this] { return coldLaunchSession; };
+  sources.secSinceActive = [this] { return secSinceActive; };
+  sources.deviceGeoForConsent = [] { return std::string("UNKNOWN"); };
+  analytics.SetSources(std::move(sources));
+  analytics.Init();
+  Crumb("8");
+  Crumb("9");   // ad analytics
+  Crumb("10");  // rate and review
+  Crumb("11");  // ad helper
+  helpersInitialized = true;
+
+  if (isFirstLaunch) {
+    engine::Log::Info(TAG, "First launch!");
+    const int64_t now = QIVUtilities::NOW_MILLI();
+    analytics.Data.installTimestamp = now;
+    analytics.Data.previousSeshEndTimestamp = now;
+    analytics.Data.firstInstallVersion = QIVUtilities::GetAppVersion();
+    analytics.Data.firstInstallBuildOrVC = QIVUtilities::GetAppBuildOrVC();
+    analytics.SaveData();
+  }
+  Crumb("12");
+  QIVSave::SaveBool("QIVDebug.SHOW_DEBUG_LOGS", QIVDebug::SHOW_DEBUG_LOGS());
+  Crumb("13");
+  analytics.MakeAndSetIdsAndGroups();
+  Crumb("14");
+  if (ShouldStartNewSession()) Crumb("15");  // the ad analytics' session data would start over here
+  InitNonAdSDKsForApp();
+  Crumb("30");
+
+  QIVAnalytics::PersistentData& d = analytics.Data;
+  if (d.installTimestamp == 0 || d.previousSeshEndTimestamp == 0 || !d.firstInstallVersion ||
+      *d.firstInstallVersion == "0" || d.firstInstallBuildOrVC == 0) {
+    Crumb("30.01");
+    engine::Log::Warning(TAG, "First launch fields unset. Setting now.");
+    analytics.SendEvent("cInitUnfinished");
+    const int64_t now = QIVUtilities::NOW_MILLI();
+    if (d.installTimestamp == 0) d.installTimestamp = now;
+    if (d.previousSeshEndTimestamp == 0) d.previousSeshEndTimestamp = now;
+    if (!d.firstInstallVersion || *d.firstInstallVersion == "0") d.firstInstallVersion = QIVUtilities::GetAppVersion();
+    if (d.firstInstallBuildOrVC == 0) d.firstInstallBuildOrVC = QIVUtilities::GetAppBuildOrVC();
+    analytics.SaveData();
+  }
+  Crumb(std::string("30.1 isFirstLaunch: ") + (isFirstLaunch ? "True" : "False"));
+  const std::string version = QIVUtilities::GetAppVersion();
+  if (!isFirstLaunch && d.lastLaunchVersion && *d.lastLaunchVersion != version) {
+    d.currentVersionActiveSecondsBank = engine::Decimal();
+    analytics.SendEvent("cAppUpdated");
+  }
+  d.lastLaunchVersion = version;
+  d.lastLaunchBuildOrVC = QIVUtilities::GetAppBuildOrVC();
+  analytics.SaveData();
+  Crumb("31");
+  Crumb("31.5");  // consent forms
+  analytics.SetQivIdAndGroupsProperties();
+  Crumb("32");
+  if (isFirstLaunch && QIVUniquesBridge::Shared()) QIVUniquesBridge::Shared()->FirstSeshSDKsInitialized();
+  Crumb("33");
+  StartNewSessionIfAppropriate();
+  analytics.SendEvent("cColdLaunch");
+  Crumb("43");
+  if (QIVDebug::SHOW_DEBUG_LOGS()) {
+    QIVDebug::LogC("OS: " + engine::Device::OperatingSystem() + ", package " + engine::Device::AppIdentifier() +
+                   ", version " + version + " (" + std::to_string(QIVUtilities::GetAppBuildOrVC()) +
+                   "), QIV-SDK Version: " + QIV_SDK_VERSION + ", groups " + std::to_string(d.qivGroup) + " " +
+                   std::to_string(d.qivGroupSub) + " " + std::to_string(d.qivGroupSubSub) + " " +
+                   std::to_string(d.qivGroupSub3) + " " + std::to_string(d.qivGroupSub4) + ", test tag " +
+                   d.qivTestTag.value_or("") + ", user id " + d.qivId.value_or(""));
+  }
+  Crumb("44");
+}
+
+void QIVLifecycle::Start() {
+  if (_refused) return;
+  QIVDebug::LogC("Start(): starting install attribution");
+  if (Services::AttributionService* af = SdkServices::Attribution()) af->StartSdk();
+}
+
+void QIVLifecycle::OnDestroy() {
+  if (_shared == this) _shared = nullptr;
+}
+
+void QIVLifecycle::ApplyDoNotSell() {
+  // The legal record's do-not-sell choice is not kept yet: selling stays allowed.
+  if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->DisableDoNotSell();
+}
+
+void QIVLifecycle::InitNonAdSDKsForApp() {
+  QIVDebug::LogC(std::string("InitNonAdSDKsForApp() ") + (_analyticsAllowed ? "true" : "false"));
+  ApplyDoNotSell();
+  Crumb("16");
+  if (Services::AttributionService* af = SdkServices::Attribution()) {
+    af->SetDebug(QIVDebug::SHOW_DEBUG_LOGS());
+    af->Init(Specials::Get("APPSFLYER_DEV_KEY"), this);
+    Crumb("17");
+    af->SetAnonymize(!_analyticsAllowed);
+    Crumb("18");
+    SetUserProperty("AF_ID", af->DeviceId());
+  }
+  QIVUniquesBridge* hooks = QIVUniquesBridge::Shared();
+  if (hooks && hooks->SUPPORTS_REMOTE_CONTROL()) hooks->InitRemoteControl();
+  Crumb("19");
+  ApplyDoNotSell();
+  Crumb("20");
+  if (hooks) hooks->InitUniqueNonAdSDKs();
+  Crumb("21");
+  Analytics().SendEvent("cInitNonAdSDKsForApp");
+  InitAdSDKsForApp();
+}
+
+void QIVLifecycle::InitAdSDKsForApp() {
+  Crumb("22");
+  if (termsAcceptancePending && termsAcceptancePending()) {
+    Crumb("23");
+    return;
+  }
+  if (initAdSDKsForAppExecuted) return;
+  initAdSDKsForAppExecuted = true;
+  Crumb("24");
+  Crumb("25");
+  Analytics().SetQivIdAndGroupsProperties();
+  Crumb("26");
+  if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->InitUniqueAdSDKs();
+  Crumb("27");
+  Crumb("28");
+  Crumb("29");
+  Analytics().SendEvent("cInitAdSDKsForApp");
+}
+
+bool QIVLifecycle::ShouldStartNewSession() const {
+  const int64_t last = Analytics().Data.latestFocusFalseTimestamp;
+  if (last == 0) return true;
+  const double away = static_cast<double>(QIVUtilities::NOW_MILLI() - last) / 1000.0;
+  return away > static_cast<double>(SESSION_GAP_SECONDS);
+}
+
+void QIVLifecycle::StartNewSessionIfAppropriate() {
+  Crumb("34");
+  const int64_t T = QIVUtilities::NOW_MILLI();
+  if (!ShouldStartNewSession()) {
+    Crumb("41");
+    return;
+  }
+  QIVAnalytics& analytics = Analytics();
+  QIVAnalytics::PersistentData& d = analytics.Data;
+  QIVDebug::LogC("Starting new session");
+  d.cLTSeshCount += 1;
+  d.lifetimeSeshTimeBank += analytics.cCurrentSeshTime();
+  d.seshTimeBank = engine::Decimal();
+  d.cSeshStartTimestamp = T;
+  if (postLaunchFocusTrueCount > 1) Crumb("35");  // ad analytics' session data starts over
+
+  // A day counts when today's date is past the previous session's, so a clock set back neither
+  // counts a day again nor sends the daily events twice.
+  const std::string P = d.previousSeshStartTimestamp == 0 ? "1970-01-01" : LocalDate(d.previousSeshStartTimestamp, 0);
+  const std::string N = LocalDate(T, 0);
+  if (N > P) {
+    d.cDaysActive += 1;
+    analytics.SendEvent("cDailyOpen");
+    if (P == LocalDate(T, -1)) analytics.SendEvent("cDailyOpenTodayAndYest");
+  }
+  const std::string PU = d.previousSeshStartTimestamp == 0 ? "1970-01-01" : UtcDate(d.previousSeshStartTimestamp);
+  const std::string NU = UtcDate(T);
+  if (NU > PU) {
+    d.cDaysActiveUTC += 1;
+    analytics.SendEvent("cDailyOpenUTC");
+    if (PU == UtcDate(T - 86'400'000)) analytics.SendEvent("cDailyOpenTodayAndYestUTC");
+  }
+  Crumb("36");
+  static const int MILESTONES[] = {1, 2, 3, 5, 7, 14, 30, 60, 75, 90, 120, 180, 365, 730};
+  if (std::find(std::begin(MILESTONES), std::end(MILESTONES), d.cDaysActiveUTC) != std::end(MILESTONES)) {
+    analytics.SendEventOnce("cLTDaysActive" + std::to_string(d.cDaysActiveUTC));
+  }
+  const int64_t D = T - d.previousSeshStartTimestamp;
+  if (d.cLTSeshCount > 1) {
+    static const std::pair<const char*, int64_t> RETURNS[] = {
+        {"cReturned24", 86'400'999},     {"cReturned48", 172'800'999},   {"cReturned72", 259'200'999},
+        {"cReturned168", 604'800'999},   {"cReturned336", 1'209'600'999}, {"cReturned720", 2'592'000'999}};
+    for (const auto& [name, bound] : RETURNS) {
+      if (D <= bound) break;
+      analytics.SendEvent(name);
+    }
+  }
+  Crumb("37");
+  if (d.installTimestamp == 0) d.installTimestamp = T;
+  if (d.previousSeshEndTimestamp == 0) d.previousSeshEndTimestamp = T;
+  d.previousSeshStartTimestamp = T;
+
+  const int64_t A = T - d.installTimestamp;
+  if (d.cLTSeshCount > 1 && A >= 0) {  // a negative install age says nothing about the install
+    if (A < 86'401'000) {
+      analytics.SendEventOnce("cOpenWithin24");
+    } else {
+      analytics.SendEventOnce("cOpenAfter24");
+      if (A <= 172'800'999) analytics.SendEventOnce("cOpenBetween24And48");
+      if (A <= 604'800'999) analytics.SendEventOnce("cOpenBetween24And168");
+      if (A >= 259'201'000 && A < 345'601'000) {
+        analytics.SendEventOnce("cOpenBetween72and96");
+      } else if (A >= 518'401'000 && A < 604'801'000) {
+        analytics.SendEventOnce("cOpenBetween144And168");
+      } else if (A > 604'800'999) {
+        analytics.SendEventOnce("cOpenAfter168");
+        if (d.cLTSeshCount == 2) analytics.SendEventOnce("cOpen2ndAfter168");
+      }
+    }
+  }
+  Crumb("38");
+  analytics.SendEvent("cSessionStart");
+  if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleStartOfSession();
+  Crumb("39");
+  Crumb("40");
+  // Saved now, not at the next focus loss: a crash must not count this session again.
+  analytics.SaveData();
+  Crumb("42");
+}
+
+void QIVLifecycle::OnFocus(bool focused) {
+  if (!_refused) HandleFocus(focused);
+}
+
+void QIVLifecycle::HandleFocus(bool focused) {
+  Crumb("45");
+  if (focused && coldLaunchSession && postLaunchFocusTrueCount > 0) return;
+  QIVDebug::LogC(std::string("OnApplicationFocus: ") + (focused ? "true" : "false"));
+  Crumb("46");
+  QIVAnalytics& analytics = Analytics();
+  if (focused) {
+    postLaunchFocusTrueCount += 1;
+    analytics.RefreshConsentState();
+    analytics.SetQivIdAndGroupsProperties();
+    Crumb("47");
+    Crumb("48");
+    cFocusTrueTimestamp = QIVUtilities::NOW_MILLI();
+    if (postLaunchFocusTrueCount > 1) {
+      StartNewSessionIfAppropriate();
+      Crumb("49");
+    }
+    if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleOnApplicationFocusTrue();
+    Crumb("50");
+    analytics.SendEventOnce("cUsage0Seconds");
+    analytics.SendEventOncePerVC("cFOVUsage0Seconds");
+    analytics.SendEventOnce("cFirstOpen");
+    return;
+  }
+  Crumb("51");
+  analytics.Data.seshTimeBank += secSinceActive;
+  analytics.Data.currentVersionActiveSecondsBank += secSinceActive;
+  secSinceActive = engine::Decimal();
+  _updateOncePerSecond = -1;
+  analytics.Data.latestFocusFalseTimestamp = QIVUtilities::NOW_MILLI();
+  Crumb("52");
+  if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleOnApplicationFocusFalse();
+  Crumb("53");
+  Crumb("54");
+  Crumb("55");
+  Crumb("56");
+  Crumb("57");
+  analytics.HandleOnApplicationFocusFalse();
+  Crumb("58");
+  coldLaunchSession = false;
+  Crumb("59");
+}
+
+void QIVLifecycle::Update() {
+  if (_refused) return;
+  // Foreground time runs only while the app has the user; the real frame time, so a paused game
+  // (time scale 0) still counts as used.
+  Tick(scene().focused() ? time().unscaledDeltaTime() : 0.0f);
+}
+
+void QIVLifecycle::Tick(float deltaSeconds) {
+  QIVAnalytics::Shared().Pump();
+  if (Services::AttributionService* af = SdkServices::Attribution()) af->Pump();
+  if (deltaSeconds > 0) {
+    // Frame times repeat (a fixed step, a steady refresh rate): the conversion is done once per
+    // distinct value, so a frame costs a decimal addition and a comparison.
+    if (deltaSeconds != _lastDelta) {
+      _lastDelta = deltaSeconds;
+      _lastDeltaDecimal = engine::Decimal::FromFloat(deltaSeconds);
+    }
+    secSinceActive += _lastDeltaDecimal;
+  }
+  const int64_t S = secSinceActive.Truncate();
+  // Every whole second passed runs its tick, also when one long frame passed several: a stall
+  // must not skip the 10- and 30-minute marks. A very long stall catches up on its last hour.
+  if (S <= _updateOncePerSecond) return;
+  QIVAnalytics& analytics = Analytics();
+  const int64_t E = analytics.cLTSeshTime().Truncate();
+  const int64_t V = analytics.cCurrentVersionActiveSeconds().Truncate();
+  const int64_t first = std::max(_updateOncePerSecond + 1, S - 3600);
+  for (int64_t s = first; s <= S; ++s) OncePerSecond(E - (S - s), V - (S - s));
+  _updateOncePerSecond = S;
+}
+
+void QIVLifecycle::OncePerSecond(int64_t E, int64_t V) {
+  Crumb("60");
+  QIVAnalytics& analytics = Analytics();
+  if (E % 600 == 0) {
+    analytics.SendEvent("cUsageInterval10m");
+    const uint64_t I = static_cast<uint64_t>(QIVUtilities::NOW_MILLI() - analytics.Data.installTimestamp);
+    if (I >= 86'401'000 && I < 172'801'000) {
+      analytics.SendEvent("cUsageInterval10m24to48");
+    } else if (I >= 259'201'000 && I < 345'601'000) {
+      analytics.SendEvent("cUsageInterval10m72to96");
+    } else if (I >= 604'801'000 && I <= 691'200'999) {
+      analytics.SendEvent("cUsageInterval10m168to192");
+    }
+  }
+  static const std::pair<int64_t, const char*> USAGE[] = {
+      {10, "cUsage10Seconds"},     {20, "cUsage20Seconds"},     {30, "cUsage30Seconds"},     {60, "cUsage60Seconds"},
+      {120, "cUsage120Seconds"},   {300, "cUsage300Seconds"},   {600, "cUsage600Seconds"},   {1800, "cUsage1800Seconds"},
+      {3600, "cUsage3600Seconds"}, {36000, "cUsage36000Seconds"}};
+  for (const auto& [bound, name] : USAGE) {
+    if (E <= bound) break;
+    analytics.SendEventOnce(name);
+  }
+  Crumb("61");
+  static const int64_t FOV[] = {10, 20, 30, 60, 120, 300, 600};
+  if (std::find(std::begin(FOV), std::end(FOV), V) != std::end(FOV)) {
+    analytics.SendEventOncePerVC("cFOVUsage" + std::to_string(V) + "Seconds");
+  }
+  Crumb("62");
+  if (E > 0 && E % 1800 == 0) Crumb("63");  // stale full-screen ads would be refreshed here
+}
+
+void QIVLifecycle::SendAttributionDataEvent(const std::string& status,
+                                            const std::function<std::string(const char*)>& value, int firstLaunch) {
+  if (QIVSave::LoadBool("Analytics_cAppsFlyerLoadedAttrDataSent", false)) return;
+  static const std::pair<const char*, const char*> PARAMS[] = {
+      {"cAFMediaSource", "media_source"}, {"cAFCampaign", "campaign"},     {"cAFClickId", "clickid"},
+      {"cAFSiteId", "af_siteid"},         {"cAFSub1", "af_sub1"},          {"cAFSub2", "af_sub2"},
+      {"cAFSub3", "af_sub3"},             {"cAFSub4", "af_sub4"},          {"cAFSub5", "af_sub5"},
+      {"cAFKeywords", "af_keywords"},     {"cAFClickTime", "click_time"},  {"cAFInstallTime", "install_time"},
+      {"cAFAgency", "agency"},            {"cAFIsFB", "is_fb"},            {"cAFFBAdId", "ad_id"},
+      {"cAFFBCampaignId", "campaign_id"}, {"cAFFBAdSet", "adset"},         {"cAFFBAdSetId", "adset_id"},
+      {"cAFOrigCost", "orig_cost"},       {"cAFCostCentsUSD", "cost_cents_USD"}};
+  EventParams p;
+  for (const auto& [param, key] : PARAMS) {
+    p.Set(param, status == "Organic" ? std::string("Organic") : QIVUtilities::LimitTo100Chars(value(key)));
+  }
+  p.Set("cAFIsFirstLaunch", int32_t{firstLaunch});
+  p.Set("QIV_ID", Analytics().Data.qivId.value_or(QIVAnalytics::QIV_NULL));
+  Analytics().SendFirebaseEvent("cAFAttributionData", p);
+  Analytics().SendAFEvent("cAFAttributionData", p);
+  QIVSave::SaveBool("Analytics_cAppsFlyerLoadedAttrDataSent", true);
+}
+
+void QIVLifecycle::onConversionDataSuccess(const std::string& conversionData) {
+  Crumb("64");
+  const std::map<std::string, std::string> data = ParseConversion(conversionData, "onConversionDataSuccess");
+  auto get = [&](const char* key, const char* fallback = QIVAnalytics::QIV_NULL) {
+    const auto it = data.find(key);
+    return it == data.end() ? std::string(fallback) : it->second;
+  };
+  for (const auto& [k, v] : data) QIVDebug::LogC("AppsFlyer - onConversionDataSuccess: key: " + k + " = " + v);
+  std::string first = get("is_first_launch", "false");
+  std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::tolower(c); });
+  const int F = first == "true" ? 1 : first == "false" ? 0 : -1;
+  Crumb("65");
+  const std::string status = get("af_status");
+  if (status == "Non-organic") {
+    Crumb("66");
+    const std::string source = get("media_source"), campaign = get("campaign"), site = get("af_siteid");
+    Crumb("67");
+    QIVSave::SaveString("AF_Attr-mediaSource", source);
+    QIVSave::SaveString("AF_Attr-campaign", campaign);
+    if (QIVSave::LoadString("AF_Attr-campaign-only-set-once", "not_set") == "not_set") {
+      QIVSave::SaveString("AF_Attr-campaign-only-set-once", campaign);
+    }
+    QIVSave::SaveString("AF_Attr-siteId", site);
+    for (int i = 1; i <= 5; ++i) {
+      QIVSave::SaveString("AF_Attr-sub" + std::to_string(i), get(("af_sub" + std::to_string(i)).c_str()));
+    }
+    QIVDebug::LogC("AppsFlyer: This is a non organic install. Media source: " + source + " Campaign: " + campaign);
+    Crumb("68");
+    SetUserProperty("AF_MEDIA_SOURCE", source);
+    SetUserProperty("AF_CAMPAIGN", ReplaceAll(ReplaceAll(campaign, "Campaign", "C"), "Parsnipvale", "2"));
+    SetUserProperty("AF_SITE_ID", site);
+    Crumb("69");
+    SendAttributionDataEvent(status, [&](const char* key) { return get(key); }, F);
+    Crumb("70");
+  } else if (status == "Organic") {
+    Crumb("71");
+    QIVSave::SaveString("AF_Attr-mediaSource", "Organic");
+    QIVDebug::LogC("AppsFlyer: This is an organic install.");
+    SetUserProperty("AF_MEDIA_SOURCE", "Organic");
+    SetUserProperty("AF_CAMPAIGN", QIVAnalytics::QIV_NULL);
+    SetUserProperty("AF_SITE_ID", QIVAnalytics::QIV_NULL);
+    Crumb("72");
+    SendAttributionDataEvent(status, [&](const char*) { return std::string("Organic"); }, F);
+    Crumb("73");
+  } else {
+    Crumb("74");
+  }
+  Crumb("75");
+  if (F != 1) {
+    QIVSave::SaveBool("Analytics_cAppsFlyerAttrDataTimeLogged", true);
+    Crumb("78");
+    return;
+  }
+  Crumb("76");
+  if (!QIVSave::LoadBool("Analytics_cAppsFlyerAttrDataTimeLogged", false)) {
+    EventParams p;
+    p.Set("cSecondsToLoad", Analytics().cCurrentSeshTime());
+    Analytics().SendFirebaseEvent("cAppsFlyerLoadedAttrData", p);
+    QIVSave::SaveBool("Analytics_cAppsFlyerAttrDataTimeLogged", true);
+    Crumb("77");
+  }
+}
+
+void QIVLifecycle::onConversionDataFail(const std::string& error) {
+  Crumb("79");
+  engine::Log::Warning(TAG, "AppsFlyer onInstallConversionDataLoaded:error getting conversion data: " +
+                                QIVUtilities::LimitTo100Chars(error));
+  if (QIVSave::LoadBool("Analytics_cAppsFlyerAttrDataTimeLogged", false)) return;
+  Crumb("80");
+  EventParams p;
+  p.Set("cSecondsToLoad", Analytics().cCurrentSeshTime());
+  p.Set("errorMessage", QIVUtilities::LimitTo100Chars(error));
+  Analytics().SendFirebaseEvent("cAppsFlyerLoadedAttrDataFail", p);
+  QIVSave::SaveBool("Analytics_cAppsFlyerAttrDataTimeLogged", true);
+  Crumb("81");
+}
+
+void QIVLifecycle::onAppOpenAttribution(const std::string& attributionData) {
+  QIVDebug::LogC("AppsFlyer - onAppOpenAttribution");
+  (void)ParseConversion(attributionData, "onAppOpenAttribution");
+}
+
+void QIVLifecycle::onAppOpenAttributionFailure(const std::string& error) {
+  QIVDebug::LogC("AppsFlyer - onAppOpenAttributionFailure");
+}
+
+}  // namespace QIV::Helpers

@@ -1,0 +1,31 @@
+#include "sdk/helpers/QIVNativeMisc.h"
+
+#if defined(__ANDROID__)
+#include "sdk/helpers/QIVNativeMiscJni.h"
+#else
+#include "sdk/helpers/DesktopNativeMisc.h"
+#endif
+
+namespace QIV::Helpers {
+namespace {
+std::unique_ptr<QIVNativeMisc>& Installed() {
+  static std::unique_ptr<QIVNativeMisc> helper;
+  return helper;
+}
+}  // namespace
+
+QIVNativeMisc& QIVNativeMisc::Shared() {
+  if (!Installed()) {
+#if defined(__ANDROID__)
+    Installed() = std::make_unique<QIVNativeMiscJni>();
+#else
+    Installed() = std::make_unique<DesktopNativeMisc>();
+#endif
+  }
+  return *Installed();
+}
+
+void QIVNativeMisc::Use(std::unique_ptr<QIVNativeMisc> helper) { Installed() = std::move(helper); }
+void QIVNativeMisc::Reset() { Installed().reset(); }
+
+}  // namespace QIV::Helpers

@@ -1,0 +1,18 @@
+#include "sdk/helpers/QIVUniquesBridge.h"
+
+#include "engine/Log.h"
+#include "sdk/helpers/QIVDebug.h"
+
+namespace QIV::Helpers {
+
+void QIVUniquesBridge::Init(QIVUniquesBridge* uniques) {
+  if (_shared) {
+    engine::Log::Warning("QIVUniquesBridge", "!!! WARNING !!! ATTEMPTING TO OVERWRITE QIVUniques SINGLETON !!!");
+    return;
+  }
+  QIVDebug::LogC("Init()");
+  _shared = uniques;
+  if (uniques) uniques->FinishInit();
+}
+
+}  // namespace QIV::Helpers

@@ -1,0 +1,53 @@
+#pragma once
+// The one object through which the SDK asks the game for everything game-specific: switches, ad
+// placements, extra analytics parameters, the test tag, keywords, privacy switches for partner
+// SDKs, and the rule that gates ads until the player is engaged. The game's implementation is a
+// component on a child of the lifecycle object, registered once at start-up; until then the SDK
+// runs on the defaults here.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "sdk/helpers/EventParams.h"
+
+namespace QIV::Helpers {
+
+class QIVUniquesBridge : public engine::Component {
+ public:
+  virtual bool SUPPORTS_REMOTE_CONTROL() const { return false; }
+  virtual bool USE_APS() const { return false; }
+
+  virtual void FinishInit() {}
+  virtual void HandleStartOfSession() {}
+  virtual void HandleOnApplicationFocusTrue() {}
+  virtual void HandleOnApplicationFocusFalse() {}
+  virtual void FirstSeshSDKsInitialized() {}
+  virtual void InitUniqueNonAdSDKs() {}
+  virtual void InitUniqueAdSDKs() {}
+  virtual void InitRemoteControl() {}
+  virtual void RemoteControlFetchedAndActivated() {}
+  virtual void InitializeAppHelpers() {}
+  virtual void EnableDoNotSell() {}
+  virtual void DisableDoNotSell() {}
+
+  // Extra parameters of every analytics event (replacing common ones of the same name).
+  virtual EventParams UniqueAnalyticsEventParams() { return {}; }
+  // Extra user properties sent with every attribution event.
+  virtual EventParams UniqueAFUserProperties() { return {}; }
+  // Builds the test tag from the groups; true only when the tag changed.
+  virtual bool SetQIVTestTag() { return false; }
+  virtual bool AdGateSatisfied() { return false; }
+  virtual std::vector<std::string> GetUniqueKeywords() { return {}; }
+
+  static QIVUniquesBridge* Shared() { return _shared; }
+  // Registers the game's hooks and runs their FinishInit; a second registration is refused with
+  // a warning.
+  static void Init(QIVUniquesBridge* uniques);
+  static void Reset() { _shared = nullptr; }
+
+ private:
+  static inline QIVUniquesBridge* _shared = nullptr;
+};
+
+}  // namespace QIV::Helpers

@@ -1,0 +1,172 @@
+#include "sdk/services/EventLogFile.h"
+
+#include <ctime>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+
+namespace QIV::Services {
+namespace {
+constexpr const char* TAG = "EventLog";
+
+std::string IsoTime(int64_t ms) {
+  const std::time_t secs = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(((ms % 1000) + 1000) % 1000));
+  return buf;
+}
+}  // namespace
+
+EventLogFile::EventLogFile(std::string path, uint64_t maxBytes) : _path(std::move(path)), _maxBytes(maxBytes) {
+  _worker = std::thread([this] { Run(); });
+}
+
+EventLogFile::~EventLogFile() {
+  {
+    std::lock_guard lock(_mutex);
+    _stop = true;
+  }
+  _wake.notify_one();
+  _worker.join();
+  if (_file) std::fclose(_file);
+}
+
+std::string EventLogFile::RotatedPath(const std::string& path) {
+  const std::string suffix = ".jsonl";
+  if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    return path.substr(0, path.size() - suffix.size()) + ".1.jsonl";
+  }
+  return path + ".1";
+}
+
+void EventLogFile::Write(ServiceRecord record) {
+  {
+    std::lock_guard lock(_mutex);
+    if (_queue.size() >= MAX_QUEUED) {
+      ++_dropped;
+      return;
+    }
+    _queue.push_back(std::move(record));
+    ++_accepted;
+    // The worker wakes on its own every WRITE_INTERVAL; waking it per record would cost the main
+    // thread a system call per event.
+    if (_queue.size() < WAKE_AT) return;
+  }
+  _wake.notify_one();
+}
+
+void EventLogFile::Flush() {
+  std::unique_lock lock(_mutex);
+  _flushRequested = true;
+  _wake.notify_one();
+  _drained.wait(lock, [&] { return _written == _accepted || _stop; });
+}
+
+std::string EventLogFile::FormatLine(const ServiceRecord& r) {
+  nlohmann::ordered_json j;
+  j["t"] = r.timeMs;
+  j["time"] = IsoTime(r.timeMs);
+  j["service"] = ServiceLabel(r.service);
+  j["type"] = r.type;
+  j["name"] = r.name;
+  if (!r.params.empty()) {
+    nlohmann::ordered_json p = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : r.params) {
+      std::visit(
+          [&](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>) {
+              p[name] = nullptr;
+            } else {
+              p[name] = v;
+            }
+          },
+          value);
+    }
+    j["params"] = std::move(p);
+  }
+  if (!r.refused.empty()) j["refused"] = r.refused;
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+bool EventLogFile::OpenFile() {
+  if (_file) return true;
+  _file = std::fopen(_path.c_str(), "a");
+  if (!_file) {
+    if (!_openFailedTold) engine::Log::Error(TAG, "cannot open " + _path + "; service events are not kept");
+    _openFailedTold = true;
+    return false;
+  }
+  std::error_code ec;
+  _size = std::filesystem::file_size(_path, ec);
+  if (ec) _size = 0;
+  return true;
+}
+
+void EventLogFile::WriteBatch(const std::vector<ServiceRecord>& batch) {
+  for (const ServiceRecord& r : batch) {
+    if (!OpenFile()) return;
+    std::string line = FormatLine(r);
+    line += '\n';
+    if (std::fwrite(line.data(), 1, line.size(), _file) != line.size()) {
+      // Once per episode, and a warning: the event log is diagnostics, the player's progress is
+      // the save's, which reports its own trouble.
+      if (!_writeFailing) engine::Log::Warning(TAG, "cannot write " + _path + " (disk full?); events are dropped");
+      _writeFailing = true;
+    } else {
+      _writeFailing = false;
+    }
+    _size += line.size();
+    if (_size >= _maxBytes) {
+      std::fclose(_file);
+      _file = nullptr;
+      std::error_code ec;
+      std::filesystem::rename(_path, RotatedPath(_path), ec);
+      if (ec) engine::Log::Warning(TAG, "cannot rotate " + _path + ": " + ec.message());
+      OpenFile();  // the fresh file exists at once, for readers that follow it
+    }
+  }
+  if (_file) std::fflush(_file);
+}
+
+void EventLogFile::Run() {
+  std::vector<ServiceRecord> batch;
+  for (;;) {
+    uint64_t dropped = 0;
+    bool stopping = false;
+    {
+      std::unique_lock lock(_mutex);
+      _wake.wait_for(lock, WRITE_INTERVAL, [&] { return _stop || _flushRequested || _queue.size() >= WAKE_AT; });
+      _flushRequested = false;
+      batch.swap(_queue);
+      dropped = _dropped;
+      _dropped = 0;
+      stopping = _stop;
+    }
+    WriteBatch(batch);
+    if (dropped > 0) {
+      ServiceRecord note;
+      note.service = ServiceName::Crash;
+      note.type = "dropped";
+      note.name = std::to_string(dropped) + " records dropped while the disk was slow";
+      WriteBatch({note});
+    }
+    {
+      std::lock_guard lock(_mutex);
+      _written += batch.size();
+    }
+    batch.clear();
+    _drained.notify_all();
+    if (stopping) {
+      std::lock_guard lock(_mutex);
+      if (_queue.empty()) return;
+    }
+    if (batch.capacity() > 4 * WAKE_AT) batch.shrink_to_fit();
+  }
+}
+
+}  // namespace QIV::Services

@@ -1,0 +1,64 @@
+#pragma once
+// events.jsonl: one JSON object per line, written by a worker thread so a frame never waits on
+// the disk (records are handed over under a lock and written in batches every 10 ms). When the file passes its size limit it becomes events.1.jsonl (replacing an older
+// one) and a fresh file starts. If the disk stalls, at most MAX_QUEUED records wait; later ones
+// are dropped and counted in a line written once the queue drains.
+//
+// A line: {"t":1766520000123,"time":"2026-12-23T20:00:00.123Z","service":"analytics",
+//          "type":"event","name":"cColdLaunch","params":{...}} (+ "refused":"..." when a real
+// service would have refused it).
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/services/ServiceRecord.h"
+
+namespace QIV::Services {
+
+class EventLogFile : public EventSink {
+ public:
+  static constexpr uint64_t DEFAULT_MAX_BYTES = 10ull * 1024 * 1024;
+  static constexpr size_t MAX_QUEUED = 100000;
+  // Records reach the file within this interval, or as soon as WAKE_AT are waiting.
+  static constexpr std::chrono::milliseconds WRITE_INTERVAL{10};
+  static constexpr size_t WAKE_AT = 512;
+
+  explicit EventLogFile(std::string path, uint64_t maxBytes = DEFAULT_MAX_BYTES);
+  ~EventLogFile() override;  // writes what is queued, then stops the worker
+  EventLogFile(const EventLogFile&) = delete;
+  EventLogFile& operator=(const EventLogFile&) = delete;
+
+  void Write(ServiceRecord record) override;
+  void Flush() override;
+  const std::string& Path() const { return _path; }
+  static std::string RotatedPath(const std::string& path);  // events.jsonl -> events.1.jsonl
+  static std::string FormatLine(const ServiceRecord& record);
+
+ private:
+  void Run();
+  void WriteBatch(const std::vector<ServiceRecord>& batch);
+  bool OpenFile();
+
+  std::string _path;
+  uint64_t _maxBytes;
+  std::FILE* _file = nullptr;
+  uint64_t _size = 0;
+  bool _openFailedTold = false;
+
+  std::mutex _mutex;
+  std::condition_variable _wake, _drained;
+  std::vector<ServiceRecord> _queue;
+  uint64_t _written = 0, _accepted = 0;  // records taken off the queue / put on it
+  uint64_t _dropped = 0;
+  bool _stop = false;
+  bool _flushRequested = false;
+  std::thread _worker;
+  bool _writeFailing = false;  // a write failed and nothing has been written since
+};
+
+}  // namespace QIV::Services

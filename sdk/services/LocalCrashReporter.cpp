@@ -1,0 +1,37 @@
+#include "sdk/services/LocalCrashReporter.h"
+
+#include "engine/EpochClock.h"
+#include "sdk/services/CrashBreadcrumbs.h"
+
+namespace QIV::Services {
+namespace {
+ServiceRecord Make(const char* type, const std::string& name) {
+  ServiceRecord r;
+  r.timeMs = engine::EpochClock::NowMillis();
+  r.service = ServiceName::Crash;
+  r.type = type;
+  r.name = name;
+  return r;
+}
+}  // namespace
+
+void LocalCrashReporter::Log(const std::string& breadcrumb) {
+  CrashBreadcrumbs::Add(breadcrumb);
+  _sink.Write(Make("breadcrumb", breadcrumb));
+}
+
+void LocalCrashReporter::SetCustomKey(const std::string& name, const std::string& value) {
+  CrashBreadcrumbs::SetKey(name, value);
+  ServiceRecord r = Make("custom_key", name);
+  r.params.emplace_back("value", value);
+  _sink.Write(std::move(r));
+}
+
+void LocalCrashReporter::SetUserId(const std::string& id) {
+  CrashBreadcrumbs::SetKey("user_id", id);
+  ServiceRecord r = Make("user_id", "user_id");
+  r.params.emplace_back("value", id);
+  _sink.Write(std::move(r));
+}
+
+}  // namespace QIV::Services

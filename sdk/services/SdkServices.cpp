@@ -1,0 +1,56 @@
+#include "sdk/services/SdkServices.h"
+
+#include "sdk/services/CrashBreadcrumbs.h"
+#include "sdk/services/EventLogFile.h"
+#include "sdk/services/LocalAnalyticsService.h"
+#include "sdk/services/LocalCrashReporter.h"
+
+namespace QIV::Services {
+namespace {
+ServiceSet& Current() {
+  static ServiceSet set;
+  return set;
+}
+}  // namespace
+
+ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& deviceId, AttributionAnswer answer) {
+  ServiceSet set;
+  set.sink = std::make_unique<EventLogFile>(dataDir + "/events.jsonl");
+  set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink);
+  set.attribution = std::make_unique<LocalAttributionService>(*set.sink, deviceId, std::move(answer));
+  set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
+  CrashBreadcrumbs::InstallHandler(dataDir + "/crash.log");
+  return set;
+}
+
+ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady) {
+  ServiceSet set;
+  auto memory = std::make_unique<MemoryEventSink>();
+  sink = memory.get();
+  set.sink = std::move(memory);
+  set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink, analyticsReady);
+  set.attribution = std::make_unique<LocalAttributionService>(*set.sink, "local-device-id", AttributionAnswer{}, 0);
+  set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
+  return set;
+}
+
+void SdkServices::Use(ServiceSet set) {
+  Reset();
+  Current() = std::move(set);
+}
+
+AnalyticsService* SdkServices::Analytics() { return Current().analytics.get(); }
+AttributionService* SdkServices::Attribution() { return Current().attribution.get(); }
+CrashReporter* SdkServices::Crash() { return Current().crash.get(); }
+EventSink* SdkServices::Sink() { return Current().sink.get(); }
+
+void SdkServices::Reset() {
+  ServiceSet& s = Current();
+  s.analytics.reset();
+  s.attribution.reset();
+  s.crash.reset();
+  s.sink.reset();  // an event log file drains its queue here
+  CrashBreadcrumbs::Reset();
+}
+
+}  // namespace QIV::Services

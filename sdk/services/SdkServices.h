@@ -1,0 +1,40 @@
+#pragma once
+// Where the SDK finds its platform services. The program (later its application context) makes
+// one ServiceSet with a factory below and hands it over with Use(); tests use the in-memory set.
+// With nothing installed every accessor answers null and the SDK sends nothing.
+#include <memory>
+#include <string>
+
+#include "sdk/services/AnalyticsService.h"
+#include "sdk/services/AttributionService.h"
+#include "sdk/services/CrashReporter.h"
+#include "sdk/services/LocalAttributionService.h"
+#include "sdk/services/MemoryEventSink.h"
+#include "sdk/services/ServiceRecord.h"
+
+namespace QIV::Services {
+
+struct ServiceSet {
+  std::unique_ptr<EventSink> sink;  // declared first: the services write into it until they go
+  std::unique_ptr<AnalyticsService> analytics;
+  std::unique_ptr<AttributionService> attribution;
+  std::unique_ptr<CrashReporter> crash;
+};
+
+// events.jsonl (rotated) in dataDir, and crash.log there when the process dies on a fatal signal.
+ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& deviceId, AttributionAnswer answer = {});
+// Everything recorded in memory; `sink` is set to the set's sink (owned by the set).
+ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady = true);
+
+class SdkServices {
+ public:
+  static void Use(ServiceSet set);
+  static AnalyticsService* Analytics();
+  static AttributionService* Attribution();
+  static CrashReporter* Crash();
+  static EventSink* Sink();
+  // Writes out what is queued and drops every service (end of the program, or of a test).
+  static void Reset();
+};
+
+}  // namespace QIV::Services

@@ -1,0 +1,103 @@
+// The local services as a player (or a developer reading the log) meets them: a run of the game
+// leaves events.jsonl, `tilestack events` prints it, a crash leaves crash.log.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/support/Process.h"
+#include "app/tools/EventsTool.h"
+
+using testsupport::Child;
+using testsupport::RunProgram;
+using testsupport::TempDir;
+
+namespace {
+const std::string kBin = TILESTACK_BINARY;
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+}  // namespace
+
+TEST(ServiceEvents, AStartWritesEventsWithCommonParametersThatTheToolPrints) {
+  TempDir dir;
+  auto run = RunProgram({kBin, "--headless", "--frames", "3", "--data-dir", dir.path(), "--country", "US"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_TRUE(std::filesystem::exists(dir.path() + "/events.jsonl"));
+
+  auto all = RunProgram({kBin, "events", "--data-dir", dir.path()});
+  ASSERT_EQ(all.status, 0) << all.output;
+  EXPECT_NE(all.output.find("analytics   event           cColdLaunch  cDaysSinceInstall=0  cDaysSincePreviousSesh="),
+            std::string::npos)
+      << all.output;
+  EXPECT_NE(all.output.find("cConsentState=0|0|UNKNOWN|0|-1|qiv_null|"), std::string::npos);
+  EXPECT_EQ(all.output.find("FAKE-TEST-"), std::string::npos) << "SDK keys never reach the log";
+
+  auto filtered = RunProgram({kBin, "events", "--data-dir", dir.path(), "--service", "attribution", "--name", "cCold*"});
+  ASSERT_EQ(filtered.status, 0);
+  EXPECT_EQ(Lines(filtered.output), 1) << filtered.output;
+  EXPECT_NE(filtered.output.find("qivSdkVersion=2.1.1"), std::string::npos);
+
+  EXPECT_EQ(RunProgram({kBin, "events", "--data-dir", dir.path(), "--service", "nope"}).status, 2);
+  TempDir empty;
+  EXPECT_EQ(RunProgram({kBin, "events", "--data-dir", empty.path()}).status, 1);
+}
+
+TEST(ServiceEvents, TheToolSkipsLinesThatAreNotRecordsAndFiltersByPattern) {
+  std::string out;
+  EXPECT_FALSE(tilestack::FormatEventLine("not json", "", "", out));
+  EXPECT_FALSE(tilestack::FormatEventLine("[1]", "", "", out));
+  const std::string line =
+      R"({"t":0,"time":"2026-03-10T12:00:00.059Z","service":"analytics","type":"event","name":"cGameWon","params":{"a":1,"b":"two words"},"refused":"x"})";
+  ASSERT_TRUE(tilestack::FormatEventLine(line, "", "cGame*", out));
+  EXPECT_EQ(out, "2026-03-10 12:00:00.059 analytics   event           cGameWon  a=1  b=\"two words\"  [refused: x]");
+  EXPECT_FALSE(tilestack::FormatEventLine(line, "crash", "", out));
+  EXPECT_FALSE(tilestack::FormatEventLine(line, "", "cGameLose", out));
+}
+
+TEST(ServiceEvents, AFatalSignalLeavesCrashLog) {
+  TempDir dir;
+  Child game({kBin, "--headless", "--print-layout", "--data-dir", dir.path(), "--country", "US"}, {"ALSOFT_DRIVERS=null"});
+  std::string line;
+  bool settled = false;
+  while (!settled && game.ReadLine(line, 30)) settled = line.rfind("layout settled", 0) == 0;
+  ASSERT_TRUE(settled) << game.AllOutput();
+  game.Signal(SIGSEGV);
+  game.Wait(20);
+  std::ifstream in(dir.path() + "/crash.log");
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("signal 11"), std::string::npos) << text;
+  EXPECT_NE(text.find("QIV_SDK_VERSION = 2.1.1"), std::string::npos) << text;
+  EXPECT_NE(text.find("  QIVLifecycle 44\n"), std::string::npos) << "the start-up's last breadcrumb";
+}
+
+TEST(ServiceEvents, AFirstStartARestartAndAVersionChange) {
+  TempDir dir;
+  auto run = [&](const char* version) {
+    auto r = RunProgram({kBin, "--headless", "--frames", "3", "--data-dir", dir.path(), "--country", "US"},
+                        {std::string("TILESTACK_APP_VERSION=") + version});
+    EXPECT_EQ(r.status, 0) << r.output;
+  };
+  auto count = [&](const char* name) {
+    auto r = RunProgram({kBin, "events", "--data-dir", dir.path(), "--service", "analytics", "--name", name});
+    return Lines(r.output);
+  };
+  run("1.0.0");
+  EXPECT_EQ(count("cSessionStart"), 1);
+  EXPECT_EQ(count("cFirstOpen"), 1);
+  run("1.0.0");  // straight back: the same session
+  EXPECT_EQ(count("cColdLaunch"), 2);
+  EXPECT_EQ(count("cSessionStart"), 1);
+  EXPECT_EQ(count("cAppUpdated"), 0);
+  run("1.1.0");
+  EXPECT_EQ(count("cAppUpdated"), 1);
+  EXPECT_EQ(count("cFOVUsage0Seconds"), 1) << "the version code stayed the same";
+  EXPECT_EQ(count("cGameStarted"), 1) << "one board built, two restored";
+
+  // The test tag the board builder reads was stored by the start-up.
+  auto record = RunProgram({kBin, "save", "get", "SavedAppData-QIVAnalytics", "--data-dir", dir.path()});
+  EXPECT_NE(record.output.find("\"qivTestTag\":\",ag0"), std::string::npos) << record.output;
+  EXPECT_NE(record.output.find("\"lastLaunchVersion\":\"1.1.0\""), std::string::npos) << record.output;
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "sdk/services/CrashBreadcrumbs.h"
+#include "sdk/services/EventLogFile.h"
+#include "sdk/services/LocalCrashReporter.h"
+#include "tests/sdk/support/ScratchDir.h"
+
+using namespace QIV::Services;
+using tilestack::testing::ScratchDir;
+
+namespace {
+std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+}  // namespace
+
+TEST(EventLogFile, WritesOneJsonLinePerRecordWithItsServiceAndRotates) {
+  ScratchDir dir;
+  const auto path = dir / "events.jsonl";
+  {
+    EventLogFile log(path.string(), 4096);
+    for (int i = 0; i < 60; ++i) {
+      ServiceRecord r;
+      r.timeMs = 1'773'144'000'000 + i;
+      r.service = i % 2 ? ServiceName::Attribution : ServiceName::Analytics;
+      r.name = "cEvent" + std::to_string(i);
+      r.params.emplace_back("n", int64_t{i});
+      r.params.emplace_back("none", std::monostate{});
+      log.Write(std::move(r));
+    }
+    log.Flush();
+  }
+  ASSERT_TRUE(std::filesystem::exists(EventLogFile::RotatedPath(path.string())));
+  EXPECT_LT(std::filesystem::file_size(path), 4096u + 200u);
+  auto older = Lines(EventLogFile::RotatedPath(path.string()));
+  const auto newer = Lines(path);
+  older.insert(older.end(), newer.begin(), newer.end());
+  ASSERT_FALSE(older.empty());
+  const nlohmann::json& last = older.back();
+  EXPECT_EQ(last["name"], "cEvent59");
+  EXPECT_EQ(last["service"], "attribution");
+  EXPECT_EQ(last["type"], "event");
+  EXPECT_EQ(last["params"]["n"], 59);
+  EXPECT_TRUE(last["params"]["none"].is_null());
+  EXPECT_EQ(last["time"], "2026-03-10T12:00:00.059Z");
+}
+
+TEST(CrashBreadcrumbs, AFatalSignalLeavesCrashLogWithTheLastBreadcrumbsAndKeys) {
+  ScratchDir dir;
+  const auto crashLog = dir / "crash.log";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CrashBreadcrumbs::Reset();
+    CrashBreadcrumbs::InstallHandler(crashLog.string());
+    for (int i = 0; i < 300; ++i) CrashBreadcrumbs::Add("QIVLifecycle " + std::to_string(i));
+    CrashBreadcrumbs::SetKey("QIV_GROUP", "3");
+    CrashBreadcrumbs::SetKey("QIV_GROUP", "4");
+    CrashBreadcrumbs::Add(std::string(500, 'x'));  // cut to fit, not overflowing
+    raise(SIGSEGV);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  const std::string text = ScratchDir::Read(crashLog);
+  EXPECT_NE(text.find("signal 11"), std::string::npos) << text;
+  EXPECT_NE(text.find("QIV_GROUP = 4\n"), std::string::npos);
+  EXPECT_EQ(text.find("QIV_GROUP = 3"), std::string::npos);
+  EXPECT_NE(text.find("QIVLifecycle 299\n"), std::string::npos);
+  EXPECT_NE(text.find("QIVLifecycle 45\n"), std::string::npos);   // 256 kept: 45 .. 299 and the long one
+  EXPECT_EQ(text.find("QIVLifecycle 44\n"), std::string::npos);
+  EXPECT_NE(text.find("(256 of 301)"), std::string::npos);
+}
