@@ -34,6 +34,15 @@ class Platform {
   virtual bool Screenshot(const std::string& path) = 0;
   virtual void ToggleFullscreen() {}
   virtual bool IsHeadless() const = 0;
+  // Frames on demand: the runner presents only what changed and, while nothing is due, waits in
+  // WaitEvents instead of stepping. Backends with a fixed step (headless) step every frame.
+  virtual bool FramesOnDemand() const { return false; }
+  // Blocks until an OS event is pending or timeoutSeconds have passed (infinity: no limit);
+  // returns the seconds it waited, on the clock FrameDelta reads.
+  virtual double WaitEvents(double timeoutSeconds) { return 0; }
+  // True once after the OS asked for the picture again (exposed, resized, focus changed), so the
+  // next frame is presented even when it draws what the last one did.
+  virtual bool TakeRedrawRequest() { return false; }
   virtual void Shutdown() {}
 };
 

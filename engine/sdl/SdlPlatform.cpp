@@ -11,6 +11,7 @@
 
 namespace engine {
 
+SdlPlatform::SdlPlatform() = default;
 SdlPlatform::~SdlPlatform() { Shutdown(); }
 
 bool SdlPlatform::Init(const PlatformConfig& config, Scene& scene) {
@@ -86,12 +87,25 @@ bool SdlPlatform::PumpEvents(Scene& scene) {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: UpdateScreen(scene); break;
+          case SDL_WINDOWEVENT_RESIZED:
+            UpdateScreen(scene);
+            _redraw = true;
+            break;
           case SDL_WINDOWEVENT_MINIMIZED: _minimized = true; break;
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN: _minimized = false; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: scene.SetFocus(true); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: scene.SetFocus(false); break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+            _minimized = false;
+            _redraw = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            scene.SetFocus(true);
+            _redraw = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            scene.SetFocus(false);
+            _redraw = true;
+            break;
           default: break;
         }
         break;
@@ -134,6 +148,22 @@ double SdlPlatform::FrameDelta() {
   return elapsed;
 }
 
+double SdlPlatform::WaitEvents(double timeoutSeconds) {
+  const uint64_t start = SDL_GetPerformanceCounter();
+  if (std::isinf(timeoutSeconds)) {
+    SDL_WaitEvent(nullptr);  // peeks: the event stays queued for PumpEvents
+  } else if (timeoutSeconds > 0) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(std::ceil(timeoutSeconds * 1000.0), 86400000.0)));
+  }
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool SdlPlatform::TakeRedrawRequest() {
+  const bool r = _redraw;
+  _redraw = false;
+  return r;
+}
+
 SDL_Texture* SdlPlatform::TextureFor(TextureId id) {
   const TextureEntry* entry = Textures::Get(id);
   if (!entry || entry->image.Empty()) return nullptr;
@@ -166,38 +196,55 @@ void SdlPlatform::Draw(const DrawList& list, const Camera& camera) {
   SDL_SetRenderDrawColor(_renderer, static_cast<uint8_t>(Clamp01(bg.r) * 255), static_cast<uint8_t>(Clamp01(bg.g) * 255),
                          static_cast<uint8_t>(Clamp01(bg.b) * 255), 255);
   SDL_RenderClear(_renderer);
-  static std::vector<SDL_Vertex> verts;  // reused: no allocation per frame once warm
-  verts.reserve(list.indices.size());
+  ConvertVertices(list, camera);
+  DrawItems(list, 0, list.items.size());
+}
+
+void SdlPlatform::ConvertVertices(const DrawList& list, const Camera& camera) {
+  _verts.resize(list.vertices.size());  // reused: no allocation per frame once warm
   const float h = static_cast<float>(_pixelH);
   // Camera maths inline: this loop sees every vertex of the frame.
   const Rect px = camera.PixelRect();
   const float halfW = camera.HalfWidth(), halfH = camera.orthographicSize;
   const float kx = halfW > 0 ? px.width / (2 * halfW) : 1, ky = halfH > 0 ? px.height / (2 * halfH) : 1;
   const float ox = px.x + px.width / 2 - camera.position.x * kx, oy = px.y + px.height / 2 - camera.position.y * ky;
-  size_t i = 0;
-  while (i < list.items.size()) {
-    const TextureId tex = list.items[i].texture;
-    verts.clear();
-    size_t j = i;
-    for (; j < list.items.size() && list.items[j].texture == tex; ++j) {
-      const DrawItem& item = list.items[j];
-      for (uint32_t k = 0; k < item.indexCount; ++k) {
-        const Vertex& v = list.vertices[list.indices[item.firstIndex + k]];
-        SDL_Vertex sv;
-        sv.position.x = v.position.x * kx + ox;
-        sv.position.y = h - (v.position.y * ky + oy);
-        sv.color.r = static_cast<uint8_t>(Clamp01(v.color.r) * 255.0f + 0.5f);
-        sv.color.g = static_cast<uint8_t>(Clamp01(v.color.g) * 255.0f + 0.5f);
-        sv.color.b = static_cast<uint8_t>(Clamp01(v.color.b) * 255.0f + 0.5f);
-        sv.color.a = static_cast<uint8_t>(Clamp01(v.color.a) * 255.0f + 0.5f);
-        sv.tex_coord.x = v.uv.x;
-        sv.tex_coord.y = v.uv.y;
-        verts.push_back(sv);
-      }
+  for (size_t k = 0; k < list.vertices.size(); ++k) {
+    const Vertex& v = list.vertices[k];
+    SDL_Vertex& sv = _verts[k];
+    sv.position.x = v.position.x * kx + ox;
+    sv.position.y = h - (v.position.y * ky + oy);
+    sv.color.r = static_cast<uint8_t>(Clamp01(v.color.r) * 255.0f + 0.5f);
+    sv.color.g = static_cast<uint8_t>(Clamp01(v.color.g) * 255.0f + 0.5f);
+    sv.color.b = static_cast<uint8_t>(Clamp01(v.color.b) * 255.0f + 0.5f);
+    sv.color.a = static_cast<uint8_t>(Clamp01(v.color.a) * 255.0f + 0.5f);
+    sv.tex_coord.x = v.uv.x;
+    sv.tex_coord.y = v.uv.y;
+  }
+}
+
+// Indexed, so a quad stays four shared corners: SDL's software renderer then recognises it as a
+// rectangle and copies it as one blit instead of rasterising two triangles.
+void SdlPlatform::DrawItems(const DrawList& list, size_t first, size_t last, const uint8_t* skip) {
+  size_t i = first;
+  while (i < last) {
+    if (skip && skip[i]) {
+      ++i;
+      continue;
     }
-    if (!verts.empty()) {
+    const TextureId tex = list.items[i].texture;
+    _indices.clear();
+    size_t j = i;
+    for (; j < last && list.items[j].texture == tex; ++j) {
+      if (skip && skip[j]) continue;
+      const DrawItem& item = list.items[j];
+      for (uint32_t k = 0; k < item.indexCount; ++k) _indices.push_back(static_cast<int>(list.indices[item.firstIndex + k]));
+    }
+    if (!_indices.empty()) {
       SDL_Texture* t = tex ? TextureFor(tex) : nullptr;
-      if (!tex || t) SDL_RenderGeometry(_renderer, t, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
+      if (!tex || t) {
+        SDL_RenderGeometry(_renderer, t, _verts.data(), static_cast<int>(_verts.size()), _indices.data(),
+                           static_cast<int>(_indices.size()));
+      }
     }
     i = j;
   }

@@ -11,12 +11,13 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
 class SdlPlatform : public Platform {
  public:
-  SdlPlatform() = default;
+  SdlPlatform();
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -28,6 +29,9 @@ class SdlPlatform : public Platform {
   bool Screenshot(const std::string& path) override;
   void ToggleFullscreen() override;
   bool IsHeadless() const override { return false; }
+  bool FramesOnDemand() const override { return true; }
+  double WaitEvents(double timeoutSeconds) override;
+  bool TakeRedrawRequest() override;
   void Shutdown() override;
   const char* RendererName() const { return _rendererName.c_str(); }
   // Draws into the back buffer without presenting (benchmarks time submission apart from the
@@ -38,6 +42,9 @@ class SdlPlatform : public Platform {
  private:
   void UpdateScreen(Scene& scene);
   void Draw(const DrawList& sorted, const Camera& camera);
+  void ConvertVertices(const DrawList& list, const Camera& camera);
+  // Items [first, last) of a converted list, in order; items flagged in skip are left out.
+  void DrawItems(const DrawList& list, size_t first, size_t last, const uint8_t* skip = nullptr);
   SDL_Texture* TextureFor(TextureId id);
   Vec2 ToScreen(int x, int y) const;
 
@@ -54,7 +61,10 @@ class SdlPlatform : public Platform {
   int _targetFps = 60;
   bool _fullscreen = false;
   bool _minimized = false;
+  bool _redraw = true;
   std::string _rendererName;
+  std::vector<SDL_Vertex> _verts;
+  std::vector<int> _indices;
   DrawList _last;
   Camera _lastCamera;
 };
