@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "app/Options.h"
 #include "app/Startup.h"
@@ -42,6 +43,7 @@ namespace tilestack {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr const char* kRendererSetting = "renderer";
 
 long ResidentKilobytes() {
   std::ifstream in("/proc/self/statm");
@@ -104,6 +106,23 @@ void PrintLayout(const engine::Scene& scene, const game::BoardBuilder& builder, 
   std::fflush(stdout);
 }
 
+// The flag, else the stored setting; a stored value the game does not know is told once and
+// treated as auto.
+engine::RendererKind RendererSetting(const Options& o) {
+  engine::RendererKind kind = engine::RendererKind::Auto;
+  if (!o.renderer.empty()) {
+    engine::RendererChoice::Parse(o.renderer, kind);  // checked with the flags
+    return kind;
+  }
+  const auto store = engine::StoredSettings::Shared();
+  const std::optional<std::string> stored = store ? store->GetString(kRendererSetting) : std::nullopt;
+  if (stored && !engine::RendererChoice::Parse(*stored, kind)) {
+    engine::Log::Warning("App", std::string("stored setting \"") + kRendererSetting + "\" is \"" + *stored +
+                                    "\", not auto, opengl or software; using auto");
+  }
+  return kind;
+}
+
 void StartAudio(bool headless) {
   if (!headless) {
     auto al = std::make_unique<engine::OpenAlAudioBackend>();
@@ -134,6 +153,8 @@ int RunGame(const Options& o, Clock::time_point started) {
   config.insetBottom = o.insetBottom;
   config.insetLeft = o.insetLeft;
   config.insetRight = o.insetRight;
+  config.renderer = RendererSetting(o);
+  config.layerCache = o.layerCache;
 
   std::unique_ptr<engine::Platform> platform;
   if (o.headless) {
@@ -173,6 +194,7 @@ int RunGame(const Options& o, Clock::time_point started) {
   engine::Log::Debug("App", "scene built" + ResidentNote());
 
   engine::Runner runner(*platform, scene);
+  runner.SetWaitWhenIdle(o.frames == 0);  // a counted run must reach its count
   bool first = true;
   uint64_t texturesAtStart = 0;
   size_t printedTiles = SIZE_MAX;

@@ -22,6 +22,8 @@ struct Options {
   std::string device;  // as given
   int64_t frames = 0;  // 0 = run until quit
   std::string screenshot;
+  bool layerCache = true;  // --no-layer-cache: draw every item every frame
+  std::string renderer;  // "auto", "opengl", "software"; empty: the stored setting, else auto
   bool printLayout = false;  // print uncovered tiles' window positions whenever the board changes
   engine::LogLevel logLevel = engine::LogLevel::Info;
   std::string command;  // "", "shape", "save", "catalogue", "autoplay"

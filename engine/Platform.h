@@ -6,6 +6,7 @@
 #include "engine/Camera.h"
 #include "engine/DrawList.h"
 #include "engine/Math.h"
+#include "engine/RendererChoice.h"
 
 namespace engine {
 
@@ -19,6 +20,9 @@ struct PlatformConfig {
   // Simulated notch / home-indicator insets in window points (--device).
   float insetTop = 0, insetBottom = 0, insetLeft = 0, insetRight = 0;
   bool vsync = true;
+  RendererKind renderer = RendererKind::Auto;
+  // Settled items are drawn once into a cached layer (off: every item every frame, to compare).
+  bool layerCache = true;
 };
 
 class Platform {

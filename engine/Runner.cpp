@@ -45,7 +45,7 @@ bool Runner::Step() {
   if (_quit) return false;
   const bool onDemand = _platform.FramesOnDemand();
   double idle = 0;
-  if (onDemand && _idle) {
+  if (onDemand && _idle && _waitWhenIdle) {
     const double due = _scene.SecondsUntilDue();
     if (due > 0) {
       idle = _platform.WaitEvents(std::isinf(due) ? due : due + kWakeSlack);

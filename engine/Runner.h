@@ -28,6 +28,9 @@ class Runner {
   // Frames until quit or maxFrames (0 = no limit). afterFrame runs after each frame.
   int64_t Run(int64_t maxFrames = 0, const std::function<void()>& afterFrame = {});
   void RequestQuit() { _quit = true; }
+  // Off: never sleeps, so a run of a fixed number of frames ends (frames are still presented only
+  // when they change).
+  void SetWaitWhenIdle(bool wait) { _waitWhenIdle = wait; }
   const DrawList& LastDrawList() const { return _list; }
   int64_t FramesRun() const { return _frames; }
   int64_t FramesPresented() const { return _presented; }
@@ -47,6 +50,7 @@ class Runner {
   int64_t _presented = 0;
   int64_t _waits = 0;
   bool _idle = false;
+  bool _waitWhenIdle = true;
   bool _quit = false;
 };
 

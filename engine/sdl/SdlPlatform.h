@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/LayerCache.h"
 #include "engine/Platform.h"
 
 struct SDL_Window;
@@ -34,6 +35,8 @@ class SdlPlatform : public Platform {
   bool TakeRedrawRequest() override;
   void Shutdown() override;
   const char* RendererName() const { return _rendererName.c_str(); }
+  bool IsSoftware() const { return _software; }
+  const LayerCache& Layer() const { return _cache; }
   // Draws into the back buffer without presenting (benchmarks time submission apart from the
   // software rasteriser's flush); Present() does both.
   void Submit(const DrawList& sorted, const Camera& camera) { Draw(sorted, camera); }
@@ -41,10 +44,15 @@ class SdlPlatform : public Platform {
 
  private:
   void UpdateScreen(Scene& scene);
+  // The frame into the back buffer: through the layer cache when it pays, else every item.
   void Draw(const DrawList& sorted, const Camera& camera);
+  void Clear(const Camera& camera);
+  void EnsureLayer();
   void ConvertVertices(const DrawList& list, const Camera& camera);
   // Items [first, last) of a converted list, in order; items flagged in skip are left out.
   void DrawItems(const DrawList& list, size_t first, size_t last, const uint8_t* skip = nullptr);
+  bool CopyQuad(SDL_Texture* texture, const int* indices);
+  void FlushTriangles(SDL_Texture* texture);
   SDL_Texture* TextureFor(TextureId id);
   Vec2 ToScreen(int x, int y) const;
 
@@ -62,9 +70,13 @@ class SdlPlatform : public Platform {
   bool _fullscreen = false;
   bool _minimized = false;
   bool _redraw = true;
+  bool _software = false;
   std::string _rendererName;
   std::vector<SDL_Vertex> _verts;
   std::vector<int> _indices;
+  std::vector<uint8_t> _skip;
+  SDL_Texture* _layer = nullptr;  // the cached layer, window-sized
+  LayerCache _cache;
   DrawList _last;
   Camera _lastCamera;
 };
