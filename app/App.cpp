@@ -143,7 +143,11 @@ int RunGame(const Options& o, Clock::time_point started) {
   // The templates, catalogue and icon art load on a worker while the window and its GL context
   // open, the two slowest steps of start-up; nothing below touches fonts or textures until the
   // join (an empty frame uses neither).
-  auto assets = std::async(std::launch::async, [iconFont] { return game::PlayAssets::Load(iconFont); });
+  // The art is baked for the size tiles are drawn at: the window's safe height in points (a
+  // high-density screen turns out larger once the window is open, and is baked again for it).
+  const int face = game::IconAtlas::FaceForScreen(
+      static_cast<int>(static_cast<float>(o.windowHeight) - o.insetTop - o.insetBottom), game::PlayScene::ViewHeight);
+  auto assets = std::async(std::launch::async, [iconFont, face] { return game::PlayAssets::Load(iconFont, face); });
 
   engine::PlatformConfig config;
   config.width = o.windowWidth;
@@ -184,6 +188,13 @@ int RunGame(const Options& o, Clock::time_point started) {
   std::unique_ptr<game::PlayScene> play;
   try {
     playOptions.assets = assets.get();
+    const int drawn = game::IconAtlas::FaceForScreen(static_cast<int>(scene.screen().safeArea.height),
+                                                     game::PlayScene::ViewHeight);
+    if (drawn * 4 > face * 5) {
+      engine::Log::Info("App", "tiles are drawn " + std::to_string(drawn) + " pixels wide, not " + std::to_string(face) +
+                                   ": the art is baked again for them");
+      playOptions.assets = game::PlayAssets::Load(iconFont, drawn);
+    }
     engine::Log::Debug("App", "assets ready" + ResidentNote());
     play = game::PlayScene::Build(scene, playOptions);
   } catch (const engine::AssetError& e) {

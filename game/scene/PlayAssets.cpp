@@ -5,11 +5,15 @@
 
 namespace game {
 
-std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont) {
+std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) {
   auto assets = std::make_shared<PlayAssets>();
   assets->templates = PuzzleTemplateSet::Load();
   assets->catalogue = TileCatalogueLoader::Load();
-  assets->atlas.Bake(*assets->catalogue, iconFont);
+  if (face > 0) {
+    assets->atlas.Bake(*assets->catalogue, iconFont, IconAtlas::ForFace(face));
+  } else {
+    assets->atlas.Bake(*assets->catalogue, iconFont);
+  }
   // The atlas never changes after baking: a window keeps only its GPU copy.
   engine::Textures::SetReleaseAfterUpload(assets->atlas.Texture(), true);
   return assets;

@@ -37,7 +37,7 @@ using engine::Vec3;
 namespace {
 
 // World layout on a camera 16 units tall (orthographic size 8), top to bottom.
-constexpr float kOrthoSize = 8;
+constexpr float kOrthoSize = PlayScene::ViewHeight / 2;
 constexpr float kTitleY = 7.0f;
 constexpr float kBoardY = 1.4f;
 constexpr float kBoardMaxHeightFraction = 0.62f;
