@@ -93,6 +93,26 @@ void LayerCache::AddRepaint(const PixelBox& box) {
   if (!box.Empty()) _repaint.push_back(box);
 }
 
+// Overlapping regions become their union when it is hardly larger than the two (the six layers of
+// one tile become one region, painted once); a chain of neighbours does not grow into a band.
+void LayerCache::MergeRepaints() {
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (size_t i = 0; i < _repaint.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < _repaint.size(); ++j) {
+        if (!_repaint[i].Overlaps(_repaint[j])) continue;
+        const PixelBox u = Union(_repaint[i], _repaint[j]);
+        if (u.Area() * 4 > (_repaint[i].Area() + _repaint[j].Area()) * 5) continue;
+        _repaint[i] = u;
+        _repaint.erase(_repaint.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+        break;
+      }
+    }
+  }
+}
+
 void LayerCache::Plan(const DrawList& sorted, const Camera& camera, int pixelW, int pixelH) {
   ViewKey view{PixelView::Of(camera, pixelH), pixelW, pixelH, camera.backgroundColor};
   if (!(view == _view)) {
@@ -146,6 +166,7 @@ void LayerCache::Plan(const DrawList& sorted, const Camera& camera, int pixelW, 
       const auto it = _held.find(key);
       if (it == _held.end() || it->second.print != is.print) AddRepaint(is.box);
     }
+    MergeRepaints();
     int64_t area = 0;
     for (const PixelBox& b : _repaint) area += b.Area();
     if (_repaint.size() > kMaxRegions || area * 5 > whole.Area() * 3) _repaint.assign(1, whole);

@@ -79,6 +79,7 @@ class LayerCache {
 
   void Measure(const DrawList& sorted, const PixelView& view, int pixelW, int pixelH);
   void AddRepaint(const PixelBox& box);
+  void MergeRepaints();
 
   ViewKey _view;
   bool _valid = false;

@@ -321,7 +321,7 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
   // Corners rounded to whole pixels, each on its own: neighbouring quads (a sliced panel) then
   // share their edges exactly, with neither a gap nor a seam drawn twice.
   const int ix0 = static_cast<int>(std::lround(x0)), iy0 = static_cast<int>(std::lround(y0));
-  const SDL_Rect dst{ix0, iy0, static_cast<int>(std::lround(x1)) - ix0, static_cast<int>(std::lround(y1)) - iy0};
+  SDL_Rect dst{ix0, iy0, static_cast<int>(std::lround(x1)) - ix0, static_cast<int>(std::lround(y1)) - iy0};
   if (dst.w <= 0 || dst.h <= 0) return true;
   if (!texture) {
     SDL_SetRenderDrawColor(_renderer, a.color.r, a.color.g, a.color.b, a.color.a);
@@ -334,9 +334,14 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
                      static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw))),
                      static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th)))};
   // Only one to one: a stretched copy cut by a clip rectangle samples its texture at another phase
-  // than the whole copy, which would leave seams where part of the layer is painted again. Stretched
-  // quads go as triangles, which sample each pixel alike however they are clipped.
-  if (src.w != dst.w || src.h != dst.h) return false;
+  // than the whole copy, which would leave seams where part of the layer is painted again. A quad
+  // within a few percent of its texels' size (a tile a pixel or two off the size its art was baked
+  // for) is copied at the texels' size; anything stretched further goes as triangles, which sample
+  // each pixel alike however they are clipped.
+  auto near = [](int texels, int pixels) { return std::abs(texels - pixels) * 40 <= std::max(40, texels); };
+  if (!near(src.w, dst.w) || !near(src.h, dst.h)) return false;
+  dst.w = src.w;
+  dst.h = src.h;
   SDL_SetTextureColorMod(texture, a.color.r, a.color.g, a.color.b);
   SDL_SetTextureAlphaMod(texture, a.color.a);
   SDL_RenderCopy(_renderer, texture, &src, &dst);
