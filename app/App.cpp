@@ -11,6 +11,7 @@
 #include <iostream>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "app/LayoutPrinter.h"
 #include "app/Options.h"
@@ -54,6 +55,7 @@ namespace tilestack {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr const char* kRendererSetting = "renderer";
 
 long ResidentKilobytes() {
   std::ifstream in("/proc/self/statm");
@@ -122,6 +124,23 @@ void StartSdk(const Options& o, const std::string& dataDir, engine::Scene& scene
   SdkServicesFactory::CreateLifecycle(scene, config);
 }
 
+// The flag, else the stored setting; a stored value the game does not know is told once and
+// treated as auto.
+engine::RendererKind RendererSetting(const Options& o) {
+  engine::RendererKind kind = engine::RendererKind::Auto;
+  if (!o.renderer.empty()) {
+    engine::RendererChoice::Parse(o.renderer, kind);  // checked with the flags
+    return kind;
+  }
+  const auto store = engine::StoredSettings::Shared();
+  const std::optional<std::string> stored = store ? store->GetString(kRendererSetting) : std::nullopt;
+  if (stored && !engine::RendererChoice::Parse(*stored, kind)) {
+    engine::Log::Warning("App", std::string("stored setting \"") + kRendererSetting + "\" is \"" + *stored +
+                                    "\", not auto, opengl or software; using auto");
+  }
+  return kind;
+}
+
 void StopSdk() { SdkServicesFactory::Destroy(); }
 
 int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::time_point started,
@@ -133,7 +152,11 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   // The templates, catalogue and icon art load on a worker while the window and its GL context
   // open, the two slowest steps of start-up; nothing below touches fonts or textures until the
   // join (an empty frame uses neither).
-  auto assets = std::async(std::launch::async, [iconFont] { return game::PlayAssets::Load(iconFont); });
+  // The art is baked for the size tiles are drawn at: the window's safe height in points (a
+  // high-density screen turns out larger once the window is open, and is baked again for it).
+  const int face = game::IconAtlas::FaceForScreen(
+      static_cast<int>(static_cast<float>(o.windowHeight) - o.insetTop - o.insetBottom), game::PlayScene::ViewHeight);
+  auto assets = std::async(std::launch::async, [iconFont, face] { return game::PlayAssets::Load(iconFont, face); });
 
   engine::PlatformConfig config;
   config.appId = TILESTACK_APP_ID;
@@ -144,6 +167,8 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   config.insetBottom = o.insetBottom;
   config.insetLeft = o.insetLeft;
   config.insetRight = o.insetRight;
+  config.renderer = RendererSetting(o);
+  config.layerCache = o.layerCache;
 
   std::unique_ptr<engine::Platform> platform;
   engine::HeadlessPlatform* headless = nullptr;
@@ -177,6 +202,13 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   std::unique_ptr<game::PlayScene> play;
   try {
     playOptions.assets = assets.get();
+    const int drawn = game::IconAtlas::FaceForScreen(static_cast<int>(scene.screen().safeArea.height),
+                                                     game::PlayScene::ViewHeight);
+    if (drawn * 4 > face * 5) {
+      engine::Log::Info("App", "tiles are drawn " + std::to_string(drawn) + " pixels wide, not " + std::to_string(face) +
+                                   ": the art is baked again for them");
+      playOptions.assets = game::PlayAssets::Load(iconFont, drawn);
+    }
     engine::Log::Debug("App", "assets ready" + ResidentNote());
     play = game::PlayScene::Build(scene, playOptions);
   } catch (const engine::AssetError& e) {
@@ -188,6 +220,7 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   StartSdk(o, dataDir, scene);
 
   engine::Runner runner(*platform, scene);
+  runner.SetWaitWhenIdle(o.frames == 0);  // a counted run must reach its count
   bool first = true;
   uint64_t texturesAtStart = 0;
   const WindowPoints points(scene, pointsPerPixel);

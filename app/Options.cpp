@@ -10,6 +10,8 @@
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/services/LocalAttributionService.h"
 
+#include "engine/RendererChoice.h"
+
 namespace tilestack {
 namespace {
 
@@ -48,6 +50,10 @@ const char* UsageText() {
          "  --device D             simulate a screen: phone, tablet or WxH@DPI (with notch insets)\n"
          "  --frames N             quit after N frames\n"
          "  --screenshot FILE      write the last frame as PNG\n"
+         "  --renderer R           auto, opengl or software (default: the stored \"renderer\" setting,\n"
+         "                         else auto: software when the machine has no hardware GL)\n"
+         "  --no-layer-cache       draw every tile every frame instead of keeping the settled board\n"
+         "                         in a cached layer (to compare the two)\n"
          "  --log-level L          debug, info, warning, error or off (default info)\n"
          "  --winnable-deals       deal only boards that can be cleared (also the stored setting\n"
          "                         KM_WinnableDeals)\n"
@@ -130,6 +136,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--no-layer-cache") {
+      o.layerCache = false;
     } else if (a == "--print-layout") {
       o.printLayout = true;
     } else if (a == "--winnable-deals") {
@@ -179,6 +187,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(o.screenshot)) return false;
       if (o.screenshot.empty()) {
         error = "--screenshot needs a file name";
+        return false;
+      }
+    } else if (a == "--renderer") {
+      if (!value(o.renderer)) return false;
+      engine::RendererKind kind;
+      if (!engine::RendererChoice::Parse(o.renderer, kind)) {
+        error = "--renderer wants auto, opengl or software: " + o.renderer;
         return false;
       }
     } else if (a == "--log-level") {

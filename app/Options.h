@@ -23,6 +23,8 @@ struct Options {
   int64_t frames = 0;  // 0 = run until quit
   std::string screenshot;
   bool winnableDeals = false;  // deal only boards the solver proves winnable
+  bool layerCache = true;  // --no-layer-cache: draw every item every frame
+  std::string renderer;  // "auto", "opengl", "software"; empty: the stored setting, else auto
   bool printLayout = false;  // print uncovered tiles' and buttons' window positions whenever they change
   std::string script;       // steps to play headless (see Script.h); empty: none
   engine::LogLevel logLevel = engine::LogLevel::Info;

@@ -38,6 +38,10 @@ class Input {
   int TouchCount() const { return _held ? 1 : 0; }
   Touch GetTouch(int index) const { return {index, _position}; }
   bool GetKeyDown(Key key) const;
+  // Events waiting for a later frame (a quick click's release, events queued since BeginFrame).
+  bool Pending() const { return _pendingUp || !_queue.empty() || !_keysQueued.empty(); }
+  // Something happened this frame: a press, a release or a key.
+  bool Active() const { return _down || _up || !_keysThisFrame.empty(); }
 
  private:
   enum class Kind : uint8_t { Down, Move, Up };

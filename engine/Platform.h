@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/DrawList.h"
 #include "engine/Math.h"
+#include "engine/RendererChoice.h"
 
 namespace engine {
 
@@ -37,6 +38,9 @@ struct PlatformConfig {
     }
     return fitted;
   }
+  RendererKind renderer = RendererKind::Auto;
+  // Settled items are drawn once into a cached layer (off: every item every frame, to compare).
+  bool layerCache = true;
 };
 
 class Platform {
@@ -55,6 +59,15 @@ class Platform {
   // Whether the app has the user's attention: false while the window is unfocused or minimised.
   // The runner turns changes of this into the scene's focus calls.
   virtual bool HasFocus() const { return true; }
+  // Frames on demand: the runner presents only what changed and, while nothing is due, waits in
+  // WaitEvents instead of stepping. Backends with a fixed step (headless) step every frame.
+  virtual bool FramesOnDemand() const { return false; }
+  // Blocks until an OS event is pending or timeoutSeconds have passed (infinity: no limit);
+  // returns the seconds it waited, on the clock FrameDelta reads.
+  virtual double WaitEvents(double timeoutSeconds) { return 0; }
+  // True once after the OS asked for the picture again (exposed, resized, focus changed), so the
+  // next frame is presented even when it draws what the last one did.
+  virtual bool TakeRedrawRequest() { return false; }
   virtual void Shutdown() {}
 };
 

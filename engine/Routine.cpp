@@ -200,6 +200,22 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
   return false;
 }
 
+RoutineScheduler::Due RoutineScheduler::NextDue() const {
+  Due due;
+  for (const auto& s : _states) {
+    if (s->finished || s->stopped) continue;
+    const Routine::promise_type& p = s->leaf.promise();
+    switch (p.kind) {
+      case WaitKind::Scaled: due.scaled = std::min(due.scaled, p.until); break;
+      case WaitKind::Realtime: due.real = std::min(due.real, p.until); break;
+      case WaitKind::None:
+      case WaitKind::Frame:
+      case WaitKind::Until: due.nextFrame = true; break;
+    }
+  }
+  return due;
+}
+
 size_t RoutineScheduler::RunningCount() const {
   return static_cast<size_t>(std::count_if(_states.begin(), _states.end(),
                                            [](const auto& s) { return !s->finished && !s->stopped; }));

@@ -12,6 +12,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -138,6 +139,14 @@ class RoutineScheduler {
   // Resumes every routine whose wait is over; routines started meanwhile wait for the next tick.
   void Tick(const Time& time);
   size_t RunningCount() const;
+  // When the next routine can resume: at the next frame (a frame wait, a predicate, a routine that
+  // has not waited yet), or at the earliest end of a timed wait on either clock (infinity: none).
+  struct Due {
+    bool nextFrame = false;
+    double scaled = std::numeric_limits<double>::infinity();  // Time::time() at which a scaled wait ends
+    double real = std::numeric_limits<double>::infinity();   // Time::unscaledTime() at which a real-time wait ends
+  };
+  Due NextDue() const;
   void Clear();
 
  private:

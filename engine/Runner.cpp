@@ -1,20 +1,81 @@
 #include "engine/Runner.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/Audio.h"
 
 namespace engine {
+namespace {
+
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool SameItems(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const DrawItem &x = a[i], &y = b[i];
+    if (x.sortingLayer != y.sortingLayer || x.sortingOrder != y.sortingOrder || x.texture != y.texture ||
+        x.firstIndex != y.firstIndex || x.indexCount != y.indexCount) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SameCamera(const Camera& a, const Camera& b) {
+  return a.position == b.position && a.orthographicSize == b.orthographicSize && a.viewport == b.viewport &&
+         a.backgroundColor == b.backgroundColor;
+}
+
+// A timed wait is slept a little past its end, so the frame that follows finds it over.
+constexpr double kWakeSlack = 0.0005;
+
+}  // namespace
+
+bool Runner::SameAsPresented() const {
+  // Padding-free types compared as bytes; new pixels in any texture count as a change.
+  return Textures::Generation() == _shownTextures && SameCamera(_scene.camera(), _shownCamera) && SameItems(_list.items, _shown.items) &&
+         SameBytes(_list.indices, _shown.indices) && SameBytes(_list.vertices, _shown.vertices);
+}
 
 bool Runner::Step() {
-  if (_quit || !_platform.PumpEvents(_scene)) return false;
+  if (_quit) return false;
+  const bool onDemand = _platform.FramesOnDemand();
+  double idle = 0;
+  if (onDemand && _idle && _waitWhenIdle) {
+    const double due = _scene.SecondsUntilDue();
+    if (due > 0) {
+      idle = _platform.WaitEvents(std::isinf(due) ? due : due + kWakeSlack);
+      ++_waits;
+    }
+  }
+  if (!_platform.PumpEvents(_scene)) return false;
   const double dt = _platform.FrameDelta();
-  _scene.Frame(dt);
+  _scene.Frame(dt, idle);
   Audio::Backend().Tick(dt);
   _list.Clear();
   _scene.CollectDraws(_list);
   _list.Sort();
-  _platform.Present(_list, _scene.camera());
+  const bool redraw = _platform.TakeRedrawRequest();
+  const bool changed = !onDemand || redraw || _presented == 0 || !SameAsPresented();
+  if (changed) {
+    _platform.Present(_list, _scene.camera());
+    ++_presented;
+    if (onDemand) {
+      _shown = _list;
+      _shownCamera = _scene.camera();
+      _shownTextures = Textures::Generation();
+    }
+  }
   ++_frames;
+  const bool focusBefore = _focusDelivered;
   DeliverFocus(_platform.HasFocus());
+  // A frame that changed the picture is followed by one more: what reacts a frame late (a release,
+  // a fitter after a resize, a focus change) shows before the loop sleeps.
+  _idle = !changed && focusBefore == _focusDelivered && !_scene.input().Active() && _scene.SecondsUntilDue() > 0;
   return !_quit;
 }
 

@@ -207,8 +207,9 @@ void Scene::RunStarts() {
   _unstarted.insert(_unstarted.end(), waiting.begin(), waiting.end());
 }
 
-void Scene::Frame(double unscaledDelta) {
-  _time.Advance(unscaledDelta);
+void Scene::Frame(double unscaledDelta, double idleSeconds) {
+  _time.Advance(unscaledDelta, idleSeconds);
+  _wakeAt = std::numeric_limits<double>::infinity();
   _input.BeginFrame();
   RunStarts();
   // Index loops: the list is only changed between frames (new components wait in _pending).
@@ -225,6 +226,24 @@ void Scene::Frame(double unscaledDelta) {
     if (c->_started && c->IsActiveAndEnabled()) c->LateUpdate();
   }
   FlushDestroyed();
+}
+
+void Scene::RequestWakeAfter(double scaledSeconds) {
+  _wakeAt = std::min(_wakeAt, _time.time() + std::max(0.0, scaledSeconds));
+}
+
+double Scene::SecondsUntilDue() const {
+  constexpr double never = std::numeric_limits<double>::infinity();
+  if (_input.Pending()) return 0;
+  const RoutineScheduler::Due due = _routines.NextDue();
+  if (due.nextFrame) return 0;
+  double wait = never;
+  if (due.real < never) wait = std::max(0.0, due.real - _time.unscaledTime());
+  // Scaled waits stand still while time is stopped (a pause); they wake nothing then.
+  const double scaled = std::min(due.scaled, _wakeAt);
+  const float scale = _time.timeScale();
+  if (scaled < never && scale > 0) wait = std::min(wait, std::max(0.0, (scaled - _time.time()) / static_cast<double>(scale)));
+  return wait;
 }
 
 void Scene::SetFocus(bool focused) {

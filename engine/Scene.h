@@ -9,6 +9,7 @@
 // The same scene code runs under the window backend and the headless one; neither is visible here.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,15 @@ class Scene {
   void Destroy(Component& component);
   GameObject* Find(const std::string& name) const;
 
-  // One whole frame of unscaledDelta real seconds.
-  void Frame(double unscaledDelta);
+  // One whole frame of unscaledDelta real seconds, idleSeconds of which the loop slept while
+  // nothing was due (see Time::Advance).
+  void Frame(double unscaledDelta, double idleSeconds = 0);
+  // Per-frame work that must go on while nothing moves (a play timer) asks for a frame after this
+  // many scaled seconds; asked again each frame it still needs one. The earliest request wins.
+  void RequestWakeAfter(double scaledSeconds);
+  // Real seconds until something is due: 0 when the next frame must run at once (a routine waiting
+  // a frame or a condition, input still queued), infinity when only input can change anything.
+  double SecondsUntilDue() const;
   void SetFocus(bool focused);
   bool focused() const { return _focused; }
 
@@ -95,6 +103,7 @@ class Scene {
   bool _anyDestroyed = false;
   bool _focused = true;
   uint64_t _sequence = 0;
+  double _wakeAt = std::numeric_limits<double>::infinity();  // scaled time of the earliest wake request this frame
 };
 
 }  // namespace engine

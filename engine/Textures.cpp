@@ -5,6 +5,7 @@ namespace {
 struct Store {
   std::vector<TextureEntry> entries;  // id = index + 1
   uint64_t created = 0;
+  uint64_t generation = 0;
 };
 Store& S() {
   static Store s;
@@ -23,11 +24,13 @@ void Textures::Update(TextureId id, Image image) {
   auto& e = S().entries[static_cast<size_t>(id) - 1];
   e.image = std::move(image);
   ++e.version;
+  ++S().generation;
 }
 
 void Textures::MarkDirty(TextureId id) {
   if (id <= 0 || static_cast<size_t>(id) > S().entries.size()) return;
   ++S().entries[static_cast<size_t>(id) - 1].version;
+  ++S().generation;
 }
 
 void Textures::SetReleaseAfterUpload(TextureId id, bool release) {
@@ -54,6 +57,7 @@ Image* Textures::MutableImage(TextureId id) {
 }
 
 size_t Textures::Count() { return S().entries.size(); }
+uint64_t Textures::Generation() { return S().generation; }
 uint64_t Textures::CreatedCount() { return S().created; }
 void Textures::Reset() { S().entries.clear(); }
 

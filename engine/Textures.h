@@ -32,6 +32,8 @@ class Textures {
   static const TextureEntry* Get(TextureId id);
   static Image* MutableImage(TextureId id);
   static size_t Count();
+  // Grows whenever any texture's pixels change: a picture drawn from the same list can differ.
+  static uint64_t Generation();
   static uint64_t CreatedCount();
   static void Reset();
 };

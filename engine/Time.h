@@ -8,8 +8,10 @@ namespace engine {
 class Time {
  public:
   // Advances one frame by unscaledDelta real seconds. The scaled delta is capped so a stall (a
-  // debugger, a minimised window) does not teleport animations.
-  void Advance(double unscaledDelta);
+  // debugger, a minimised window) does not teleport animations. idleSeconds of it were slept on
+  // purpose while nothing moved (frames on demand): those count in full, so a timed wait that the
+  // loop slept through ends on time.
+  void Advance(double unscaledDelta, double idleSeconds = 0);
   void Reset();
 
   float deltaTime() const { return _delta; }
@@ -32,12 +34,15 @@ class Time {
   int _targetFrameRate = 60;
 };
 
-inline void Time::Advance(double unscaledDelta) {
+inline void Time::Advance(double unscaledDelta, double idleSeconds) {
   if (unscaledDelta < 0) unscaledDelta = 0;
+  idleSeconds = idleSeconds < 0 ? 0 : (idleSeconds > unscaledDelta ? unscaledDelta : idleSeconds);
   _unscaledDelta = static_cast<float>(unscaledDelta);
   _unscaledTime += unscaledDelta;
-  const float capped = _unscaledDelta > kMaximumDeltaTime ? kMaximumDeltaTime : _unscaledDelta;
-  _delta = capped * _timeScale;
+  const double busy = unscaledDelta - idleSeconds;
+  const double cap = static_cast<double>(kMaximumDeltaTime);
+  const double capped = (busy > cap ? cap : busy) + idleSeconds;
+  _delta = static_cast<float>(capped) * _timeScale;
   _time += static_cast<double>(_delta);
   ++_frame;
 }

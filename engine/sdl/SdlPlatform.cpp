@@ -5,15 +5,32 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Rumble.h"
 #include "engine/Scene.h"
 #include "engine/sdl/SdlRumbleDevice.h"
+#include "engine/sdl/HardwareGlProbe.h"
 
 namespace engine {
 
+namespace {
+
+// -1 (SDL's own pick) when no driver has that name.
+int DriverIndex(const char* name) {
+  const int n = SDL_GetNumRenderDrivers();
+  for (int i = 0; i < n; ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, name) == 0) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() = default;
 SdlPlatform::~SdlPlatform() { Shutdown(); }
 
 bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
@@ -41,19 +58,33 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
                                std::to_string(config.height));
   }
   _config = config;
+  const RendererChoice::Decision choice = RendererChoice::Decide(
+      config.renderer, config.renderer == RendererKind::Auto ? HardwareGlProbe::Probe() : RendererChoice::Facts{});
+  const bool gl = choice.kind == RendererKind::OpenGL;
+  // The software renderer draws straight into the window's own memory; SDL's default would put a
+  // GL texture between them, which is what the choice avoids.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, gl ? "1" : "0");
   const int w = std::max(1, config.width), h = std::max(1, config.height);
+  // Created with the flags its renderer needs: otherwise SDL makes a window, finds it cannot
+  // carry GL, and makes it again.
   _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (gl ? static_cast<uint32_t>(SDL_WINDOW_OPENGL) : 0u));
   if (!_window) {
     Log::Error("Window", std::string("cannot open a window: ") + SDL_GetError());
     return false;
   }
-  uint32_t flags = SDL_RENDERER_ACCELERATED;
-  if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-  _renderer = SDL_CreateRenderer(_window, -1, flags);
+  std::string why = choice.reason;
+  if (gl) {
+    uint32_t flags = SDL_RENDERER_ACCELERATED;
+    if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    _renderer = SDL_CreateRenderer(_window, DriverIndex("opengl"), flags);
+    if (!_renderer) {
+      Log::Warning("Window", std::string("no GL renderer (") + SDL_GetError() + "); using software");
+      why = "GL failed";
+    }
+  }
   if (!_renderer) {
-    Log::Warning("Window", std::string("no accelerated renderer (") + SDL_GetError() + "); using software");
-    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    _renderer = SDL_CreateRenderer(_window, DriverIndex("software"), SDL_RENDERER_SOFTWARE);
   }
   if (!_renderer) {
     Log::Error("Window", std::string("cannot create a renderer: ") + SDL_GetError());
@@ -62,11 +93,12 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(_renderer, &info);
   _rendererName = info.name ? info.name : "?";
+  _software = _rendererName == "software";
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   _lastCounter = SDL_GetPerformanceCounter();
   UpdateScreen(scene);
-  Log::Info("Window", "renderer " + _rendererName + ", " + std::to_string(_pixelW) + "x" + std::to_string(_pixelH) +
-                          " pixels");
+  Log::Info("Window", "renderer " + _rendererName + " (" + why + "), " + std::to_string(_pixelW) + "x" +
+                          std::to_string(_pixelH) + " pixels");
   Rumble::SetDevice(std::make_unique<SdlRumbleDevice>());
   return true;
 }
@@ -107,13 +139,26 @@ bool SdlPlatform::PumpEvents(Scene& scene) {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: UpdateScreen(scene); break;
+          case SDL_WINDOWEVENT_RESIZED:
+            UpdateScreen(scene);
+            _redraw = true;
+            break;
           // A minimised window has lost the user even when the window manager keeps its focus.
           case SDL_WINDOWEVENT_MINIMIZED: _minimized = true; break;
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN: _minimized = false; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: _keyboardFocus = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: _keyboardFocus = false; break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+            _minimized = false;
+            _redraw = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            _keyboardFocus = true;
+            _redraw = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            _keyboardFocus = false;
+            _redraw = true;
+            break;
           default: break;
         }
         break;
@@ -165,6 +210,22 @@ double SdlPlatform::FrameDelta() {
   return elapsed;
 }
 
+double SdlPlatform::WaitEvents(double timeoutSeconds) {
+  const uint64_t start = SDL_GetPerformanceCounter();
+  if (std::isinf(timeoutSeconds)) {
+    SDL_WaitEvent(nullptr);  // peeks: the event stays queued for PumpEvents
+  } else if (timeoutSeconds > 0) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(std::ceil(timeoutSeconds * 1000.0), 86400000.0)));
+  }
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool SdlPlatform::TakeRedrawRequest() {
+  const bool r = _redraw;
+  _redraw = false;
+  return r;
+}
+
 SDL_Texture* SdlPlatform::TextureFor(TextureId id) {
   const TextureEntry* entry = Textures::Get(id);
   if (!entry || entry->image.Empty()) return nullptr;
@@ -192,46 +253,176 @@ SDL_Texture* SdlPlatform::TextureFor(TextureId id) {
   return up.texture;
 }
 
-void SdlPlatform::Draw(const DrawList& list, const Camera& camera) {
+void SdlPlatform::Clear(const Camera& camera) {
   const Color bg = camera.backgroundColor;
   SDL_SetRenderDrawColor(_renderer, static_cast<uint8_t>(Clamp01(bg.r) * 255), static_cast<uint8_t>(Clamp01(bg.g) * 255),
                          static_cast<uint8_t>(Clamp01(bg.b) * 255), 255);
   SDL_RenderClear(_renderer);
-  static std::vector<SDL_Vertex> verts;  // reused: no allocation per frame once warm
-  verts.reserve(list.indices.size());
-  const float h = static_cast<float>(_pixelH);
-  // Camera maths inline: this loop sees every vertex of the frame.
-  const Rect px = camera.PixelRect();
-  const float halfW = camera.HalfWidth(), halfH = camera.orthographicSize;
-  const float kx = halfW > 0 ? px.width / (2 * halfW) : 1, ky = halfH > 0 ? px.height / (2 * halfH) : 1;
-  const float ox = px.x + px.width / 2 - camera.position.x * kx, oy = px.y + px.height / 2 - camera.position.y * ky;
-  size_t i = 0;
-  while (i < list.items.size()) {
+}
+
+void SdlPlatform::Draw(const DrawList& list, const Camera& camera) {
+  ConvertVertices(list, camera);
+  if (_config.layerCache) {
+    EnsureLayer();
+    _cache.Plan(list, camera, _pixelW, _pixelH);
+  }
+  if (!_config.layerCache || !_layer || !_cache.UseLayer()) {
+    Clear(camera);
+    DrawItems(list, 0, list.items.size());
+    return;
+  }
+  const std::vector<uint8_t>& inLayer = _cache.InLayer();
+  const std::vector<PixelBox>& boxes = _cache.Boxes();
+  if (!_cache.Repaint().empty()) {
+    SDL_SetRenderTarget(_renderer, _layer);
+    const Color bg = camera.backgroundColor;
+    SDL_SetRenderDrawColor(_renderer, static_cast<uint8_t>(Clamp01(bg.r) * 255), static_cast<uint8_t>(Clamp01(bg.g) * 255),
+                           static_cast<uint8_t>(Clamp01(bg.b) * 255), 255);
+    for (const PixelBox& r : _cache.Repaint()) {
+      const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+      SDL_RenderSetClipRect(_renderer, &rect);
+      SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(_renderer, &rect);
+      SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+      _skip.assign(list.items.size(), 1);
+      for (size_t i = 0; i < list.items.size(); ++i) _skip[i] = !(inLayer[i] && boxes[i].Overlaps(r));
+      DrawItems(list, 0, list.items.size(), _skip.data());
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderTarget(_renderer, nullptr);
+  }
+  SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
+  DrawItems(list, 0, list.items.size(), inLayer.data());
+}
+
+void SdlPlatform::EnsureLayer() {
+  int w = 0, h = 0;
+  if (_layer) SDL_QueryTexture(_layer, nullptr, nullptr, &w, &h);
+  if (_layer && w == _pixelW && h == _pixelH) return;
+  if (_layer) SDL_DestroyTexture(_layer);
+  // The window's own format: compositing the layer is then a plain copy.
+  uint32_t format = SDL_GetWindowPixelFormat(_window);
+  if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_RGB888;
+  _layer = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, _pixelW, _pixelH);
+  if (_layer) {
+    SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(_layer, SDL_ScaleModeNearest);
+  } else {
+    Log::Warning("Window", std::string("no layer texture (") + SDL_GetError() + "); drawing every frame in full");
+    _config.layerCache = false;
+  }
+  _cache.Invalidate();
+}
+
+void SdlPlatform::ConvertVertices(const DrawList& list, const Camera& camera) {
+  _verts.resize(list.vertices.size());  // reused: no allocation per frame once warm
+  const PixelView view = PixelView::Of(camera, _pixelH);
+  for (size_t k = 0; k < list.vertices.size(); ++k) {
+    const Vertex& v = list.vertices[k];
+    SDL_Vertex& sv = _verts[k];
+    const Vec2 p = view.Apply(v.position);
+    sv.position.x = p.x;
+    sv.position.y = p.y;
+    sv.color.r = static_cast<uint8_t>(Clamp01(v.color.r) * 255.0f + 0.5f);
+    sv.color.g = static_cast<uint8_t>(Clamp01(v.color.g) * 255.0f + 0.5f);
+    sv.color.b = static_cast<uint8_t>(Clamp01(v.color.b) * 255.0f + 0.5f);
+    sv.color.a = static_cast<uint8_t>(Clamp01(v.color.a) * 255.0f + 0.5f);
+    sv.tex_coord.x = v.uv.x;
+    sv.tex_coord.y = v.uv.y;
+  }
+}
+
+bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
+  // Two triangles (a, b, c) and (a, c, d) of an upright rectangle in one colour.
+  if (idx[3] != idx[0] || idx[4] != idx[2]) return false;
+  const SDL_Vertex &a = _verts[static_cast<size_t>(idx[0])], &b = _verts[static_cast<size_t>(idx[1])];
+  const SDL_Vertex &c = _verts[static_cast<size_t>(idx[2])], &d = _verts[static_cast<size_t>(idx[5])];
+  const bool upright = a.position.y == b.position.y && b.position.x == c.position.x && c.position.y == d.position.y &&
+                       d.position.x == a.position.x;
+  auto same = [](const SDL_Color& x, const SDL_Color& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+  if (!upright || !same(a.color, b.color) || !same(a.color, c.color) || !same(a.color, d.color)) return false;
+  const float x0 = std::min(a.position.x, c.position.x), x1 = std::max(a.position.x, c.position.x);
+  const float y0 = std::min(a.position.y, c.position.y), y1 = std::max(a.position.y, c.position.y);
+  // Texture corners must follow the rectangle's (no mirroring), as a copy cannot flip by itself.
+  const float u0 = a.position.x < c.position.x ? a.tex_coord.x : c.tex_coord.x;
+  const float u1 = a.position.x < c.position.x ? c.tex_coord.x : a.tex_coord.x;
+  const float v0 = a.position.y < c.position.y ? a.tex_coord.y : c.tex_coord.y;
+  const float v1 = a.position.y < c.position.y ? c.tex_coord.y : a.tex_coord.y;
+  if (u1 < u0 || v1 < v0) return false;
+  // Corners rounded to whole pixels, each on its own: neighbouring quads (a sliced panel) then
+  // share their edges exactly, with neither a gap nor a seam drawn twice.
+  const int ix0 = static_cast<int>(std::lround(x0)), iy0 = static_cast<int>(std::lround(y0));
+  SDL_Rect dst{ix0, iy0, static_cast<int>(std::lround(x1)) - ix0, static_cast<int>(std::lround(y1)) - iy0};
+  if (dst.w <= 0 || dst.h <= 0) return true;
+  if (!texture) {
+    SDL_SetRenderDrawColor(_renderer, a.color.r, a.color.g, a.color.b, a.color.a);
+    SDL_RenderFillRect(_renderer, &dst);
+    return true;
+  }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))), static_cast<int>(std::lround(v0 * static_cast<float>(th))),
+                     static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw))),
+                     static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th)))};
+  // Only one to one: a stretched copy cut by a clip rectangle samples its texture at another phase
+  // than the whole copy, which would leave seams where part of the layer is painted again. A quad
+  // within a few percent of its texels' size (a tile a pixel or two off the size its art was baked
+  // for) is copied at the texels' size; anything stretched further goes as triangles, which sample
+  // each pixel alike however they are clipped.
+  auto near = [](int texels, int pixels) { return std::abs(texels - pixels) * 40 <= std::max(40, texels); };
+  if (!near(src.w, dst.w) || !near(src.h, dst.h)) return false;
+  dst.w = src.w;
+  dst.h = src.h;
+  SDL_SetTextureColorMod(texture, a.color.r, a.color.g, a.color.b);
+  SDL_SetTextureAlphaMod(texture, a.color.a);
+  SDL_RenderCopy(_renderer, texture, &src, &dst);
+  return true;
+}
+
+// Indexed, so a quad stays four shared corners. On the software renderer an upright quad in one
+// colour is a rectangle copy, which SDL blits several times faster than it fills two triangles.
+void SdlPlatform::DrawItems(const DrawList& list, size_t first, size_t last, const uint8_t* skip) {
+  size_t i = first;
+  while (i < last) {
+    if (skip && skip[i]) {
+      ++i;
+      continue;
+    }
     const TextureId tex = list.items[i].texture;
-    verts.clear();
+    SDL_Texture* t = tex ? TextureFor(tex) : nullptr;
+    _indices.clear();
     size_t j = i;
-    for (; j < list.items.size() && list.items[j].texture == tex; ++j) {
+    for (; j < last && list.items[j].texture == tex; ++j) {
+      if (skip && skip[j]) continue;
       const DrawItem& item = list.items[j];
-      for (uint32_t k = 0; k < item.indexCount; ++k) {
-        const Vertex& v = list.vertices[list.indices[item.firstIndex + k]];
-        SDL_Vertex sv;
-        sv.position.x = v.position.x * kx + ox;
-        sv.position.y = h - (v.position.y * ky + oy);
-        sv.color.r = static_cast<uint8_t>(Clamp01(v.color.r) * 255.0f + 0.5f);
-        sv.color.g = static_cast<uint8_t>(Clamp01(v.color.g) * 255.0f + 0.5f);
-        sv.color.b = static_cast<uint8_t>(Clamp01(v.color.b) * 255.0f + 0.5f);
-        sv.color.a = static_cast<uint8_t>(Clamp01(v.color.a) * 255.0f + 0.5f);
-        sv.tex_coord.x = v.uv.x;
-        sv.tex_coord.y = v.uv.y;
-        verts.push_back(sv);
+      const uint32_t* idx = &list.indices[item.firstIndex];
+      if (_software && item.indexCount % 6 == 0 && (!tex || t)) {
+        // Order matters: triangles queued so far go first.
+        for (uint32_t q = 0; q < item.indexCount; q += 6) {
+          int quad[6];
+          for (int k = 0; k < 6; ++k) quad[k] = static_cast<int>(idx[q + static_cast<uint32_t>(k)]);
+          FlushTriangles(t);
+          if (!CopyQuad(t, quad)) _indices.insert(_indices.end(), quad, quad + 6);
+        }
+        continue;
       }
+      for (uint32_t k = 0; k < item.indexCount; ++k) _indices.push_back(static_cast<int>(idx[k]));
     }
-    if (!verts.empty()) {
-      SDL_Texture* t = tex ? TextureFor(tex) : nullptr;
-      if (!tex || t) SDL_RenderGeometry(_renderer, t, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
-    }
+    if (!tex || t) FlushTriangles(t);
+    _indices.clear();
     i = j;
   }
+}
+
+void SdlPlatform::FlushTriangles(SDL_Texture* texture) {
+  if (_indices.empty()) return;
+  if (texture) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+  SDL_RenderGeometry(_renderer, texture, _verts.data(), static_cast<int>(_verts.size()), _indices.data(),
+                     static_cast<int>(_indices.size()));
+  _indices.clear();
 }
 
 void SdlPlatform::Present(const DrawList& sorted, const Camera& camera) {
@@ -246,6 +437,11 @@ void SdlPlatform::Flip() { SDL_RenderPresent(_renderer); }
 bool SdlPlatform::Screenshot(const std::string& path) {
   if (!_renderer) return false;
   Draw(_last, _lastCamera);  // the back buffer is undefined after a present: draw the frame again
+  if (_config.layerCache && _cache.UseLayer()) {
+    const auto& in = _cache.InLayer();
+    Log::Debug("Window", "screenshot: " + std::to_string(std::count(in.begin(), in.end(), uint8_t{1})) + " of " +
+                             std::to_string(in.size()) + " items from the cached layer");
+  }
   Image img(_pixelW, _pixelH);
   if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), _pixelW * 4) != 0) {
     Log::Error("Window", std::string("cannot read the frame back: ") + SDL_GetError());
@@ -269,6 +465,8 @@ void SdlPlatform::Shutdown() {
   for (auto& [id, up] : _textures) {
     if (up.texture) SDL_DestroyTexture(up.texture);
   }
+  if (_layer) SDL_DestroyTexture(_layer);
+  _layer = nullptr;
   _textures.clear();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);

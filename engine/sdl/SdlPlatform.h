@@ -6,17 +6,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/LayerCache.h"
 #include "engine/Platform.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
 class SdlPlatform : public Platform {
  public:
-  SdlPlatform() = default;
+  SdlPlatform();
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -31,8 +33,13 @@ class SdlPlatform : public Platform {
   // Until the window manager says otherwise (a bare X server may never send focus events) a shown
   // window has the user.
   bool HasFocus() const override { return _keyboardFocus && !_minimized; }
+  bool FramesOnDemand() const override { return true; }
+  double WaitEvents(double timeoutSeconds) override;
+  bool TakeRedrawRequest() override;
   void Shutdown() override;
   const char* RendererName() const { return _rendererName.c_str(); }
+  bool IsSoftware() const { return _software; }
+  const LayerCache& Layer() const { return _cache; }
   // Draws into the back buffer without presenting (benchmarks time submission apart from the
   // software rasteriser's flush); Present() does both.
   void Submit(const DrawList& sorted, const Camera& camera) { Draw(sorted, camera); }
@@ -40,7 +47,15 @@ class SdlPlatform : public Platform {
 
  private:
   void UpdateScreen(Scene& scene);
+  // The frame into the back buffer: through the layer cache when it pays, else every item.
   void Draw(const DrawList& sorted, const Camera& camera);
+  void Clear(const Camera& camera);
+  void EnsureLayer();
+  void ConvertVertices(const DrawList& list, const Camera& camera);
+  // Items [first, last) of a converted list, in order; items flagged in skip are left out.
+  void DrawItems(const DrawList& list, size_t first, size_t last, const uint8_t* skip = nullptr);
+  bool CopyQuad(SDL_Texture* texture, const int* indices);
+  void FlushTriangles(SDL_Texture* texture);
   SDL_Texture* TextureFor(TextureId id);
   Vec2 ToScreen(int x, int y) const;
 
@@ -58,7 +73,14 @@ class SdlPlatform : public Platform {
   bool _fullscreen = false;
   bool _minimized = false;
   bool _keyboardFocus = true;
+  bool _redraw = true;
+  bool _software = false;
   std::string _rendererName;
+  std::vector<SDL_Vertex> _verts;
+  std::vector<int> _indices;
+  std::vector<uint8_t> _skip;
+  SDL_Texture* _layer = nullptr;  // the cached layer, window-sized
+  LayerCache _cache;
   DrawList _last;
   Camera _lastCamera;
 };

@@ -82,6 +82,33 @@ const engine::Sprite& IconAtlas::SpriteFor(int32_t id) const {
   return (id >= 0 && id < SpriteCount()) ? _sprites[static_cast<size_t>(id)] : none;
 }
 
+IconAtlas::Options IconAtlas::ForFace(int face) {
+  Options o;
+  face = std::clamp(face, 24, 512);
+  const float k = static_cast<float>(face) / static_cast<float>(o.body.face);
+  auto px = [k](int v, int least) { return std::max(least, static_cast<int>(std::lround(static_cast<float>(v) * k))); };
+  o.body.face = face;
+  o.body.radius *= k;
+  o.body.outlineWidth = std::max(1.0f, o.body.outlineWidth * k);
+  o.body.seamWidth = std::max(1.0f, o.body.seamWidth * k);
+  o.body.depth = px(o.body.depth, 2);
+  o.icon.cell = px(o.icon.cell, 16);
+  o.icon.box = px(o.icon.box, 12);
+  o.icon.outlineRadius = std::max(1.0f, o.icon.outlineRadius * k);
+  o.icon.accentWidth = px(o.icon.accentWidth, 1);
+  o.badge.size = px(o.badge.size, 12);
+  o.badge.outlineWidth = std::max(1.0f, o.badge.outlineWidth * k);
+  // Narrower rows when the regions are small, so the atlas stays about square.
+  o.atlasWidth = std::clamp(px(o.atlasWidth, 256) / 4 * 4, 256, 2048);
+  return o;
+}
+
+int IconAtlas::FaceForScreen(int pixelHeight, float worldHeight) {
+  if (pixelHeight <= 0 || worldHeight <= 0) return Options{}.body.face;
+  const float face = static_cast<float>(pixelHeight) / worldHeight;
+  return (static_cast<int>(std::ceil(face)) + 3) / 4 * 4;
+}
+
 bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont) {
   return Bake(catalogue, iconFont, Options{});
 }

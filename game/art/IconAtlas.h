@@ -32,6 +32,14 @@ class IconAtlas {
     int spacing = 2;  // transparent texels between regions, so filtering never bleeds
   };
 
+  // The default art scaled to a tile face of `face` texels (at least 24), every size in proportion:
+  // baked for the size tiles are drawn at, a window copies them one to one instead of shrinking a
+  // large bake every frame, and holds a fraction of the texels.
+  static Options ForFace(int face);
+  // The face that matches a screen: tiles are drawn one world unit wide at most, on a camera
+  // showing worldHeight units over pixelHeight pixels; rounded up to a multiple of 4.
+  static int FaceForScreen(int pixelHeight, float worldHeight);
+
   IconAtlas() = default;
   IconAtlas(const IconAtlas&) = delete;
   IconAtlas& operator=(const IconAtlas&) = delete;

@@ -64,6 +64,8 @@ void BoardInput::Update() {
     _secondCounter -= 1;
     if (_gameTime) _gameTime->SetValue(_gameTime->Value() + 1);
   }
+  // The play timer counts on while the board stands still: a frame when the next second is due.
+  scene().RequestWakeAfter(static_cast<double>(1 - _secondCounter) + 0.001);
   if (!InputManager::GetDown()) return;
   QIVAnalytics::Shared().SendEventOnce("cTappedFst");
   // Never an eighth tile: a press that lands while the hand is already full is ignored.

@@ -5,11 +5,15 @@
 
 namespace game {
 
-std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont) {
+std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) {
   auto assets = std::make_shared<PlayAssets>();
   assets->templates = PuzzleTemplateSet::Load();
   assets->catalogue = TileCatalogueLoader::Load();
-  assets->atlas.Bake(*assets->catalogue, iconFont);
+  if (face > 0) {
+    assets->atlas.Bake(*assets->catalogue, iconFont, IconAtlas::ForFace(face));
+  } else {
+    assets->atlas.Bake(*assets->catalogue, iconFont);
+  }
   assets->sounds = QIV::EngineHelpers::SoundBank::Load();
   assets->digits = std::make_shared<CustomFont>(CustomFont::Bake(engine::Fonts::DefaultBold(), 64, "0123456789.v#/"));
   // The atlas never changes after baking: a window keeps only its GPU copy.

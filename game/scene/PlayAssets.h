@@ -28,7 +28,9 @@ struct PlayAssets {
   std::shared_ptr<const CustomFont> digits;
 
   // Throws engine::AssetError naming the file and entry of a bad asset.
-  static std::shared_ptr<PlayAssets> Load(engine::FontId iconFont);
+  // face: the tile face in texels the atlas is baked for (IconAtlas::FaceForScreen); 0 keeps the
+  // default resolution.
+  static std::shared_ptr<PlayAssets> Load(engine::FontId iconFont, int face = 0);
 };
 
 }  // namespace game

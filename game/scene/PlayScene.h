@@ -44,6 +44,8 @@ struct PlaySceneOptions {
 
 class PlayScene {
  public:
+  // World units the camera shows from the bottom of the safe area to its top.
+  static constexpr float ViewHeight = 16;
   static std::unique_ptr<PlayScene> Build(engine::Scene& scene, const PlaySceneOptions& options);
 
   engine::Scene& scene;

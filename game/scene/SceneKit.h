@@ -21,7 +21,7 @@ namespace game {
 class SceneKit {
  public:
   // Top to bottom on a camera of orthographic size 8.
-  static constexpr float OrthoSize = 8;
+  static constexpr float OrthoSize = 8;  // half of PlayScene::ViewHeight
   static constexpr float TitleY = 7.0f;
   static constexpr float BoardY = 1.4f;
   static constexpr float BoardMaxHeightFraction = 0.62f;

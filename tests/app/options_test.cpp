@@ -50,5 +50,18 @@ TEST(Options, DefaultDataDirComesFromAnAbsoluteHomeOrNowhere) {
   }
 }
 
+TEST(Options, RendererIsOneOfThree) {
+  for (const char* good : {"auto", "opengl", "software"}) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--renderer", good}, o, error)) << error;
+    EXPECT_EQ(o.renderer, good);
+  }
+  Options o;
+  std::string error;
+  EXPECT_FALSE(ParseOptions({"--renderer", "vulkan"}, o, error));
+  EXPECT_NE(error.find("vulkan"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tilestack
