@@ -3,6 +3,8 @@
 #include "engine/GameObject.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "game/progression/StreakManager.h"
+#include "sdk/saving/QIVSave.h"
 #include "game/screens/ScreenTags.h"
 #include "sdk/enginehelpers/SoundGroup.h"
 
@@ -28,6 +30,8 @@ void GameLoseManager::SetGameOver() {
 }
 
 void GameLoseManager::PressRetry() {
+  QIV::Saving::QIVSave::Transaction commit;  // the cleared streaks and the new deal land together
+  StreakManager::LoseStreak();
   UndoGameOverScreen();
   if (boardBuilder) boardBuilder->CreateNewPuzzle(0);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "game/progression/StreakManager.h"
 #include "game/save/SavedInt.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -59,6 +60,7 @@ int32_t LevelProgressionManager::CurrentLevel() {
 void LevelProgressionManager::WinLevel() {
   const int32_t level = CurrentLevel();
   QIVSave::SaveInt(CURRENT_LEVEL_KEY, level < MAX_LEVEL ? level + 1 : MAX_LEVEL);
+  StreakManager::LogStreak();
 }
 
 int32_t LevelProgressionManager::GetTimedSeed() {

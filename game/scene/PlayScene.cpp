@@ -22,6 +22,7 @@
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
+#include "game/progression/StreakManager.h"
 #include "game/scene/SaveManager.h"
 #include "game/scene/LevelCompleteScreen.h"
 #include "game/scene/LostPromptScreen.h"
@@ -140,6 +141,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   auto& menu = scene.CreateObject("Menus").AddComponent<MenuManager>();
   auto& lose = scene.CreateObject("GameLose").AddComponent<GameLoseManager>();
   auto& save = scene.CreateObject("Save").AddComponent<SaveManager>();
+  save.gameObject().AddComponent<StreakManager>();
 
   // Screens over the board, bottom to top.
   LevelCompleteScreen::Build(kit, menu, options.fastAnimations);

@@ -14,6 +14,7 @@
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
+#include "game/progression/StreakManager.h"
 #include "game/screens/MenuFlags.h"
 #include "game/settings/SettingsManager.h"
 #include "sdk/enginehelpers/Haptics.h"
@@ -37,6 +38,7 @@ void ResetHolders(bool keepStore) {
   TileLookup::ResetForTests();
   PaletteManager::ResetForTests();
   LevelProgressionManager::ResetForTesting();
+  StreakManager::ResetForTesting();
   SettingsManager::ResetForTesting();
   // The SDK.
   QIV::Popups::PopupManager::ResetForTesting();
