@@ -48,6 +48,7 @@
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/FullScreenAds.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
 
@@ -218,6 +219,10 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
   StartSdk(o, dataDir, scene);
+  QIV::Helpers::ScriptedAdService::Script adScript;
+  if (QIV::Helpers::ScriptedAdService::Parse(o.ads, adScript)) {
+    QIV::Helpers::FullScreenAds::Use(std::make_unique<QIV::Helpers::ScriptedAdService>(adScript));
+  }
 
   engine::Runner runner(*platform, scene);
   runner.SetWaitWhenIdle(o.frames == 0);  // a counted run must reach its count

@@ -23,6 +23,7 @@ struct Options {
   int64_t frames = 0;  // 0 = run until quit
   std::string screenshot;
   bool winnableDeals = false;  // deal only boards the solver proves winnable
+  std::string ads;             // scripted full-screen ads (--ads); empty: none fill
   bool layerCache = true;  // --no-layer-cache: draw every item every frame
   std::string renderer;  // "auto", "opengl", "software"; empty: the stored setting, else auto
   bool printLayout = false;  // print uncovered tiles' and buttons' window positions whenever they change

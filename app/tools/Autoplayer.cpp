@@ -8,6 +8,7 @@
 #include "game/display/TileDisplay.h"
 #include "game/input/GameButton.h"
 #include "game/lose/GameLoseManager.h"
+#include "game/motion/Puffer.h"
 #include "game/menus/MenuManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
@@ -94,9 +95,16 @@ LevelResult Autoplayer::PlayLevel() {
     }
     if (game::GameLoseManager::InGameLost()) {
       r.won = false;
-      // Retry through the button, as a player would.
-      const engine::Vec3 at = _play.retryButton->transform().position();
-      TapWorld(at.XY());
+      // Retry through the button, as a player would: once its set has grown in, tap it until the
+      // lost state ends.
+      const game::Puffer* set = _play.gameLoseManager->nonContinuableEndUI;
+      for (int wait = 0; wait < 2000 && game::GameLoseManager::InGameLost(); ++wait) {
+        if (!set || set->transform().localScale.x >= 0.99f) {
+          TapWorld(_play.retryButton->transform().position().XY());
+        } else {
+          Frame();
+        }
+      }
       break;
     }
     const int choice = ChooseTile();

@@ -28,7 +28,9 @@ bool GameButton::CanFire() const {
 void GameButton::ReportLayout(std::vector<engine::LayoutItem>& out) const {
   const auto* box = gameObject().GetComponent<engine::BoxCollider2D>();
   if (!box) return;  // nothing to press
-  out.push_back({"button", gameObject().name(), box->WorldBounds(), enabled() && CanFire()});
+  const engine::Rect bounds = box->WorldBounds();
+  if (bounds.width <= 1e-3f || bounds.height <= 1e-3f) return;  // shrunk away: not on screen
+  out.push_back({"button", gameObject().name(), bounds, enabled() && CanFire()});
 }
 
 void GameButton::CompleteButtonPress() {

@@ -1,21 +1,68 @@
 #include "game/lose/GameLoseManager.h"
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "game/play/BoardInput.h"
 #include "game/progression/StreakManager.h"
-#include "sdk/saving/QIVSave.h"
 #include "game/screens/ScreenTags.h"
 #include "sdk/enginehelpers/SoundGroup.h"
+#include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/Specials.h"
+#include "sdk/saving/QIVSave.h"
 
 namespace game {
 
+using QIV::Helpers::RewardedResult;
+
 bool GameLoseManager::InGameLost() { return engine::ScreenStack::Shared().AnyTagged(ScreenTags::GameLost); }
 
-void GameLoseManager::ResetForTesting() { _continuesLeft = _maxContinues; }
+int GameLoseManager::MaxContinuesFor(const std::string& tag) {
+  if (tag.find(",cc11,") != std::string::npos) return 1;
+  if (tag.find(",cc12,") != std::string::npos) return 2;
+  if (tag.find(",cc19,") != std::string::npos) return 99;
+  return 0;
+}
+
+int GameLoseManager::ContinuesLeft() { return _continuesLeft ? _continuesLeft->Value() : _maxContinues; }
+
+void GameLoseManager::ResetGameLoseStats() {
+  if (_continuesLeft) _continuesLeft->SetValue(_maxContinues);
+}
+
+void GameLoseManager::ResetForTesting() {
+  _maxContinues = 0;
+  _customGameOverUI = _streakRetracting = false;
+  _continuesLeft.reset();
+}
+
+std::string GameLoseManager::ContinueRewardedAdID() {
+  // The mediation service is the default one until the ad helper says otherwise.
+  return QIV::Helpers::Specials::Get("APPLOVIN_REWARDED_CNTU");
+}
+
+void GameLoseManager::Start() {
+  const std::string tag = QIV::Helpers::QIVAnalytics::Shared().TestTag();
+  _maxContinues = MaxContinuesFor(tag);
+  _continuesLeft = std::make_unique<SavedInt>(CONTINUES_LEFT_KEY, _maxContinues);
+  _customGameOverUI = _streakRetracting = tag.find(",ps02,") != std::string::npos;
+}
 
 engine::Overlay* GameLoseManager::PromptScreen() const {
   return gameOverPromptUI ? gameOverPromptUI->GetComponent<engine::Overlay>() : nullptr;
+}
+
+bool GameLoseManager::ContinueRewardedAdReady() const {
+  // A hand-edited count below zero or far too large offers a continue only while it is above 0.
+  return ContinuesLeft() > 0 && QIV::Helpers::FullScreenAds::Service().IsReady(ContinueRewardedAdID());
+}
+
+void GameLoseManager::ShowButtons(bool continuable, float delay) {
+  Puffer* show = continuable ? continuableEndUI : nonContinuableEndUI;
+  Puffer* hide = continuable ? nonContinuableEndUI : continuableEndUI;
+  if (hide) hide->PuffOut(0);
+  if (show) show->PuffIn(delay);
 }
 
 void GameLoseManager::SetGameOver() {
@@ -25,19 +72,60 @@ void GameLoseManager::SetGameOver() {
     engine::ScreenStack::Shared().Push({&_lostMarker, "GameLost", ScreenTags::GameLost, true, gameOverPromptUI});
     if (gameOverPromptUI) gameOverPromptUI->SetActive(true);
   }
-  if (gameOverPromptPuffer) gameOverPromptPuffer->PuffIn(0);
   if (gameOverSound) gameOverSound->PlayRandom();
+  if (gameOverPromptPuffer) gameOverPromptPuffer->PuffIn(0);
+  // The choice is made once, when the game is lost.
+  ShowButtons(ContinueRewardedAdReady(), buttonsDelay);
+}
+
+void GameLoseManager::PressContinue() {
+  if (_continuing || !InGameLost()) return;
+  _continuing = true;
+  if (QIV::Saving::QIVSave::LoadBool("isDevModeEnabled", false) && boardInput && boardInput->soundEnabled) {
+    // The developer shortcut: no ad, and the continue is not spent.
+    if (_continuesLeft && _continuesLeft->Value() < INT32_MAX) _continuesLeft->SetValue(_continuesLeft->Value() + 1);
+    boardInput->FreeUpHandCheat();
+    _continuing = false;
+    return;
+  }
+  HideGameOverButtons();
+  StartRoutine(RewardedContinue());
+}
+
+engine::Routine GameLoseManager::RewardedContinue() {
+  co_await QIV::Helpers::RewardedWait::Run(QIV::Helpers::FullScreenAds::Service(), ContinueRewardedAdID(), _adResult);
+  co_await engine::WaitSeconds{0.01f};
+  switch (_adResult) {
+    case RewardedResult::Rewarded:
+      co_await engine::WaitSeconds{0.5f};
+      if (_continuesLeft && _continuesLeft->Value() > 0) _continuesLeft->SetValue(_continuesLeft->Value() - 1);
+      if (boardInput) boardInput->FreeUpHandCheat();
+      break;
+    case RewardedResult::Closed:
+      PressRetry();
+      break;
+    case RewardedResult::Failed:
+      // The ad never played: the player stays on the lost screen with what needs no ad, and keeps
+      // the level, the continues and the streaks.
+      engine::Log::Warning("GameLoseManager", "the rewarded continue could not be shown");
+      ShowButtons(false, 0);
+      break;
+  }
+  _continuing = false;
 }
 
 void GameLoseManager::PressRetry() {
+  if (!InGameLost()) return;  // a second press, or one while the prompt leaves
   QIV::Saving::QIVSave::Transaction commit;  // the cleared streaks and the new deal land together
-  StreakManager::LoseStreak();
   UndoGameOverScreen();
-  if (boardBuilder) boardBuilder->CreateNewPuzzle(0);
+  if (boardBuilder) boardBuilder->CreateNewPuzzle(0.2f);
+  ResetGameLoseStats();
+  StreakManager::LoseStreak();
 }
 
 void GameLoseManager::HideGameOverButtons() {
-  if (gameOverPromptUI) gameOverPromptUI->SetActive(false);
+  if (continuableEndUI) continuableEndUI->PuffOut(0);
+  if (nonContinuableEndUI) nonContinuableEndUI->PuffOut(0);
 }
 
 void GameLoseManager::UndoGameOverScreen() {

@@ -1,10 +1,16 @@
 #pragma once
-// The lost state: seven unmatched tiles stop play and offer a retry of the same level (same
-// shape, new icon placement). Continues join when rewarded ads exist.
+// The lost state: seven unmatched tiles stop play. After a moment the prompt offers a continue
+// (watch a rewarded ad; the hand is then freed by pulling matching tiles from the board) when one
+// is left and an ad is ready, else only a retry (same shape, new icon placement). The allowance
+// per level comes from the test tags: ",cc11," one, ",cc12," two, ",cc19," ninety-nine, none zero.
+#include <string>
+
 #include "engine/Component.h"
-#include "game/play/LoseScreens.h"
 #include "engine/Overlay.h"
 #include "engine/TextRenderer.h"
+#include "game/play/LoseScreens.h"
+#include "game/save/SavedInt.h"
+#include "sdk/helpers/RewardedWait.h"
 
 namespace QIV::EngineHelpers {
 class SoundGroup;
@@ -13,38 +19,65 @@ class SoundGroup;
 namespace game {
 
 class BoardBuilder;
+class BoardInput;
 class Puffer;
 class GameButton;
 
 class GameLoseManager : public engine::Component, public LoseScreens {
  public:
-  // Acts on calls and its first frame only.
+  static constexpr const char* CONTINUES_LEFT_KEY = "KM_ContinuesLeft";
+
+  // Acts on calls and its first frame only. Its first frame (the allowance from the test tags)
+  // comes before the board builder's, which may build a level and so reset the allowance.
   GameLoseManager() { SetReceivesFrameCalls(false); }
+  static constexpr int ExecutionOrderValue = -60;
+  int ExecutionOrder() const override { return ExecutionOrderValue; }
   BoardBuilder* boardBuilder = nullptr;
-  engine::GameObject* gameOverPromptUI = nullptr;  // "Out of room" and the retry button
+  BoardInput* boardInput = nullptr;
+  engine::GameObject* gameOverPromptUI = nullptr;  // the "Out of room" screen
   Puffer* gameOverPromptPuffer = nullptr;
+  Puffer* continuableEndUI = nullptr;     // Continue and Retry
+  Puffer* nonContinuableEndUI = nullptr;  // Retry only
   const QIV::EngineHelpers::SoundGroup* gameOverSound = nullptr;
+  float buttonsDelay = 2;  // the button set shows this long after the loss
 
   // A view of the screen stack: the lost state is on it (its prompt may be hidden meanwhile).
   static bool InGameLost();
-  static int ContinuesLeft() { return _continuesLeft; }
-  static void ResetGameLoseStats() { _continuesLeft = _maxContinues; }
+  static int ContinuesLeft();
+  static int MaxContinues() { return _maxContinues; }
+  static bool CustomGameOverUI() { return _customGameOverUI; }
+  static bool StreakRetracting() { return _streakRetracting; }
+  static std::string ContinueRewardedAdID();
+  static void ResetGameLoseStats();
   static void ResetForTesting();
+  // The allowance a test tag grants.
+  static int MaxContinuesFor(const std::string& testTag);
 
+  bool ContinueRewardedAdReady() const;
   void SetGameOver() override;
+  void PressContinue();
   void PressRetry();
   void HideGameOverButtons() override;
   void UndoGameOverScreen() override;
   void HideBottomButtons() {}
   void ShowBottomButtons() override {}
   void ResetForNewPuzzle() override { ResetGameLoseStats(); }
+  bool Continuing() const { return _continuing; }
+
+ protected:
+  void Start() override;
 
  private:
+  engine::Routine RewardedContinue();
+  void ShowButtons(bool continuable, float delay);
+  engine::Overlay* PromptScreen() const;
   // The lost state's entry when the prompt has no screen of its own.
   static inline const char _lostMarker = 0;
-  engine::Overlay* PromptScreen() const;
-  static inline int _maxContinues = 1;
-  static inline int _continuesLeft = 1;
+  static inline int _maxContinues = 0;
+  static inline bool _customGameOverUI = false, _streakRetracting = false;
+  static inline std::unique_ptr<SavedInt> _continuesLeft;
+  bool _continuing = false;  // a continue is being watched: a second press does nothing
+  QIV::Helpers::RewardedResult _adResult = QIV::Helpers::RewardedResult::Failed;
 };
 
 }  // namespace game

@@ -13,9 +13,10 @@ class LostPromptScreen {
  public:
   struct Built {
     engine::Overlay* screen = nullptr;
-    GameButton* retryButton = nullptr;
+    GameButton* retryButton = nullptr;     // of the set without a continue
+    GameButton* continueButton = nullptr;  // of the set with one
   };
-  static Built Build(const SceneKit& kit, GameLoseManager& lose);
+  static Built Build(const SceneKit& kit, GameLoseManager& lose, bool fastAnimations);
 };
 
 }  // namespace game

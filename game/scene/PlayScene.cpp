@@ -145,7 +145,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
 
   // Screens over the board, bottom to top.
   LevelCompleteScreen::Build(kit, menu, options.fastAnimations);
-  ps->retryButton = LostPromptScreen::Build(kit, lose).retryButton;
+  ps->retryButton = LostPromptScreen::Build(kit, lose, options.fastAnimations).retryButton;
   ps->pauseMenu = &PauseScreen::Build(kit);
 
   builder.saveManager = &save;
@@ -177,6 +177,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
 
   menu.boardBuilder = &builder;
   lose.boardBuilder = &builder;
+  lose.boardInput = &input;
   save.boardBuilder = &builder;
   save.boardInput = &input;
   save.menuManager = &menu;

@@ -19,6 +19,7 @@
 #include "game/settings/SettingsManager.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
+#include "sdk/helpers/FullScreenAds.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
@@ -45,6 +46,7 @@ void ResetHolders(bool keepStore) {
   QIV::EngineHelpers::SoundManager::ResetForTesting();
   QIV::EngineHelpers::Haptics::ResetForTesting();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::FullScreenAds::Reset();
   if (!keepStore) QIV::Saving::QIVSave::Reset();
   // The engine.
   engine::ScreenStack::Shared().Clear();

@@ -129,10 +129,10 @@ TEST_F(HandTest, ContinuePullsTheLowestTiedIconsUntilTheHandIsNearlyEmpty) {
   EXPECT_EQ(HandIcons(), (std::vector<int32_t>{2, 2, 3}));
   EXPECT_EQ(BoardIconCounts(), (std::vector<int32_t>{0, 0, 1, 2}));
   EXPECT_EQ(QIVAnalytics::Shared().SentCount("cContinuePlaying"), 1);
-  EXPECT_FALSE(play->gameLoseManager->gameOverPromptUI->activeSelf());
   WaitForPlayOuts();
   Step(2);
   EXPECT_FALSE(GameLoseManager::InGameLost()) << "play continues once the triples have played out";
+  EXPECT_FALSE(play->gameLoseManager->gameOverPromptUI->activeSelf());
   ASSERT_TRUE(TapIcon(3));
   EXPECT_EQ(HandIcons(), (std::vector<int32_t>{2, 2, 3, 3}));
 }

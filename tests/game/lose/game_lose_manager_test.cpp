@@ -1,0 +1,125 @@
+// The lost state with continues: the allowance from the test tags, and a continue through a
+// scripted rewarded ad that rewards, is closed, or never plays.
+#include <gtest/gtest.h>
+
+#include "game/lose/GameLoseManager.h"
+#include "game/motion/Puffer.h"
+#include "game/progression/StreakManager.h"
+#include "sdk/helpers/FullScreenAds.h"
+#include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/saving/QIVSave.h"
+#include "tests/game/support/HeadlessGame.h"
+
+namespace game::testing {
+namespace {
+
+using QIV::Helpers::FullScreenAds;
+using QIV::Helpers::ScriptedAdService;
+
+TEST(ContinueAllowance, FollowsTheFirstContinueTagOfTheGroup) {
+  const struct {
+    const char* tag;
+    int continues;
+  } cases[] = {{"", 0}, {",cc11,", 1}, {",cc12,", 2}, {",cc19,", 99}, {",cc11,cc19,", 1}, {",ps02,cc12,", 2}};
+  for (const auto& c : cases) EXPECT_EQ(GameLoseManager::MaxContinuesFor(c.tag), c.continues) << c.tag;
+}
+
+class ContinueTest : public HeadlessGame {
+ protected:
+  // Loses the level with two continues per level and the given ad behaviour.
+  ScriptedAdService& LoseWith(ScriptedAdService::Script script) {
+    auto service = std::make_unique<ScriptedAdService>(script);
+    ScriptedAdService& s = *service;
+    FullScreenAds::Use(std::move(service));
+    QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",cc12,";
+    StartScene();
+    BuildFlatBoard(7, 3, 7);
+    StreakManager::LogStreak();
+    for (int32_t icon = 0; icon < 7; ++icon) EXPECT_TRUE(TapIcon(icon));
+    EXPECT_TRUE(GameLoseManager::InGameLost());
+    Step(30);
+    return s;
+  }
+  GameLoseManager& lose() { return *play->gameLoseManager; }
+  bool Showing(const Puffer* set) { return set->transform().localScale.x > 0.5f; }
+};
+
+TEST_F(ContinueTest, ARewardedContinueFreesTheHandAndSpendsOne) {
+  ScriptedAdService& ads = LoseWith(ScriptedAdService::Script::RewardThenDismiss);
+  EXPECT_TRUE(Showing(lose().continuableEndUI)) << "the continue is offered";
+  EXPECT_FALSE(Showing(lose().nonContinuableEndUI));
+  lose().PressContinue();
+  lose().PressContinue();  // a second press while the ad plays does nothing
+  Step(120);
+  WaitForPlayOuts();
+  Step(5);
+  EXPECT_EQ(ads.Shows(), 1);
+  EXPECT_FALSE(GameLoseManager::InGameLost());
+  EXPECT_EQ(HandIcons().size(), 4u) << "six pulls complete three of seven singles";
+  EXPECT_EQ(GameLoseManager::ContinuesLeft(), 1);
+  EXPECT_EQ(QIV::Saving::QIVSave::LoadInt(GameLoseManager::CONTINUES_LEFT_KEY, -1), 1);
+  EXPECT_EQ(StreakManager::AllTimeStreak(), 1) << "a continue keeps the streak";
+}
+
+TEST_F(ContinueTest, AClosedAdRetriesTheLevel) {
+  LoseWith(ScriptedAdService::Script::DismissOnly);
+  lose().PressContinue();
+  Step(60);
+  EXPECT_FALSE(GameLoseManager::InGameLost());
+  EXPECT_TRUE(HandIcons().empty());
+  EXPECT_GT(builder().BoardDisplay().size(), 0u);
+  EXPECT_EQ(StreakManager::AllTimeStreak(), 0) << "a retry clears the streaks";
+}
+
+class FailedAdTest : public ContinueTest, public ::testing::WithParamInterface<ScriptedAdService::Script> {};
+
+TEST_P(FailedAdTest, KeepsTheLostScreenTheLevelTheContinuesAndTheStreak) {
+  LoseWith(GetParam());
+  const auto hand = HandIcons();
+  lose().PressContinue();
+  Step(60);
+  EXPECT_TRUE(GameLoseManager::InGameLost());
+  EXPECT_EQ(HandIcons(), hand) << "the level is kept";
+  EXPECT_TRUE(Showing(lose().nonContinuableEndUI)) << "the buttons that need no ad";
+  EXPECT_EQ(GameLoseManager::ContinuesLeft(), 2);
+  EXPECT_EQ(StreakManager::AllTimeStreak(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(NeverPlays, FailedAdTest,
+                         ::testing::Values(ScriptedAdService::Script::FailToShow,
+                                           ScriptedAdService::Script::NotStarting));
+
+TEST_F(ContinueTest, AShowThatIsNeverAnsweredGivesUpAfterFiveSeconds) {
+  LoseWith(ScriptedAdService::Script::NeverAnswer);
+  lose().PressContinue();
+  EXPECT_TRUE(lose().Continuing());
+  // The wait is on real time: let it pass.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5300);
+  while (std::chrono::steady_clock::now() < until) Step(1);
+  Step(2);
+  EXPECT_FALSE(lose().Continuing());
+  EXPECT_TRUE(GameLoseManager::InGameLost());
+}
+
+TEST_F(ContinueTest, WithoutATagOrWithANegativeCountOnlyRetryIsOffered) {
+  FullScreenAds::Use(std::make_unique<ScriptedAdService>(ScriptedAdService::Script::RewardThenDismiss));
+  QIV::Saving::QIVSave::SaveInt(GameLoseManager::CONTINUES_LEFT_KEY, -5);
+  QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",cc11,";
+  StartScene();
+  EXPECT_EQ(GameLoseManager::ContinuesLeft(), 1) << "a new level resets a hand-edited count";
+  BuildFlatBoard(7, 3, 7);
+  // Edited behind the game's back, on a level in play: read at the next start.
+  QIV::Saving::QIVSave::SaveInt(GameLoseManager::CONTINUES_LEFT_KEY, -5);
+  StopScene();
+  FullScreenAds::Use(std::make_unique<ScriptedAdService>(ScriptedAdService::Script::RewardThenDismiss));
+  QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",cc11,";
+  StartScene();
+  EXPECT_EQ(GameLoseManager::ContinuesLeft(), -5);
+  for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(TapIcon(icon));
+  Step(30);
+  EXPECT_FALSE(lose().ContinueRewardedAdReady());
+  EXPECT_TRUE(Showing(lose().nonContinuableEndUI));
+}
+
+}  // namespace
+}  // namespace game::testing
