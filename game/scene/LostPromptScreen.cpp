@@ -18,8 +18,8 @@ GameButton& Bar(const SceneKit& kit, engine::Transform& parent, const char* name
   const Palette& pal = kit.palette;
   engine::GameObject& o = kit.scene.CreateObject(name, &parent);
   o.transform().localPosition = {0, y, 0};
-  o.AddComponent<engine::BoxCollider2D>(engine::Vec2{3.8f, 1.1f});
-  SceneKit::Paint(kit.Panel(o, {3.8f, 1.1f}, primary ? pal.Primary : pal.UIBackground, 10),
+  o.AddComponent<engine::BoxCollider2D>(engine::Vec2{3.8f, 1.2f});
+  SceneKit::Paint(kit.Panel(o, {3.8f, 1.2f}, primary ? pal.Primary : pal.UIBackground, 10),
                   primary ? PaletteColor::Primary : PaletteColor::Background);
   auto& label = kit.Label("Label", {0, 0, 0}, text, 0.52f, primary ? pal.UIBackground : pal.Primary, &o.transform());
   label.sortingOrder = 1;
@@ -57,8 +57,8 @@ LostPromptScreen::Built LostPromptScreen::Build(const SceneKit& kit, GameLoseMan
 
   Built built;
   Puffer& withContinue = ButtonSet(kit, lost.transform(), "ContinuableEndUI", fastAnimations);
-  built.continueButton = &Bar(kit, withContinue.transform(), "ContinueButton", 0.1f,
-                              "<b>Continue</b> <size=70%>(watch an ad)</size>", true, [&lose] { lose.PressContinue(); });
+  built.continueButton = &Bar(kit, withContinue.transform(), "ContinueButton", 0.05f,
+                              "<b>Continue</b>\n<size=55%>watch an ad</size>", true, [&lose] { lose.PressContinue(); });
   Bar(kit, withContinue.transform(), "RetryButton", -1.25f, "Retry", false, [&lose] { lose.PressRetry(); });
   Puffer& retryOnly = ButtonSet(kit, lost.transform(), "NonContinuableEndUI", fastAnimations);
   built.retryButton = &Bar(kit, retryOnly.transform(), "RetryButton", -0.5f, "<b>Retry</b>", true,
