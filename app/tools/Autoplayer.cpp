@@ -8,6 +8,7 @@
 #include "game/display/TileDisplay.h"
 #include "game/input/GameButton.h"
 #include "game/lose/GameLoseManager.h"
+#include "game/menus/MenuManager.h"
 #include "game/motion/Puffer.h"
 #include "game/menus/MenuManager.h"
 #include "game/play/BoardBuilder.h"
@@ -81,8 +82,16 @@ int Autoplayer::ChooseTile() {
 LevelResult Autoplayer::PlayLevel() {
   const auto started = std::chrono::steady_clock::now();
   LevelResult r;
-  // Wait until a board is in play (first frame restores or builds one; a won level moves on).
-  for (int guard = 0; guard < 2000 && (game::MenuManager::InMenu() || !_play.boardBuilder->HasBoard()); ++guard) Frame();
+  // Wait until a board is in play: the first frame restores or builds one; a won level waits on
+  // its level-complete screen, whose main button the bot presses like a player once it is in.
+  for (int guard = 0; guard < 4000 && (game::MenuManager::InMenu() || !_play.boardBuilder->HasBoard()); ++guard) {
+    const game::Puffer* panel = _play.menuManager->levelEndPanel;
+    if (game::MenuManager::InGameWin() && _play.nextLevelButton && panel && panel->transform().localScale.x >= 0.99f) {
+      TapWorld(_play.nextLevelButton->transform().position().XY());
+    } else {
+      Frame();
+    }
+  }
   r.level = game::LevelProgressionManager::CurrentLevel();
   r.tiles = static_cast<int32_t>(_play.boardBuilder->BoardDisplay().size());
   const int32_t startLevel = r.level;

@@ -3,7 +3,11 @@
 #include "engine/GameObject.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "engine/Log.h"
 #include "game/screens/ScreenTags.h"
+#include "game/text/CounterText.h"
+#include "sdk/helpers/FullScreenAds.h"
+#include "sdk/helpers/Specials.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/enginehelpers/SoundGroup.h"
 #include "sdk/saving/QIVSave.h"
@@ -38,22 +42,46 @@ void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool wi
   _inGameWin = true;
   _inGameLose = false;
   MenuFlags::SetState(MenuScreen::GameWin);
-  if (titleText) titleText->text = "<b>LEVEL COMPLETE</b>\n" + std::to_string(totalMatches) + " matches";
+  if (titleText) titleText->text = "<b>LEVEL COMPLETE</b>";
   if (levelCompleteScreen) {
     levelCompleteScreen->Show();
   } else {
     SetInMenu(true, MenuScreen::GameWin);
   }
   if (titlePuffer) titlePuffer->PuffIn(0);
-  if (delay && levelCompleteSound) levelCompleteSound->PlayRandom();
-  SaveMenuState();
   StopRoutine(_next);
-  _next = StartRoutine(NextLevelAfter(delay ? levelCompleteSeconds : levelCompleteSeconds / 2));
+  if (delay) {
+    if (levelCompleteSound) levelCompleteSound->PlayRandom();
+    _next = StartRoutine(LevelCompleteDelay(totalMatches));
+  } else {
+    // Restored: the screen is back at once, its counter already at the total.
+    if (matchTotalText) matchTotalText->SetCount(totalMatches, true, 0);
+    ShowLevelEndPanel(true);
+  }
+  SaveMenuState();
 }
 
-engine::Routine MenuManager::NextLevelAfter(float seconds) {
-  co_await engine::WaitSeconds{seconds};
-  LoadNewLevel();
+void MenuManager::ShowLevelEndPanel(bool shown) {
+  if (!levelEndPanel) return;
+  if (shown) {
+    levelEndPanel->PuffIn(0);
+  } else {
+    levelEndPanel->StopPuffing();
+    levelEndPanel->transform().localScale = {0, 0, 0};
+  }
+}
+
+engine::Routine MenuManager::LevelCompleteDelay(int32_t totalMatches) {
+  if (matchTotalText) matchTotalText->SetCount(0, true, 0);
+  ShowLevelEndPanel(false);
+  co_await engine::WaitSeconds{levelCompleteSeconds};
+  // The game-won interstitial; the next level reads whether it started.
+  BoardBuilder::SetGameWonInterstitialJustShown(false);
+  if (QIV::Helpers::FullScreenAds::Service().Show(QIV::Helpers::Specials::Get("APPLOVIN_INTERSTITIAL_GAMEWON"))) {
+    BoardBuilder::SetGameWonInterstitialJustShown(true);
+  }
+  ShowLevelEndPanel(true);
+  if (matchTotalText) matchTotalText->SetCount(totalMatches, false, 0);
 }
 
 void MenuManager::LoadNewLevel() {
@@ -71,14 +99,29 @@ void MenuManager::CloseMenu() {
 }
 
 void MenuManager::SaveMenuState() {
-  QIVSave::SaveJsonObject(MenuSaveKey, MenuSaveData{InMenu(), _inGameWin, _inGameLose, static_cast<int32_t>(MenuFlags::State())});
+  const MenuSaveData d{InMenu(), _inGameWin, _inGameLose, static_cast<int32_t>(MenuFlags::State())};
+  // The restore saves too, twice at each start: an unchanged state is not written again.
+  if (_saved && *_saved == d) return;
+  if (QIVSave::SaveJsonObject(MenuSaveKey, d)) _saved = d;
 }
 
 void MenuManager::LoadMenuState() {
   const MenuSaveData d = QIVSave::LoadJsonObject(MenuSaveKey, MenuSaveData{});
   if (d.inGameWin) {
     DisplayLevelComplete(BoardBuilder::TotalMatches(), false, false);
+    return;
   }
+  // A lost level comes back through the hand's own check; a saved "lost" without a lost hand, or
+  // any other saved screen, would be a screen with no way out: the board is played instead.
+  const bool lostHand = engine::ScreenStack::Shared().AnyTagged(ScreenTags::GameLost);
+  if (d.inGameLose && !lostHand) {
+    engine::Log::Warning("MenuManager", "the saved menu state says the level was lost, but the hand is not; "
+                                        "back to the board");
+  }
+  _inGameWin = false;
+  _inGameLose = d.inGameLose && lostHand;
+  if (!_inGameLose && (d.inMenu || d.menuScreenEnum != 0)) SetInMenu(false, MenuScreen::None);
+  SaveMenuState();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // The screens over the board. For now: a level-complete line that leads into the next level, and
 // the saved menu state, so a restart in the middle of a won level lands in the right place.
 #include <cstdint>
+#include <optional>
 #include <tuple>
 
 #include "engine/Component.h"
@@ -19,6 +20,7 @@ namespace game {
 
 class BoardBuilder;
 class Puffer;
+class CounterText;
 
 struct MenuSaveData {
   bool inMenu = false;
@@ -33,6 +35,7 @@ struct MenuSaveData {
                            QIV::Saving::Field("inGameLose", &MenuSaveData::inGameLose),
                            QIV::Saving::Field("menuScreenEnum", &MenuSaveData::menuScreenEnum));
   }
+  bool operator==(const MenuSaveData&) const = default;
 };
 
 class MenuManager : public engine::Component, public LevelScreens {
@@ -40,12 +43,14 @@ class MenuManager : public engine::Component, public LevelScreens {
   // Acts on calls and its first frame only.
   MenuManager() { SetReceivesFrameCalls(false); }
   static constexpr const char* MenuSaveKey = "KM_MenuState";
-  // How long the level-complete line stays before the next level builds.
-  float levelCompleteSeconds = 1.6f;
+  // How long a win shows only its title before the level-end panel comes in.
+  float levelCompleteSeconds = 2.0f;
 
   BoardBuilder* boardBuilder = nullptr;
   engine::Overlay* levelCompleteScreen = nullptr;
   engine::TextRenderer* titleText = nullptr;
+  CounterText* matchTotalText = nullptr;
+  Puffer* levelEndPanel = nullptr;  // the panel with the counter and the main button
   Puffer* titlePuffer = nullptr;
   // Played when a level is won in play (not when a won level is restored).
   const QIV::EngineHelpers::SoundGroup* levelCompleteSound = nullptr;
@@ -71,8 +76,10 @@ class MenuManager : public engine::Component, public LevelScreens {
   void LoadMenuState();
 
  private:
-  engine::Routine NextLevelAfter(float seconds);
+  engine::Routine LevelCompleteDelay(int32_t totalMatches);
+  void ShowLevelEndPanel(bool shown);
   engine::RoutineHandle _next;
+  std::optional<MenuSaveData> _saved;  // what this manager last wrote
   static inline bool _inGameWin = false, _inGameLose = false;
   static inline const char _menuMarker = 0;  // owner of a menu entered by name (SetInMenu)
 };

@@ -145,6 +145,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
 
   // Screens over the board, bottom to top.
   LevelCompleteScreen::Build(kit, menu, options.fastAnimations);
+  if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
   ps->retryButton = LostPromptScreen::Build(kit, lose, options.fastAnimations).retryButton;
   ps->pauseMenu = &PauseScreen::Build(kit);
 

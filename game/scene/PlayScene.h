@@ -57,6 +57,7 @@ class PlayScene {
   SaveManager* saveManager = nullptr;
   InputManager* inputManager = nullptr;
   GameButton* retryButton = nullptr;
+  GameButton* nextLevelButton = nullptr;
   PauseMenu* pauseMenu = nullptr;
   SaveNotice* saveNotice = nullptr;
   SettingsManager* settingsManager = nullptr;

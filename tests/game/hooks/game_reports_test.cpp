@@ -51,7 +51,7 @@ TEST_F(GameReports, AWinAndTheNextStartAreReportedWithTheGameParameters) {
   EXPECT_EQ(IntParam(won[0], "cCurrentLevel"), 1) << "the level has advanced when the win is told";
   EXPECT_EQ(sink->Count(ServiceName::Analytics, "event", "cGameWon1"), 1);
   EXPECT_EQ(sink->Count(ServiceName::Analytics, "event", "cDailyWin"), 1);
-  Settle();  // the next level starts
+  PressNextLevel();
   const auto started = sink->Find(ServiceName::Analytics, "event", "cGameStarted");
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(IntParam(started[0], "cLTGamesStarted"), 1);

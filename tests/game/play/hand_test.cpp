@@ -142,15 +142,19 @@ TEST_F(HandTest, LastBoardTileWinsAndStillCompletesItsTriple) {
   BuildFlatBoard(3, 1, 1);
   TapIcons({0, 0});
   const auto& last = builder().BoardDisplay().front();
-  QueueDown(last.second.Display->transform().position().XY());
+  const engine::Vec2 at = last.second.Display->transform().position().XY();
+  QueueDown(at);
   Step(1);
+  QueueUp(at);
   EXPECT_TRUE(MenuManager::InGameWin());
   EXPECT_EQ(LevelProgressionManager::CurrentLevel(), 1);
   ASSERT_EQ(hand().Hand().size(), 3u);
   for (const HandTile& t : hand().Hand()) EXPECT_TRUE(t.Matched);
   EXPECT_FALSE(GameLoseManager::InGameLost());
   Settle();
-  EXPECT_FALSE(MenuManager::InMenu()) << "the next level follows the level-complete line";
+  EXPECT_TRUE(MenuManager::InGameWin()) << "the level-complete screen waits for its button";
+  PressNextLevel();
+  EXPECT_FALSE(MenuManager::InMenu()) << "its button starts the next level";
   EXPECT_GT(builder().BoardDisplay().size(), 3u);
   EXPECT_TRUE(hand().Hand().empty());
 }

@@ -18,6 +18,7 @@
 #include "engine/storage/StoredSettings.h"
 #include "game/lose/GameLoseManager.h"
 #include "game/menus/MenuManager.h"
+#include "game/motion/Puffer.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/DesktopSaveBridge.h"
@@ -43,6 +44,10 @@ class KillDuringPlayTest : public HeadlessGame {
     for (;;) {
       if (MenuManager::InGameWin() || !builder().HasBoard()) {
         Step(3);
+        // The level-complete screen waits for its button, as it does for a player.
+        if (MenuManager::InGameWin() && play->menuManager->levelEndPanel->transform().localScale.x > 0.99f) {
+          play->menuManager->LoadNewLevel();
+        }
         continue;
       }
       if (GameLoseManager::InGameLost()) {

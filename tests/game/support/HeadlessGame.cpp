@@ -9,6 +9,7 @@
 #include "game/display/TileDisplay.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/board/PuzzleData.h"
+#include "game/input/GameButton.h"
 #include "game/scene/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/MemorySaveBridge.h"
@@ -75,6 +76,13 @@ void HeadlessGame::StopScene() {
 
 void HeadlessGame::Step(int frames, double dt) {
   for (int i = 0; i < frames; ++i) scene->Frame(dt);
+}
+
+void HeadlessGame::PressNextLevel() {
+  Settle();
+  ASSERT_NE(play->nextLevelButton, nullptr);
+  Tap(play->nextLevelButton->transform().position().XY());
+  Settle();
 }
 
 void HeadlessGame::WaitForPlayOuts() {

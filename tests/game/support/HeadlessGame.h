@@ -50,6 +50,8 @@ class HeadlessGame : public ::testing::Test {
   void QueueUp(engine::Vec2 world);
   // Press and release at a world point: a frame with the press, a frame with the release.
   void Tap(engine::Vec2 world);
+  // Waits for the level-complete panel and taps its main button, as a player moves on.
+  void PressNextLevel();
   // Taps the board tile at p at its centre; false when p holds no tile on the board.
   bool TapTile(const BoardPosition& p);
   // Taps the first uncovered board tile of that icon; false when there is none.
