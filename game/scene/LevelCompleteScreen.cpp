@@ -17,7 +17,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   root.transform().localPosition = {0, SceneKit::MessageY, 0};
 
   // The title shows at once; the panel with the counter and the main button comes in after it.
-  auto& text = kit.Label("Title", {0, 2.6f, 0}, "", 0.9f, pal.Primary, &root.transform());
+  auto& text = kit.Label("Title", {0, 2.6f, 0}, "", 0.75f, pal.Primary, &root.transform());
   text.outlineWidth = 0.05f;
   text.outlineColor = pal.Background;
   SceneKit::Paint(text, PaletteColor::Primary, true);
