@@ -1,7 +1,7 @@
 // The save store on its real database: a full board record save (with its commit), typed writes,
 // the start-up load of 500 keys, and, side by side, the same board saved the classic way as a whole
 // JSON file rewritten through a temp file, fsync and rename.
-//   targets: board save p50 <= 300 us, p99 <= 2 ms; a tap's one commit no slower than its three; >= 10,000 typed writes/s; 500-key load <= 10 ms
+//   targets: board save p50 <= 300 us, p99 <= 2 ms; a tap's one commit no slower than its three; a win's commit p50 <= 1 ms, p99 <= 3 ms; >= 10,000 typed writes/s; 500-key load <= 10 ms
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -143,6 +143,32 @@ void TapWrites(benchmark::State& state, bool oneCommit) {
 }
 
 void BM_TapOneCommit(benchmark::State& state) { TapWrites(state, true); }
+
+// What a win writes, as the game writes it: the level, the four streaks and the time of their
+// save, the menu state, and the emptied board with its matches and hand, in one commit.
+void BM_WinOneCommit(benchmark::State& state) {
+  Dir dir;
+  QIVSave::UseBridge(std::make_unique<QIV::Saving::DesktopSaveBridge>(
+      std::shared_ptr<engine::StoredSettings>(engine::StoredSettings::Open(dir.path))));
+  std::string board = "{\"width\":6,\"height\":6,\"depth\":5,\"nodes\":[";
+  for (int i = 0; i < 180; ++i) board += std::string(i ? "," : "") + "{\"HasTile\":false,\"TileIconId\":" + std::to_string(i % 12) + "}";
+  board += "]}";
+  int32_t level = 0;
+  TimedLoop(state, [&] {
+    QIVSave::Transaction commit;
+    ++level;
+    bool ok = QIVSave::SaveInt("KM_CurrentLevel", level);
+    for (const char* key : {"KM_DailyStreak", "KM_WeeklyStreak", "KM_MonthlyStreak", "KM_AllTimeStreak"}) {
+      ok = ok && QIVSave::SaveInt(key, level);
+    }
+    ok = ok && QIVSave::SaveString("KM_PreviousDateTime", "\"2026-12-23T21:40:07.1234567+00:00\"");
+    ok = ok && QIVSave::SaveString("KM_MenuState", R"({"inMenu":true,"inGameWin":true,"inGameLose":false,"menuScreenEnum":2})");
+    ok = ok && QIVSave::SaveString("KM_BoardTrie", board) && QIVSave::SaveInt("KM_CurrentBoardMatches", 30) &&
+         QIVSave::SaveString("KM_HandData", "[]");
+    return ok;
+  });
+  QIVSave::Reset();
+}
 void BM_TapThreeCommits(benchmark::State& state) { TapWrites(state, false); }
 
 void BM_TypedWrites(benchmark::State& state) {
@@ -190,6 +216,7 @@ BENCHMARK(BM_BoardRecordSave_SyncFull)->Unit(benchmark::kMicrosecond)->MinTime(2
 BENCHMARK(BM_BoardJsonFileRewrite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_TapOneCommit)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_TapThreeCommits)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_WinOneCommit)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_TypedWrites)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load500KeysAtStart)->Unit(benchmark::kMillisecond);
 
