@@ -10,6 +10,7 @@
 #include "engine/Audio.h"
 #include "engine/Fonts.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/ImageDraw.h"
 #include "engine/Log.h"
 #include "engine/Runner.h"
@@ -65,6 +66,13 @@ engine::Sprite CellSprite(bool filled) {
   // 96 px per unit: the sprite fills its cell less the inset, leaving a gap between cells.
   return engine::Sprite{engine::Textures::Create(image), {0, 0, static_cast<float>(px), static_cast<float>(px)},
                         {0.5f, 0.5f}, static_cast<float>(px)};
+}
+
+// A one-unit white square, stretched into the mirror axes.
+engine::Sprite GuideSprite() {
+  const int px = 4;
+  return engine::Sprite{engine::Textures::Create(engine::Image(px, px, 0xFFFFFFFFu)),
+                        {0, 0, static_cast<float>(px), static_cast<float>(px)}, {0.5f, 0.5f}, static_cast<float>(px)};
 }
 
 }  // namespace
@@ -123,7 +131,8 @@ int RunEditorTool(const std::vector<std::string>& args, const Options& global) {
 
   engine::GameObject& root = scene.CreateObject("Editor");
   auto& editor = root.AddComponent<game::PuzzleGenerator>();
-  editor.tileTemplate = {CellSprite(true), CellSprite(false), palette.Blue, palette.DarkGray};
+  editor.tileTemplate = {CellSprite(true), CellSprite(false), palette.Blue, palette.DarkGray, GuideSprite(),
+                         engine::Color{palette.Primary.r, palette.Primary.g, palette.Primary.b, 0.55f}};
   editor.editorSettings = settings;
   editor.templatesDir = templates;
   editor.statusText = &status;

@@ -54,6 +54,18 @@ void PuzzleGenerator::Start() {
       _tiles.push_back(&tile);
     }
   }
+  if (tileTemplate.guideSpr.Valid()) {
+    const auto guide = [&](const char* name) {
+      engine::GameObject& o = gameObject().scene().CreateObject(name, &transform());
+      auto& sr = o.AddComponent<engine::SpriteRenderer>(tileTemplate.guideSpr);
+      sr.color = tileTemplate.guideColor;
+      sr.sortingOrder = 1;  // over the cells
+      return &sr;
+    };
+    _columnsAxis = guide("Columns axis");
+    _rowsAxis = guide("Rows axis");
+    _centre = guide("Centre");
+  }
   ShowCells();
   ShowStatus();
 }
@@ -133,6 +145,7 @@ bool PuzzleGenerator::Save() {
 
 void PuzzleGenerator::ShowCells() {
   if (_tiles.empty()) return;
+  ShowGuides();
   for (int32_t i = 0; i < N; ++i) {
     for (int32_t j = 0; j < N; ++j) {
       EditorTile& tile = *_tiles[static_cast<size_t>(i * N + j)];
@@ -141,6 +154,26 @@ void PuzzleGenerator::ShowCells() {
       tile.sr->color = tile.IsActive() ? tileTemplate.enabledColor : tileTemplate.disabledColor;
     }
   }
+}
+
+void PuzzleGenerator::ShowGuides() {
+  if (!_centre) return;
+  const PuzzleEditorSettings& s = _grid.Settings();
+  const auto w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  const engine::Vec3 middle{w / 2, -h / 2, 0.4f};
+  const bool columns = s.symmetry == PuzzleLayerSymmetry::Horizontal || s.symmetry == PuzzleLayerSymmetry::Dual;
+  const bool rows = s.symmetry == PuzzleLayerSymmetry::Vertical || s.symmetry == PuzzleLayerSymmetry::Dual;
+  constexpr float thickness = 0.05f, overhang = 0.3f;
+  _columnsAxis->gameObject().SetActive(columns);
+  _columnsAxis->transform().localPosition = middle;
+  _columnsAxis->transform().localScale = {thickness, h + 2 * overhang, 1};
+  _rowsAxis->gameObject().SetActive(rows);
+  _rowsAxis->transform().localPosition = middle;
+  _rowsAxis->transform().localScale = {w + 2 * overhang, thickness, 1};
+  _centre->gameObject().SetActive(s.symmetry != PuzzleLayerSymmetry::Vertical &&
+                                  s.symmetry != PuzzleLayerSymmetry::Horizontal);
+  _centre->transform().localPosition = middle;
+  _centre->transform().localScale = {0.22f, 0.22f, 1};
 }
 
 void PuzzleGenerator::ShowStatus() {

@@ -22,12 +22,15 @@ namespace game {
 
 class PuzzleGenerator : public engine::Component {
  public:
-  // How each cell is made: its two sprites and their tints.
+  // How each cell is made: its two sprites and their tints; and, when guideSpr is set, the look of
+  // the mirror axes drawn over the grid (a one-unit square, stretched into lines).
   struct TileTemplate {
     engine::Sprite enabledSpr;
     engine::Sprite disabledSpr;
     engine::Color enabledColor = engine::Color::White();
     engine::Color disabledColor = engine::Color::White();
+    engine::Sprite guideSpr;
+    engine::Color guideColor = engine::Color::White();
   };
 
   TileTemplate tileTemplate;
@@ -60,11 +63,15 @@ class PuzzleGenerator : public engine::Component {
 
  private:
   void ShowCells();
+  void ShowGuides();
   void ShowStatus();
   void FitCamera();
 
   PuzzleLayerGrid _grid;  // holds the settings in force
   std::vector<EditorTile*> _tiles;  // [i * SIZE + j]
+  engine::SpriteRenderer* _columnsAxis = nullptr;  // the line Horizontal mirrors across
+  engine::SpriteRenderer* _rowsAxis = nullptr;     // the line Vertical mirrors across
+  engine::SpriteRenderer* _centre = nullptr;       // the point Radial turns about
   std::string _message;
 };
 
