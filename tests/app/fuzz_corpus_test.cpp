@@ -6,6 +6,7 @@
 
 #include "app/support/AppFuzzEntries.h"
 #include "engine/Log.h"
+#include "sdk/saving/QIVSave.h"
 #include "sdk/support/ScratchDir.h"
 
 namespace tilestack::fuzz {
@@ -31,12 +32,14 @@ TEST_P(AppFuzzCorpusTest, EverySeedRunsCleanly) {
     ++seeds;
   }
   EXPECT_GE(seeds, 5);
+  QIV::Saving::QIVSave::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                          ::testing::Values(Target{"import-document", "ImportDocument", FuzzImportDocument},
                                            Target{"catalogue-asset", "CatalogueAsset", FuzzCatalogueAsset},
-                                           Target{"template-asset", "TemplateAsset", FuzzTemplateAsset}),
+                                           Target{"template-asset", "TemplateAsset", FuzzTemplateAsset},
+                                           Target{"saved-board", "SavedBoard", FuzzSavedBoard}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

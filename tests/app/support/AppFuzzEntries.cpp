@@ -8,8 +8,11 @@
 #include "app/tools/SaveTool.h"
 #include "engine/Assets.h"
 #include "engine/JsonText.h"
+#include "game/board/BoardTrie.h"
 #include "game/catalogue/TileCatalogueLoader.h"
 #include "game/puzzle/PuzzleLayers.h"
+#include "sdk/saving/MapSaveBridge.h"
+#include "sdk/saving/QIVSave.h"
 
 namespace tilestack::fuzz {
 namespace {
@@ -79,6 +82,29 @@ int FuzzTemplateAsset(const uint8_t* data, size_t size) {
     }
   } catch (const engine::AssetError&) {
   }
+  return 0;
+}
+
+int FuzzSavedBoard(const uint8_t* data, size_t size) {
+  using QIV::Saving::QIVSave;
+  if (!dynamic_cast<QIV::Saving::MapSaveBridge*>(QIVSave::Bridge())) {
+    QIVSave::UseBridge(std::make_unique<QIV::Saving::MapSaveBridge>());
+  }
+  QIVSave::SaveString(game::BoardTrie::SaveDataKey, std::string(reinterpret_cast<const char*>(data), size));
+  bool ok = false;
+  const game::BoardTrie board(ok);
+  if (!ok) {
+    Check(board.AllNodes().empty());
+    return 0;
+  }
+  Check(board.Width() >= 1 && board.Width() <= game::BoardTrie::MAX_SAVED_DIMENSION);
+  Check(board.Height() >= 1 && board.Height() <= game::BoardTrie::MAX_SAVED_DIMENSION);
+  Check(board.Depth() >= 1 && board.Depth() <= game::BoardTrie::MAX_SAVED_DEPTH);
+  Check(board.AllNodes().size() == static_cast<size_t>(board.Width()) * board.Height() * board.Depth());
+  Check(board.SaveBoard());
+  bool again = false;
+  const game::BoardTrie restored(again);
+  Check(again && restored.AllNodes() == board.AllNodes());
   return 0;
 }
 

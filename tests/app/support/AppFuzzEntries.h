@@ -14,5 +14,8 @@ int FuzzImportDocument(const uint8_t* data, size_t size);
 int FuzzCatalogueAsset(const uint8_t* data, size_t size);
 // A puzzle template asset: loads or throws AssetError; every loaded cell lies in its layer.
 int FuzzTemplateAsset(const uint8_t* data, size_t size);
+// The game's saved board: restores only within the board limits, and what restores saves and
+// restores again to the same cells.
+int FuzzSavedBoard(const uint8_t* data, size_t size);
 
 }  // namespace tilestack::fuzz
