@@ -45,8 +45,6 @@ nlohmann::ordered_json Assets::LoadJsonFile(const std::string& path, const std::
     return JsonText::Parse(buffer.str(), limits);
   } catch (const JsonTextError& e) {
     throw AssetError(displayName, "", e.what());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw AssetError(displayName, "", std::string("not valid JSON: ") + e.what());
   }
 }
 

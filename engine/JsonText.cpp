@@ -42,7 +42,11 @@ nlohmann::ordered_json JsonText::Parse(std::string_view text, const JsonLimits& 
   if (Depth(text, limits.maxDepth) > limits.maxDepth) {
     throw JsonTextError("JSON nests deeper than " + std::to_string(limits.maxDepth) + " levels");
   }
-  return nlohmann::ordered_json::parse(text.begin(), text.end());
+  try {
+    return nlohmann::ordered_json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& e) {
+    throw JsonTextError(std::string("not valid JSON: ") + e.what());
+  }
 }
 
 }  // namespace engine

@@ -24,8 +24,9 @@ struct JsonLimits {
 
 class JsonText {
  public:
-  // The parsed document; throws JsonTextError for text over the limits and nlohmann's parse_error
-  // for text that is not JSON.
+  // The parsed document; throws JsonTextError for text over the limits or not JSON at all (a
+  // number past the double range, 2e308, is the parser's out_of_range, not a parse error: every
+  // kind of refusal comes out as this one type).
   static nlohmann::ordered_json Parse(std::string_view text, const JsonLimits& limits = {});
   // How deep arrays and objects nest in `text` (0 for a scalar), counting only brackets outside
   // strings; stops counting once `stopAt` is passed.

@@ -156,7 +156,7 @@ std::optional<StoredEntry> EntryFor(const std::string& key, const std::string& t
     try {
       return StoredEntry::String(key, engine::JsonText::Parse(value).dump());
     } catch (const std::exception& e) {
-      why = std::string("not valid JSON: ") + e.what();
+      why = e.what();
       return std::nullopt;
     }
   }
@@ -443,7 +443,7 @@ std::vector<StoredEntry> SaveTool::ReadDocument(const std::string& text, std::ve
   try {
     doc = engine::JsonText::Parse(text);
   } catch (const std::exception& e) {
-    problems.push_back(std::string("not valid JSON: ") + e.what());
+    problems.push_back(e.what());
     return {};
   }
   return ReadExport(doc, problems);

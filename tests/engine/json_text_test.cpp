@@ -27,6 +27,8 @@ TEST(JsonText, RefusesTextBeyondTheDepthAndSizeLimits) {
       {R"(["[[[[[[", "\"[[[[[[[", "\\", [["]]]]"]]])", true},
       {std::string(65, ' '), false},
       {std::string(100000, '['), false},  // unclosed: refused before the parser sees it
+      {"[1", false},
+      {"[2e308]", false},  // past the double range: nlohmann's out_of_range, refused the same way
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
@@ -41,15 +43,19 @@ TEST(JsonText, RefusesTextBeyondTheDepthAndSizeLimits) {
   EXPECT_THROW(JsonText::Parse("{\"a\":" + Nested(100000) + "}"), JsonTextError);
 }
 
-TEST(JsonText, ADeepAssetIsABadAssetNamingTheFile) {
+TEST(JsonText, AnAssetThatIsTooDeepOrOutOfRangeIsABadAssetNamingTheFile) {
   tilestack::testing::ScratchDir dir;
-  tilestack::testing::ScratchDir::Write(dir / "deep.json", "{\"layers\":" + Nested(100000) + "}");
-  try {
-    Assets::LoadJsonFile((dir / "deep.json").string(), "assets/deep.json");
-    ADD_FAILURE() << "accepted";
-  } catch (const AssetError& e) {
-    EXPECT_EQ(e.File(), "assets/deep.json");
-    EXPECT_NE(std::string(e.what()).find("deeper than 64"), std::string::npos) << e.what();
+  for (const auto& [text, says] : {std::pair<std::string, const char*>{"{\"layers\":" + Nested(100000) + "}", "deeper than 64"},
+                                   {"{\"scale\": 2e308}", "number overflow"},
+                                   {"{\"scale\": ", "not valid JSON"}}) {
+    tilestack::testing::ScratchDir::Write(dir / "bad.json", text);
+    try {
+      Assets::LoadJsonFile((dir / "bad.json").string(), "assets/bad.json");
+      ADD_FAILURE() << "accepted " << says;
+    } catch (const AssetError& e) {
+      EXPECT_EQ(e.File(), "assets/bad.json");
+      EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sdk/saving/DateTime.h"
-#include "sdk/saving/MemorySaveBridge.h"
+#include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/NumberText.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/saving/SavedAppData.h"
@@ -49,9 +49,10 @@ struct Record {
   bool operator==(const Record&) const = default;
 };
 
-void UseMemoryStore() {
-  if (!dynamic_cast<QIV::Saving::MemorySaveBridge*>(QIVSave::Bridge())) {
-    QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
+// The hash-map store keeps each input to microseconds: the desktop forms without a database.
+void UseMapStore() {
+  if (!dynamic_cast<QIV::Saving::MapSaveBridge*>(QIVSave::Bridge())) {
+    QIVSave::UseBridge(std::make_unique<QIV::Saving::MapSaveBridge>());
   }
 }
 
@@ -70,7 +71,7 @@ void CheckRoundTrip(const std::string& key, const T& fallback) {
   std::string direct;
   QIV::Saving::AppendJson(direct, loaded);
   Check(direct == nlohmann::ordered_json(loaded).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-  if (!QIVSave::SaveJsonObject("fuzz-copy", loaded)) return;  // not every string is valid UTF-8
+  if (!QIVSave::SaveJsonObject("fuzz-copy", loaded)) return;
   Check(QIVSave::LoadJsonObject("fuzz-copy", fallback) == loaded);
 }
 
@@ -86,7 +87,7 @@ int FuzzNumberText(const uint8_t* data, size_t size) {
 }
 
 int FuzzSaveRecords(const uint8_t* data, size_t size) {
-  UseMemoryStore();
+  UseMapStore();
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (!QIVSave::SaveString("fuzz", text)) return 0;
 

@@ -1,0 +1,46 @@
+// Replays the seed corpora (and every input the fuzzers have found) of the import and asset
+// readers through their fuzz entries, so each stays an ordinary test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/support/AppFuzzEntries.h"
+#include "engine/Log.h"
+#include "sdk/saving/QIVSave.h"
+#include "sdk/support/ScratchDir.h"
+
+namespace tilestack::fuzz {
+namespace {
+
+struct Target {
+  const char* corpus;
+  const char* name;
+  int (*entry)(const uint8_t*, size_t);
+};
+
+class AppFuzzCorpusTest : public ::testing::TestWithParam<Target> {};
+
+TEST_P(AppFuzzCorpusTest, EverySeedRunsCleanly) {
+  const std::filesystem::path dir = std::filesystem::path(TILESTACK_TEST_DATA) / "fuzz-corpus" / GetParam().corpus;
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+  engine::LogCapture quiet;  // bad seeds log errors by design
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string bytes = testing::ScratchDir::Read(entry.path());
+    SCOPED_TRACE(entry.path().filename().string());
+    GetParam().entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 5);
+  QIV::Saving::QIVSave::Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
+                         ::testing::Values(Target{"import-document", "ImportDocument", FuzzImportDocument},
+                                           Target{"catalogue-asset", "CatalogueAsset", FuzzCatalogueAsset},
+                                           Target{"template-asset", "TemplateAsset", FuzzTemplateAsset},
+                                           Target{"saved-board", "SavedBoard", FuzzSavedBoard}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tilestack::fuzz

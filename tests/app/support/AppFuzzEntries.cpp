@@ -1,0 +1,111 @@
+#include "app/support/AppFuzzEntries.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/tools/SaveTool.h"
+#include "engine/Assets.h"
+#include "engine/JsonText.h"
+#include "game/board/BoardTrie.h"
+#include "game/catalogue/TileCatalogueLoader.h"
+#include "game/puzzle/PuzzleLayers.h"
+#include "sdk/saving/MapSaveBridge.h"
+#include "sdk/saving/QIVSave.h"
+
+namespace tilestack::fuzz {
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// The document, or nothing when the text is not JSON within the limits (refused before any loader).
+std::optional<nlohmann::ordered_json> Document(const uint8_t* data, size_t size) {
+  try {
+    return engine::JsonText::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const engine::JsonTextError&) {
+  }
+  return std::nullopt;
+}
+
+bool SameValue(const engine::StoredEntry& a, const engine::StoredEntry& b) {
+  if (a.kind == engine::StoredKind::Float && b.kind == a.kind) {
+    return a.key == b.key && std::signbit(a.floatValue) == std::signbit(b.floatValue) &&
+           (a.floatValue == b.floatValue || (std::isnan(a.floatValue) && std::isnan(b.floatValue)));
+  }
+  return a == b;
+}
+
+}  // namespace
+
+int FuzzImportDocument(const uint8_t* data, size_t size) {
+  std::vector<std::string> problems;
+  const auto entries = SaveTool::ReadDocument(std::string(reinterpret_cast<const char*>(data), size), problems);
+  if (!problems.empty()) return 0;
+  for (const auto& e : entries) Check(e.kind != engine::StoredKind::Float || !std::isnan(e.floatValue));
+  std::vector<std::string> again;
+  const auto back = SaveTool::ReadDocument(SaveTool::ExportText(entries), again);
+  Check(again.empty());
+  Check(back.size() == entries.size());
+  for (size_t i = 0; i < back.size(); ++i) Check(SameValue(back[i], entries[i]));
+  return 0;
+}
+
+int FuzzCatalogueAsset(const uint8_t* data, size_t size) {
+  const auto doc = Document(data, size);
+  if (!doc) return 0;
+  try {
+    const auto catalogue = game::TileCatalogueLoader::FromJson(*doc, "fuzz.json");
+    Check(!catalogue->allData.empty());
+    for (const auto& entry : catalogue->allData) {
+      Check(entry.scale > 0 && entry.scale <= 4);
+      Check(std::fabs(entry.xOffset) <= 0.5f && std::fabs(entry.yOffset) <= 0.5f);
+    }
+  } catch (const engine::AssetError&) {
+  }
+  return 0;
+}
+
+int FuzzTemplateAsset(const uint8_t* data, size_t size) {
+  const auto doc = Document(data, size);
+  if (!doc) return 0;
+  try {
+    const game::PuzzleLayers layers = game::PuzzleLayers::FromJson(*doc, "fuzz.json");
+    for (const auto& layer : layers.smartLayers) {
+      Check(!layer.tiles.empty());
+      for (const auto& t : layer.tiles) Check(t.x >= 0 && t.x < layer.width && t.y >= 0 && t.y < layer.height);
+    }
+    for (const auto& layer : layers.layers) {
+      for (const auto& t : layer.tiles) Check(t.x >= 0 && t.x < layer.width && t.y >= 0 && t.y < layer.height);
+    }
+  } catch (const engine::AssetError&) {
+  }
+  return 0;
+}
+
+int FuzzSavedBoard(const uint8_t* data, size_t size) {
+  using QIV::Saving::QIVSave;
+  if (!dynamic_cast<QIV::Saving::MapSaveBridge*>(QIVSave::Bridge())) {
+    QIVSave::UseBridge(std::make_unique<QIV::Saving::MapSaveBridge>());
+  }
+  QIVSave::SaveString(game::BoardTrie::SaveDataKey, std::string(reinterpret_cast<const char*>(data), size));
+  bool ok = false;
+  const game::BoardTrie board(ok);
+  if (!ok) {
+    Check(board.AllNodes().empty());
+    return 0;
+  }
+  Check(board.Width() >= 1 && board.Width() <= game::BoardTrie::MAX_SAVED_DIMENSION);
+  Check(board.Height() >= 1 && board.Height() <= game::BoardTrie::MAX_SAVED_DIMENSION);
+  Check(board.Depth() >= 1 && board.Depth() <= game::BoardTrie::MAX_SAVED_DEPTH);
+  Check(board.AllNodes().size() == static_cast<size_t>(board.Width()) * board.Height() * board.Depth());
+  Check(board.SaveBoard());
+  bool again = false;
+  const game::BoardTrie restored(again);
+  Check(again && restored.AllNodes() == board.AllNodes());
+  return 0;
+}
+
+}  // namespace tilestack::fuzz

@@ -1,0 +1,21 @@
+#pragma once
+// Entry points for the libFuzzer targets over the readers of outside text above the save store:
+// save import documents and the two kinds of asset. The corpus replay test runs every seed through
+// them too. Each entry aborts on a broken invariant; bad input itself only ever gives an error.
+#include <cstddef>
+#include <cstdint>
+
+namespace tilestack::fuzz {
+
+// An import document: read or refused with problems; what reads exports to a text that reads
+// back to the same entries, byte for byte.
+int FuzzImportDocument(const uint8_t* data, size_t size);
+// The icon catalogue asset: loads or throws AssetError; what loads has sane scales and offsets.
+int FuzzCatalogueAsset(const uint8_t* data, size_t size);
+// A puzzle template asset: loads or throws AssetError; every loaded cell lies in its layer.
+int FuzzTemplateAsset(const uint8_t* data, size_t size);
+// The game's saved board: restores only within the board limits, and what restores saves and
+// restores again to the same cells.
+int FuzzSavedBoard(const uint8_t* data, size_t size);
+
+}  // namespace tilestack::fuzz
