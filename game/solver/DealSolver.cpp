@@ -229,7 +229,10 @@ bool DealSolver::Search() {
       // time. So it is taken only when another tile of its icon is free to follow at once, and the
       // next move is one of them. (Not so for a tile that covers others: two of those over one
       // tile cannot both go straight before it.)
-      if (leaf && h < 2 && _freeOfIcon[c] < 2) continue;
+      // A board whose icons do not come in whole triples (a saved game can be one) may hold the
+      // last tile of an icon with no partner left: that one waits for nothing.
+      const bool waits = leaf && h < 2 && _onBoardOfIcon[c] > 1;
+      if (waits && _freeOfIcon[c] < 2) continue;
       if (leaf && c < 64) {
         if (leafIconsSeen & (uint64_t{1} << c)) continue;
         leafIconsSeen |= uint64_t{1} << c;
@@ -259,7 +262,8 @@ bool DealSolver::Search() {
     std::iter_swap(_moves.begin() + static_cast<std::ptrdiff_t>(i), best);
     const auto t = static_cast<uint16_t>(_moves[i] & 0xFFFF);
     const int32_t pending = _pending;
-    _pending = board.CoversBegin(t) == board.CoversEnd(t) && _hand[board.Icon(t)] < 2 ? t : -1;
+    const uint16_t c = board.Icon(t);
+    _pending = board.CoversBegin(t) == board.CoversEnd(t) && _hand[c] < 2 && _onBoardOfIcon[c] > 1 ? t : -1;
     Take(t);
     _path.push_back(t);
     const bool won = Search();
