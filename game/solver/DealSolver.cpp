@@ -228,9 +228,8 @@ bool DealSolver::Search() {
       // next tile of its icon is taken: nothing needs it gone, and waiting holds its slot for less
       // time. So it is taken only when another tile of its icon is free to follow at once, and the
       // next move is one of them. (Not so for a tile that covers others: two of those over one
-      // tile cannot both go straight before it.)
-      // A board whose icons do not come in whole triples (a saved game can be one) may hold the
-      // last tile of an icon with no partner left: that one waits for nothing.
+      // tile cannot both go straight before it. And on a board whose icons do not come in whole
+      // triples, a saved one, the last tile of an icon has nothing to wait for.)
       const bool waits = leaf && h < 2 && _onBoardOfIcon[c] > 1;
       if (waits && _freeOfIcon[c] < 2) continue;
       if (leaf && c < 64) {
