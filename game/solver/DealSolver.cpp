@@ -118,7 +118,7 @@ SolveResult DealSolver::Solve(const SolverBoard& board, const SolveLimits& limit
 
   _board = &board;
   _limits = limits;
-  _stopped = false;
+  _stopped = _outOfTime = false;
   _nodes = _hits = 0;
   // A fresh salt per solve makes the previous solve's entries unreachable without clearing the table.
   ++_salt;
@@ -151,7 +151,17 @@ SolveResult DealSolver::Solve(const SolverBoard& board, const SolveLimits& limit
   _path.clear();
   _path.reserve(n);
 
-  const bool won = Search();
+  // Rounds of growing size, each after the first trying ties in another order: a winnable deal
+  // the first order leads astray is usually found in another, and the states proven lost stay in
+  // the table for every later round. A round that ends within its size has searched everything.
+  bool won = false;
+  for (uint64_t round = 0;; ++round) {
+    _order = round == 0 ? 0 : SplitMix(_salt + round);
+    _roundEnd = std::min(_limits.maxNodes, _nodes + (FIRST_ROUND_STATES << std::min<uint64_t>(round, 30)));
+    _stopped = false;
+    won = Search();
+    if (won || !_stopped || _nodes >= _limits.maxNodes || _outOfTime) break;
+  }
   result.nodes = _nodes;
   result.tableHits = _hits;
   if (won) {
@@ -185,7 +195,8 @@ bool DealSolver::BurstFits(uint8_t h, uint16_t tiles) const {
 
 bool DealSolver::Search() {
   ++_nodes;
-  if (_nodes > _limits.maxNodes || ((_nodes & 0xFFF) == 0 && _limits.stop && _limits.stop())) {
+  if ((_nodes & 0xFFF) == 0 && _limits.stop && _limits.stop()) _outOfTime = true;
+  if (_nodes > _roundEnd || _outOfTime) {
     _stopped = true;
     return false;
   }
@@ -250,6 +261,7 @@ bool DealSolver::Search() {
         if (_blockers[*u] == 1) freed += _hand[board.Icon(*u)] > 0 ? 3u : 1u;
       }
       key += (freed << 20) + (static_cast<uint64_t>(board.TileAt(t).position.z & 0xF) << 16U);
+      if (_order != 0) key = (key & ~uint64_t{0xFFFFFFFF}) | (SplitMix(_order ^ _zobrist[t]) >> 32);
       _moves.push_back((key << 16) | t);
     }
   }

@@ -10,6 +10,9 @@
 // is tried; such a tile is only taken straight before another of its icon; and when every tile left
 // of an icon is free and they clear with the hand's, taking them is the only move tried.
 //
+// The search runs in rounds of growing size; each round after the first breaks ties between moves of
+// one kind in another order, keeping the states already proven lost.
+//
 // Everything the search touches is allocated before it starts: the table once per solver (a fixed
 // number of entries, replaced when full), the per-solve arrays once per solve.
 #include <cstdint>
@@ -54,6 +57,7 @@ class DealSolver {
 
  private:
   static constexpr size_t BUCKET = 4;
+  static constexpr uint64_t FIRST_ROUND_STATES = 20'000;
 
   bool Search();
   // Whether taking all `tiles` remaining tiles of an icon (h of it in the hand) one after another
@@ -70,7 +74,10 @@ class DealSolver {
   // Per solve.
   const SolverBoard* _board = nullptr;
   SolveLimits _limits;
-  bool _stopped = false;
+  bool _stopped = false;    // the round (or the whole search) ended early
+  bool _outOfTime = false;  // the caller's stop test said so
+  uint64_t _roundEnd = 0;   // states at which the round ends
+  uint64_t _order = 0;      // how ties are broken this round (0: by what a move uncovers)
   uint64_t _nodes = 0, _hits = 0;
   std::vector<uint64_t> _zobrist;
   std::vector<uint16_t> _blockers;

@@ -247,6 +247,28 @@ TEST(DealSolver, LinesOnRealLevelDealsReplayToAnEmptyBoard) {
   EXPECT_GT(solved, 20);
 }
 
+// Deals of level 359 that the first move order leads astray for tens of thousands of states; a
+// later round, breaking ties another way, finds their lines.
+TEST(DealSolver, WinnableDealsTheFirstOrderMissesAreFoundInLaterRounds) {
+  const PuzzleTemplateSet templates = PuzzleTemplateSet::Load();
+  const PuzzleBuilder builder(templates);
+  DealSolver solver;
+  for (const int32_t seed : {14, 35}) {
+    PuzzleData shape = builder.BuildSquarePuzzleForLevel(359, 12, 3, -1);
+    const std::vector<int32_t> ids = IconDeal::Deal(shape, seed, true, 13);
+    Deal d;
+    d.width = shape.baseLayerWidth;
+    d.height = shape.baseLayerHeight;
+    d.depth = shape.maxDepth;
+    for (size_t i = 0; i < ids.size(); ++i) d.tiles.push_back({shape.tilePositions[i], ids[i]});
+    SolveLimits limits;
+    limits.maxNodes = 500'000;  // the first order alone does not find these lines in this many
+    const SolveResult r = solver.Solve(d.Board(), limits);
+    ASSERT_EQ(r.answer, SolveAnswer::Winnable) << "seed " << seed;
+    EXPECT_EQ(Replay(d, r.taps), "") << "seed " << seed;
+  }
+}
+
 TEST(SolverBoard, ReadsTheBoardAndHandAsTheGameHoldsThem) {
   const Deal deal = Stacks({{0, 1}, {1}}, {1, 5});
   BoardTrie trie = deal.Trie();
