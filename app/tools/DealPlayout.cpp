@@ -18,11 +18,11 @@ bool DealPlayout::Play(const game::SolverBoard& board, Bot bot, uint32_t rng) {
     tiles[i] = {board.TileAt(i).position, board.TileAt(i).iconId, blockers[i] == 0};
     number[i] = i;
   }
+  if (board.HandTotal() >= game::SolverBoard::HAND_LIMIT) return false;
   std::vector<int32_t> hand;
   for (size_t c = 0; c < board.IconCount(); ++c) {
     for (int k = 0; k < board.HandCount(c); ++k) hand.push_back(board.IconId(c));
   }
-  if (static_cast<int32_t>(hand.size()) >= game::SolverBoard::HAND_LIMIT) return false;
   while (!tiles.empty()) {
     const int pick = bot == Bot::Greedy ? BotPolicy::ChooseGreedy(tiles, hand) : BotPolicy::ChooseRandom(tiles, rng);
     if (pick < 0) return false;

@@ -351,14 +351,15 @@ void PrintDifficulty(std::ostream& out, const game::PuzzleBuilder& builder, cons
     allRandom += random;
     const auto pct = [&](int64_t k) { return 100.0 * static_cast<double>(k) / static_cast<double>(outcomes.size()); };
     char line[256];
-    std::snprintf(line, sizeof line, "%4d-%-4d %8zu  %7.1f%%  %9.1f%%  %6.2f%%  %10.3f  %8.2f  %8.1f  %13.0f  %6.1f%%  %5.1f%%\n",
+    std::snprintf(line, sizeof line, "%4d-%-4d %8zu  %7.2f%%  %9.2f%%  %6.2f%%  %10.3f  %8.2f  %8.1f  %13.0f  %6.1f%%  %5.1f%%\n",
                   bandLo, bandHi, outcomes.size(), pct(win), pct(lost), pct(unknown), Quantile(ms, 0.5),
                   Quantile(ms, 0.99), Quantile(ms, 1.0), Quantile(nodes, 0.5), pct(greedy), pct(random));
     out << line << std::flush;
   }
+  if (lo / BAND == hi / BAND) return;  // one band: its row is the total
   const auto pct = [&](int64_t k) { return allDeals ? 100.0 * static_cast<double>(k) / static_cast<double>(allDeals) : 0.0; };
   char line[256];
-  std::snprintf(line, sizeof line, "%4d-%-4d %8lld  %7.1f%%  %9.1f%%  %6.2f%%  %10.3f  %8.2f  %8.1f  %13s  %6.1f%%  %5.1f%%\n",
+  std::snprintf(line, sizeof line, "%4d-%-4d %8lld  %7.2f%%  %9.2f%%  %6.2f%%  %10.3f  %8.2f  %8.1f  %13s  %6.1f%%  %5.1f%%\n",
                 lo, hi, static_cast<long long>(allDeals), pct(allWin), pct(allLost), pct(allUnknown),
                 Quantile(allMs, 0.5), Quantile(allMs, 0.99), Quantile(allMs, 1.0), "", pct(allGreedy), pct(allRandom));
   out << line;

@@ -42,7 +42,7 @@ class BoardBuilder : public engine::Component {
   // Under that setting a level is re-dealt with the next seed at most this many times, each deal
   // searched at most this many states; when none is proven winnable the first deal stands.
   static constexpr int32_t MAX_DEALS = 24;
-  static constexpr uint64_t DEAL_SEARCH_STATES = 200'000;
+  static constexpr uint64_t DEAL_SEARCH_STATES = 20'000;
   static constexpr int ExecutionOrderValue = -50;
   int ExecutionOrder() const override { return ExecutionOrderValue; }
   BoardBuilder();

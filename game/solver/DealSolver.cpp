@@ -75,6 +75,7 @@ void DealSolver::Take(uint16_t t) {
     ++_handTotal;
   }
   --_remaining;
+  --_onBoardOfIcon[board.Icon(t)];
   _hash ^= _zobrist[t];
 }
 
@@ -97,6 +98,7 @@ void DealSolver::Untake(uint16_t t) {
     --_handTotal;
   }
   ++_remaining;
+  ++_onBoardOfIcon[board.Icon(t)];
   _hash ^= _zobrist[t];
 }
 
@@ -116,7 +118,7 @@ SolveResult DealSolver::Solve(const SolverBoard& board, const SolveLimits& limit
 
   _board = &board;
   _limits = limits;
-  _stopped = false;
+  _stopped = _outOfTime = false;
   _nodes = _hits = 0;
   // A fresh salt per solve makes the previous solve's entries unreachable without clearing the table.
   ++_salt;
@@ -141,12 +143,25 @@ SolveResult DealSolver::Solve(const SolverBoard& board, const SolveLimits& limit
     _handTotal += _hand[c];
   }
   _remaining = n;
+  _pending = -1;
+  _onBoardOfIcon.assign(board.IconCount(), 0);
+  for (size_t i = 0; i < n; ++i) ++_onBoardOfIcon[board.Icon(i)];
   _moves.clear();
   _moves.reserve(n * 16);
   _path.clear();
   _path.reserve(n);
 
-  const bool won = Search();
+  // Rounds of growing size, each after the first trying ties in another order: a winnable deal
+  // the first order leads astray is usually found in another, and the states proven lost stay in
+  // the table for every later round. A round that ends within its size has searched everything.
+  bool won = false;
+  for (uint64_t round = 0;; ++round) {
+    _order = round == 0 ? 0 : SplitMix(_salt + round);
+    _roundEnd = std::min(_limits.maxNodes, _nodes + (FIRST_ROUND_STATES << std::min<uint64_t>(round, 30)));
+    _stopped = false;
+    won = Search();
+    if (won || !_stopped || _nodes >= _limits.maxNodes || _outOfTime) break;
+  }
   result.nodes = _nodes;
   result.tableHits = _hits;
   if (won) {
@@ -161,22 +176,44 @@ SolveResult DealSolver::Solve(const SolverBoard& board, const SolveLimits& limit
   return result;
 }
 
+bool DealSolver::BurstFits(uint8_t h, uint16_t tiles) const {
+  if ((h + tiles) % 3 != 0) return false;
+  int32_t total = _handTotal;
+  for (uint16_t k = 1; k <= tiles; ++k) {
+    if (k == tiles && _remaining == tiles) return true;  // the last of them empties the board
+    if (h == 2) {
+      h = 0;
+      total -= 2;
+    } else {
+      ++h;
+      ++total;
+    }
+    if (total >= SolverBoard::HAND_LIMIT) return false;
+  }
+  return true;
+}
+
 bool DealSolver::Search() {
   ++_nodes;
-  if (_nodes > _limits.maxNodes || ((_nodes & 0xFFF) == 0 && _limits.stop && _limits.stop())) {
+  if ((_nodes & 0xFFF) == 0 && _limits.stop && _limits.stop()) _outOfTime = true;
+  if (_nodes > _roundEnd || _outOfTime) {
     _stopped = true;
     return false;
   }
-  if (Known(_hash)) {
+  const SolverBoard& board = *_board;
+  // A state that owes a tile of one icon is a different state from the same tiles owing nothing.
+  const int32_t owed = _pending < 0 ? -1 : board.Icon(static_cast<size_t>(_pending));
+  const uint64_t stateKey = owed < 0 ? _hash : _hash ^ SplitMix(_salt * uint64_t{0x9E3779B97F4A7C15} + static_cast<uint64_t>(owed));
+  if (Known(stateKey)) {
     ++_hits;
     return false;
   }
-  const SolverBoard& board = *_board;
   const size_t words = _free.size();
 
   const size_t base = _moves.size();
   uint64_t leafIconsSeen = 0;
-  for (size_t w = 0; w < words; ++w) {
+  bool forced = false;
+  for (size_t w = 0; w < words && !forced; ++w) {
     for (uint64_t bits = _free[w]; bits; bits &= bits - 1) {
       const auto t = static_cast<uint16_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits)));
       if (_remaining == 1) {
@@ -185,9 +222,27 @@ bool DealSolver::Search() {
         return true;
       }
       const uint16_t c = board.Icon(t);
+      if (owed >= 0 && c != owed) continue;
       const uint8_t h = _hand[c];
       if ((h == 2 ? _handTotal - 2 : _handTotal + 1) >= SolverBoard::HAND_LIMIT) continue;
+      if (_freeOfIcon[c] == _onBoardOfIcon[c] && BurstFits(h, _onBoardOfIcon[c])) {
+        // Every tile of this icon left is free and they clear with the hand's: taking them all now
+        // is never worse than any other line (nothing gets covered, the icon never holds a slot
+        // again), so it is the only move tried here.
+        _moves.resize(base);
+        _moves.push_back(t);
+        forced = true;
+        break;
+      }
       const bool leaf = board.CoversBegin(t) == board.CoversEnd(t);
+      // A tile that covers nothing and does not complete a triple can wait until just before the
+      // next tile of its icon is taken: nothing needs it gone, and waiting holds its slot for less
+      // time. So it is taken only when another tile of its icon is free to follow at once, and the
+      // next move is one of them. (Not so for a tile that covers others: two of those over one
+      // tile cannot both go straight before it. And on a board whose icons do not come in whole
+      // triples, a saved one, the last tile of an icon has nothing to wait for.)
+      const bool waits = leaf && h < 2 && _onBoardOfIcon[c] > 1;
+      if (waits && _freeOfIcon[c] < 2) continue;
       if (leaf && c < 64) {
         if (leafIconsSeen & (uint64_t{1} << c)) continue;
         leafIconsSeen |= uint64_t{1} << c;
@@ -206,6 +261,7 @@ bool DealSolver::Search() {
         if (_blockers[*u] == 1) freed += _hand[board.Icon(*u)] > 0 ? 3u : 1u;
       }
       key += (freed << 20) + (static_cast<uint64_t>(board.TileAt(t).position.z & 0xF) << 16U);
+      if (_order != 0) key = (key & ~uint64_t{0xFFFFFFFF}) | (SplitMix(_order ^ _zobrist[t]) >> 32);
       _moves.push_back((key << 16) | t);
     }
   }
@@ -216,15 +272,20 @@ bool DealSolver::Search() {
                                        _moves.begin() + static_cast<std::ptrdiff_t>(end));
     std::iter_swap(_moves.begin() + static_cast<std::ptrdiff_t>(i), best);
     const auto t = static_cast<uint16_t>(_moves[i] & 0xFFFF);
+    const int32_t pending = _pending;
+    const uint16_t c = board.Icon(t);
+    _pending = board.CoversBegin(t) == board.CoversEnd(t) && _hand[c] < 2 && _onBoardOfIcon[c] > 1 ? t : -1;
     Take(t);
     _path.push_back(t);
-    if (Search()) return true;
+    const bool won = Search();
+    _pending = pending;
+    if (won) return true;
     _path.pop_back();
     Untake(t);
     if (_stopped) break;
   }
   _moves.resize(base);
-  if (!_stopped) Remember(_hash);
+  if (!_stopped) Remember(stateKey);
   return false;
 }
 

@@ -7,7 +7,11 @@
 // states proven lost, keyed by a Zobrist hash of the set. Moves are tried in the order a strong
 // player would: finish a triple, then add to a pair, then start an icon, the tiles that uncover the
 // most first. Two free tiles of one icon that cover nothing are interchangeable, so only one of them
-// is tried.
+// is tried; such a tile is only taken straight before another of its icon; and when every tile left
+// of an icon is free and they clear with the hand's, taking them is the only move tried.
+//
+// The search runs in rounds of growing size; each round after the first breaks ties between moves of
+// one kind in another order, keeping the states already proven lost.
 //
 // Everything the search touches is allocated before it starts: the table once per solver (a fixed
 // number of entries, replaced when full), the per-solve arrays once per solve.
@@ -53,8 +57,12 @@ class DealSolver {
 
  private:
   static constexpr size_t BUCKET = 4;
+  static constexpr uint64_t FIRST_ROUND_STATES = 20'000;
 
   bool Search();
+  // Whether taking all `tiles` remaining tiles of an icon (h of it in the hand) one after another
+  // clears it from the hand without ever holding seven.
+  bool BurstFits(uint8_t h, uint16_t tiles) const;
   bool Known(uint64_t key);
   void Remember(uint64_t key);
   void Take(uint16_t t);
@@ -66,15 +74,22 @@ class DealSolver {
   // Per solve.
   const SolverBoard* _board = nullptr;
   SolveLimits _limits;
-  bool _stopped = false;
+  bool _stopped = false;    // the round (or the whole search) ended early
+  bool _outOfTime = false;  // the caller's stop test said so
+  uint64_t _roundEnd = 0;   // states at which the round ends
+  uint64_t _order = 0;      // how ties are broken this round (0: by what a move uncovers)
   uint64_t _nodes = 0, _hits = 0;
   std::vector<uint64_t> _zobrist;
   std::vector<uint16_t> _blockers;
   std::vector<uint8_t> _hand;
-  std::vector<uint16_t> _freeOfIcon;  // free tiles per icon
+  std::vector<uint16_t> _freeOfIcon;     // free tiles per icon
+  std::vector<uint16_t> _onBoardOfIcon;  // tiles per icon still on the board
   std::vector<uint64_t> _moves;  // a stack of move lists, one per depth
   std::vector<uint16_t> _path;
   int32_t _handTotal = 0;
+  // The last tile taken when it covers nothing and did not complete a triple: the next move is a
+  // tile of its icon; -1 when any move may follow.
+  int32_t _pending = -1;
   size_t _remaining = 0;
   uint64_t _hash = 0;
   std::vector<uint64_t> _free;  // bit set of free, untaken tiles

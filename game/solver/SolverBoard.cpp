@@ -43,10 +43,10 @@ SolverBoard::SolverBoard(int32_t width, int32_t height, int32_t depth, const std
 
   _icon.reserve(_tiles.size());
   for (const Tile& t : _tiles) _icon.push_back(DenseIcon(t.iconId));
-  for (const int32_t id : handIcons) {
-    const uint16_t d = DenseIcon(id);
-    if (_hand[d] < 255) ++_hand[d];
-    ++_handTotal;
+  // Past seven the game is lost whatever the icons are: only the count matters then.
+  _handTotal = static_cast<int32_t>(std::min<size_t>(handIcons.size(), HAND_LIMIT));
+  if (handIcons.size() < HAND_LIMIT) {
+    for (const int32_t id : handIcons) ++_hand[DenseIcon(id)];
   }
 
   // The uncovered rule of the board: a tile is covered by the same cell of every higher layer of its

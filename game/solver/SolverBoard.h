@@ -51,7 +51,7 @@ class SolverBoard {
   uint16_t BlockerCount(size_t i) const { return _blockers[i]; }
 
   // The hand as saved: unmatched tiles per dense icon (not reduced: a restored hand is only matched
-  // by the next tap), and their total.
+  // by the next tap), and their total. A hand of seven or more is lost: then only the total is kept.
   uint8_t HandCount(size_t dense) const { return _hand[dense]; }
   int32_t HandTotal() const { return _handTotal; }
 

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <ctime>
 
+#include "game/catalogue/TileLookupSettings.h"
 #include "game/progression/LevelProgressionManager.h"
+#include "game/puzzle/IconDeal.h"
+#include "game/puzzle/PuzzleBuilder.h"
+#include "game/puzzle/PuzzleTemplateSet.h"
 #include "game/solver/DealSolver.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
@@ -43,6 +47,26 @@ class WinnableDealsTest : public HeadlessGame {
     return cells;
   }
 };
+
+// What lets the tools and the solver speak of the player's board: the level and the deal seed alone
+// give the game's deal, tile for tile.
+TEST_F(WinnableDealsTest, TheGameDealsWhatTheLevelAndSeedRebuild) {
+  StartScene();
+  const PuzzleTemplateSet templates = PuzzleTemplateSet::Load();
+  const PuzzleBuilder shapes(templates);
+  for (const int32_t level : {LEVEL, 5, 640}) {
+    QIVSave::SaveInt(LevelProgressionManager::CURRENT_LEVEL_KEY, level);
+    builder().CreateNewPuzzle(0);
+    PuzzleData dealt = shapes.BuildSquarePuzzleForLevel(level, 12, 3, -1);
+    const std::vector<int32_t> ids = IconDeal::Deal(dealt, 3, true, TileLookupSettings::MaxTileVariation());
+    const auto& tiles = builder().BoardDisplay();
+    ASSERT_EQ(tiles.size(), ids.size()) << level;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      EXPECT_EQ(tiles[i].first, dealt.tilePositions[i]) << level << " tile " << i;
+      EXPECT_EQ(tiles[i].second.Data.TileIconId, ids[i]) << level << " tile " << i;
+    }
+  }
+}
 
 TEST_F(WinnableDealsTest, OffByDefaultTheDealStandsAsDealt) {
   StartScene();

@@ -128,6 +128,8 @@ TEST(DealSolver, BoardsWithKnownAnswers) {
       {"a hand already holding six, every free tile new", Stacks({{3, 0}, {3, 1}, {3, 2}}, {0, 0, 1, 1, 2, 2}),
        SolveAnswer::Unwinnable},
       {"a restored hand of seven", Stacks({{0}}, {0, 0, 1, 1, 2, 2, 3}), SolveAnswer::Unwinnable},
+      // A saved board without its hand: the last tiles of three icons have no partners left.
+      {"icons not in whole triples", Stacks({{1, 2}, {1, 3}, {1, 4}}), SolveAnswer::Winnable},
       // One stack of seven icons three times over: the second copy of every icon lies under six
       // other icons, so the seventh tap holds seven singles.
       {"partners buried under seven others",
@@ -204,6 +206,8 @@ TEST(DealSolver, AgreesWithExhaustiveSearchOnSmallRandomBoards) {
       d.hand.push_back(all[at].iconId);
       all.erase(all.begin() + static_cast<std::ptrdiff_t>(at));
     }
+    // And now and then a tile is simply missing, as on a saved board whose hand was lost.
+    if (rng() % 4 == 0) all.erase(all.begin() + static_cast<std::ptrdiff_t>(rng() % all.size()));
     d.tiles = all;
     const bool expected = ExhaustivelyWinnable(d);
     for (DealSolver* s : {&solver, &tiny}) {
@@ -241,6 +245,28 @@ TEST(DealSolver, LinesOnRealLevelDealsReplayToAnEmptyBoard) {
     }
   }
   EXPECT_GT(solved, 20);
+}
+
+// Deals of level 359 that the first move order leads astray for tens of thousands of states; a
+// later round, breaking ties another way, finds their lines.
+TEST(DealSolver, WinnableDealsTheFirstOrderMissesAreFoundInLaterRounds) {
+  const PuzzleTemplateSet templates = PuzzleTemplateSet::Load();
+  const PuzzleBuilder builder(templates);
+  DealSolver solver;
+  for (const int32_t seed : {14, 35}) {
+    PuzzleData shape = builder.BuildSquarePuzzleForLevel(359, 12, 3, -1);
+    const std::vector<int32_t> ids = IconDeal::Deal(shape, seed, true, 13);
+    Deal d;
+    d.width = shape.baseLayerWidth;
+    d.height = shape.baseLayerHeight;
+    d.depth = shape.maxDepth;
+    for (size_t i = 0; i < ids.size(); ++i) d.tiles.push_back({shape.tilePositions[i], ids[i]});
+    SolveLimits limits;
+    limits.maxNodes = 500'000;  // the first order alone does not find these lines in this many
+    const SolveResult r = solver.Solve(d.Board(), limits);
+    ASSERT_EQ(r.answer, SolveAnswer::Winnable) << "seed " << seed;
+    EXPECT_EQ(Replay(d, r.taps), "") << "seed " << seed;
+  }
 }
 
 TEST(SolverBoard, ReadsTheBoardAndHandAsTheGameHoldsThem) {
