@@ -73,10 +73,19 @@ void QIVUniques::PersistentData::InitializeFields() {
   cDaysActiveWins = cDaysActiveWinsUTC = 0;
 }
 
+void QIVUniques::ResetForTesting() {
+  _isInitialized = false;
+  BoardBuilder::OnGameStarted = nullptr;
+  BoardBuilder::OnGameWon = nullptr;
+}
+
 QIVUniques* QIVUniques::Shared() { return dynamic_cast<QIVUniques*>(QIVUniquesBridge::Shared()); }
 
 void QIVUniques::OnDestroy() {
-  if (QIVUniquesBridge::Shared() == this) QIVUniquesBridge::Reset();
+  if (QIVUniquesBridge::Shared() != this) return;
+  QIVUniquesBridge::Reset();
+  BoardBuilder::OnGameStarted = nullptr;
+  BoardBuilder::OnGameWon = nullptr;
   _isInitialized = false;
 }
 
@@ -141,6 +150,8 @@ void QIVUniques::FinishInit() {
   Data.InitializeFields();
   LoadData();
   _isInitialized = true;
+  BoardBuilder::OnGameStarted = [this] { GameStarted(); };
+  BoardBuilder::OnGameWon = [this] { GameOver(); };
 }
 
 void QIVUniques::HandleStartOfSession() {

@@ -18,7 +18,6 @@
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/save/SaveManager.h"
-#include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -89,7 +88,7 @@ void BoardBuilder::CreateNewPuzzle(float delay) {
     engine::Log::Debug("BoardBuilder", "new-game interstitial requested");
   }
   SetGameWonInterstitialJustShown(false);
-  if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameStarted();
+  if (OnGameStarted) OnGameStarted();
   DisplayLevelNumber(1.5f);
   ClearBoard();
   if (_input) _input->ClearHandForGameReset();
@@ -341,7 +340,7 @@ BoardTile BoardBuilder::DebugRemoveFirstTile(BoardPosition& position) {
 
 void BoardBuilder::WinGame() {
   LevelProgressionManager::WinLevel();
-  if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameOver();
+  if (OnGameWon) OnGameWon();
   if (menuManager) menuManager->DisplayLevelComplete(TotalMatches(), true, false);
 }
 

@@ -5,6 +5,7 @@
 //
 // Runs its first-frame step before the save manager's restore (see ExecutionOrder).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,9 @@ class BoardBuilder : public engine::Component {
   static bool GameWonInterstitialJustShown();
   static void SetGameWonInterstitialJustShown(bool shown);
   static void ResetForTesting();
+  // Told when a new puzzle is created and when the board is won (the app hooks report them).
+  static inline std::function<void()> OnGameStarted;
+  static inline std::function<void()> OnGameWon;
 
   void SetTestTags();
   void CreateNewPuzzle(float delay);
