@@ -6,6 +6,8 @@ namespace engine {
 
 bool Runner::Step() {
   if (_quit || !_platform.PumpEvents(_scene)) return false;
+  // A change the platform reported reaches the scene at the start of the frame, like input.
+  if (_frames > 0) DeliverFocus(_platform.HasFocus());
   const double dt = _platform.FrameDelta();
   _scene.Frame(dt);
   Audio::Backend().Tick(dt);
@@ -14,7 +16,7 @@ bool Runner::Step() {
   _list.Sort();
   _platform.Present(_list, _scene.camera());
   ++_frames;
-  DeliverFocus(_platform.HasFocus());
+  if (_frames == 1) DeliverFocus(_platform.HasFocus());
   return !_quit;
 }
 
