@@ -113,7 +113,12 @@ void EventLogFile::WriteBatch(const std::vector<ServiceRecord>& batch) {
     std::string line = FormatLine(r);
     line += '\n';
     if (std::fwrite(line.data(), 1, line.size(), _file) != line.size()) {
-      engine::Log::Error(TAG, "cannot write " + _path + " (disk full?)");
+      // The save store already tells the player about a full disk; this log is secondary, so it
+      // says so once, until a write gets through again.
+      if (!_writeFailedTold) engine::Log::Warning(TAG, "cannot write " + _path + " (disk full?); service records are lost");
+      _writeFailedTold = true;
+    } else {
+      _writeFailedTold = false;
     }
     _size += line.size();
     if (_size >= _maxBytes) {

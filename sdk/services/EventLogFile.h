@@ -49,6 +49,7 @@ class EventLogFile : public EventSink {
   std::FILE* _file = nullptr;
   uint64_t _size = 0;
   bool _openFailedTold = false;
+  bool _writeFailedTold = false;
 
   std::mutex _mutex;
   std::condition_variable _wake, _drained;
