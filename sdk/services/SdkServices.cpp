@@ -50,6 +50,7 @@ void SdkServices::Reset() {
   s.attribution.reset();
   s.crash.reset();
   s.sink.reset();  // an event log file drains its queue here
+  CrashBreadcrumbs::UninstallHandler();
   CrashBreadcrumbs::Reset();
 }
 
