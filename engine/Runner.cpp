@@ -53,6 +53,9 @@ bool Runner::Step() {
     }
   }
   if (!_platform.PumpEvents(_scene)) return false;
+  const bool focusBefore = _focusDelivered;
+  // A change the platform reported reaches the scene at the start of the frame, like input.
+  if (_frames > 0) DeliverFocus(_platform.HasFocus());
   const double dt = _platform.FrameDelta();
   _scene.Frame(dt, idle);
   Audio::Backend().Tick(dt);
@@ -71,8 +74,8 @@ bool Runner::Step() {
     }
   }
   ++_frames;
-  const bool focusBefore = _focusDelivered;
-  DeliverFocus(_platform.HasFocus());
+  // Gained after the first frame, so every Start has run.
+  if (_frames == 1) DeliverFocus(_platform.HasFocus());
   // A frame that changed the picture is followed by one more: what reacts a frame late (a release,
   // a fitter after a resize, a focus change) shows before the loop sleeps.
   _idle = !changed && focusBefore == _focusDelivered && !_scene.input().Active() && _scene.SecondsUntilDue() > 0;

@@ -25,8 +25,9 @@ class Runner {
 
   // One frame (after a wait, when idle). False when the platform asked to quit.
   // Focus reaches the scene from here, the same on every backend: gained after the first frame
-  // (so every Start has run), then each change the platform reports, and lost once before the
-  // loop ends, so anything banked or saved on focus loss also happens when the user quits.
+  // (so every Start has run), then each change the platform reports at the start of the next
+  // frame, and lost once before the loop ends, so anything banked or saved on focus loss also
+  // happens when the user quits.
   bool Step();
   // Frames until quit or maxFrames (0 = no limit). afterFrame runs after each frame.
   int64_t Run(int64_t maxFrames = 0, const std::function<void()>& afterFrame = {});

@@ -73,10 +73,15 @@ void QIVUniques::PersistentData::InitializeFields() {
   cDaysActiveWins = cDaysActiveWinsUTC = 0;
 }
 
+void QIVUniques::ResetForTesting() {
+  _isInitialized = false;
+}
+
 QIVUniques* QIVUniques::Shared() { return dynamic_cast<QIVUniques*>(QIVUniquesBridge::Shared()); }
 
 void QIVUniques::OnDestroy() {
-  if (QIVUniquesBridge::Shared() == this) QIVUniquesBridge::Reset();
+  if (QIVUniquesBridge::Shared() != this) return;
+  QIVUniquesBridge::Reset();
   _isInitialized = false;
 }
 

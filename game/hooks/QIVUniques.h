@@ -64,7 +64,7 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
 
   static QIVUniques* Shared();
   static bool IsInitialized() { return _isInitialized; }
-  static void ResetForTesting() { _isInitialized = false; }
+  static void ResetForTesting();
 
   // Switches and placements.
   bool SUPPORTS_ONRESUME_FULL() const { return true; }

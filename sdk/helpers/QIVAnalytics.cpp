@@ -110,6 +110,8 @@ QIVAnalytics& QIVAnalytics::Shared() {
   return *Instance();
 }
 
+QIVAnalytics* QIVAnalytics::IfCreated() { return Instance().get(); }
+
 bool QIVAnalytics::IsInitialized() { return g_isInitialized; }
 
 void QIVAnalytics::ResetForTesting() {

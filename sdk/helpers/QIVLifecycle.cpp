@@ -239,7 +239,10 @@ void QIVLifecycle::Start() {
 }
 
 void QIVLifecycle::OnDestroy() {
-  if (_shared == this) _shared = nullptr;
+  if (_shared != this) return;
+  _shared = nullptr;
+  // Analytics read the session times through this object: they fall back to their defaults.
+  if (QIVAnalytics* analytics = QIVAnalytics::IfCreated()) analytics->SetSources({});
 }
 
 void QIVLifecycle::ApplyDoNotSell() {

@@ -113,12 +113,12 @@ void EventLogFile::WriteBatch(const std::vector<ServiceRecord>& batch) {
     std::string line = FormatLine(r);
     line += '\n';
     if (std::fwrite(line.data(), 1, line.size(), _file) != line.size()) {
-      // Once per episode, and a warning: the event log is diagnostics, the player's progress is
-      // the save's, which reports its own trouble.
-      if (!_writeFailing) engine::Log::Warning(TAG, "cannot write " + _path + " (disk full?); events are dropped");
-      _writeFailing = true;
+      // The save store already tells the player about a full disk; this log is secondary, so it
+      // says so once, until a write gets through again.
+      if (!_writeFailedTold) engine::Log::Warning(TAG, "cannot write " + _path + " (disk full?); service records are lost");
+      _writeFailedTold = true;
     } else {
-      _writeFailing = false;
+      _writeFailedTold = false;
     }
     _size += line.size();
     if (_size >= _maxBytes) {

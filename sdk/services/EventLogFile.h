@@ -49,6 +49,7 @@ class EventLogFile : public EventSink {
   std::FILE* _file = nullptr;
   uint64_t _size = 0;
   bool _openFailedTold = false;
+  bool _writeFailedTold = false;
 
   std::mutex _mutex;
   std::condition_variable _wake, _drained;
@@ -58,7 +59,6 @@ class EventLogFile : public EventSink {
   bool _stop = false;
   bool _flushRequested = false;
   std::thread _worker;
-  bool _writeFailing = false;  // a write failed and nothing has been written since
 };
 
 }  // namespace QIV::Services

@@ -19,7 +19,7 @@ ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& devi
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink);
   set.attribution = std::make_unique<LocalAttributionService>(*set.sink, deviceId, std::move(answer));
   set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
-  CrashBreadcrumbs::InstallHandler(dataDir + "/crash.log");
+  set.crashLogPath = dataDir + "/crash.log";
   return set;
 }
 
@@ -37,6 +37,7 @@ ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady) {
 void SdkServices::Use(ServiceSet set) {
   Reset();
   Current() = std::move(set);
+  if (!Current().crashLogPath.empty()) CrashBreadcrumbs::InstallHandler(Current().crashLogPath);
 }
 
 AnalyticsService* SdkServices::Analytics() { return Current().analytics.get(); }
@@ -50,6 +51,7 @@ void SdkServices::Reset() {
   s.attribution.reset();
   s.crash.reset();
   s.sink.reset();  // an event log file drains its queue here
+  CrashBreadcrumbs::UninstallHandler();
   CrashBreadcrumbs::Reset();
 }
 

@@ -19,6 +19,7 @@ struct ServiceSet {
   std::unique_ptr<AnalyticsService> analytics;
   std::unique_ptr<AttributionService> attribution;
   std::unique_ptr<CrashReporter> crash;
+  std::string crashLogPath;  // where a fatal signal writes the breadcrumbs; empty: nowhere
 };
 
 // events.jsonl (rotated) in dataDir, and crash.log there when the process dies on a fatal signal.

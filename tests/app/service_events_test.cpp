@@ -101,3 +101,17 @@ TEST(ServiceEvents, AFirstStartARestartAndAVersionChange) {
   EXPECT_NE(record.output.find("\"qivTestTag\":\",ag0"), std::string::npos) << record.output;
   EXPECT_NE(record.output.find("\"lastLaunchVersion\":\"1.1.0\""), std::string::npos) << record.output;
 }
+
+TEST(ServiceEvents, TheAttributionAnswerIsChosenOnTheCommandLine) {
+  TempDir dir;
+  auto run = RunProgram({kBin, "--headless", "--frames", "120", "--data-dir", dir.path(), "--country", "US",
+                         "--attribution", "non-organic:tapjoy_int,Summer Campaign"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  auto source = RunProgram({kBin, "save", "get", "AF_Attr-mediaSource", "--data-dir", dir.path()});
+  EXPECT_EQ(source.output, "tapjoy_int\n");
+  auto data = RunProgram({kBin, "events", "--data-dir", dir.path(), "--service", "analytics", "--name",
+                          "cAFAttributionData"});
+  EXPECT_NE(data.output.find("cAFCampaign=\"Summer Campaign\""), std::string::npos) << data.output;
+  EXPECT_EQ(RunProgram({kBin, "--attribution", "paid", "--headless", "--frames", "1"}).status, 2);
+  EXPECT_EQ(RunProgram({kBin, "--country", "USA", "--headless", "--frames", "1"}).status, 2);
+}

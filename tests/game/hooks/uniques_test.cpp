@@ -138,3 +138,15 @@ TEST_F(Uniques, PlacementsSkipMissingAndRepeatedIdsWithOneErrorEach) {
   // The extra reward took the banner's id first; the banner, repeating it, is the one skipped.
   EXPECT_EQ(skeleton.count("id-APPLOVIN_BANNER"), 1u);
 }
+
+TEST_F(Uniques, KeywordsNameEachCountAndItsThresholds) {
+  uniques->Data.cLTGamesWon = 4;
+  const std::vector<std::string> k = uniques->GetUniqueKeywords();
+  ASSERT_EQ(k.size(), 40u);
+  EXPECT_EQ(k[0], "cDaysActiveWins:0");
+  EXPECT_EQ(k[1], "cDaysActiveWinsGreaterThan0:NO");
+  EXPECT_EQ(k[7], "cDaysActiveWinsGreaterThan365:NO");
+  EXPECT_EQ(k[16], "cLTGamesWon:4");
+  EXPECT_EQ(k[19], "cLTGamesWonGreaterThan3:YES");
+  EXPECT_EQ(k[20], "cLTGamesWonGreaterThan5:NO");
+}
