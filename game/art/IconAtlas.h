@@ -44,7 +44,8 @@ class IconAtlas {
   IconAtlas(const IconAtlas&) = delete;
   IconAtlas& operator=(const IconAtlas&) = delete;
 
-  // Bakes the art for `catalogue` and assigns its sprite ids. Entries whose glyph is missing from
+  // Bakes the art for `catalogue` and assigns its sprite ids. Baking again (another resolution)
+  // gives the same ids and texture; sprites copied out before must be fetched again. Entries whose glyph is missing from
   // the font (or a font id of 0) get a placeholder ring and one log line each. False only when
   // nothing could be baked at all (no texture).
   bool Bake(TileLookupSettings& catalogue, engine::FontId iconFont);

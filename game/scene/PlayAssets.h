@@ -20,6 +20,7 @@ struct PlayAssets {
   PuzzleTemplateSet templates;
   std::shared_ptr<TileLookupSettings> catalogue;
   IconAtlas atlas;
+  int face = 0;  // the tile face the atlas was baked for; 0: the default resolution
 
   // Throws engine::AssetError naming the file and entry of a bad asset.
   // face: the tile face in texels the atlas is baked for (IconAtlas::FaceForScreen); 0 keeps the

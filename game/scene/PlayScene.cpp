@@ -10,6 +10,7 @@
 #include "game/capsules/GachaOpenManager.h"
 #include "game/catalogue/TileCatalogueLoader.h"
 #include "game/catalogue/TileLookup.h"
+#include "game/display/TileArtResolution.h"
 #include "game/display/TilePool.h"
 #include "game/display/TileTemplate.h"
 #include "game/fitting/AspectRatioBoardFitter.h"
@@ -110,6 +111,16 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   GameObject& poolObject = scene.CreateObject("Pool");
   poolObject.transform().localPosition = {0, 50, 0};
   ps->pool = &poolObject.AddComponent<TilePool>(tileTemplate);
+  if (ps->_assets->face > 0) {  // art baked for a screen follows the screen's size
+    auto& art = poolObject.AddComponent<TileArtResolution>();
+    art.atlas = &ps->_assets->atlas;
+    art.catalogue = ps->_assets->catalogue.get();
+    art.pool = ps->pool;
+    art.iconFont = options.iconFont;
+    art.viewHeight = ViewHeight;
+    art.SetBakedFace(ps->_assets->face);
+    ps->tileArt = &art;
+  }
 
   // Board: root is fitted to the space; the holder is centred by the builder.
   GameObject& boardRoot = scene.CreateObject("BoardRoot");

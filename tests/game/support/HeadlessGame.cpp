@@ -58,6 +58,7 @@ void HeadlessGame::StartScene(bool fastAnimations) {
   options.iconFont = _iconFont;
   options.sound = false;
   options.fastAnimations = fastAnimations;
+  if (artFace > 0) options.assets = PlayAssets::Load(_iconFont, artFace);
   play = PlayScene::Build(*scene, options);
   Step(1);
   Settle();
