@@ -16,7 +16,7 @@ const std::string kBin = TILESTACK_BINARY;
 TEST(Program, BadFlagsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"}, {"--window", "12"}, {"--window", "0x5"}, {"--frames", "-3"}, {"--frames"},
-      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"stray"}};
+      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"stray"}, {"--renderer", "vulkan"}};
   for (const auto& extra : cases) {
     std::vector<std::string> argv = {kBin};
     argv.insert(argv.end(), extra.begin(), extra.end());
@@ -64,3 +64,14 @@ TEST(Program, HeadlessRunsAnyScreenSizeAndWritesAScreenshot) {
   }
 }
 
+
+TEST(Program, AnUnknownStoredRendererIsToldOnceAndAutoIsUsed) {
+  TempDir dir;
+  ASSERT_EQ(RunProgram({kBin, "save", "set", "renderer", "vulkan", "--type", "string", "--data-dir", dir.path()}).status, 0);
+  const auto r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", dir.path()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string line = "stored setting \"renderer\" is \"vulkan\", not auto, opengl or software; using auto";
+  const size_t at = r.output.find(line);
+  EXPECT_NE(at, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(line, at + 1), std::string::npos);  // once
+}
