@@ -1,6 +1,10 @@
 #include "game/display/TileArtResolution.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Log.h"
+#include "engine/Transform.h"
 #include "engine/Scene.h"
 #include "game/art/IconAtlas.h"
 #include "game/display/TileDisplay.h"
@@ -9,7 +13,14 @@
 namespace game {
 
 int TileArtResolution::Needed() const {
-  return IconAtlas::FaceForScreen(static_cast<int>(scene().screen().safeArea.height), viewHeight);
+  const int screen = IconAtlas::FaceForScreen(static_cast<int>(scene().screen().safeArea.height), viewHeight);
+  if (!board && !hand) return screen;
+  float scale = 0;
+  for (const engine::Transform* t : {board, hand}) {
+    if (t) scale = std::max(scale, t->lossyScale().x);
+  }
+  const float drawn = scene().camera().PixelsPerUnit() * std::min(scale, 1.0f);
+  return drawn >= 1 ? (static_cast<int>(std::ceil(drawn)) + 3) / 4 * 4 : screen;
 }
 
 void TileArtResolution::LateUpdate() {

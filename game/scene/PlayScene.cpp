@@ -140,6 +140,10 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   handFitter.SetContentSize(kHandSlot * 7 + 0.5f, 1.6f);
   handFitter.maxXViewport = 0.98f;
   ps->handRoot = &handRoot.transform();
+  if (ps->tileArt) {
+    ps->tileArt->board = ps->boardRoot;
+    ps->tileArt->hand = ps->handRoot;
+  }
   GameObject& tray = scene.CreateObject("Tray", &handRoot.transform());
   auto& traySr = tray.AddComponent<engine::SpriteRenderer>(panel);
   traySr.drawMode = engine::SpriteDrawMode::Sliced;

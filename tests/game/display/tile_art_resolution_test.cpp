@@ -21,18 +21,21 @@ TEST_F(TileArtResolutionTest, ALargeSettledResizeBakesTheArtAgainForIt) {
   const TileDisplay* tile = builder().BoardDisplay().front().second.Display;
   const engine::Vec2 worldSize = tile->tileFillSr->sprite.WorldSize();
 
-  scene->screen().Set(540, 1010, 96);  // a twentieth taller: the art still fits
+  scene->screen().Set(567, 1008, 96);  // a twentieth larger: the art still fits
   Step(60);
   EXPECT_EQ(art->Rebakes(), 0);
 
-  scene->screen().Set(540, 1900, 96);  // dragged through a size on the way...
+  scene->screen().Set(1080, 1920, 96);  // dragged through a size on the way...
   Step(5);
-  scene->screen().Set(540, 1440, 96);  // ...to half as tall again, where it stays
+  scene->screen().Set(810, 1440, 96);  // ...to half as large again, where it stays
   Step(60);
   EXPECT_EQ(art->Rebakes(), 1);
-  EXPECT_EQ(art->BakedFace(), 92);
+  // Baked for the tiles as drawn now: the camera's pixels per unit at the fitted board's scale.
+  const float drawn = scene->camera().PixelsPerUnit() * play->boardRoot->lossyScale().x;
+  EXPECT_NEAR(static_cast<float>(art->BakedFace()), drawn, 4.0f);
+  EXPECT_GT(art->BakedFace(), 80);
   for (const TileDisplay* d : play->pool->Made()) {
-    EXPECT_EQ(d->tileFillSr->sprite.pixelsPerUnit, 92.0f);
+    EXPECT_EQ(d->tileFillSr->sprite.pixelsPerUnit, static_cast<float>(art->BakedFace()));
     // The face is one unit either way; only the padding's few texels round differently.
     EXPECT_NEAR(d->tileFillSr->sprite.WorldSize().x, worldSize.x, 0.05f);
     EXPECT_NEAR(d->tileFillSr->sprite.WorldSize().y, worldSize.y, 0.05f);
