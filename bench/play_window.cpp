@@ -2,7 +2,7 @@
 // update, draw collection, the cached layer's repaints, the drawing and the present, for each
 // renderer. Wall and CPU time per frame (CPU over every thread of the process, so GL's rasteriser
 // threads count), median and p99 over 1,500 frames; a tile is taken every 12 frames and the hand
-// is emptied before it fills. BM_IdleWindow runs the real loop on the settled board for 10 s and
+// is emptied at four, so the game is never lost (the board is dealt again, untimed, when it runs low). BM_IdleWindow runs the real loop on the settled board for 10 s and
 // reports the CPU it used. Needs DISPLAY (run under Xvfb).
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -112,6 +112,14 @@ struct WindowGame {
     play->boardBuilder->ClearHand();
     play->boardBuilder->BuildBoard(FullBoard(), 0);
     for (int i = 0; i < 400; ++i) scene.Frame(1.0 / 60);  // popped in, the level title gone
+    // The settled board drawn twice: in full, then into the layer (the pop-in has its own figure).
+    engine::DrawList list;
+    for (int i = 0; i < 2; ++i) {
+      list.Clear();
+      scene.CollectDraws(list);
+      list.Sort();
+      window.Present(list, scene.camera());
+    }
   }
   // Presses the first uncovered tile (even frames) or lets go (odd ones).
   void Touch(bool down) {
@@ -141,7 +149,7 @@ void BM_PlayFrameWindow(benchmark::State& state) {
   for (auto _ : state) {
     if (frame % 12 == 0) game.Touch(true);
     if (frame % 12 == 1) game.Touch(false);
-    if (frame % 12 == 11 && game.play->boardInput->HandFullness() >= 5) game.play->boardBuilder->ClearHand();
+    if (frame % 12 == 11 && game.play->boardInput->HandFullness() >= 4) game.play->boardBuilder->ClearHand();
     if (game.play->boardBuilder->BoardDisplay().size() < 200) {
       state.PauseTiming();
       game.Rebuild();

@@ -11,6 +11,7 @@
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/DrawList.h"
+#include "engine/RendererChoice.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -99,6 +100,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
     engine::PlatformConfig config;
     config.width = global.windowWidth;
     config.height = global.windowHeight;
+    if (!global.renderer.empty()) engine::RendererChoice::Parse(global.renderer, config.renderer);
     if (!window->Init(config, scene)) {
       std::fprintf(stderr, "tilestack autoplay: cannot open a window\n");
       return 1;

@@ -67,8 +67,9 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
   const int w = std::max(1, config.width), h = std::max(1, config.height);
   // Created with the flags its renderer needs: otherwise SDL makes a window, finds it cannot
   // carry GL, and makes it again.
-  _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (gl ? static_cast<uint32_t>(SDL_WINDOW_OPENGL) : 0u));
+  const uint32_t windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                               (gl ? static_cast<uint32_t>(SDL_WINDOW_OPENGL) : 0u);
+  _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, windowFlags);
   if (!_window) {
     Log::Error("Window", std::string("cannot open a window: ") + SDL_GetError());
     return false;
@@ -84,6 +85,7 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
     }
   }
   if (!_renderer) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     _renderer = SDL_CreateRenderer(_window, DriverIndex("software"), SDL_RENDERER_SOFTWARE);
   }
   if (!_renderer) {

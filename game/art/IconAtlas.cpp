@@ -237,7 +237,12 @@ bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont, con
 
   engine::Log::Debug("IconAtlas", "atlas " + std::to_string(atlas.width) + "x" + std::to_string(atlas.height) + ", " +
                                       std::to_string(_sprites.size()) + " sprites");
-  _texture = engine::Textures::Create(std::move(atlas), true);
+  // Baked again (a new resolution), the art keeps its texture id: what holds the id stays valid.
+  if (_texture) {
+    engine::Textures::Update(_texture, std::move(atlas));
+  } else {
+    _texture = engine::Textures::Create(std::move(atlas), true);
+  }
   for (engine::Sprite& sprite : _sprites) sprite.texture = _texture;
   return true;
 }

@@ -44,10 +44,11 @@ class IconAtlas {
   IconAtlas(const IconAtlas&) = delete;
   IconAtlas& operator=(const IconAtlas&) = delete;
 
-  // Bakes the art for `catalogue` and assigns its sprite ids. One entry whose glyph is missing from
-  // the font gets a placeholder ring and a log line; several (a damaged font) throw AssetError
-  // naming the font file, since their rings would look alike. A font id of 0 draws every icon as
-  // a placeholder. False only when nothing could be baked at all (no texture).
+  // Bakes the art for `catalogue` and assigns its sprite ids. Baking again (another resolution)
+  // gives the same ids and texture; sprites copied out before must be fetched again. One entry
+  // whose glyph is missing from the font gets a placeholder ring and a log line; several (a
+  // damaged font) throw AssetError naming the font file, since their rings would look alike. A
+  // font id of 0 draws every icon as a placeholder. False only when nothing could be baked at all.
   bool Bake(TileLookupSettings& catalogue, engine::FontId iconFont);
   bool Bake(TileLookupSettings& catalogue, engine::FontId iconFont, const Options& options);
 

@@ -84,6 +84,14 @@ void TileDisplay::SetTileIconSprites(const TileIcon& icon) {
   if (iconAccentSr) iconAccentSr->sprite = sprite(icon.accent);
 }
 
+void TileDisplay::RefreshSprites() {
+  if (!atlas) return;
+  if (tileOutlineSr) tileOutlineSr->sprite = atlas->SpriteFor(atlas->TileOutline());
+  if (tileFillSr) tileFillSr->sprite = atlas->SpriteFor(atlas->TileFill());
+  if (tileSideSr) tileSideSr->sprite = atlas->SpriteFor(atlas->TileSide());
+  SetTileIconSprites(_currentIcon);
+}
+
 void TileDisplay::SetNonGameplayDisplay(const TileIconData& data, bool hidden) {
   _isNonGameplay = true;
   _exposed = true;

@@ -78,6 +78,8 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   void Reinitialize();
   void SetData(const TileIconData& data, int32_t colorId) override;
   void SetTileIconSprites(const TileIcon& icon);
+  // Takes its sprites from the atlas again, after the atlas was baked anew.
+  void RefreshSprites();
   void SetNonGameplayDisplay(const TileIconData& data, bool hidden);
   engine::Color GetHiddenColor() const;
   bool Pressed(engine::Vec2 pos) const;

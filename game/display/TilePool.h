@@ -31,6 +31,8 @@ class TilePool : public engine::Component {
 
   size_t Available() const { return _count; }
   size_t Created() const { return _made.size(); }
+  // Every display the pool ever made, in the pool or out of it.
+  const std::vector<TileDisplay*>& Made() const { return _made; }
 
  protected:
   void Awake() override { InitializePool(_initialCount); }

@@ -10,6 +10,7 @@ std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) 
   assets->templates = PuzzleTemplateSet::Load();
   assets->catalogue = TileCatalogueLoader::Load();
   if (face > 0) {
+    assets->face = face;
     assets->atlas.Bake(*assets->catalogue, iconFont, IconAtlas::ForFace(face));
   } else {
     assets->atlas.Bake(*assets->catalogue, iconFont);

@@ -26,6 +26,7 @@ struct PlayAssets {
   QIV::EngineHelpers::SoundBank sounds;
   // Digits and a few signs of the bold face as sprites, for numbers drawn without text layout.
   std::shared_ptr<const CustomFont> digits;
+  int face = 0;  // the tile face the atlas was baked for; 0: the default resolution
 
   // Throws engine::AssetError naming the file and entry of a bad asset.
   // face: the tile face in texels the atlas is baked for (IconAtlas::FaceForScreen); 0 keeps the

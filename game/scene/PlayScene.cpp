@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "game/catalogue/TileCatalogueLoader.h"
 #include "game/catalogue/TileLookup.h"
+#include "game/display/TileArtResolution.h"
 #include "game/display/TilePool.h"
 #include "game/display/TileTemplate.h"
 #include "game/fitting/AspectRatioBoardFitter.h"
@@ -88,6 +89,21 @@ TilePool& BuildPool(engine::Scene& scene, const PlaySceneOptions& options, const
   return poolObject.AddComponent<TilePool>(tileTemplate);
 }
 
+// Art baked for the screen follows the screen's size.
+void FollowScreenWithArt(PlayScene& ps, const PlaySceneOptions& options, PlayAssets& assets) {
+  if (assets.face <= 0) return;
+  auto& art = ps.pool->gameObject().AddComponent<TileArtResolution>();
+  art.atlas = &assets.atlas;
+  art.catalogue = assets.catalogue.get();
+  art.pool = ps.pool;
+  art.iconFont = options.iconFont;
+  art.viewHeight = PlayScene::ViewHeight;
+  art.SetBakedFace(assets.face);
+  art.board = ps.boardRoot;
+  art.hand = ps.handRoot;
+  ps.tileArt = &art;
+}
+
 // The board's root is fitted to its space; the holder under it is centred by the builder.
 engine::Transform& BuildBoardRoot(PlayScene& ps, AspectRatioBoardFitter*& fitterOut) {
   GameObject& boardRoot = ps.scene.CreateObject("BoardRoot");
@@ -129,6 +145,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   AspectRatioBoardFitter* fitter = nullptr;
   engine::Transform& holder = BuildBoardRoot(*ps, fitter);
   const auto [handHolder, slot0] = BuildHandTray(*ps, kit);
+  FollowScreenWithArt(*ps, options, *ps->_assets);
   auto& title = kit.Label("LevelTitle", {0, SceneKit::TitleY, 0}, "", 0.8f, kit.palette.Primary);
   SceneKit::Paint(title, PaletteColor::Primary);
   auto& titlePuffer = title.gameObject().AddComponent<Puffer>();

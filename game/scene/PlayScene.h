@@ -20,6 +20,7 @@ namespace game {
 class BoardBuilder;
 class BoardInput;
 class TilePool;
+class TileArtResolution;
 class MenuManager;
 class GameLoseManager;
 class SaveManager;
@@ -52,6 +53,7 @@ class PlayScene {
   BoardBuilder* boardBuilder = nullptr;
   BoardInput* boardInput = nullptr;
   TilePool* pool = nullptr;
+  TileArtResolution* tileArt = nullptr;  // when the art was baked for a screen
   MenuManager* menuManager = nullptr;
   GameLoseManager* gameLoseManager = nullptr;
   SaveManager* saveManager = nullptr;

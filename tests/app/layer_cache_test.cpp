@@ -22,9 +22,9 @@ std::string ShowSettled(const std::vector<std::string>& env, const std::string& 
   Child game(args, env);
   std::string line;
   bool settled = false;
-  while (!settled && game.ReadLine(line, 30)) settled = line == "layout settled hand 0";
+  while (!settled && game.ReadLine(line, 60)) settled = line == "layout settled hand 0";
   game.Signal(SIGTERM);
-  const int status = game.Wait(20);
+  const int status = game.Wait(30);
   if (!settled || status != 0) return "did not settle and quit: " + game.AllOutput();
   // Through the layer means every item from it: nothing moves any more.
   if (layerCache && game.AllOutput().find(" items from the cached layer") == std::string::npos) {

@@ -18,7 +18,7 @@ const std::string kBin = TILESTACK_BINARY;
 TEST(Program, BadFlagsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"}, {"--window", "12"}, {"--window", "0x5"}, {"--frames", "-3"}, {"--frames"},
-      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"--script"}, {"stray"},
+      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"--script"}, {"stray"}, {"--renderer", "vulkan"},
       // Out of range up front rather than overflowing later.
       {"autoplay", "--levels", "1", "--seed", "4611686018427387904"}, {"autoplay", "--levels", "1", "--seed", "-1"},
       {"shape", "--level", "2147483647"}, {"shape", "--levels", "2147483640-2147483647", "--stats"}};
@@ -117,4 +117,15 @@ TEST(Program, NoSoundDeviceIsOneInfoLine) {
   EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("AL lib"), std::string::npos) << r.output;
+}
+
+TEST(Program, AnUnknownStoredRendererIsToldOnceAndAutoIsUsed) {
+  TempDir dir;
+  ASSERT_EQ(RunProgram({kBin, "save", "set", "renderer", "vulkan", "--type", "string", "--data-dir", dir.path()}).status, 0);
+  const auto r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", dir.path()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string line = "stored setting \"renderer\" is \"vulkan\", not auto, opengl or software; using auto";
+  const size_t at = r.output.find(line);
+  EXPECT_NE(at, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(line, at + 1), std::string::npos);  // once
 }

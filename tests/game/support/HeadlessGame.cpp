@@ -57,6 +57,7 @@ void HeadlessGame::BuildScene(bool fastAnimations) {
   options.iconFont = _iconFont;
   options.sound = false;
   options.fastAnimations = fastAnimations;
+  if (artFace > 0) options.assets = PlayAssets::Load(_iconFont, artFace);
   play = PlayScene::Build(*scene, options);
 }
 

@@ -75,6 +75,7 @@ class HeadlessGame : public ::testing::Test {
 
   std::unique_ptr<engine::Scene> scene;
   std::unique_ptr<PlayScene> play;
+  int artFace = 0;  // > 0: the art is baked for tiles this many pixels wide, as the program bakes it
 
  private:
   bool _fast = true;
