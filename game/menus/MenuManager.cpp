@@ -1,9 +1,12 @@
 #include "game/menus/MenuManager.h"
 
+#include <cctype>
+
 #include "engine/GameObject.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
 #include "engine/Log.h"
+#include "game/hooks/QIVUniques.h"
 #include "game/screens/ScreenTags.h"
 #include "game/text/CounterText.h"
 #include "sdk/helpers/FullScreenAds.h"
@@ -71,14 +74,34 @@ void MenuManager::ShowLevelEndPanel(bool shown) {
   }
 }
 
+bool MenuManager::ShouldRequestRating(const std::string& mediaSource, int32_t lifetimeWins, bool seen,
+                                      const std::string& testTag) {
+  std::string source = mediaSource;
+  for (char& c : source) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const bool sourceBlocks = source.find("ADACTION") != std::string::npos || source.find("TAPJOY") != std::string::npos;
+  const int32_t threshold = testTag.find(",tu01,") != std::string::npos ? 5 : 2;
+  return lifetimeWins >= threshold && !seen && !sourceBlocks;
+}
+
 engine::Routine MenuManager::LevelCompleteDelay(int32_t totalMatches) {
   if (matchTotalText) matchTotalText->SetCount(0, true, 0);
   ShowLevelEndPanel(false);
+  // The rating prompt, at most once per install; that level then shows no interstitial.
+  bool preventShow = false;
+  const QIVUniques* uniques = QIVUniques::Shared();
+  if (ShouldRequestRating(QIVSave::LoadString("AF_Attr-mediaSource", "qiv-null"), uniques ? uniques->Data.cLTGamesWon : 0,
+                          QIVSave::LoadBool(RATE_WIDGET_KEY, false), QIV::Helpers::QIVAnalytics::Shared().TestTag())) {
+    preventShow = true;
+    QIVSave::SaveBool(RATE_WIDGET_KEY, true);
+    if (onRatingRequested) onRatingRequested();
+  }
   co_await engine::WaitSeconds{levelCompleteSeconds};
   // The game-won interstitial; the next level reads whether it started.
-  BoardBuilder::SetGameWonInterstitialJustShown(false);
-  if (QIV::Helpers::FullScreenAds::Service().Show(QIV::Helpers::Specials::Get("APPLOVIN_INTERSTITIAL_GAMEWON"))) {
-    BoardBuilder::SetGameWonInterstitialJustShown(true);
+  if (!preventShow) {
+    BoardBuilder::SetGameWonInterstitialJustShown(false);
+    if (QIV::Helpers::FullScreenAds::Service().Show(QIV::Helpers::Specials::Get("APPLOVIN_INTERSTITIAL_GAMEWON"))) {
+      BoardBuilder::SetGameWonInterstitialJustShown(true);
+    }
   }
   ShowLevelEndPanel(true);
   if (matchTotalText) matchTotalText->SetCount(totalMatches, false, 0);

@@ -2,6 +2,8 @@
 // The screens over the board. For now: a level-complete line that leads into the next level, and
 // the saved menu state, so a restart in the middle of a won level lands in the right place.
 #include <cstdint>
+#include <string>
+#include <functional>
 #include <optional>
 #include <tuple>
 
@@ -43,6 +45,13 @@ class MenuManager : public engine::Component, public LevelScreens {
   // Acts on calls and its first frame only.
   MenuManager() { SetReceivesFrameCalls(false); }
   static constexpr const char* MenuSaveKey = "KM_MenuState";
+  static constexpr const char* RATE_WIDGET_KEY = "KC_RateWidget";
+  // Told when a win asks for the rating prompt (the review flow answers it).
+  std::function<void()> onRatingRequested;
+  // The second lifetime win (fifth in the first-boards group) asks, once per install, unless the
+  // install came through a source that must not be asked.
+  static bool ShouldRequestRating(const std::string& mediaSource, int32_t lifetimeWins, bool seen,
+                                  const std::string& testTag);
   // How long a win shows only its title before the level-end panel comes in.
   float levelCompleteSeconds = 2.0f;
 
