@@ -138,3 +138,61 @@ TEST_F(ScriptedGame, ThePauseScreenIsPrintedAsTheTopScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a phone's shape and density: a won level waits on its screen for Next Level; a lost one
+// offers Retry, which deals the level again.
+class PhoneScreens : public ScriptedGame {
+ protected:
+  testsupport::RunResult Phone(const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {kBin, "--device", "phone", "--print-layout", "--data-dir", data};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(args, kEnv);
+  }
+  static std::string Taps(const std::vector<Tile>& tiles) {
+    std::string s = "wait 1\n";
+    for (const Tile& t : tiles) s += "tap " + t.x + " " + t.y + "\nwait 0.4\n";
+    return s;
+  }
+};
+
+TEST_F(PhoneScreens, AWonLevelWaitsForNextLevel) {
+  ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_BoardTrie",
+                        R"({"width":3,"height":1,"depth":1,"nodes":[{"HasTile":true,"TileIconId":0},)"
+                        R"({"HasTile":true,"TileIconId":0},{"HasTile":true,"TileIconId":0}]})",
+                        "--type", "string", "--data-dir", data})
+                .status,
+            0);
+  const auto dealt = Phone({"--headless", "--frames", "2"});
+  const std::vector<Tile> tiles = FirstBlockTiles(dealt.output);
+  ASSERT_EQ(tiles.size(), 3u) << dealt.output;
+  auto r = Phone({"--script", WriteScript(Taps(tiles) + "wait 5\n")});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("layout button NextLevelButton"), std::string::npos) << r.output;
+  EXPECT_EQ(Saved("KM_CurrentLevel"), "1");
+  EXPECT_NE(Saved("KM_MenuState").find("\"inGameWin\":true"), std::string::npos) << "still on its screen";
+  r = Phone({"--script", WriteScript("wait 1\npress NextLevelButton\nwait 2\n")});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(Saved("KM_MenuState").find("\"inGameWin\":false"), std::string::npos);
+  EXPECT_NE(Saved("KM_BoardTrie"), "");
+}
+
+TEST_F(PhoneScreens, ALostLevelOffersRetry) {
+  const auto dealt = Phone({"--headless", "--frames", "2"});
+  std::map<int, int> taken;
+  std::vector<Tile> picks;
+  for (const Tile& t : FirstBlockTiles(dealt.output)) {
+    if (picks.size() < 7 && taken[t.icon] < 2) {
+      ++taken[t.icon];
+      picks.push_back(t);
+    }
+  }
+  ASSERT_EQ(picks.size(), 7u);
+  const auto r = Phone({"--script", WriteScript(Taps(picks) + "wait 4\npress RetryButton\nwait 2\n")});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Saved("KM_HandData"), "[]") << r.output;
+  EXPECT_EQ(Saved("KM_DailyStreak"), "0");
+}
+
+}  // namespace
