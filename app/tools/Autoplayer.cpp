@@ -1,5 +1,7 @@
 #include "app/tools/Autoplayer.h"
 
+#include "engine/Log.h"
+
 #include <array>
 #include <chrono>
 
@@ -91,6 +93,10 @@ LevelResult Autoplayer::PlayLevel() {
     } else {
       Frame();
     }
+  }
+  if (game::MenuManager::InMenu() || !_play.boardBuilder->HasBoard()) {
+    // A screen that never lets the bot back to a board is a fault of the game, not a level result.
+    engine::Log::Error("Autoplayer", "no board to play: a screen over the board did not lead on");
   }
   r.level = game::LevelProgressionManager::CurrentLevel();
   r.tiles = static_cast<int32_t>(_play.boardBuilder->BoardDisplay().size());

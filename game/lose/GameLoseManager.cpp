@@ -73,6 +73,12 @@ void GameLoseManager::SetGameOver() {
     if (gameOverPromptUI) gameOverPromptUI->SetActive(true);
   }
   if (gameOverSound) gameOverSound->PlayRandom();
+  if (_customGameOverUI && displayLevelLost) {
+    // The lost state stays on the stack (play stays blocked); the menu's screen shows it.
+    if (engine::Overlay* screen = PromptScreen()) screen->SetVisible(false);
+    displayLevelLost();
+    return;
+  }
   if (gameOverPromptPuffer) gameOverPromptPuffer->PuffIn(0);
   // The choice is made once, when the game is lost.
   ShowButtons(ContinueRewardedAdReady(), buttonsDelay);
@@ -97,18 +103,21 @@ engine::Routine GameLoseManager::RewardedContinue() {
   co_await engine::WaitSeconds{0.01f};
   switch (_adResult) {
     case RewardedResult::Rewarded:
+      if (pressGameOverButton) pressGameOverButton();
       co_await engine::WaitSeconds{0.5f};
       if (_continuesLeft && _continuesLeft->Value() > 0) _continuesLeft->SetValue(_continuesLeft->Value() - 1);
       if (boardInput) boardInput->FreeUpHandCheat();
       break;
     case RewardedResult::Closed:
       PressRetry();
+      if (pressGameOverRetry) pressGameOverRetry();
       break;
     case RewardedResult::Failed:
       // The ad never played: the player stays on the lost screen with what needs no ad, and keeps
       // the level, the continues and the streaks.
       engine::Log::Warning("GameLoseManager", "the rewarded continue could not be shown");
       ShowButtons(false, 0);
+      if (_customGameOverUI && displayLevelLost) displayLevelLost();
       break;
   }
   _continuing = false;

@@ -3,6 +3,7 @@
 // (watch a rewarded ad; the hand is then freed by pulling matching tiles from the board) when one
 // is left and an ad is ready, else only a retry (same shape, new icon placement). The allowance
 // per level comes from the test tags: ",cc11," one, ",cc12," two, ",cc19," ninety-nine, none zero.
+#include <functional>
 #include <string>
 
 #include "engine/Component.h"
@@ -40,6 +41,11 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   Puffer* nonContinuableEndUI = nullptr;  // Retry only
   const QIV::EngineHelpers::SoundGroup* gameOverSound = nullptr;
   float buttonsDelay = 2;  // the button set shows this long after the loss
+  // The menu's level-lost screen, for the group that shows the loss there (",ps02,"), and the
+  // menu's answers to a continue and a retry; the scene wires them to the menu manager.
+  std::function<void()> displayLevelLost;
+  std::function<void()> pressGameOverButton;
+  std::function<void()> pressGameOverRetry;
 
   // A view of the screen stack: the lost state is on it (its prompt may be hidden meanwhile).
   static bool InGameLost();

@@ -51,6 +51,7 @@ void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool wi
   } else {
     SetInMenu(true, MenuScreen::GameWin);
   }
+  ShowEndButtons(wonButtons);  // once shown: a hidden object runs no routine
   if (titlePuffer) titlePuffer->PuffIn(0);
   StopRoutine(_next);
   if (delay) {
@@ -63,6 +64,51 @@ void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool wi
   }
   SaveMenuState();
 }
+
+void MenuManager::ShowEndButtons(Puffer* shown) {
+  for (Puffer* p : {wonButtons, gameLoseContinueAvailablePuffer, gameLoseContinueUnavailablePuffer}) {
+    if (!p) continue;
+    if (p == shown) {
+      p->PuffIn(0);
+    } else {
+      p->StopPuffing();
+      p->transform().localScale = {0, 0, 0};
+    }
+  }
+}
+
+void MenuManager::DisplayLevelLost(bool delay) {
+  if (titleText) titleText->text = "<b>GAME OVER</b>";
+  if (matchTotalText) matchTotalText->SetCount(BoardBuilder::TotalMatches(), true, 0);
+  _inGameLose = true;
+  _inGameWin = false;
+  if (levelCompleteScreen) {
+    levelCompleteScreen->Show();
+  } else {
+    SetInMenu(true, MenuScreen::GameLose);
+  }
+  MenuFlags::SetState(MenuScreen::GameLose);
+  SaveMenuState();
+  StopRoutine(_next);
+  _next = StartRoutine(LevelLostDelay());
+}
+
+engine::Routine MenuManager::LevelLostDelay() {
+  ShowEndButtons(nullptr);
+  ShowLevelEndPanel(false);
+  co_await engine::WaitSeconds{levelCompleteSeconds};
+  ShowLevelEndPanel(true);
+  ShowEndButtons(continueReady && continueReady() ? gameLoseContinueAvailablePuffer : gameLoseContinueUnavailablePuffer);
+}
+
+void MenuManager::PressGameOverButton() {
+  StopRoutine(_next);
+  _inGameLose = _inGameWin = false;
+  CloseMenu();
+  SaveMenuState();
+}
+
+void MenuManager::PressGameOverRetry() { PressGameOverButton(); }
 
 void MenuManager::ShowLevelEndPanel(bool shown) {
   if (!levelEndPanel) return;

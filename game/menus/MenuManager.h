@@ -80,12 +80,23 @@ class MenuManager : public engine::Component, public LevelScreens {
 
   void DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) override;
   void LoadNewLevel();
+  // The level-lost screen of the menu: the total, then after a moment Continue (when one is
+  // ready) or only Retry.
+  void DisplayLevelLost(bool delay);
+  void PressGameOverButton();
+  void PressGameOverRetry();
+  Puffer* wonButtons = nullptr;                          // Next Level
+  Puffer* gameLoseContinueAvailablePuffer = nullptr;    // Continue and Retry
+  Puffer* gameLoseContinueUnavailablePuffer = nullptr;  // Retry only
+  std::function<bool()> continueReady;                  // the lose manager's answer
   void CloseMenu();
   void SaveMenuState();
   void LoadMenuState();
 
  private:
   engine::Routine LevelCompleteDelay(int32_t totalMatches);
+  engine::Routine LevelLostDelay();
+  void ShowEndButtons(Puffer* shown);
   void ShowLevelEndPanel(bool shown);
   engine::RoutineHandle _next;
   std::optional<MenuSaveData> _saved;  // what this manager last wrote

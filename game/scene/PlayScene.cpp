@@ -161,7 +161,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   save.gameObject().AddComponent<StreakManager>();
 
   // Screens over the board, bottom to top.
-  LevelCompleteScreen::Build(kit, menu, options.fastAnimations);
+  LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations);
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
   ps->retryButton = LostPromptScreen::Build(kit, lose, options.fastAnimations).retryButton;
   ps->pauseMenu = &PauseScreen::Build(kit);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/lose/GameLoseManager.h"
+#include "game/menus/MenuManager.h"
 #include "game/motion/Puffer.h"
 #include "game/progression/StreakManager.h"
 #include "sdk/helpers/FullScreenAds.h"
@@ -119,6 +120,37 @@ TEST_F(ContinueTest, WithoutATagOrWithANegativeCountOnlyRetryIsOffered) {
   Step(30);
   EXPECT_FALSE(lose().ContinueRewardedAdReady());
   EXPECT_TRUE(Showing(lose().nonContinuableEndUI));
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class MenuLossTest : public HeadlessGame {};
+
+// The group that shows a loss on the menu's level-end screen: the board prompt stays hidden, the
+// screen offers Continue when one is ready, and its Retry deals the level again and closes it.
+TEST_F(MenuLossTest, ALossOnTheMenuScreenRetriesFromThere) {
+  FullScreenAds::Use(std::make_unique<ScriptedAdService>(ScriptedAdService::Script::RewardThenDismiss));
+  QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",ps02,cc11,";
+  StartScene();
+  BuildFlatBoard(7, 3, 7);
+  for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(TapIcon(icon));
+  Settle();
+  EXPECT_TRUE(GameLoseManager::InGameLost());
+  EXPECT_TRUE(MenuManager::InGameLose());
+  EXPECT_FALSE(play->gameLoseManager->gameOverPromptUI->activeSelf()) << "no board prompt for this group";
+  EXPECT_EQ(play->menuManager->titleText->text, "<b>GAME OVER</b>");
+  EXPECT_GT(play->menuManager->gameLoseContinueAvailablePuffer->transform().localScale.x, 0.9f);
+  EXPECT_LT(play->menuManager->gameLoseContinueUnavailablePuffer->transform().localScale.x, 0.1f);
+  play->gameLoseManager->PressRetry();
+  play->menuManager->PressGameOverRetry();
+  Settle();
+  EXPECT_FALSE(GameLoseManager::InGameLost());
+  EXPECT_FALSE(MenuManager::InMenu());
+  EXPECT_TRUE(HandIcons().empty());
 }
 
 }  // namespace
