@@ -52,6 +52,13 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   engine::GameObject& root = kit.scene.CreateObject("LevelComplete");
   root.transform().localPosition = {0, SceneKit::MessageY, 0};
 
+  // A veil over the board, so a lost board's tiles never run through the title and the panel.
+  engine::GameObject& veil = kit.scene.CreateObject("Veil", &root.transform());
+  veil.transform().localPosition = {0, -SceneKit::MessageY, 0};
+  engine::Color veilColor = pal.Background;
+  veilColor.a = 0.88f;
+  kit.Panel(veil, {60, 60}, veilColor, 8);
+
   // The title shows at once; the panel with the counter and the main button comes in after it.
   auto& text = kit.Label("Title", {0, 2.6f, 0}, "", 0.75f, pal.Primary, &root.transform());
   text.outlineWidth = 0.05f;
