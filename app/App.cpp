@@ -17,7 +17,6 @@
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
-#include "app/SdkServicesFactory.h"
 #include "app/Startup.h"
 #include "app/WindowPoints.h"
 #include "app/tools/AutoplayTool.h"
@@ -114,15 +113,13 @@ std::unique_ptr<engine::AudioBackend> OpenSoundDevice(bool headless) {
 
 // The SDK's services and its analytics record come up before the play scene's first frame: the
 // board builder reads the test tag there.
-void StartSdk(const Options& o, const std::string& dataDir, engine::Scene& scene) {
-  SdkServicesConfig config;
+game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) {
+  game::SdkServicesConfig config;
   config.dataDir = dataDir;
   config.specialsFile = o.specialsFile;
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
-  config.screen = &scene.screen();
-  SdkServicesFactory::Create(config);
-  SdkServicesFactory::CreateLifecycle(scene, config);
+  return config;
 }
 
 // The flag, else the stored setting; a stored value the game does not know is told once and
@@ -141,8 +138,6 @@ engine::RendererKind RendererSetting(const Options& o) {
   }
   return kind;
 }
-
-void StopSdk() { SdkServicesFactory::Destroy(); }
 
 int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::time_point started,
             game::ApplicationContext& context) {
@@ -218,7 +213,7 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     return 1;
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
-  StartSdk(o, dataDir, scene);
+  context.StartSdk(scene, SdkConfig(o, dataDir));
   QIV::Helpers::ScriptedAdService::Script adScript;
   if (QIV::Helpers::ScriptedAdService::Parse(o.ads, adScript)) {
     QIV::Helpers::FullScreenAds::Use(std::make_unique<QIV::Helpers::ScriptedAdService>(adScript));
@@ -273,7 +268,8 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
       status = 1;
     }
   }
-  StopSdk();
+  // The services write out what they hold while the scene still stands.
+  game::SdkServicesFactory::Destroy();
   platform->Shutdown();
   engine::Fonts::Reset();
   return status;

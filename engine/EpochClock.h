@@ -1,6 +1,7 @@
 #pragma once
-// The one wall clock the SDK reads: Unix epoch milliseconds. Tests fix it and move it; a script can
-// jump it forward ("clock +S") to play a return after half an hour without waiting. Everything that
+// The one wall clock the SDK reads: Unix epoch milliseconds, engine::Clock (with its offset) unless
+// a test has fixed it. Tests fix it and move it; a script jumps it forward ("clock +S") to play a
+// return after half an hour without waiting. Everything that
 // stamps sessions, installs or events asks here, never the system clock directly, so one move
 // shifts them all alike.
 #include <cstdint>

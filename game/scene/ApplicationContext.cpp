@@ -32,6 +32,12 @@ ApplicationContext::~ApplicationContext() {
   engine::StoredSettings::CloseShared();
 }
 
+void ApplicationContext::StartSdk(engine::Scene& scene, SdkServicesConfig config) {
+  config.screen = &scene.screen();
+  SdkServicesFactory::Create(config);
+  SdkServicesFactory::CreateLifecycle(scene, config);
+}
+
 void ApplicationContext::UseSoundDevice(std::unique_ptr<engine::AudioBackend> device) {
   if (device) {
     engine::Audio::SetBackend(std::move(device));

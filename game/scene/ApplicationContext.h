@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/AudioBackend.h"
+#include "engine/Scene.h"
+#include "game/scene/SdkServicesFactory.h"
 #include "engine/storage/StoredSettings.h"
 
 namespace game {
@@ -28,6 +30,10 @@ class ApplicationContext {
   // The sound device the backend opened (after the first frame: showing a window does not wait
   // for it), or none: silence.
   void UseSoundDevice(std::unique_ptr<engine::AudioBackend> device);
+  // The SDK's services over the data directory, then its root object in the scene, whose creation
+  // runs the SDK's start-up. Before the play scene's first frame: the board builder reads the
+  // test tag there. Ended with the context.
+  void StartSdk(engine::Scene& scene, SdkServicesConfig config);
 
   engine::StoredSettings& Store() const { return *_store; }
 

@@ -20,7 +20,17 @@
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
 #include "sdk/helpers/FullScreenAds.h"
+#include "engine/EpochClock.h"
+#include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/QIVDebug.h"
+#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/helpers/QIVLifecycle.h"
+#include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVUniquesBridge.h"
+#include "sdk/helpers/QIVUtilities.h"
+#include "sdk/helpers/Specials.h"
+#include "sdk/services/SdkServices.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -45,7 +55,16 @@ void ResetHolders(bool keepStore) {
   QIV::Popups::PopupManager::ResetForTesting();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
   QIV::EngineHelpers::Haptics::ResetForTesting();
+  QIVUniques::ResetForTesting();
+  QIV::Helpers::QIVLifecycle::ResetForTesting();
+  QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVDebug::Reset();
+  QIV::Helpers::QIVFunctionCaller::Reset();
+  QIV::Helpers::Specials::Reset();
+  QIV::Helpers::QIVNativeMisc::Reset();
+  QIV::Helpers::QIVUtilities::UseScreen(nullptr);
+  QIV::Services::SdkServices::Reset();  // writes out what the local services still hold
   QIV::Helpers::FullScreenAds::Reset();
   if (!keepStore) QIV::Saving::QIVSave::Reset();
   // The engine.
@@ -53,7 +72,7 @@ void ResetHolders(bool keepStore) {
   engine::Random::InitState(0);
   engine::Audio::Reset();
   engine::Rumble::Reset();
-  engine::Clock::Reset();
+  engine::EpochClock::Reset();  // the SDK's fixed time, and the wall clock's offset with it
 }
 }  // namespace
 

@@ -115,3 +115,21 @@ TEST(ServiceEvents, TheAttributionAnswerIsChosenOnTheCommandLine) {
   EXPECT_EQ(RunProgram({kBin, "--attribution", "paid", "--headless", "--frames", "1"}).status, 2);
   EXPECT_EQ(RunProgram({kBin, "--country", "USA", "--headless", "--frames", "1"}).status, 2);
 }
+
+TEST(ServiceEvents, AReturnAfterMoreThanThirtyMinutesStartsASession) {
+  struct Case {
+    const char* away;
+    int sessions;
+  };
+  const Case cases[] = {{"+1799", 1}, {"+1801", 2}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string script = dir.path() + "/steps.txt";
+    std::ofstream(script) << "frames 2\nfocus out\nclock " << c.away << "\nfocus in\nframes 2\n";
+    auto run = RunProgram({kBin, "--script", script, "--data-dir", dir.path(), "--country", "US"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto sessions = RunProgram(
+        {kBin, "events", "--data-dir", dir.path(), "--service", "analytics", "--name", "cSessionStart"});
+    EXPECT_EQ(Lines(sessions.output), c.sessions) << c.away << "\n" << sessions.output;
+  }
+}

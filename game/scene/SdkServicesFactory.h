@@ -1,14 +1,14 @@
 #pragma once
 // Makes the SDK's platform services and helpers for this desktop program: the local services over
-// the data directory (events.jsonl, crash.log), the desktop native helper, the SDK configuration
-// document with the user's keys laid over it. The program's context calls Create once before the
-// SDK starts and Destroy at the end; each holder it fills has its own reset.
+// the data directory (events.jsonl, crash.log), the desktop native helper, and the SDK's root
+// object with the game's hooks. The application context calls it (StartSdk); each holder it fills
+// has its own reset, all named in ResetProcessState.
 #include <string>
 
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 
-namespace tilestack {
+namespace game {
 
 struct SdkServicesConfig {
   std::string dataDir;
@@ -28,4 +28,4 @@ class SdkServicesFactory {
   static void Destroy();
 };
 
-}  // namespace tilestack
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "app/SdkServicesFactory.h"
+#include "game/scene/SdkServicesFactory.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@
 #include "sdk/helpers/Specials.h"
 #include "sdk/services/SdkServices.h"
 
-namespace tilestack {
+namespace game {
 namespace {
 // The lifecycle with its configuration given at construction (AddComponent runs Awake at once).
 class ConfiguredLifecycle : public QIV::Helpers::QIVLifecycle {
@@ -38,7 +38,7 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
 
 void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServicesConfig& config) {
   engine::GameObject& root = scene.CreateObject("QIVLifecycle");
-  scene.CreateObject("QIVUniques", &root.transform()).AddComponent<game::QIVUniques>();
+  scene.CreateObject("QIVUniques", &root.transform()).AddComponent<QIVUniques>();
   // The lifecycle reads its configured values during its creation, so they are set by a
   // constructor-time hook before Awake runs.
   root.AddComponent<ConfiguredLifecycle>(engine::Assets::PathOf("sdk/specials-desktop.json"), config.specialsFile);
@@ -48,7 +48,7 @@ void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVLifecycle::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
-  game::QIVUniques::ResetForTesting();
+  QIVUniques::ResetForTesting();
   QIV::Services::SdkServices::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();
   QIV::Helpers::QIVUtilities::UseScreen(nullptr);
@@ -56,4 +56,4 @@ void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVDebug::Reset();
 }
 
-}  // namespace tilestack
+}  // namespace game
