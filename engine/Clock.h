@@ -1,22 +1,21 @@
 #pragma once
-// Wall-clock time for rules that count real hours and days (streaks, timers, timed seeds), as
-// opposed to the frame clock (Time), which only ever advances by frames. Scripted runs and tests
-// move it with an offset; nothing else changes it.
+// The wall clock under the game's name. It is the same time as EpochClock, the SDK's: streaks, the
+// timed seed, sessions and event stamps all move together when a script ("clock +S") or a test
+// moves it, and one reset puts them all back on the device clock. The frame clock (Time) is
+// separate and only ever advances by frames.
 #include <cstdint>
+
+#include "engine/EpochClock.h"
 
 namespace engine {
 
 class Clock {
  public:
-  // Milliseconds since the Unix epoch, offset included.
-  static int64_t NowMs();
-  static int64_t OffsetMs();
-  // Moves the clock by ms (negative moves it back). The offset stays within a thousand years
-  // either way, so no reading can overflow.
-  static void Advance(int64_t ms);
-  static void Reset();
-
-  static constexpr int64_t kMaxOffsetMs = 1000LL * 366 * 24 * 3600 * 1000;
+  // Milliseconds since the Unix epoch, every move included (saturating, never overflowing).
+  static int64_t NowMs() { return EpochClock::NowMillis(); }
+  // Moves the clock by ms (negative moves it back).
+  static void Advance(int64_t ms) { EpochClock::Advance(ms); }
+  static void Reset() { EpochClock::Reset(); }
 };
 
 }  // namespace engine
