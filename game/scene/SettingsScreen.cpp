@@ -2,10 +2,8 @@
 
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
-#include "engine/ScreenStack.h"
 #include "game/input/GameButton.h"
 #include "game/motion/Puffer.h"
-#include "game/screens/ScreenTags.h"
 #include "game/settings/SettingsPanel.h"
 
 namespace game {
@@ -18,14 +16,6 @@ SettingsScreen::Built SettingsScreen::Build(const SceneKit& kit, SettingsManager
                                             std::shared_ptr<const CustomFont> digits) {
   SettingsPanel::Art art{kit.panel, SceneKit::CircleSprite(), iconFont, std::move(digits)};
   SettingsPanel& panel = SettingsPanel::Build(kit.scene, settings, art, kit.sounds);
-  // Open, the panel is the top screen: its buttons answer, nothing under it does.
-  panel.onOpenChanged = [&panel](bool open) {
-    if (open) {
-      engine::ScreenStack::Shared().Push({&panel, "Settings", ScreenTags::Menu, true, &panel.gameObject()});
-    } else {
-      engine::ScreenStack::Shared().Remove(&panel);
-    }
-  };
 
   engine::GameObject& gear = kit.scene.CreateObject("SettingsButton");
   gear.transform().localPosition = {kGearX, SceneKit::TitleY, 0};

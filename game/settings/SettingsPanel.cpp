@@ -6,10 +6,10 @@
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/ScreenStack.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "game/input/GameButton.h"
-#include "game/menus/MenuManager.h"
 #include "game/motion/Mover.h"
 #include "game/motion/Puffer.h"
 #include "game/motion/SelectionSlider.h"
@@ -18,6 +18,8 @@
 #include "game/palette/PaletteSetterSR.h"
 #include "game/palette/PaletteSetterSRSettings.h"
 #include "game/palette/PaletteSetterTextSettings.h"
+#include "game/screens/MenuFlags.h"
+#include "game/screens/ScreenTags.h"
 #include "game/settings/SettingsManager.h"
 #include "game/settings/ToggleSlider.h"
 #include "game/shapes/OutlineRect.h"
@@ -269,7 +271,9 @@ void SettingsPanel::Open() {
   _open = true;
   StopRoutine(_hide);
   gameObject().SetActive(true);
-  MenuManager::SetInMenu(true, MenuScreen::Settings);
+  // The top screen while open: its buttons answer and nothing under it does.
+  engine::ScreenStack::Shared().Push({this, "Settings", ScreenTags::Menu, true, &gameObject()});
+  MenuFlags::SetState(MenuScreen::Settings);
   if (paletteSlider) paletteSlider->SetIndexImmediate(SettingsManager::PaletteIndex(), true);
   if (slideSound) slideSound->PlayRandom();
   if (slide) slide->SetPosition({0, 0, 0}, false, false);
@@ -280,13 +284,17 @@ void SettingsPanel::Open() {
 void SettingsPanel::Close() {
   if (!_open) return;
   _open = false;
-  MenuManager::SetInMenu(false, MenuScreen::None);
+  // Only its own entry leaves the stack: a screen opened over it stays.
+  engine::ScreenStack::Shared().Remove(this);
+  if (MenuFlags::State() == MenuScreen::Settings) MenuFlags::SetState(MenuScreen::None);
   if (slideSound) slideSound->PlayRandom();
   if (slide) slide->SetPosition({0, hiddenY, 0}, false, false);
   if (shade) shade->FadeOut(0);
   _hide = StartRoutine(HideWhenOut());
   if (onOpenChanged) onOpenChanged(false);
 }
+
+void SettingsPanel::OnDestroy() { engine::ScreenStack::Shared().Remove(this); }
 
 void SettingsPanel::ShowNote(const std::string& text) {
   if (!note) return;

@@ -1,8 +1,8 @@
 #pragma once
 // The settings panel: sound and haptics switches, the four palette swatches with their check mark
 // and a sliding selection box, the rules and legal buttons, and a close button. It slides in over
-// the board and out again; while it is open, play input stands still (the menu state says
-// Settings) and only the panel's buttons answer.
+// the board and out again; while it is open it is the top screen on the stack (a menu, in the
+// Settings state), so play input stands still and only the panel's buttons answer.
 //
 // Build() makes the whole panel, hidden, under its own root, and wires the settings manager's
 // toggles, palette items and press handlers to it.
@@ -49,7 +49,7 @@ class SettingsPanel : public engine::Component {
   // A short line typed in at the panel's foot, erased after a while.
   void ShowNote(const std::string& text);
   bool IsOpen() const { return _open; }
-  // Told when the panel has opened or closed (a screen stack can follow it).
+  // Told when the panel has opened or closed.
   std::function<void(bool)> onOpenChanged;
 
   SettingsManager* settings = nullptr;
@@ -60,6 +60,9 @@ class SettingsPanel : public engine::Component {
   engine::GameObject* content = nullptr;
   const QIV::EngineHelpers::SoundGroup* slideSound = nullptr;
   float hiddenY = -17;
+
+ protected:
+  void OnDestroy() override;
 
  private:
   engine::Routine HideWhenOut();
