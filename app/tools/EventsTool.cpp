@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "engine/JsonText.h"
 #include "sdk/services/EventLogFile.h"
 
 namespace tilestack {
@@ -79,7 +80,7 @@ bool FormatEventLine(const std::string& jsonLine, const std::string& service, co
   out.clear();
   nlohmann::ordered_json j;
   try {
-    j = nlohmann::ordered_json::parse(jsonLine);
+    j = engine::JsonText::Parse(jsonLine);
   } catch (const std::exception&) {
     out = "?";  // tells the caller the line was unreadable, not filtered
     return false;

@@ -6,6 +6,7 @@
 
 #include "engine/Device.h"
 #include "engine/GameObject.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Utf8.h"
@@ -64,7 +65,8 @@ std::map<std::string, std::string> ParseConversion(const std::string& text, cons
     return out;
   }
   try {
-    const nlohmann::json j = nlohmann::json::parse(text);
+    // Read bounded, then held sorted: a nested value's text lists its members by name, as before.
+    const nlohmann::json j(engine::JsonText::Parse(text, {.maxBytes = MAX_CONVERSION_TEXT}));
     if (!j.is_object()) throw std::invalid_argument("not a JSON object");
     for (const auto& [k, v] : j.items()) {
       out[k] = v.is_null() ? QIVAnalytics::QIV_NULL : v.is_string() ? v.get<std::string>() : v.dump();

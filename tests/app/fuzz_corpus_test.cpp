@@ -39,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                          ::testing::Values(Target{"import-document", "ImportDocument", FuzzImportDocument},
                                            Target{"catalogue-asset", "CatalogueAsset", FuzzCatalogueAsset},
                                            Target{"template-asset", "TemplateAsset", FuzzTemplateAsset},
-                                           Target{"saved-board", "SavedBoard", FuzzSavedBoard}),
+                                           Target{"saved-board", "SavedBoard", FuzzSavedBoard},
+                                           Target{"sdk-config", "SdkConfig", FuzzSdkConfig},
+                                           Target{"sound-bank", "SoundBank", FuzzSoundBank},
+                                           Target{"event-line", "EventLine", FuzzEventLine}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/tools/EventsTool.h"
 #include "app/tools/SaveTool.h"
 #include "engine/Assets.h"
 #include "engine/JsonText.h"
 #include "game/board/BoardTrie.h"
 #include "game/catalogue/TileCatalogueLoader.h"
 #include "game/puzzle/PuzzleLayers.h"
+#include "sdk/enginehelpers/SoundBank.h"
+#include "sdk/helpers/Specials.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -105,6 +108,40 @@ int FuzzSavedBoard(const uint8_t* data, size_t size) {
   bool again = false;
   const game::BoardTrie restored(again);
   Check(again && restored.AllNodes() == board.AllNodes());
+  return 0;
+}
+
+int FuzzSdkConfig(const uint8_t* data, size_t size) {
+  using QIV::Helpers::Specials;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (Specials::InitializeSpecials(text, "fuzz.json")) {
+    for (const std::string& key : Specials::KnownKeys()) Check(Specials::Has(key) || Specials::Get(key).empty());
+  }
+  Specials::Reset();
+  return 0;
+}
+
+int FuzzSoundBank(const uint8_t* data, size_t size) {
+  const auto doc = Document(data, size);
+  if (!doc) return 0;
+  try {
+    const auto bank = QIV::EngineHelpers::SoundBank::FromJson(*doc, "fuzz.json");
+    for (const auto& [name, group] : bank.Groups()) Check(!name.empty() || group.sounds.size() <= 128);
+  } catch (const engine::AssetError&) {
+  }
+  return 0;
+}
+
+int FuzzEventLine(const uint8_t* data, size_t size) {
+  const std::string line(reinterpret_cast<const char*>(data), size);
+  std::string out;
+  if (FormatEventLine(line, "", "", out)) {
+    Check(!out.empty() && out != "?");
+    std::string filtered;
+    (void)FormatEventLine(line, "analytics", "c*", filtered);
+  } else {
+    Check(out == "?");  // with no filter, only an unreadable line is refused
+  }
   return 0;
 }
 

@@ -17,5 +17,11 @@ int FuzzTemplateAsset(const uint8_t* data, size_t size);
 // The game's saved board: restores only within the board limits, and what restores saves and
 // restores again to the same cells.
 int FuzzSavedBoard(const uint8_t* data, size_t size);
+// The SDK configuration document: a flat object of texts loads, anything else is refused.
+int FuzzSdkConfig(const uint8_t* data, size_t size);
+// The sound presets asset: loads or throws AssetError; what loads renders every group.
+int FuzzSoundBank(const uint8_t* data, size_t size);
+// One line of the local services' event log, as the events tool reads it.
+int FuzzEventLine(const uint8_t* data, size_t size);
 
 }  // namespace tilestack::fuzz
