@@ -94,11 +94,15 @@ bool FormatEventLine(const std::string& jsonLine, const std::string& service, co
   const std::string name = j["name"].get<std::string>();
   if (!service.empty() && svc != service) return false;
   if (!namePattern.empty() && fnmatch(namePattern.c_str(), name.c_str(), 0) != 0) return false;
-  std::string time = j.value("time", std::string());
+  // value() throws for a member of another type; a hand-edited line shows "?" there instead.
+  const auto text = [&j](const char* member, const char* missing) {
+    const auto it = j.find(member);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string(missing);
+  };
+  std::string time = text("time", "");
   if (time.size() >= 23) time = time.substr(0, 10) + " " + time.substr(11, 12);
   char head[96];
-  std::snprintf(head, sizeof head, "%-23s %-11s %-15s ", time.c_str(), svc.c_str(),
-                j.value("type", std::string("?")).c_str());
+  std::snprintf(head, sizeof head, "%-23s %-11s %-15s ", time.c_str(), svc.c_str(), text("type", "?").c_str());
   out = head;
   out += name;
   if (j.contains("params") && j["params"].is_object()) {

@@ -76,19 +76,21 @@ std::string TextOf(const EventValue& v) {
 
 nlohmann::ordered_json JsonOf(const EventParams& params) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (const auto& [name, v] : params) {
+  for (const auto& entry : params) {
+    // The member by reference, not a structured binding: clang 14 cannot capture those.
+    nlohmann::ordered_json& slot = j[entry.first];
     std::visit(
         [&](const auto& x) {
           using V = std::decay_t<decltype(x)>;
           if constexpr (std::is_same_v<V, std::monostate>) {
-            j[name] = nullptr;
+            slot = nullptr;
           } else if constexpr (std::is_same_v<V, engine::Decimal>) {
-            j[name] = x.ToDouble();
+            slot = x.ToDouble();
           } else {
-            j[name] = x;
+            slot = x;
           }
         },
-        v);
+        entry.second);
   }
   return j;
 }
@@ -192,7 +194,8 @@ void QIVAnalytics::SendAFEvent(const std::string& eventName, const EventParams& 
     for (const auto& [name, v] : more) {
       std::optional<std::string> text;
       if (!std::holds_alternative<std::monostate>(v)) text = TextOf(v);
-      auto it = std::find_if(f.begin(), f.end(), [&](const auto& e) { return e.first == name; });
+      const std::string& key = name;  // clang 14 cannot capture a structured binding
+      auto it = std::find_if(f.begin(), f.end(), [&key](const auto& e) { return e.first == key; });
       if (it != f.end()) {
         it->second = std::move(text);
       } else {

@@ -52,7 +52,7 @@ std::string_view QIVDebug::FileName(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-void QIVDebug::LogC(std::string_view message, std::source_location where) {
+void QIVDebug::LogC(std::string_view message, Site where) {
   if (!SHOW_DEBUG_LOGS()) return;
   std::string line = "[";
   line += FileName(where.file_name());

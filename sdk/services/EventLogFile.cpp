@@ -75,17 +75,19 @@ std::string EventLogFile::FormatLine(const ServiceRecord& r) {
   j["name"] = r.name;
   if (!r.params.empty()) {
     nlohmann::ordered_json p = nlohmann::ordered_json::object();
-    for (const auto& [name, value] : r.params) {
+    for (const auto& entry : r.params) {
+      // The member by reference, not a structured binding: clang 14 cannot capture those.
+      nlohmann::ordered_json& slot = p[entry.first];
       std::visit(
           [&](const auto& v) {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, std::monostate>) {
-              p[name] = nullptr;
+              slot = nullptr;
             } else {
-              p[name] = v;
+              slot = v;
             }
           },
-          value);
+          entry.second);
     }
     j["params"] = std::move(p);
   }

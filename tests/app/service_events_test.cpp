@@ -49,6 +49,9 @@ TEST(ServiceEvents, TheToolSkipsLinesThatAreNotRecordsAndFiltersByPattern) {
   std::string out;
   EXPECT_FALSE(tilestack::FormatEventLine("not json", "", "", out));
   EXPECT_FALSE(tilestack::FormatEventLine("[1]", "", "", out));
+  // A member of another type than the log writes (a hand edit) is shown as unknown, not fatal.
+  EXPECT_TRUE(tilestack::FormatEventLine(R"({"time":5,"service":"ads","name":"cX","type":[1]})", "", "", out));
+  EXPECT_NE(out.find("cX"), std::string::npos) << out;
   const std::string line =
       R"({"t":0,"time":"2026-03-10T12:00:00.059Z","service":"analytics","type":"event","name":"cGameWon","params":{"a":1,"b":"two words"},"refused":"x"})";
   ASSERT_TRUE(tilestack::FormatEventLine(line, "", "cGame*", out));
