@@ -2,6 +2,10 @@
 // (xdotool under a private X server), and what the game and `shape` make of the saved file.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,9 +104,13 @@ TEST(EditorTool, DrawsADualLayerInAWindowAndSavesIt) {
     argv.insert(argv.end(), action.begin(), action.end());
     return RunProgram(argv, env, 20).status == 0;
   };
+  // On a loaded machine the window may still be coming up when its cells are printed: give it a
+  // moment before the first click, and each click one of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   for (const char* cell : {"0,0", "2,2", "1,2"}) {
     const auto [px, py] = cells[cell];
     ASSERT_TRUE(send({"mousemove", "--window", "%1", std::to_string(px), std::to_string(py), "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
   }
   ASSERT_TRUE(send({"key", "--window", "%1", "s"}));
   bool savedLine = false;
