@@ -65,16 +65,21 @@ void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool wi
   SaveMenuState();
 }
 
-void MenuManager::ShowEndButtons(Puffer* shown) {
-  for (Puffer* p : {wonButtons, gameLoseContinueAvailablePuffer, gameLoseContinueUnavailablePuffer}) {
-    if (!p) continue;
-    if (p == shown) {
-      p->PuffIn(0);
-    } else {
-      p->StopPuffing();
-      p->transform().localScale = {0, 0, 0};
-    }
+namespace {
+// Grows a set in, or takes it away at once.
+void Reveal(Puffer* set, bool shown) {
+  if (!set) return;
+  if (shown) {
+    set->PuffIn(0);
+  } else {
+    set->StopPuffing();
+    set->transform().localScale = {0, 0, 0};
   }
+}
+}  // namespace
+
+void MenuManager::ShowEndButtons(Puffer* shown) {
+  for (Puffer* p : {wonButtons, gameLoseContinueAvailablePuffer, gameLoseContinueUnavailablePuffer}) Reveal(p, p == shown);
 }
 
 void MenuManager::DisplayLevelLost(bool delay) {
@@ -110,15 +115,7 @@ void MenuManager::PressGameOverButton() {
 
 void MenuManager::PressGameOverRetry() { PressGameOverButton(); }
 
-void MenuManager::ShowLevelEndPanel(bool shown) {
-  if (!levelEndPanel) return;
-  if (shown) {
-    levelEndPanel->PuffIn(0);
-  } else {
-    levelEndPanel->StopPuffing();
-    levelEndPanel->transform().localScale = {0, 0, 0};
-  }
-}
+void MenuManager::ShowLevelEndPanel(bool shown) { Reveal(levelEndPanel, shown); }
 
 bool MenuManager::ShouldRequestRating(const std::string& mediaSource, int32_t lifetimeWins, bool seen,
                                       const std::string& testTag) {

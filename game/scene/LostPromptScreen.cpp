@@ -10,42 +10,6 @@
 
 namespace game {
 
-namespace {
-
-// A pressable bar with a label, a press puff and an action.
-GameButton& Bar(const SceneKit& kit, engine::Transform& parent, const char* name, float y, const char* text,
-                bool primary, std::function<void()> action) {
-  const Palette& pal = kit.palette;
-  engine::GameObject& o = kit.scene.CreateObject(name, &parent);
-  o.transform().localPosition = {0, y, 0};
-  o.AddComponent<engine::BoxCollider2D>(engine::Vec2{3.8f, 1.2f});
-  SceneKit::Paint(kit.Panel(o, {3.8f, 1.2f}, primary ? pal.Primary : pal.UIBackground, 10),
-                  primary ? PaletteColor::Primary : PaletteColor::Background);
-  auto& label = kit.Label("Label", {0, 0, 0}, text, 0.52f, primary ? pal.UIBackground : pal.Primary, &o.transform());
-  label.sortingOrder = 1;
-  SceneKit::Paint(label, primary ? PaletteColor::Secondary : PaletteColor::Primary);
-  auto& puffer = o.AddComponent<Puffer>();
-  puffer.defaultScale = 1;
-  puffer.puffScale = 0.92f;
-  auto& button = o.AddComponent<GameButton>();
-  button.puffer = &puffer;
-  button.pressButton = std::move(action);
-  return button;
-}
-
-// A group of buttons that grows in when shown and shrinks away when hidden.
-Puffer& ButtonSet(const SceneKit& kit, engine::Transform& parent, const char* name, bool fast) {
-  engine::GameObject& o = kit.scene.CreateObject(name, &parent);
-  o.transform().localScale = {0, 0, 0};
-  auto& puffer = o.AddComponent<Puffer>();
-  puffer.defaultScale = 0;
-  puffer.puffScale = 1;
-  if (fast) puffer.puffInDuration = puffer.puffOutDuration = 0.02f;
-  return puffer;
-}
-
-}  // namespace
-
 LostPromptScreen::Built LostPromptScreen::Build(const SceneKit& kit, GameLoseManager& lose, bool fastAnimations) {
   const Palette& pal = kit.palette;
   engine::GameObject& lost = kit.scene.CreateObject("OutOfRoom");
@@ -56,12 +20,12 @@ LostPromptScreen::Built LostPromptScreen::Build(const SceneKit& kit, GameLoseMan
                   PaletteColor::Primary);
 
   Built built;
-  Puffer& withContinue = ButtonSet(kit, lost.transform(), "ContinuableEndUI", fastAnimations);
-  built.continueButton = &Bar(kit, withContinue.transform(), "ContinueButton", 0.05f,
+  Puffer& withContinue = kit.GrowingSet(lost.transform(), "ContinuableEndUI", fastAnimations);
+  built.continueButton = &kit.Bar(withContinue.transform(), "ContinueButton", 0.05f,
                               "<b>Continue</b>\n<size=55%>watch an ad</size>", true, [&lose] { lose.PressContinue(); });
-  Bar(kit, withContinue.transform(), "RetryButton", -1.25f, "Retry", false, [&lose] { lose.PressRetry(); });
-  Puffer& retryOnly = ButtonSet(kit, lost.transform(), "NonContinuableEndUI", fastAnimations);
-  built.retryButton = &Bar(kit, retryOnly.transform(), "RetryButton", -0.5f, "<b>Retry</b>", true,
+  kit.Bar(withContinue.transform(), "RetryButton", -1.25f, "Retry", false, [&lose] { lose.PressRetry(); });
+  Puffer& retryOnly = kit.GrowingSet(lost.transform(), "NonContinuableEndUI", fastAnimations);
+  built.retryButton = &kit.Bar(retryOnly.transform(), "RetryButton", -0.5f, "<b>Retry</b>", true,
                            [&lose] { lose.PressRetry(); });
 
   auto& screen = lost.AddComponent<engine::Overlay>();

@@ -3,7 +3,10 @@
 #include "engine/GameObject.h"
 #include "engine/ImageDraw.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Collider2D.h"
 #include "engine/Textures.h"
+#include "game/input/GameButton.h"
+#include "game/motion/Puffer.h"
 #include "game/palette/PaletteSetterSR.h"
 #include "game/palette/PaletteSetterSRSettings.h"
 #include "game/palette/PaletteSetterText.h"
@@ -69,6 +72,35 @@ void SceneKit::Paint(engine::TextRenderer& t, PaletteColor c, bool outline) {
     o.text = &t;
     o.paletteColor = PaletteColor::Background;
   }
+}
+
+GameButton& SceneKit::Bar(engine::Transform& parent, const char* name, float y, const char* text, bool primary,
+                          std::function<void()> action) const {
+  engine::GameObject& o = scene.CreateObject(name, &parent);
+  o.transform().localPosition = {0, y, 0};
+  o.AddComponent<engine::BoxCollider2D>(engine::Vec2{3.8f, 1.2f});
+  Paint(Panel(o, {3.8f, 1.2f}, primary ? palette.Primary : palette.UIBackground, 10),
+        primary ? PaletteColor::Primary : PaletteColor::Background);
+  auto& label = Label("Label", {0, 0, 0}, text, 0.52f, primary ? palette.UIBackground : palette.Primary, &o.transform());
+  label.sortingOrder = 1;
+  Paint(label, primary ? PaletteColor::Secondary : PaletteColor::Primary);
+  auto& puffer = o.AddComponent<Puffer>();
+  puffer.defaultScale = 1;
+  puffer.puffScale = 0.92f;
+  auto& button = o.AddComponent<GameButton>();
+  button.puffer = &puffer;
+  button.pressButton = std::move(action);
+  return button;
+}
+
+Puffer& SceneKit::GrowingSet(engine::Transform& parent, const char* name, bool fastAnimations) const {
+  engine::GameObject& o = scene.CreateObject(name, &parent);
+  o.transform().localScale = {0, 0, 0};
+  auto& puffer = o.AddComponent<Puffer>();
+  puffer.defaultScale = 0;
+  puffer.puffScale = 1;
+  if (fastAnimations) puffer.puffInDuration = puffer.puffOutDuration = 0.02f;
+  return puffer;
 }
 
 engine::Sprite SceneKit::CircleSprite() {

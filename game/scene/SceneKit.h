@@ -1,6 +1,7 @@
 #pragma once
 // What the play scene's builders share: the world layout (a camera 16 units tall), the palette
 // the scene opened with, and one rounded panel texture every panel slices.
+#include <functional>
 #include <string>
 
 #include "engine/Math.h"
@@ -17,6 +18,9 @@ class SoundBank;
 }
 
 namespace game {
+
+class GameButton;
+class Puffer;
 
 class SceneKit {
  public:
@@ -41,6 +45,11 @@ class SceneKit {
   static void Paint(engine::SpriteRenderer& sr, PaletteColor c);
   static void Paint(engine::SpriteRenderer& sr, PaletteSettingsUIColor c);
   static void Paint(engine::TextRenderer& t, PaletteColor c, bool outline = false);
+  // A pressable bar with a label, a press puff and an action (primary: filled, else light).
+  GameButton& Bar(engine::Transform& parent, const char* name, float y, const char* text, bool primary,
+                  std::function<void()> action) const;
+  // A group that grows in when shown and shrinks away when hidden (starts hidden).
+  Puffer& GrowingSet(engine::Transform& parent, const char* name, bool fastAnimations) const;
   // A white disc, for round buttons and swatches.
   static engine::Sprite CircleSprite();
 
