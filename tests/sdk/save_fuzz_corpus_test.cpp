@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/support/SaveFuzzEntries.h"
-#include "sdk/support/ScratchDir.h"
+#include "sdk/support/FuzzCorpus.h"
 
 namespace tilestack::fuzz {
 namespace {
@@ -19,17 +19,7 @@ struct Target {
 class SaveFuzzCorpusTest : public ::testing::TestWithParam<Target> {};
 
 TEST_P(SaveFuzzCorpusTest, EverySeedRunsCleanly) {
-  const std::filesystem::path dir = std::filesystem::path(TILESTACK_TEST_DATA) / "fuzz-corpus" / GetParam().corpus;
-  ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
-  engine::LogCapture quiet;  // bad seeds log errors by design
-  int seeds = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    const std::string bytes = testing::ScratchDir::Read(entry.path());
-    SCOPED_TRACE(entry.path().filename().string());
-    GetParam().entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    ++seeds;
-  }
-  EXPECT_GE(seeds, 5);
+  EXPECT_GE(ReplayCorpus(GetParam().corpus, GetParam().entry), 5);
   QIV::Saving::QIVSave::Reset();
 }
 
