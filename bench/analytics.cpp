@@ -86,8 +86,8 @@ double Percentile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
-void BM_SendEvent(benchmark::State& state) {
-  Setup setup;
+// Times each SendEvent and reports the percentiles the target names.
+void TimeSendEvent(benchmark::State& state) {
   QIVAnalytics& a = QIVAnalytics::Shared();
   std::vector<double> us;
   us.reserve(1 << 20);
@@ -100,6 +100,11 @@ void BM_SendEvent(benchmark::State& state) {
   state.counters["p99_us"] = Percentile(us, 0.99);
   QIV::Services::SdkServices::Sink()->Flush();
 }
+
+void BM_SendEvent(benchmark::State& state) {
+  Setup setup;
+  TimeSendEvent(state);
+}
 BENCHMARK(BM_SendEvent)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 // The same with the game's own hooks, which read the level, hand and board as they are.
@@ -109,17 +114,7 @@ void BM_SendEventGameHooks(benchmark::State& state) {
   engine::Scene scene;
   auto& uniques = scene.CreateObject("QIVUniques").AddComponent<game::QIVUniques>();
   QIV::Helpers::QIVUniquesBridge::Init(&uniques);
-  QIVAnalytics& a = QIVAnalytics::Shared();
-  std::vector<double> us;
-  us.reserve(1 << 20);
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    a.SendEvent("cGameWon");
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-  }
-  state.counters["median_us"] = Percentile(us, 0.5);
-  state.counters["p99_us"] = Percentile(us, 0.99);
-  QIV::Services::SdkServices::Sink()->Flush();
+  TimeSendEvent(state);
   QIV::Helpers::QIVUniquesBridge::Reset();
 }
 BENCHMARK(BM_SendEventGameHooks)->Iterations(20000)->Unit(benchmark::kMicrosecond);
