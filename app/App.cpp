@@ -34,6 +34,7 @@
 #include "game/play/BoardInput.h"
 #include "game/scene/ApplicationContext.h"
 #include "game/scene/PlayScene.h"
+#include "game/settings/SettingsManager.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Fonts.h"
@@ -181,9 +182,9 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     return 1;
   }
   engine::Log::Debug("App", "platform ready" + ResidentNote());
-  // Show the window's first frame (the game's background) before the art is baked, so the window
-  // never sits empty or black while the level is prepared.
-  scene.camera().backgroundColor = game::Palette::Default().Background;
+  // Show the window's first frame (the background of the player's palette) before the art is
+  // baked, so the window never sits empty or black, nor in another palette's colour, meanwhile.
+  scene.camera().backgroundColor = game::SettingsManager::StoredPalette().Background;
   platform->Present(engine::DrawList{}, scene.camera());
   LogPresented("first frame", started);
   // The sound device opens after the first frame: it is not needed to show one.

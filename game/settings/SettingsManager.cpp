@@ -34,6 +34,12 @@ int SettingsManager::TagPalette() {
   return 0;
 }
 
+const Palette& SettingsManager::StoredPalette() {
+  const auto& all = Palette::Builtin();
+  const int count = static_cast<int>(all.size());
+  return all[static_cast<size_t>(Wrap(QIVSave::LoadInt(PaletteKey, TagPalette()), count))];
+}
+
 void SettingsManager::ApplySwitches() {
   if (soundToggle) soundToggle->SetAsActive(SoundEnabled);
   if (hapticToggle) hapticToggle->SetAsActive(HapticsEnabled);

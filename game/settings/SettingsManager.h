@@ -65,6 +65,9 @@ class SettingsManager : public engine::Component {
 
   // The first-start palette the test tag asks for.
   static int TagPalette();
+  // The built-in palette the stored setting names (the test group's when none is stored), for
+  // what is shown before the settings manager exists (the window's first frame).
+  static const Palette& StoredPalette();
   static void ResetForTesting() { _paletteIndex = 0; }
 
  protected:

@@ -70,6 +70,9 @@ TEST_F(SettingsTest, FirstPaletteComesFromTheTagAndStoredOnesWrapIntoRange) {
     SetUp();
     QIVAnalytics::Shared().Data.qivTestTag = c.tag;
     if (c.stored) QIVSave::SaveInt(SettingsManager::PaletteKey, *c.stored);
+    // What the window's first frame shows, before any settings manager exists, is the same palette.
+    EXPECT_EQ(SettingsManager::StoredPalette().Background, Palette::Builtin()[static_cast<size_t>(c.applied)].Background)
+        << c.tag << " " << c.stored.value_or(99);
     SettingsManager& settings = Start();
     EXPECT_EQ(SettingsManager::PaletteIndex(), c.applied) << c.tag << " " << c.stored.value_or(99);
     EXPECT_EQ(QIVSave::LoadInt(SettingsManager::PaletteKey, -7), c.applied) << c.tag;
