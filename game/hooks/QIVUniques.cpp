@@ -193,7 +193,9 @@ EventParams QIVUniques::UniqueAdalytics2EventParams() {
   p.Set("cCollectionSize", TileLookup::IsInitialized() ? TileLookup::CollectionSize() : int32_t{0});
   p.Set("cTileVariance", BoardBuilder::CurrentTileVariance());
   p.Set("cLTRewardedAds", LevelProgressionManager::LTRewardedAds());
-  p.Set("cColorPalette", int32_t{0});  // the palette choice is not kept yet: the first palette
+  // The settings write the chosen palette at every change and at start, so the stored index is it
+  // (read here rather than from the settings, which sit above the hooks' own readers).
+  p.Set("cColorPalette", std::clamp(QIV::Saving::QIVSave::LoadInt("KM-Palette", 0), 0, 3));
   return p;
 }
 

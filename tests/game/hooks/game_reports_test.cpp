@@ -1,6 +1,8 @@
 // Starts and wins as the board reports them to the SDK through the game's hooks.
 #include <gtest/gtest.h>
 
+#include "game/settings/SettingsManager.h"
+
 #include "engine/GameObject.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/menus/MenuManager.h"
@@ -42,6 +44,7 @@ class GameReports : public game::testing::HeadlessGame {
 TEST_F(GameReports, AWinAndTheNextStartAreReportedWithTheGameParameters) {
   StartScene();
   RegisterHooks();
+  play->settingsManager->SetPaletteIndex(2);  // the player picked the third palette
   BuildFlatBoard(3, 1, 1);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
   ASSERT_TRUE(game::MenuManager::InGameWin());
@@ -49,6 +52,7 @@ TEST_F(GameReports, AWinAndTheNextStartAreReportedWithTheGameParameters) {
   ASSERT_EQ(won.size(), 1u);
   EXPECT_EQ(IntParam(won[0], "cLTGamesWon"), 1);
   EXPECT_EQ(IntParam(won[0], "cCurrentLevel"), 1) << "the level has advanced when the win is told";
+  EXPECT_EQ(IntParam(won[0], "cColorPalette"), 2);
   EXPECT_EQ(sink->Count(ServiceName::Analytics, "event", "cGameWon1"), 1);
   EXPECT_EQ(sink->Count(ServiceName::Analytics, "event", "cDailyWin"), 1);
   PressNextLevel();
