@@ -30,6 +30,7 @@
 #include "game/scene/PauseScreen.h"
 #include "game/scene/SceneKit.h"
 #include "game/scene/SettingsScreen.h"
+#include "game/settings/SettingsPanel.h"
 #include "game/save/SaveNotice.h"
 #include "sdk/enginehelpers/SoundManager.h"
 
@@ -212,7 +213,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
       SettingsScreen::Build(kit, *ps->settingsManager, options.iconFont, ps->_assets->digits);
   ps->settingsPanel = settingsScreen.panel;
   ps->settingsButton = settingsScreen.gear;
-
+  settingsScreen.panel->resetLevelAllowed = [] { return !MenuManager::InGameWin() && !MenuManager::InGameLose(); };
+  settingsScreen.panel->onResetLevel = [&menu] { menu.Button_SettingsResetLevel(); };
 
   ps->boardBuilder = &builder;
   ps->boardInput = &input;

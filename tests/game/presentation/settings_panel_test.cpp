@@ -10,6 +10,8 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "game/menus/MenuManager.h"
+#include "game/progression/LevelProgressionManager.h"
+#include "game/progression/StreakManager.h"
 #include "game/palette/PaletteManager.h"
 #include "game/settings/SettingsManager.h"
 #include "game/settings/SettingsPanel.h"
@@ -75,7 +77,7 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   EXPECT_EQ(scene->Find("Note")->GetComponent<engine::TextRenderer>()->text, "The rules are on their way.");
   Shot("settings-note");
 
-  Tap({0, -4.9f});  // done
+  Tap({0, -5.65f});  // done
   Step(40);
   EXPECT_FALSE(play->settingsPanel->IsOpen());
   EXPECT_FALSE(MenuManager::InMenu());
@@ -104,6 +106,39 @@ TEST_F(SettingsPanelTest, TheSunsetPaletteShowsItsGradientAndTheOthersHideIt) {
   EXPECT_FALSE(scene->Find("GradientBackground")->activeSelf());
   Step(2);
   Shot("paper-board");
+}
+
+TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyInPlay) {
+  StartScene();
+  BuildFlatBoard(3, 1, 1);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  ASSERT_TRUE(MenuManager::InGameWin());
+  play->settingsPanel->Open();  // over the won level: no reset, the claim and next level come first
+  Step(30);
+  EXPECT_FALSE(play->settingsPanel->resetLevel->activeSelf());
+  play->menuManager->Button_SettingsResetLevel();  // a stale press changes nothing
+  EXPECT_TRUE(MenuManager::InGameWin());
+  play->settingsPanel->Close();
+  Step(30);
+  PressNextLevel();
+  Settle();
+  ASSERT_EQ(StreakManager::DailyStreak(), 1);
+  const int32_t level = LevelProgressionManager::CurrentLevel();
+
+  BuildFlatBoard(3, 2, 2);
+  ASSERT_TRUE(TapIcon(0));
+  Step(30);
+  Tap({3.7f, 7.0f});  // the gear
+  Step(30);
+  ASSERT_TRUE(play->settingsPanel->resetLevel->activeSelf());
+  Tap({0, -4.6f});
+  Step(60);
+  EXPECT_FALSE(play->settingsPanel->IsOpen());
+  EXPECT_FALSE(MenuManager::InMenu());
+  EXPECT_TRUE(HandIcons().empty());
+  EXPECT_EQ(StreakManager::DailyStreak(), 0);
+  EXPECT_EQ(LevelProgressionManager::CurrentLevel(), level);  // the same level, a fresh board
+  EXPECT_FALSE(builder().BoardDisplay().empty());
 }
 
 }  // namespace
