@@ -2,7 +2,7 @@
 
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
-#include "game/capsules/GachaOpenManager.h"
+#include "game/screens/CapsuleFlags.h"
 #include "game/screens/MenuFlags.h"
 #include "game/motion/Puffer.h"
 #include "sdk/enginehelpers/Haptics.h"
@@ -20,7 +20,7 @@ void GameButton::LetGo() {
 
 bool GameButton::CanFire() const {
   if (!IsActive) return false;
-  if (GachaOpenManager::InGachaOpen() && !onlyInGacha) return false;
+  if (CapsuleFlags::InGachaOpen() && !onlyInGacha) return false;
   if (onlyInMenu && (!MenuFlags::InMenu() || MenuFlags::State() != requiredMenuScreen)) return false;
   return !(onlyInGameplay && MenuFlags::InMenu());
 }

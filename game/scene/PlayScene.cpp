@@ -30,6 +30,7 @@
 #include "game/scene/PauseScreen.h"
 #include "game/scene/SceneKit.h"
 #include "game/scene/SettingsScreen.h"
+#include "game/scene/GachaOpenScreen.h"
 #include "game/save/SaveNotice.h"
 #include "sdk/enginehelpers/SoundManager.h"
 
@@ -213,6 +214,9 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   ps->settingsPanel = settingsScreen.panel;
   ps->settingsButton = settingsScreen.gear;
 
+  // The capsule opening, over everything else while it runs.
+  ps->gachaOpenManager = &GachaOpenScreen::Build(kit, ps->_assets->capsuleArt, ps->_assets->atlas,
+                                                 *ps->_assets->catalogue, builder, options.fastAnimations);
 
   ps->boardBuilder = &builder;
   ps->boardInput = &input;

@@ -31,6 +31,7 @@ class PauseMenu;
 class SaveNotice;
 class SettingsManager;
 class SettingsPanel;
+class GachaOpenManager;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -65,6 +66,7 @@ class PlayScene {
   SettingsManager* settingsManager = nullptr;
   SettingsPanel* settingsPanel = nullptr;
   GameButton* settingsButton = nullptr;
+  GachaOpenManager* gachaOpenManager = nullptr;
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;
 
