@@ -10,6 +10,7 @@
 
 #include "engine/Fonts.h"
 #include "game/art/IconAtlas.h"
+#include "game/capsules/CollectionSettings.h"
 #include "game/puzzle/PuzzleTemplateSet.h"
 #include "game/text/CustomFont.h"
 #include "sdk/enginehelpers/SoundBank.h"
@@ -21,6 +22,7 @@ class TileLookupSettings;
 struct PlayAssets {
   PuzzleTemplateSet templates;
   std::shared_ptr<TileLookupSettings> catalogue;
+  CollectionSettings collection;  // the collection grid
   IconAtlas atlas;
   // Every effect, synthesised here so the first frame does not wait for it.
   QIV::EngineHelpers::SoundBank sounds;

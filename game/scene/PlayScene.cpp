@@ -25,6 +25,7 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/progression/StreakManager.h"
 #include "game/scene/SaveManager.h"
+#include "game/scene/CollectionScreen.h"
 #include "game/scene/LevelCompleteScreen.h"
 #include "game/scene/LostPromptScreen.h"
 #include "game/scene/PauseScreen.h"
@@ -161,7 +162,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   save.gameObject().AddComponent<StreakManager>();
 
   // Screens over the board, bottom to top.
-  LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations);
+  LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations, options.iconFont);
+  ps->gachaEarnManager = menu.gachaEarnManger;
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
   ps->retryButton = LostPromptScreen::Build(kit, lose, options.fastAnimations).retryButton;
   ps->pauseMenu = &PauseScreen::Build(kit);
@@ -212,6 +214,14 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
       SettingsScreen::Build(kit, *ps->settingsManager, options.iconFont, ps->_assets->digits);
   ps->settingsPanel = settingsScreen.panel;
   ps->settingsButton = settingsScreen.gear;
+
+  // The collection, over everything else.
+  const CollectionScreen::Built collection =
+      CollectionScreen::Build(kit, menu, ps->_assets->atlas, ps->_assets->catalogue, ps->_assets->collection,
+                              options.iconFont, options.fastAnimations);
+  menu.collectionDisplay = collection.display;
+  ps->collectionDisplay = collection.display;
+  ps->collectionButton = collection.openButton;
 
 
   ps->boardBuilder = &builder;

@@ -31,6 +31,8 @@ class PauseMenu;
 class SaveNotice;
 class SettingsManager;
 class SettingsPanel;
+class GachaEarnManager;
+class CollectionDisplay;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -65,6 +67,9 @@ class PlayScene {
   SettingsManager* settingsManager = nullptr;
   SettingsPanel* settingsPanel = nullptr;
   GameButton* settingsButton = nullptr;
+  GachaEarnManager* gachaEarnManager = nullptr;
+  CollectionDisplay* collectionDisplay = nullptr;
+  GameButton* collectionButton = nullptr;  // top left of play, until a bottom bar holds it
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;
 
