@@ -31,7 +31,7 @@
 #include "game/catalogue/GachaMachineRarity.h"
 #include "game/catalogue/TileIconData.h"
 #include "game/palette/PaletteColor.h"
-#include "game/screens/CapsuleFlags.h"
+#include "game/screens/ScreenTags.h"
 #include "sdk/saving/RecordField.h"
 
 namespace engine {
@@ -85,7 +85,7 @@ class GachaOpenManager : public engine::Component, public engine::LayoutReporter
   GachaOpenManager() { SetReceivesFrameCalls(false); }
 
   // A capsule is on screen: the stack holds the opening's screen (or the bare marker tests set).
-  static bool InGachaOpen() { return CapsuleFlags::InGachaOpen(); }
+  static bool InGachaOpen() { return engine::ScreenStack::Shared().AnyTagged(ScreenTags::GachaOpen); }
   // For tests of the input rules without an opening screen.
   static void SetInGachaOpen(bool open);
   static std::string OpenAgainRewardedAdID();
@@ -145,7 +145,8 @@ class GachaOpenManager : public engine::Component, public engine::LayoutReporter
   std::array<const QIV::EngineHelpers::SoundGroup*, 4> unlockSounds{};
   float closeButtonDelay = 2.2f;
   float resumeBannerDelay = 1.0f;
-  // Whether the test group offers the extra capsule; by default the ",rs12," segment of the tag.
+  // Whether the test group offers the extra capsule (the earning's OfferSecondaryGacha); by
+  // default the ",rs12," segment of the tag.
   std::function<bool()> offerSecondaryGacha;
 
   // Draws, records and shows a capsule; the running opening (invalid when nothing could be drawn).

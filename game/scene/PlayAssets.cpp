@@ -9,6 +9,7 @@ std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) 
   auto assets = std::make_shared<PlayAssets>();
   assets->templates = PuzzleTemplateSet::Load();
   assets->catalogue = TileCatalogueLoader::Load();
+  assets->collection = CollectionSettings::Load();
   if (face > 0) {
     assets->face = face;
     assets->atlas.Bake(*assets->catalogue, iconFont, IconAtlas::ForFace(face));

@@ -11,6 +11,7 @@
 #include "engine/Fonts.h"
 #include "game/art/CapsuleArt.h"
 #include "game/art/IconAtlas.h"
+#include "game/capsules/CollectionSettings.h"
 #include "game/puzzle/PuzzleTemplateSet.h"
 #include "game/text/CustomFont.h"
 #include "sdk/enginehelpers/SoundBank.h"
@@ -22,6 +23,7 @@ class TileLookupSettings;
 struct PlayAssets {
   PuzzleTemplateSet templates;
   std::shared_ptr<TileLookupSettings> catalogue;
+  CollectionSettings collection;  // the collection grid
   IconAtlas atlas;
   // The capsule machine, crank and capsule, baked from shapes.
   CapsuleArt capsuleArt;

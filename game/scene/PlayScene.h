@@ -32,6 +32,8 @@ class SaveNotice;
 class SettingsManager;
 class SettingsPanel;
 class GachaOpenManager;
+class GachaEarnManager;
+class CollectionDisplay;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -67,6 +69,9 @@ class PlayScene {
   SettingsPanel* settingsPanel = nullptr;
   GameButton* settingsButton = nullptr;
   GachaOpenManager* gachaOpenManager = nullptr;
+  GachaEarnManager* gachaEarnManager = nullptr;
+  CollectionDisplay* collectionDisplay = nullptr;
+  GameButton* collectionButton = nullptr;  // top left of play, until a bottom bar holds it
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;
 

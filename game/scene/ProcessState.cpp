@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/ScreenStack.h"
 #include "game/capsules/GachaLogger.h"
+#include "game/capsules/GachaEarnManager.h"
 #include "game/capsules/GachaOpenManager.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/input/InputManager.h"
@@ -47,6 +48,7 @@ void ResetHolders(bool keepStore) {
   MenuFlags::Reset();
   GachaOpenManager::ResetForTesting();
   GachaLogger::ResetForTesting();
+  GachaEarnManager::ResetForTesting();
   InputManager::ResetForTesting();
   TileLookup::ResetForTests();
   PaletteManager::ResetForTests();

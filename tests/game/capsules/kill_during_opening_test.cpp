@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
@@ -42,6 +43,8 @@ class KillDuringOpeningTest : public HeadlessGame {
   [[noreturn]] void OpenForever(const std::string& dir) {
     UseStore(dir);
     StartScene();
+    // The kill's delay counts from here, so a loaded machine still kills in every state.
+    std::ofstream(dir + "/started") << "1";
     int machine = 0;
     for (;;) {
       switch (gacha().CurrentPhase()) {
@@ -54,9 +57,10 @@ class KillDuringOpeningTest : public HeadlessGame {
           QueueDown({0, 0});
           Step(1);
           QueueUp({0, 0});
+          Step(10);
           break;
         case Phase::Revealed:
-          Step(20);
+          Step(40);
           gacha().CloseGachaRoutine();
           break;
         case Phase::RollingIn:
@@ -103,12 +107,14 @@ TEST_F(KillDuringOpeningTest, EveryCountedOpeningKeepsItsIconAndTheRestartShowsT
   std::filesystem::create_directories(dir);
   const auto catalogue = TileCatalogueLoader::Load();
   std::mt19937 rng(20261224);
-  std::uniform_int_distribution<int> delayMs(120, 700);
+  std::uniform_int_distribution<int> delayMs(20, 600);
   std::set<int> statesSeen;
-  for (int round = 0; round < 16; ++round) {
+  for (int round = 0; round < 20; ++round) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) OpenForever(dir);
+    for (int wait = 0; wait < 2000 && !std::filesystem::exists(dir + "/started"); ++wait) usleep(5000);
+    std::filesystem::remove(dir + "/started");
     usleep(static_cast<useconds_t>(delayMs(rng)) * 1000);
     kill(child, SIGKILL);
     int status = 0;
@@ -140,7 +146,9 @@ TEST_F(KillDuringOpeningTest, EveryCountedOpeningKeepsItsIconAndTheRestartShowsT
     if (HasFailure()) break;
   }
   std::filesystem::remove_all(dir);
-  EXPECT_TRUE(statesSeen.count(1) && statesSeen.count(2)) << "kills landed in too few states to tell";
+  std::string seen;
+  for (int st : statesSeen) seen += std::to_string(st) + " ";
+  EXPECT_TRUE(statesSeen.count(1) && statesSeen.count(2)) << "kills landed in too few states to tell: " << seen;
 }
 
 }  // namespace
