@@ -120,6 +120,9 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.specialsFile = o.specialsFile;
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
+  std::string unused;
+  QIV::Services::ConsentPlatformSettings::Parse(o.consent, config.consent, unused);  // checked with the flags
+  config.termsAccepted = o.termsAccepted;
   return config;
 }
 

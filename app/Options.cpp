@@ -9,6 +9,7 @@
 
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/FullScreenAds.h"
+#include "sdk/services/ConsentPlatformSettings.h"
 #include "sdk/services/LocalAttributionService.h"
 
 #include "engine/RendererChoice.h"
@@ -72,7 +73,13 @@ const char* UsageText() {
          "  --specials FILE        SDK keys and ad-unit ids to use instead of the shipped test values\n"
          "  --country CC           the carrier's two-letter country (default: none)\n"
          "  --attribution A        what the install-attribution service answers: organic (default),\n"
-         "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n";
+         "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n"
+         "  --consent S            how the local consent platform answers: comma-separated\n"
+         "                         status=auto|unknown|not-required|required|obtained, form=yes|no,\n"
+         "                         update-fails=N, load-fails=N, latency=FRAMES (default: auto, a\n"
+         "                         form, no failures, 20 frames)\n"
+         "  --terms-accepted       start as a player who accepted the terms notice earlier (test\n"
+         "                         drivers)\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -233,6 +240,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.attribution = v;
+    } else if (a == "--consent") {
+      if (!value(v)) return false;
+      QIV::Services::ConsentPlatformSettings settings;
+      std::string why;
+      if (!QIV::Services::ConsentPlatformSettings::Parse(v, settings, why)) {
+        error = "--consent: " + why;
+        return false;
+      }
+      o.consent = v;
+    } else if (a == "--terms-accepted") {
+      o.termsAccepted = true;
     } else if (o.command.empty() && IsCommand(a)) {
       o.command = a;
     } else if (!o.command.empty()) {

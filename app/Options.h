@@ -33,6 +33,8 @@ struct Options {
   std::string specialsFile;      // SDK keys laid over the shipped test document (--specials)
   std::string carrierCountry;    // two upper-case letters, or empty (--country)
   std::string attribution = "organic";  // the local attribution service's answer (--attribution)
+  std::string consent;                  // the local consent platform's settings (--consent)
+  bool termsAccepted = false;           // start with the terms notice accepted (--terms-accepted)
   std::vector<std::string> commandArgs;
 };
 

@@ -8,6 +8,7 @@
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
@@ -29,8 +30,9 @@ class ConfiguredLifecycle : public QIV::Helpers::QIVLifecycle {
 void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer answer;
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
-  QIV::Services::SdkServices::Use(
-      QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer)));
+  QIV::Services::SdkServices::Use(QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(),
+                                                                   std::move(answer), config.consent));
+  QIV::Helpers::QIVLegal::AcceptTermsAtInit(config.termsAccepted);
   QIV::Helpers::QIVNativeMisc::Use(
       std::make_unique<QIV::Helpers::DesktopNativeMisc>(config.carrierCountry, config.screen));
   QIV::Helpers::QIVUtilities::UseScreen(config.screen);
@@ -48,6 +50,7 @@ void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVLifecycle::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVLegal::ResetForTesting();
   QIVUniques::ResetForTesting();
   QIV::Services::SdkServices::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();

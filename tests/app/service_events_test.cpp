@@ -32,7 +32,9 @@ TEST(ServiceEvents, AStartWritesEventsWithCommonParametersThatTheToolPrints) {
   EXPECT_NE(all.output.find("analytics   event           cColdLaunch  cDaysSinceInstall=0  cDaysSincePreviousSesh="),
             std::string::npos)
       << all.output;
-  EXPECT_NE(all.output.find("cConsentState=0|0|UNKNOWN|0|-1|qiv_null|"), std::string::npos);
+  // A US device: GDPR does not apply, nothing shown or answered yet, no TCF values, country "US".
+  EXPECT_NE(all.output.find("cConsentState=0|0|NO|0|-1|qiv_null|qiv_null|qiv_null|qiv_null|US"), std::string::npos)
+      << all.output;
   EXPECT_EQ(all.output.find("FAKE-TEST-"), std::string::npos) << "SDK keys never reach the log";
 
   auto filtered = RunProgram({kBin, "events", "--data-dir", dir.path(), "--service", "attribution", "--name", "cCold*"});

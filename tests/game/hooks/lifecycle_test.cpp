@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "tests/sdk/support/SdkFixture.h"
 
@@ -31,6 +32,8 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   }
   QIVLifecycle& StartProcess() {
     StopProcess();
+    // A US player on the west coast must accept the terms: the ad SDKs wait for that.
+    QIV::Helpers::QIVLegal::UseTimeZoneName([this] { return timeZone; });
     scene = std::make_unique<engine::Scene>();
     engine::GameObject& root = scene->CreateObject("QIVLifecycle");
     uniques = &scene->CreateObject("QIVUniques", &root.transform()).AddComponent<QIVUniques>();
@@ -43,6 +46,7 @@ class Lifecycle : public tilestack::testing::SdkFixture {
     QIV::Helpers::QIVUniquesBridge::Reset();
     QIVUniques::ResetForTesting();
     QIVAnalytics::ResetForTesting();
+    QIV::Helpers::QIVLegal::ResetForTesting();
     QIV::Helpers::QIVDebug::Reset();
   }
   int Sent(const std::string& name) { return sink->Count(ServiceName::Analytics, "event", name); }
@@ -55,6 +59,7 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   void Focus(bool focused) { lifecycle->HandleFocus(focused); }
 
   std::unique_ptr<engine::Scene> scene;
+  std::string timeZone = "PST";
   QIVLifecycle* lifecycle = nullptr;
   QIVUniques* uniques = nullptr;
 };
