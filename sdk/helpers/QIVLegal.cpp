@@ -384,6 +384,7 @@ void QIVLegal::HandleOnApplicationFocusTrue() {
     Show(LegalPopup::TermsAndPrivacy);
     Data.cTermsAndPrivacyNoticeShown = true;
     SaveData();
+    Analytics().RefreshConsentState();
     Event("cTermsAndPrivacyShown");
   } else {
     StartAdSdks();

@@ -224,3 +224,29 @@ TEST_F(Lifecycle, TheLocalAttributionServiceAnswersOrganicOnTheMainThread) {
   EXPECT_EQ(QIV::Saving::QIVSave::LoadString("AF_Attr-mediaSource"), "Organic");
   EXPECT_EQ(Sent("cAFAttributionData"), 1);
 }
+
+TEST_F(Lifecycle, AdSdksStartPastTheTermsGateOnly) {
+  // The west coast: the terms notice at the first focus gain, the ad SDKs once it is accepted.
+  StartProcess();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 0);
+  Focus(true);
+  EXPECT_EQ(Sent("cTermsAndPrivacyShown"), 1);
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 0);
+  QIV::Helpers::QIVLegal::Shared().TermsAndPrivacyContinueTapped();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1);
+  Focus(false);
+  Focus(true);
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1) << "once per process";
+  // A restart of an accepted player starts them at once.
+  StartProcess();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 2);
+
+  // Elsewhere in the US no notice is needed.
+  SdkFixture::SetUp();
+  QIV::Helpers::QIVNativeMisc::Use(std::make_unique<QIV::Helpers::DesktopNativeMisc>("US"));
+  timeZone = "EST";
+  StartProcess();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1);
+  Focus(true);
+  EXPECT_EQ(Sent("cTermsAndPrivacyShown"), 0);
+}
