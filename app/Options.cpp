@@ -24,7 +24,7 @@ bool ParseInt64(const std::string& s, int64_t& out) {
 
 bool IsCommand(const std::string& s) {
   return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "editor" || s == "solve" ||
-         s == "events";
+         s == "events" || s == "popups";
 }
 
 }  // namespace
@@ -39,6 +39,7 @@ const char* UsageText() {
          "       tilestack editor [--templates DIR] [--width W --height H --symmetry S]\n"
          "                                         draw layer templates (editor --help)\n"
          "       tilestack events [--follow] [--service S] [--name PATTERN]   print the service log\n"
+         "       tilestack popups check [DIR]      check popup assets (default: the game's popups)\n"
          "\n"
          "flags:\n"
          "  --help                 this text\n"
@@ -72,7 +73,8 @@ const char* UsageText() {
          "  --specials FILE        SDK keys and ad-unit ids to use instead of the shipped test values\n"
          "  --country CC           the carrier's two-letter country (default: none)\n"
          "  --attribution A        what the install-attribution service answers: organic (default),\n"
-         "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n";
+         "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n"
+         "  --popup NAME           show the popup asset NAME over the game at start\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -233,6 +235,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.attribution = v;
+    } else if (a == "--popup" && o.command.empty()) {
+      if (!value(o.popup)) return false;
+      if (o.popup.empty() || o.popup.size() > 200 || o.popup.find('/') != std::string::npos) {
+        error = "--popup wants the name of a popup asset: " + o.popup.substr(0, 40);
+        return false;
+      }
     } else if (o.command.empty() && IsCommand(a)) {
       o.command = a;
     } else if (!o.command.empty()) {
