@@ -25,7 +25,7 @@ bool ParseInt64(const std::string& s, int64_t& out) {
 
 bool IsCommand(const std::string& s) {
   return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "editor" || s == "solve" ||
-         s == "events";
+         s == "events" || s == "popups";
 }
 
 }  // namespace
@@ -40,6 +40,7 @@ const char* UsageText() {
          "       tilestack editor [--templates DIR] [--width W --height H --symmetry S]\n"
          "                                         draw layer templates (editor --help)\n"
          "       tilestack events [--follow] [--service S] [--name PATTERN]   print the service log\n"
+         "       tilestack popups check [DIR]      check popup assets (default: the game's popups)\n"
          "\n"
          "flags:\n"
          "  --help                 this text\n"
@@ -79,7 +80,8 @@ const char* UsageText() {
          "                         update-fails=N, load-fails=N, latency=FRAMES (default: auto, a\n"
          "                         form, no failures, 20 frames)\n"
          "  --terms-accepted       start as a player who accepted the terms notice earlier (test\n"
-         "                         drivers)\n";
+         "                         drivers)\n"
+         "  --popup NAME           show the popup asset NAME over the game at start\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -251,6 +253,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.consent = v;
     } else if (a == "--terms-accepted") {
       o.termsAccepted = true;
+    } else if (a == "--popup" && o.command.empty()) {
+      if (!value(o.popup)) return false;
+      if (o.popup.empty() || o.popup.size() > 200 || o.popup.find('/') != std::string::npos) {
+        error = "--popup wants the name of a popup asset: " + o.popup.substr(0, 40);
+        return false;
+      }
     } else if (o.command.empty() && IsCommand(a)) {
       o.command = a;
     } else if (!o.command.empty()) {

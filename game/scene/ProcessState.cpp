@@ -1,6 +1,9 @@
 #include "game/scene/ProcessState.h"
 
 #include "engine/Audio.h"
+#include "engine/Clipboard.h"
+#include "engine/TextInput.h"
+#include "engine/UrlOpener.h"
 #include "engine/Clock.h"
 #include "engine/Rumble.h"
 #include "engine/Random.h"
@@ -75,6 +78,9 @@ void ResetHolders(bool keepStore) {
   engine::Audio::Reset();
   engine::Rumble::Reset();
   engine::EpochClock::Reset();  // the SDK's fixed time, and the wall clock's offset with it
+  engine::UrlOpener::Reset();
+  engine::Clipboard::Reset();
+  engine::TextInput::Reset();
 }
 }  // namespace
 

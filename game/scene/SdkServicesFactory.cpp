@@ -13,6 +13,7 @@
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
+#include "sdk/popups/ConsentFormPopups.h"
 #include "sdk/services/SdkServices.h"
 
 namespace game {
@@ -31,7 +32,8 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer answer;
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
   QIV::Services::SdkServices::Use(QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(),
-                                                                   std::move(answer), config.consent));
+                                                                   std::move(answer), config.consent,
+                                                                   std::make_unique<QIV::Popups::ConsentFormPopups>()));
   QIV::Helpers::QIVLegal::AcceptTermsAtInit(config.termsAccepted);
   QIV::Helpers::QIVNativeMisc::Use(
       std::make_unique<QIV::Helpers::DesktopNativeMisc>(config.carrierCountry, config.screen));

@@ -13,6 +13,8 @@
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
+#include "sdk/popups/PopupManager.h"
+#include "sdk/popups/PopupTokens.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
 
@@ -106,6 +108,7 @@ void QIVLegal::ResetForTesting() {
   g_acceptTermsAtInit = false;
   CurrentUi() = {};
   TimeZoneOverride() = nullptr;
+  Popups::PopupTokens::SetSources({});
 }
 
 void QIVLegal::UseUi(Ui ui) { CurrentUi() = std::move(ui); }
@@ -124,6 +127,9 @@ void QIVLegal::Init() {
   LoadData();
   g_isInitialized = true;
   RegisterPopupFunctions();
+  Popups::PopupTokens::SetSources({[] { return Shared().Data.doNotSell; },
+                                   [] { return Shared().Data.cDataRequestId.value_or(""); },
+                                   [] { return Shared().GDPRNotApplicableOrConsentGrantedForAds(); }});
   if (g_acceptTermsAtInit && !Data.cTermsAndPrivacyAccepted) {
     engine::Log::Info(TAG, "starting with the terms accepted (test driver)");
     Data.cTermsAndPrivacyAccepted = true;
@@ -419,14 +425,16 @@ void QIVLegal::Show(LegalPopup popup) {
   const Ui& ui = CurrentUi();
   if (ui.show) {
     ui.show(popup);
+  } else if (Popups::PopupManager* manager = Popups::PopupManager::Main()) {
+    manager->ShowPopup(std::string(LegalPopupName(popup)));  // a missing asset is logged there
   } else {
-    engine::Log::Warning(TAG, std::string("nothing to show the popup ") + LegalPopupName(popup) + " with");
+    engine::Log::Error(TAG, std::string("no popup manager to show the popup ") + LegalPopupName(popup) + " with");
   }
 }
 
 std::string QIVLegal::InputText() const {
   const Ui& ui = CurrentUi();
-  return ui.inputText ? ui.inputText() : std::string();
+  return ui.inputText ? ui.inputText() : Popups::PopupManager::GetInputField();
 }
 
 void QIVLegal::TermsAndPrivacyTermsTapped() { Event("cTermsClicked"); }

@@ -17,6 +17,7 @@
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
+#include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
 
@@ -134,7 +135,8 @@ void QIVLifecycle::Awake() {
   if (!specialsPath.empty()) Specials::InitializeSpecialsFromFile(specialsPath);
   if (!specialsOverlayPath.empty()) Specials::OverlayFromFile(specialsOverlayPath);
   Crumb("2");
-  Crumb("3");  // popups: not built yet
+  Popups::PopupManager::InitializeSingleton(scene());
+  Crumb("3");
   cFocusTrueTimestamp = QIVUtilities::NOW_MILLI();
   Crumb("4");
 

@@ -11,7 +11,8 @@ class ConsentFormView {
  public:
   virtual ~ConsentFormView() = default;
   // Shows the form; onAnswer is called once, on the main thread, when the player has chosen.
-  virtual void Present(std::function<void(const ConsentChoice&)> onAnswer) = 0;
+  // False when it cannot be shown (nothing to draw it on): onAnswer is never called then.
+  virtual bool Present(std::function<void(const ConsentChoice&)> onAnswer) = 0;
 };
 
 }  // namespace QIV::Services

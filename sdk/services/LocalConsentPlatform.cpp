@@ -81,7 +81,7 @@ class LocalConsentForm : public ConsentForm {
     s->showing = true;
     s->Record("form", "shown");
     std::weak_ptr<LocalConsentPlatform::State> weak = s;
-    s->view->Present([weak, onDismissed](const ConsentChoice& choice) {
+    const bool presented = s->view->Present([weak, onDismissed](const ConsentChoice& choice) {
       const std::shared_ptr<LocalConsentPlatform::State> st = weak.lock();
       if (!st) return;
       st->showing = false;
@@ -93,6 +93,11 @@ class LocalConsentForm : public ConsentForm {
                   {"purposeLegitimateInterests", ConsentChoice::Text(choice.legitimateInterests)}});
       if (onDismissed) onDismissed(std::nullopt);
     });
+    if (!presented) {
+      s->showing = false;
+      s->Record("form", "not_shown");
+      if (onDismissed) onDismissed(std::string("the consent form could not be drawn"));
+    }
   }
 
  private:

@@ -15,13 +15,15 @@ ServiceSet& Current() {
 }  // namespace
 
 ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& deviceId, AttributionAnswer answer,
-                             ConsentPlatformSettings consent) {
+                             ConsentPlatformSettings consent, std::unique_ptr<ConsentFormView> consentForm) {
   ServiceSet set;
   set.sink = std::make_unique<EventLogFile>(dataDir + "/events.jsonl");
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink);
   set.attribution = std::make_unique<LocalAttributionService>(*set.sink, deviceId, std::move(answer));
   set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
-  set.consent = std::make_unique<LocalConsentPlatform>(*set.sink, consent);
+  auto platform = std::make_unique<LocalConsentPlatform>(*set.sink, consent);
+  platform->UseView(std::move(consentForm));
+  set.consent = std::move(platform);
   set.crashLogPath = dataDir + "/crash.log";
   return set;
 }

@@ -7,6 +7,7 @@
 
 #include "sdk/services/AnalyticsService.h"
 #include "sdk/services/AttributionService.h"
+#include "sdk/services/ConsentFormView.h"
 #include "sdk/services/ConsentPlatform.h"
 #include "sdk/services/ConsentPlatformSettings.h"
 #include "sdk/services/CrashReporter.h"
@@ -26,8 +27,9 @@ struct ServiceSet {
 };
 
 // events.jsonl (rotated) in dataDir, and crash.log there when the process dies on a fatal signal.
+// The consent platform draws its form with `consentForm` (none: it cannot show one).
 ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& deviceId, AttributionAnswer answer = {},
-                             ConsentPlatformSettings consent = {});
+                             ConsentPlatformSettings consent = {}, std::unique_ptr<ConsentFormView> consentForm = {});
 // Everything recorded in memory; `sink` is set to the set's sink (owned by the set). The consent
 // platform answers at the next Pump.
 ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady = true);

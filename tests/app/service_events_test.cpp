@@ -12,6 +12,7 @@
 #include "app/tools/EventsTool.h"
 
 using testsupport::Child;
+using testsupport::kNewPlayer;
 using testsupport::RunProgram;
 using testsupport::TempDir;
 
@@ -23,7 +24,7 @@ int Lines(const std::string& text) { return static_cast<int>(std::count(text.beg
 
 TEST(ServiceEvents, AStartWritesEventsWithCommonParametersThatTheToolPrints) {
   TempDir dir;
-  auto run = RunProgram({kBin, "--headless", "--frames", "3", "--data-dir", dir.path(), "--country", "US"});
+  auto run = RunProgram({kBin, kNewPlayer, "--headless", "--frames", "3", "--data-dir", dir.path(), "--country", "US"});
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_TRUE(std::filesystem::exists(dir.path() + "/events.jsonl"));
 

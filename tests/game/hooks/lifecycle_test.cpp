@@ -8,6 +8,7 @@
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/QIVLegal.h"
+#include "sdk/popups/PopupManager.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "tests/sdk/support/SdkFixture.h"
 
@@ -42,6 +43,7 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   }
   void StopProcess() {
     scene.reset();
+    QIV::Popups::PopupManager::ResetForTesting();
     QIVLifecycle::ResetForTesting();
     QIV::Helpers::QIVUniquesBridge::Reset();
     QIVUniques::ResetForTesting();

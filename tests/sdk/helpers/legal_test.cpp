@@ -48,7 +48,10 @@ class FakeNative : public QIV::Helpers::QIVNativeMisc {
 class AnsweringView : public QIV::Services::ConsentFormView {
  public:
   explicit AnsweringView(ConsentChoice answer) : _answer(std::move(answer)) {}
-  void Present(std::function<void(const ConsentChoice&)> onAnswer) override { onAnswer(_answer); }
+  bool Present(std::function<void(const ConsentChoice&)> onAnswer) override {
+    onAnswer(_answer);
+    return true;
+  }
 
  private:
   ConsentChoice _answer;
