@@ -69,7 +69,7 @@ const char* UsageText() {
          "                         step a line, window points with the origin top-left:\n"
          "                           tap X Y | press BUTTON | key Escape|F11|Space|Enter|Left|Right|Up|Down\n"
          "                           wait SECONDS | frames N | focus out|in | clock +SECONDS\n"
-         "                           screenshot FILE | # comment\n"
+         "                           screenshot FILE | type TEXT | # comment\n"
          "                         a bad line exits 2 naming it; a step that cannot run exits 1\n"
          "  --specials FILE        SDK keys and ad-unit ids to use instead of the shipped test values\n"
          "  --country CC           the carrier's two-letter country (default: none)\n"

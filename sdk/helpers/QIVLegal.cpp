@@ -296,13 +296,14 @@ void QIVLegal::OnConsentFormDismissed(const std::optional<std::string>& error) {
     engine::Log::Warning(TAG, "consent form closed without an answer: " + Printable(*error));
     return;
   }
-  Event("cGDPRResponse");
   Data.cGDPRResponseRecorded = true;
   Data.cGDPRResponseRecordedTimestamp = QIVUtilities::NOW_MILLI();
-  LogUMPConsentStatus();
   // Saved now, not at the next focus loss: a kill must not lose the answer.
   SaveData();
+  // Analytics follow the answer first, so a player who consents has the response itself counted.
   ApplyConsentToAnalytics();
+  Event("cGDPRResponse");
+  LogUMPConsentStatus();
 }
 
 void QIVLegal::ApplyConsentToAnalytics() {

@@ -23,7 +23,7 @@ struct FormState {
 };
 
 std::string SwitchText(int purpose, bool on) {
-  return std::to_string(purpose) + ". " + ConsentFormPopups::PurposeName(purpose) + (on ? ": On" : ": Off");
+  return std::string(ConsentFormPopups::PurposeName(purpose)) + (on ? "\nOn" : "\nOff");
 }
 
 std::shared_ptr<Popup> BuildManage(const std::shared_ptr<FormState>& state) {
@@ -52,10 +52,10 @@ std::shared_ptr<Popup> BuildManage(const std::shared_ptr<FormState>& state) {
 }  // namespace
 
 const char* ConsentFormPopups::PurposeName(int purpose) {
-  static const char* const NAMES[] = {"Device storage",   "Basic ads",           "Ad profiles",
-                                      "Personalised ads", "Content profiles",    "Personal content",
-                                      "Ad measurement",   "Content measurement", "Audience research",
-                                      "Improve services", "Basic content"};
+  // The framework's purposes, named short enough for a half-width switch.
+  static const char* const NAMES[] = {"Device access", "Basic ads",     "Ad profiles", "Personal ads",
+                                      "Taste profile", "Picks for you", "Ad stats",    "Content stats",
+                                      "Audiences",     "Development",   "Basic content"};
   return purpose >= 1 && purpose <= 11 ? NAMES[purpose - 1] : "";
 }
 
