@@ -59,9 +59,10 @@ const char* ConsentFormPopups::PurposeName(int purpose) {
   return purpose >= 1 && purpose <= 11 ? NAMES[purpose - 1] : "";
 }
 
-std::shared_ptr<Popup> ConsentFormPopups::BuildForm(std::function<void(const ConsentChoice&)> onAnswer) {
+ConsentFormPopups::Form ConsentFormPopups::BuildForm(std::function<void(const ConsentChoice&)> onAnswer) {
   auto state = std::make_shared<FormState>();
   state->onAnswer = std::move(onAnswer);
+  std::shared_ptr<Popup> manage = BuildManage(state);
   auto form = Popup::Make(
       "ConsentForm", "Your privacy choices",
       "Tilestack and its advertising partners store and read information on your device, and use it to show ads, "
@@ -69,10 +70,10 @@ std::shared_ptr<Popup> ConsentFormPopups::BuildForm(std::function<void(const Con
       "choose purpose by purpose.");
   form->AddButton("Accept all", [state](int) { state->Answer(ConsentChoice::AcceptAll()); });
   form->AddButton("Reject all", [state](int) { state->Answer(ConsentChoice::RejectAll()); });
-  form->AddButton("Manage options", [state](int) {
-    if (PopupManager* manager = PopupManager::Main()) manager->ShowPopup(BuildManage(state));
+  form->AddButton("Manage options", [manage](int) {
+    if (PopupManager* manager = PopupManager::Main()) manager->ShowPopup(manage);
   });
-  return form;
+  return {form, manage};
 }
 
 bool ConsentFormPopups::Present(std::function<void(const ConsentChoice&)> onAnswer) {
@@ -81,7 +82,7 @@ bool ConsentFormPopups::Present(std::function<void(const ConsentChoice&)> onAnsw
     engine::Log::Error("ConsentForm", "no popup manager to draw the consent form on");
     return false;
   }
-  manager->ShowPopup(BuildForm(std::move(onAnswer)));
+  manager->ShowPopup(BuildForm(std::move(onAnswer)).main);
   return true;
 }
 

@@ -17,8 +17,12 @@ class ConsentFormPopups : public Services::ConsentFormView {
 
   bool Present(std::function<void(const Services::ConsentChoice&)> onAnswer) override;
 
-  // The two popups, for a form whose answer goes to onAnswer (tests press their buttons).
-  static std::shared_ptr<Popup> BuildForm(std::function<void(const Services::ConsentChoice&)> onAnswer);
+  // The two popups of one form whose answer goes to onAnswer; the first one's Manage options shows
+  // the second. Tests press their buttons.
+  struct Form {
+    std::shared_ptr<Popup> main, manage;
+  };
+  static Form BuildForm(std::function<void(const Services::ConsentChoice&)> onAnswer);
 };
 
 }  // namespace QIV::Popups
