@@ -1,6 +1,9 @@
 #include "game/scene/ProcessState.h"
 
 #include "engine/Audio.h"
+#include "engine/Clipboard.h"
+#include "engine/TextInput.h"
+#include "engine/UrlOpener.h"
 #include "engine/Clock.h"
 #include "engine/Rumble.h"
 #include "engine/Random.h"
@@ -27,6 +30,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -63,6 +67,7 @@ void ResetHolders(bool keepStore) {
   QIV::Helpers::QIVLifecycle::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVLegal::ResetForTesting();
   QIV::Helpers::QIVDebug::Reset();
   QIV::Helpers::QIVFunctionCaller::Reset();
   QIV::Helpers::Specials::Reset();
@@ -77,6 +82,9 @@ void ResetHolders(bool keepStore) {
   engine::Audio::Reset();
   engine::Rumble::Reset();
   engine::EpochClock::Reset();  // the SDK's fixed time, and the wall clock's offset with it
+  engine::UrlOpener::Reset();
+  engine::Clipboard::Reset();
+  engine::TextInput::Reset();
 }
 }  // namespace
 

@@ -124,11 +124,22 @@ Xvfb::~Xvfb() {
   }
 }
 
+std::vector<std::string> GameArgv(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0] != TILESTACK_BINARY) return argv;
+  std::vector<std::string> out = argv;
+  if (out.size() > 1 && out[1] == kNewPlayer) {
+    out.erase(out.begin() + 1);
+  } else {
+    out.insert(out.begin() + 1, "--terms-accepted");
+  }
+  return out;
+}
+
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
   int fds[2];
   if (pipe(fds) != 0) return;
   std::vector<std::string> envStrings = Environment(extraEnv);
-  std::vector<std::string> argvCopy = argv;
+  std::vector<std::string> argvCopy = GameArgv(argv);
   std::vector<char*> envp = Pointers(envStrings), args = Pointers(argvCopy);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
