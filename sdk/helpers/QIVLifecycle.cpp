@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Utf8.h"
+#include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVNativeMisc.h"
@@ -166,10 +167,15 @@ void QIVLifecycle::Awake() {
   sources.coldLaunchSession = [this] { return coldLaunchSession; };
   sources.secSinceActive = [this] { return secSinceActive; };
   sources.deviceGeoForConsent = [] { return std::string("UNKNOWN"); };
+  sources.adsLifetimeStats = [](const std::string& entry) -> std::optional<std::string> {
+    const QIVAdalytics* ads = QIVAdalytics::IfCreated();
+    return ads ? ads->LifetimeStatsJson(entry) : std::nullopt;
+  };
   analytics.SetSources(std::move(sources));
   analytics.Init();
   Crumb("8");
-  Crumb("9");   // ad analytics
+  QIVAdalytics::Shared().Init();
+  Crumb("9");
   Crumb("10");  // rate and review
   Crumb("11");  // ad helper
   helpersInitialized = true;
@@ -188,7 +194,10 @@ void QIVLifecycle::Awake() {
   Crumb("13");
   analytics.MakeAndSetIdsAndGroups();
   Crumb("14");
-  if (ShouldStartNewSession()) Crumb("15");  // the ad analytics' session data would start over here
+  if (ShouldStartNewSession()) {
+    QIVAdalytics::Shared().ClearSessionGeneralData();
+    Crumb("15");
+  }
   InitNonAdSDKsForApp();
   Crumb("30");
 
@@ -315,7 +324,10 @@ void QIVLifecycle::StartNewSessionIfAppropriate() {
   d.lifetimeSeshTimeBank += analytics.cCurrentSeshTime();
   d.seshTimeBank = engine::Decimal();
   d.cSeshStartTimestamp = T;
-  if (postLaunchFocusTrueCount > 1) Crumb("35");  // ad analytics' session data starts over
+  if (postLaunchFocusTrueCount > 1) {
+    QIVAdalytics::Shared().ClearSessionGeneralData();
+    Crumb("35");
+  }
 
   // A day counts when today's date is past the previous session's, so a clock set back neither
   // counts a day again nor sends the daily events twice.
@@ -374,6 +386,7 @@ void QIVLifecycle::StartNewSessionIfAppropriate() {
   Crumb("38");
   analytics.SendEvent("cSessionStart");
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleStartOfSession();
+  QIVAdalytics::Shared().HandleStartOfSession();
   Crumb("39");
   Crumb("40");
   // Saved now, not at the next focus loss: a crash must not count this session again.
@@ -419,6 +432,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleOnApplicationFocusFalse();
   Crumb("53");
   Crumb("54");
+  if (QIVAdalytics* ads = QIVAdalytics::IfCreated()) ads->HandleOnApplicationFocusFalse();
   Crumb("55");
   Crumb("56");
   Crumb("57");

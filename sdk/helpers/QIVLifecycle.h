@@ -11,7 +11,7 @@
 // The SDK clock (engine::EpochClock) is "now" everywhere. A clock that goes backwards never
 // yields a negative time, a falling day count or install-age events.
 //
-// Helpers not built yet (legal, ad helper, ad analytics, rate-and-review, remote configuration)
+// Helpers not built yet (legal, ad helper, rate-and-review, remote configuration)
 // are skipped at their steps, with their breadcrumbs kept so the order stays visible.
 #include <cstdint>
 #include <functional>
