@@ -48,6 +48,7 @@
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/ads/AdNetworkConfig.h"
 #include "sdk/helpers/FullScreenAds.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
@@ -120,6 +121,7 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.specialsFile = o.specialsFile;
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
+  config.headless = o.headless;
   return config;
 }
 
@@ -166,6 +168,17 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   config.insetRight = o.insetRight;
   config.renderer = RendererSetting(o);
   config.layerCache = o.layerCache;
+
+  // A file named on the command line that does not read is the player's mistake: say so and stop.
+  std::optional<QIV::Services::AdNetworkConfig> adNetwork;
+  if (!o.adNetworkFile.empty()) {
+    std::string error;
+    adNetwork = QIV::Services::AdNetworkConfig::Load(o.adNetworkFile, error);
+    if (!adNetwork) {
+      std::fprintf(stderr, "tilestack: --ad-network: %s\n", error.c_str());
+      return 1;
+    }
+  }
 
   std::unique_ptr<engine::Platform> platform;
   engine::HeadlessPlatform* headless = nullptr;
@@ -214,7 +227,9 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     return 1;
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
-  context.StartSdk(scene, SdkConfig(o, dataDir));
+  game::SdkServicesConfig sdkConfig = SdkConfig(o, dataDir);
+  sdkConfig.adNetwork = std::move(adNetwork);
+  context.StartSdk(scene, std::move(sdkConfig));
   QIV::Helpers::ScriptedAdService::Script adScript;
   if (QIV::Helpers::ScriptedAdService::Parse(o.ads, adScript)) {
     QIV::Helpers::FullScreenAds::Use(std::make_unique<QIV::Helpers::ScriptedAdService>(adScript));
