@@ -21,7 +21,7 @@ using engine::Color;
 using engine::Rect;
 using engine::Vec2;
 
-constexpr size_t CARD_TEXTS = 9;
+constexpr size_t CARD_TEXTS = 11;
 constexpr size_t BANNER_TEXTS = 3;
 constexpr int32_t BANNER_ORDER = 0, BANNER_TEXT_ORDER = 50, CARD_ORDER = 100, CARD_TEXT_ORDER = 200;
 constexpr int64_t CARD_FRAME_MS = 50;  // the countdown and reward bar move while a card is up
@@ -107,13 +107,16 @@ void AdLayer::Step() {
   if (clock) *clock = static_cast<int64_t>(std::llround(time().realtimeSinceStartup() * 1000.0));
   AdServices::Pump();
   auto* net = dynamic_cast<SimulatedAdNetwork*>(AdServices::Mediation());
+  const bool hadCard = _layout.card;
   HandlePointer(net);  // against what the player saw: the last frame's layout
   LayOut(net);
   engine::ScreenStack& stack = engine::ScreenStack::Shared();
   if (_layout.card && !_onStack) {
     stack.Push({this, SCREEN_NAME, SCREEN_TAG, true, &gameObject()});
     _onStack = true;
-  } else if (!_layout.card && _onStack) {
+  } else if (!_layout.card && _onStack && !(hadCard && input().GetPointerDown())) {
+    // The press that closed the card stays the card's: what lies under the close button (the
+    // settings gear) must not take it too. The card leaves the stack in the next frame.
     stack.Remove(this);
     _onStack = false;
   }
@@ -186,7 +189,7 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
       const float W = static_cast<float>(screen.width), H = static_cast<float>(screen.height);
       _layout.card = true;
       _layout.cardRect = {0, 0, W, H};
-      _cardShapes->boxes.push_back({ToWorld(_layout.cardRect), {c.r * 0.18f, c.g * 0.18f, c.b * 0.18f, 0.97f}});
+      _cardShapes->boxes.push_back({ToWorld(_layout.cardRect), {c.r * 0.18f, c.g * 0.18f, c.b * 0.18f, 1}});
       const float margin = std::min(safe.width, safe.height) * 0.06f;
       const Rect panel = Inset(safe, margin, margin);
       _cardShapes->boxes.push_back({ToWorld(panel), {0.13f, 0.13f, 0.16f, 1}});
@@ -200,7 +203,15 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
       size_t slot = 0;
       Text(slot++, "TEST AD", {cx, header.y + band * 0.62f}, big, Color::White());
       Text(slot++, rewarded ? "rewarded" : "interstitial", {cx, header.y + band * 0.25f}, text, Color::White());
-      float y = header.y - band * 0.6f;
+      // A stand-in for the creative: the network's colour with its name, where a real ad's picture goes.
+      const float creativeH = std::min(panel.height * 0.3f, panel.width * 0.6f);
+      const Rect creative{panel.x + panel.width * 0.12f, header.y - margin - creativeH, panel.width * 0.76f, creativeH};
+      _cardShapes->boxes.push_back({ToWorld(creative), Darker(c, 0.75f)});
+      _cardShapes->boxes.push_back({ToWorld(Inset(creative, 3 * dp, 3 * dp)), c});
+      Text(slot++, ad->info.networkName, {cx, creative.y + creativeH * 0.55f}, big * 1.2f, Color::White(),
+           creative.width - 12 * dp);
+      Text(slot++, "sample creative", {cx, creative.y + creativeH * 0.25f}, text * 0.9f, {1, 1, 1, 0.8f});
+      float y = creative.y - margin - text;
       const float line = text * 2.0f;
       const std::string lines[] = {"placement  " + ad->adUnitId, "network  " + ad->info.networkName,
                                    ad->info.networkPlacement,
