@@ -58,9 +58,12 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
   env.deviceIsTablet = [] { return QIV::Helpers::QIVUtilities::IS_TABLET(); };
   env.adUnitOfKey = [](const std::string& key) { return QIV::Helpers::Specials::Get(key); };
   env.headless = config.headless;
-  QIV::Services::AdServices::Use(
-      std::make_unique<QIV::Services::SimulatedAdNetwork>(*ads, env),
-      std::make_unique<QIV::Services::SimulatedHeaderBidding>(*ads, [clock] { return *clock; }, env.adUnitOfKey));
+  // Unless a scripted service was installed already (--ads), which then plays every ad.
+  if (!QIV::Services::AdServices::Mediation()) {
+    QIV::Services::AdServices::Use(
+        std::make_unique<QIV::Services::SimulatedAdNetwork>(*ads, env),
+        std::make_unique<QIV::Services::SimulatedHeaderBidding>(*ads, [clock] { return *clock; }, env.adUnitOfKey));
+  }
   scene.CreateObject("AdLayer").AddComponent<QIV::Services::AdLayer>().clock = clock;
 
   engine::GameObject& root = scene.CreateObject("QIVLifecycle");
