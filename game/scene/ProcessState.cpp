@@ -19,6 +19,8 @@
 #include "game/settings/SettingsManager.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
 #include "sdk/helpers/FullScreenAds.h"
 #include "engine/EpochClock.h"
 #include "game/hooks/QIVUniques.h"
@@ -55,6 +57,8 @@ void ResetHolders(bool keepStore) {
   QIV::Popups::PopupManager::ResetForTesting();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
   QIV::EngineHelpers::Haptics::ResetForTesting();
+  QIV::EngineHelpers::AspectRatioManager::ResetForTesting();
+  QIV::EngineHelpers::AspectRatioSafeAreaAligner::ResetForTesting();  // no banner
   QIVUniques::ResetForTesting();
   QIV::Helpers::QIVLifecycle::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
