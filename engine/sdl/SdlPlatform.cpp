@@ -287,6 +287,7 @@ void SdlPlatform::Draw(const DrawList& list, const Camera& camera) {
     const Color bg = camera.backgroundColor;
     SDL_SetRenderDrawColor(_renderer, static_cast<uint8_t>(Clamp01(bg.r) * 255), static_cast<uint8_t>(Clamp01(bg.g) * 255),
                            static_cast<uint8_t>(Clamp01(bg.b) * 255), 255);
+    _clipped = true;
     for (const PixelBox& r : _cache.Repaint()) {
       const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
       SDL_RenderSetClipRect(_renderer, &rect);
@@ -298,6 +299,7 @@ void SdlPlatform::Draw(const DrawList& list, const Camera& camera) {
       DrawItems(list, 0, list.items.size(), _skip.data());
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
+    _clipped = false;
     SDL_SetRenderTarget(_renderer, nullptr);
   }
   SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
@@ -352,6 +354,8 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
   if (!upright || !same(a.color, b.color) || !same(a.color, c.color) || !same(a.color, d.color)) return false;
   const float x0 = std::min(a.position.x, c.position.x), x1 = std::max(a.position.x, c.position.x);
   const float y0 = std::min(a.position.y, c.position.y), y1 = std::max(a.position.y, c.position.y);
+  // Nothing to draw (a tile still at scale 0, waiting for its turn to pop in).
+  if (std::lround(x1) <= std::lround(x0) || std::lround(y1) <= std::lround(y0)) return true;
   // Texture corners must follow the rectangle's (no mirroring), as a copy cannot flip by itself.
   const float u0 = a.position.x < c.position.x ? a.tex_coord.x : c.tex_coord.x;
   const float u1 = a.position.x < c.position.x ? c.tex_coord.x : a.tex_coord.x;
@@ -378,10 +382,16 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
   // within a few percent of its texels' size (a tile a pixel or two off the size its art was baked
   // for) is copied at the texels' size; anything stretched further goes as triangles, which sample
   // each pixel alike however they are clipped.
+  // Drawn with no clip (what moves, over the composited layer, or a frame in full), a stretched
+  // copy is whole every time and can be used: a board popping in is then rectangle copies, not
+  // thousands of textured triangles.
   auto near = [](int texels, int pixels) { return std::abs(texels - pixels) * 40 <= std::max(40, texels); };
-  if (!near(src.w, dst.w) || !near(src.h, dst.h)) return false;
-  dst.w = src.w;
-  dst.h = src.h;
+  if (near(src.w, dst.w) && near(src.h, dst.h)) {
+    dst.w = src.w;
+    dst.h = src.h;
+  } else if (_clipped) {
+    return false;
+  }
   SDL_SetTextureColorMod(texture, a.color.r, a.color.g, a.color.b);
   SDL_SetTextureAlphaMod(texture, a.color.a);
   SDL_RenderCopy(_renderer, texture, &src, &dst);

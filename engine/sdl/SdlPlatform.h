@@ -75,6 +75,7 @@ class SdlPlatform : public Platform {
   bool _keyboardFocus = true;
   bool _redraw = true;
   bool _software = false;
+  bool _clipped = false;  // drawing into the layer under a repaint rectangle
   std::string _rendererName;
   std::vector<SDL_Vertex> _verts;
   std::vector<int> _indices;

@@ -33,6 +33,7 @@ namespace game {
 
 class TilePool;
 class Puffer;
+class LevelCompleteAnimation;
 class BoardInput;
 class AspectRatioBoardFitter;
 class DealSolver;
@@ -63,6 +64,7 @@ class BoardBuilder : public engine::Component {
   // Re-fits the whole screen once a board is built (the layout gives the board its height).
   QIV::EngineHelpers::AspectRatioManager* arManager = nullptr;
   Puffer* levelNamePuffer = nullptr;
+  LevelCompleteAnimation* levelCompleteAnimation = nullptr;  // the win's celebration; none: no celebration
   engine::TextRenderer* levelNameText = nullptr;
   // Told when a new game starts and when one is won (the app hooks report them); the scene wires
   // them, so play never reaches up to the hooks.

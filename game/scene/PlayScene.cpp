@@ -29,6 +29,7 @@
 #include "game/scene/LostPromptScreen.h"
 #include "game/scene/PauseScreen.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/Celebration.h"
 #include "game/scene/SettingsScreen.h"
 #include "game/settings/SettingsPanel.h"
 #include "game/save/SaveNotice.h"
@@ -143,6 +144,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
 
   // Screens over the board, bottom to top.
   LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations);
+  builder.levelCompleteAnimation = &Celebration::Build(kit, options.fastAnimations);
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
   ps->retryButton = LostPromptScreen::Build(kit, lose, options.fastAnimations).retryButton;
   ps->pauseMenu = &PauseScreen::Build(kit);

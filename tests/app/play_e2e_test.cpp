@@ -276,3 +276,69 @@ TEST_F(WindowGame, TheRetryButtonIsPressedWhereItsPrintedBoxSays) {
   ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
   EXPECT_EQ(Saved("KM_HandData"), "[]");
 }
+
+// On a phone's screen: a hand filled without a match loses, Retry deals the level again, clearing
+// it shows the level-complete screen, and its button brings the next level.
+TEST_F(WindowGame, OnAPhoneALostLevelIsRetriedThenWonAndTheNextLevelFollows) {
+  const std::string shot = dir.path() + "/phone.png";
+  Child game({kBin, "--device", "phone", "--print-layout", "--frames", "20000", "--screenshot", shot, "--data-dir",
+              dir.path()},
+             env);
+  Layout layout;
+  ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  const size_t whole = layout.tilesOnBoard;
+  std::map<int, int> taken;
+  std::vector<Tile> picks;
+  for (const Tile& t : layout.uncovered) {
+    if (picks.size() < 7 && taken[t.icon] < 2) {
+      ++taken[t.icon];
+      picks.push_back(t);
+    }
+  }
+  ASSERT_EQ(picks.size(), 7u);
+  for (const Tile& t : picks) {
+    ASSERT_TRUE(Click(t));
+    ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  }
+  while (!layout.buttons.count("RetryButton")) ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  ASSERT_TRUE(Click(layout.buttons["RetryButton"]));
+  do {  // dealt again, its tiles shown
+    ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  } while (layout.tilesOnBoard != whole || layout.uncovered.empty());
+  ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
+
+  // Clear the board as a careful player would: finish a pair in hand first, then start on the
+  // icon the board shows most of.
+  std::map<int, int> hand;
+  while (layout.tilesOnBoard > 0) {
+    std::map<int, int> shown;
+    for (const Tile& t : layout.uncovered) ++shown[t.icon];
+    const Tile* pick = nullptr;
+    auto score = [&](const Tile& t) { return hand[t.icon] * 1000 + shown[t.icon]; };
+    for (const Tile& t : layout.uncovered) {
+      if (!pick || score(t) > score(*pick)) pick = &t;
+    }
+    ASSERT_NE(pick, nullptr) << "nothing uncovered with " << layout.tilesOnBoard << " tiles on the board";
+    const Tile chosen = *pick;
+    if (++hand[chosen.icon] == 3) hand.erase(chosen.icon);
+    int inHand = 0;
+    for (auto [icon, n] : hand) inHand += n;
+    ASSERT_LT(inHand, 7) << "the careful player lost";
+    const size_t before = layout.tilesOnBoard;
+    ASSERT_TRUE(Click(chosen));
+    do {
+      ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+    } while (layout.tilesOnBoard == before);
+  }
+  while (!layout.buttons.count("NextLevelButton")) ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  EXPECT_EQ(Saved("KM_MenuState").find("\"inGameWin\":true") != std::string::npos, true) << Saved("KM_MenuState");
+  ASSERT_TRUE(Click(layout.buttons["NextLevelButton"]));
+  do {
+    ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  } while (layout.tilesOnBoard == 0 || layout.buttons.count("NextLevelButton"));
+  ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
+  EXPECT_EQ(Saved("KM_CurrentLevel"), "1");
+  EXPECT_EQ(Saved("KM_MenuState").find("\"inGameWin\":false") != std::string::npos, true) << Saved("KM_MenuState");
+}

@@ -104,13 +104,23 @@ TEST(EditorTool, DrawsADualLayerInAWindowAndSavesIt) {
     argv.insert(argv.end(), action.begin(), action.end());
     return RunProgram(argv, env, 20).status == 0;
   };
-  // On a loaded machine the window may still be coming up when its cells are printed: give it a
-  // moment before the first click, and each click one of its own.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  for (const char* cell : {"0,0", "2,2", "1,2"}) {
+  // Each click waits for the drawing to show it (the four corners come as one mirror set). On a
+  // loaded machine the window may still be coming up when its cells are printed: a click that
+  // went nowhere is sent again.
+  const auto marked = [&](size_t want) {
+    while (editor.ReadLine(line, 3)) {
+      if (line == "editor marked " + std::to_string(want)) return true;
+    }
+    return false;
+  };
+  for (const auto& [cell, after] : std::vector<std::pair<std::string, size_t>>{{"0,0", 4}, {"2,2", 5}, {"1,2", 7}}) {
     const auto [px, py] = cells[cell];
-    ASSERT_TRUE(send({"mousemove", "--window", "%1", std::to_string(px), std::to_string(py), "click", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    bool landed = false;
+    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+      ASSERT_TRUE(send({"mousemove", "--window", "%1", std::to_string(px), std::to_string(py), "click", "1"}));
+      landed = marked(after);
+    }
+    ASSERT_TRUE(landed) << "cell " << cell << "\n" << editor.AllOutput();
   }
   ASSERT_TRUE(send({"key", "--window", "%1", "s"}));
   bool savedLine = false;

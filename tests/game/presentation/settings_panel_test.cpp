@@ -31,17 +31,6 @@ class SettingsPanelTest : public HeadlessGame {
     engine::Fonts::SetDefaults(engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
                                engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
   }
-  // With TILESTACK_SHOTS=DIR set, writes what the screen shows, for a person to look at.
-  void Shot(const std::string& name) {
-    const char* dir = std::getenv("TILESTACK_SHOTS");
-    if (!dir) return;
-    engine::DrawList list;
-    scene->CollectDraws(list);
-    list.Sort();
-    engine::Image image;
-    engine::SoftwareRasterizer::Render(list, scene->camera(), scene->screen().width, scene->screen().height, image);
-    engine::WritePng(std::string(dir) + "/" + name + ".png", image);
-  }
   engine::Color TrayColor() const {
     return scene->Find("Tray")->GetComponent<engine::SpriteRenderer>()->color;
   }
