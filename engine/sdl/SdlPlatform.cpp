@@ -277,7 +277,12 @@ void SdlPlatform::Draw(const DrawList& list, const Camera& camera) {
   }
   if (!_config.layerCache || !_layer || !_cache.UseLayer()) {
     Clear(camera);
+    // With no layer at all (--no-layer-cache, the picture the layer is compared with) every quad
+    // is drawn as the layer draws it, stretched ones as triangles: a stretched copy snaps to whole
+    // pixels and samples another way, so a settled panel off the pixel grid would differ.
+    _clipped = !_config.layerCache;
     DrawItems(list, 0, list.items.size());
+    _clipped = false;
     return;
   }
   const std::vector<uint8_t>& inLayer = _cache.InLayer();

@@ -63,7 +63,11 @@ AspectRatioManager& GameLayout::BuildManager(GameObject& systems) {
 void GameLayout::Configure(AspectRatioManager& manager) {
   manager.useEngineUnitCameraSize = true;  // the curves give the visible width
   manager.phoneConfig.MaxRatio = PhoneMaxRatio;
-  manager.phoneConfig.CameraSize = engine::AnimationCurve::Linear(0.4f, 9.0f, PhoneMaxRatio, 16 * PhoneMaxRatio);
+  // 9 units across up to 9:16 (there exactly the 16 units high a tablet shows), widening to meet
+  // the tablet's 16 units high at the threshold.
+  const float nineBySixteen = 9.0f / 16.0f, rise = (16 * PhoneMaxRatio - 9) / (PhoneMaxRatio - nineBySixteen);
+  manager.phoneConfig.CameraSize =
+      engine::AnimationCurve({{nineBySixteen, 9, 0, rise}, {PhoneMaxRatio, 16 * PhoneMaxRatio, rise, rise}});
   // 16 units high up to a square screen; landscape windows come closer, to 12 units high from an
   // aspect of 1.6 on, so the board does not shrink to a stamp in a wide, short window. Linear
   // pieces of the visible width.

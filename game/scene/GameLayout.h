@@ -4,8 +4,8 @@
 // buttons and the settings button's place, the hand tray resting on it, the top bar that carries
 // the level title, and the board between them).
 //
-// The camera: a phone (aspect below 0.6) shows 9 to 9.6 world units across, so a tall phone gains
-// height rather than losing width; a tablet or a square window shows 16 units from top to bottom,
+// The camera: a phone (aspect below 0.6) shows 9 world units across (9.6 at the threshold), so a
+// tall phone gains height rather than losing width, and a 9:16 screen shows 16 units high; a tablet or a square window shows 16 units from top to bottom,
 // a landscape window 12 from an aspect of 1.6 on. The notch and
 // the home indicator are counted once, by the safe-area aligners of the bars and screens; the
 // camera itself always covers the whole screen.
