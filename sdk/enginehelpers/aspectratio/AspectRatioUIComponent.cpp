@@ -5,10 +5,6 @@
 
 namespace QIV::EngineHelpers {
 
-float AspectRatioUIComponentSettings::CurrentViewportSize() const {
-  return RegisteredComponent ? RegisteredComponent->ViewportYSize : 0;
-}
-
 AspectRatioUIComponent::~AspectRatioUIComponent() { SetSettings(nullptr); }
 
 void AspectRatioUIComponent::SetSettings(AspectRatioUIComponentSettings* settings) {
