@@ -10,6 +10,7 @@
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/FullScreenAds.h"
 #include "sdk/services/LocalAttributionService.h"
+#include "sdk/services/LocalReviewService.h"
 
 #include "engine/RendererChoice.h"
 
@@ -74,6 +75,8 @@ const char* UsageText() {
          "  --country CC           the carrier's two-letter country (default: none)\n"
          "  --attribution A        what the install-attribution service answers: organic (default),\n"
          "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n"
+         "  --review R             how the local review service answers: latency=SECONDS (default\n"
+         "                         0.3), request-error, launch-error, comma-separated\n"
          "  --popup NAME           show the popup asset NAME over the game at start\n";
 }
 
@@ -235,6 +238,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.attribution = v;
+    } else if (a == "--review") {
+      if (!value(o.review)) return false;
+      QIV::Services::ReviewSettings settings;
+      if (!QIV::Services::ReviewSettings::Parse(o.review, settings)) {
+        error = "--review wants latency=SECONDS (0..60), request-error and launch-error, comma-separated: " +
+                o.review.substr(0, 40);
+        return false;
+      }
     } else if (a == "--popup" && o.command.empty()) {
       if (!value(o.popup)) return false;
       if (o.popup.empty() || o.popup.size() > 200 || o.popup.find('/') != std::string::npos) {

@@ -33,6 +33,7 @@ struct Options {
   std::string specialsFile;      // SDK keys laid over the shipped test document (--specials)
   std::string carrierCountry;    // two upper-case letters, or empty (--country)
   std::string attribution = "organic";  // the local attribution service's answer (--attribution)
+  std::string review;  // the local review service's latency and errors (--review)
   std::string popup;  // a popup asset shown over the game at start (--popup); empty: none
   std::vector<std::string> commandArgs;
 };

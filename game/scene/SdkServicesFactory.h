@@ -15,6 +15,7 @@ struct SdkServicesConfig {
   std::string specialsFile;    // may be empty
   std::string carrierCountry;  // may be empty
   std::string attribution = "organic";
+  std::string review;  // the local review service's settings (LocalReviewService.h); empty: defaults
   const engine::Screen* screen = nullptr;
 };
 

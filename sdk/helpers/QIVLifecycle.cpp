@@ -13,6 +13,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
@@ -172,7 +173,8 @@ void QIVLifecycle::Awake() {
   analytics.Init();
   Crumb("8");
   Crumb("9");   // ad analytics
-  Crumb("10");  // rate and review
+  if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->Init();
+  Crumb("10");
   Crumb("11");  // ad helper
   helpersInitialized = true;
 
@@ -423,6 +425,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
   Crumb("54");
   Crumb("55");
   Crumb("56");
+  if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->HandleOnApplicationFocusFalse();
   Crumb("57");
   analytics.HandleOnApplicationFocusFalse();
   Crumb("58");

@@ -9,6 +9,7 @@
 #include "engine/Textures.h"
 #include "sdk/popups/ConstrainInputFieldLength.h"
 #include "sdk/popups/PopupButtonDisplay.h"
+#include "sdk/popups/PopupHyperlinks.h"
 #include "sdk/popups/PopupInputField.h"
 #include "sdk/popups/PopupTokens.h"
 
@@ -53,6 +54,8 @@ void PopupDisplay::InitializeDisplay(engine::Transform& canvas) {
   _description->verticalAlign = engine::TextVAlign::Top;
   _description->sortingLayer = kTextLayer;
   _description->lineSpacing = 1.1f;
+  _hyperlinks = &_description->gameObject().AddComponent<PopupHyperlinks>();
+  _hyperlinks->textBox = _description;
 
   engine::GameObject& field = s.CreateObject("PopupInputField", _infoHolder);
   _inputField = &field.AddComponent<PopupInputField>();

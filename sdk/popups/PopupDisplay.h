@@ -22,6 +22,7 @@
 namespace QIV::Popups {
 
 class PopupButtonDisplay;
+class PopupHyperlinks;
 class PopupInputField;
 
 class PopupDisplay : public engine::Component {
@@ -52,6 +53,7 @@ class PopupDisplay : public engine::Component {
   // Which half of the background the point is on: the internal code (left) or the public one.
   bool OnLeftHalf(engine::Vec2 world) const;
   PopupInputField* InputField() const { return _inputField; }
+  PopupHyperlinks* Hyperlinks() const { return _hyperlinks; }
   PopupButtonDisplay* ButtonView(int i) const;
   int ButtonViewCount() const { return static_cast<int>(_buttonDisplays.size()); }
   engine::TextRenderer* TitleBox() const { return _title; }
@@ -85,6 +87,7 @@ class PopupDisplay : public engine::Component {
   engine::TextRenderer* _description = nullptr;
   engine::SpriteRenderer* _divider = nullptr;
   PopupInputField* _inputField = nullptr;
+  PopupHyperlinks* _hyperlinks = nullptr;
   std::vector<PopupButtonDisplay*> _buttonDisplays;
   engine::Sprite _panel;
   engine::Vec2 _canvasSize{CANVAS_WIDTH, MIN_CANVAS_HEIGHT};

@@ -17,6 +17,7 @@
 #include "sdk/popups/PopupAssets.h"
 #include "sdk/popups/PopupButtonDisplay.h"
 #include "sdk/popups/PopupDisplay.h"
+#include "sdk/popups/PopupHyperlinks.h"
 #include "sdk/popups/PopupInputField.h"
 #include "sdk/popups/PopupTokens.h"
 
@@ -260,10 +261,11 @@ void PopupManager::HandlePointer() {
     codeButtonInternal.OnPointerUp(screen);
     codeButtonPublic.OnPointerUp(screen);
     if (longPressCode.InPress()) longPressCode.OnPointerUp(time().time());
-    // A tap (no swipe) on a copyable body copies it.
+    // A tap (no swipe) on the body presses its link there, else copies a copyable body.
     if (_pressOnDescription && d.DescriptionContains(world)) {
       const auto& swipes = internalPress ? codeButtonInternal.pastSwipes : codeButtonPublic.pastSwipes;
-      if ((internalPress || publicPress) && !swipes.empty() && swipes.back() == SwipeStep{0, 0}) TryCopyDescription();
+      const bool tap = (internalPress || publicPress) && !swipes.empty() && swipes.back() == SwipeStep{0, 0};
+      if (tap && !d.Hyperlinks()->Click(world, _currentPopup.get())) TryCopyDescription();
     }
     _pressOnDescription = false;
     const int pressed = _pressedButton;

@@ -4,6 +4,7 @@
 #include "sdk/services/EventLogFile.h"
 #include "sdk/services/LocalAnalyticsService.h"
 #include "sdk/services/LocalCrashReporter.h"
+#include "sdk/services/LocalReviewService.h"
 
 namespace QIV::Services {
 namespace {
@@ -19,6 +20,7 @@ ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& devi
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink);
   set.attribution = std::make_unique<LocalAttributionService>(*set.sink, deviceId, std::move(answer));
   set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
+  set.review = std::make_unique<LocalReviewService>(*set.sink);
   set.crashLogPath = dataDir + "/crash.log";
   return set;
 }
@@ -31,6 +33,7 @@ ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady) {
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink, analyticsReady);
   set.attribution = std::make_unique<LocalAttributionService>(*set.sink, "local-device-id", AttributionAnswer{}, 0);
   set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
+  set.review = std::make_unique<LocalReviewService>(*set.sink);
   return set;
 }
 
@@ -42,6 +45,7 @@ void SdkServices::Use(ServiceSet set) {
 
 AnalyticsService* SdkServices::Analytics() { return Current().analytics.get(); }
 AttributionService* SdkServices::Attribution() { return Current().attribution.get(); }
+ReviewService* SdkServices::Review() { return Current().review.get(); }
 CrashReporter* SdkServices::Crash() { return Current().crash.get(); }
 EventSink* SdkServices::Sink() { return Current().sink.get(); }
 
@@ -49,6 +53,7 @@ void SdkServices::Reset() {
   ServiceSet& s = Current();
   s.analytics.reset();
   s.attribution.reset();
+  s.review.reset();
   s.crash.reset();
   s.sink.reset();  // an event log file drains its queue here
   CrashBreadcrumbs::UninstallHandler();

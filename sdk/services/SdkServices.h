@@ -10,6 +10,7 @@
 #include "sdk/services/CrashReporter.h"
 #include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/MemoryEventSink.h"
+#include "sdk/services/ReviewService.h"
 #include "sdk/services/ServiceRecord.h"
 
 namespace QIV::Services {
@@ -19,6 +20,7 @@ struct ServiceSet {
   std::unique_ptr<AnalyticsService> analytics;
   std::unique_ptr<AttributionService> attribution;
   std::unique_ptr<CrashReporter> crash;
+  std::unique_ptr<ReviewService> review;
   std::string crashLogPath;  // where a fatal signal writes the breadcrumbs; empty: nowhere
 };
 
@@ -33,6 +35,7 @@ class SdkServices {
   static AnalyticsService* Analytics();
   static AttributionService* Attribution();
   static CrashReporter* Crash();
+  static ReviewService* Review();
   static EventSink* Sink();
   // Writes out what is queued and drops every service (end of the program, or of a test).
   static void Reset();
