@@ -148,7 +148,10 @@ engine::Routine QIVRateAndReview::LoadAndroidRatingDialog() {
     }
     (*s)->_playReviewInfo = info;
   });
-  co_await engine::WaitUntil{[answered] { return *answered; }};
+  // The frame keeps `answered` alive while it waits; the awaited lambda holds only a plain pointer
+  // (a capture with a destructor in a co_await temporary is destroyed twice by this compiler).
+  const bool* flag = answered.get();
+  co_await engine::WaitUntil{[flag] { return *flag; }};
 }
 
 engine::Routine QIVRateAndReview::ShowAndroidRatingDialog() {
@@ -163,7 +166,8 @@ engine::Routine QIVRateAndReview::ShowAndroidRatingDialog() {
   const Services::ReviewInfo info = *_playReviewInfo;
   auto done = std::make_shared<std::optional<std::string>>();
   review->LaunchReviewFlow(info, [done](const std::string& error) { *done = error; });
-  co_await engine::WaitUntil{[done] { return done->has_value(); }};
+  const std::optional<std::string>* result = done.get();
+  co_await engine::WaitUntil{[result] { return result->has_value(); }};
   _playReviewInfo.reset();
   if (!(*done)->empty()) {
     engine::Log::Warning(TAG, "review flow launch failed: " + (*done)->substr(0, 200));
