@@ -156,7 +156,7 @@ std::vector<TextRenderer::Char> TextRenderer::Parse(const std::string& text, boo
 int TextRenderer::PixelSize() const {
   const float ppu = scene().camera().PixelsPerUnit();
   const Vec2 s = gameObject().transform().lossyScale();
-  const float k = std::max(std::fabs(s.x), std::fabs(s.y));
+  const float k = rasterScale > 0 ? rasterScale : std::max(std::fabs(s.x), std::fabs(s.y));
   const float px = fontSize * ppu * (k > 0 ? k : 1);
   return RasterSize(px);
 }

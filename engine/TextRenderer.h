@@ -32,6 +32,10 @@ class TextRenderer : public Renderer {
   float outlineWidth = 0;  // world units
   Color outlineColor = Color::Black();
   bool richText = true;
+  // > 0: glyphs are rasterised as if the label's world scale were this, whatever it is now. A label
+  // that grows in (a popup opening) then stays on the glyphs of its final size instead of filling a
+  // page for every size it passes through.
+  float rasterScale = 0;
   std::vector<Sprite> spriteSheet;
 
   void Submit(DrawList& list) const override;
@@ -56,6 +60,8 @@ class TextRenderer : public Renderer {
   // The size glyphs are rasterised at for text drawn `pixels` tall: the next rung of a small
   // ladder, so few sizes are ever cached.
   static int RasterSize(float pixels);
+  // The raster size this label draws at now.
+  int PixelSize() const;
 
  private:
   struct Placed {
@@ -71,7 +77,6 @@ class TextRenderer : public Renderer {
   };
   void Layout(std::vector<Placed>& out, Vec2& size, std::vector<std::string>* links = nullptr,
               std::vector<LinkCell>* cells = nullptr) const;
-  int PixelSize() const;
 };
 
 }  // namespace engine

@@ -66,14 +66,18 @@ class PopupDisplay : public engine::Component {
   // The canvas's visible size in its own units.
   engine::Vec2 CanvasSize() const { return _canvasSize; }
   engine::Transform* Canvas() const { return _canvas; }
-  // The world rectangle of a canvas-space box under the info holder (tests, the field's area).
+  // The screen rectangle (pixels) of a world rectangle.
   engine::Rect ScreenRectOf(const engine::Rect& world) const;
+  // Rasterises the printable ASCII glyphs at the sizes popups draw on this screen, so the first
+  // popup shown does not pay for them in its frame.
+  void WarmGlyphs();
 
  protected:
   void LateUpdate() override;
 
  private:
   void UpdateCanvas();
+  void SetRasterScale(float scale);
   void EnsureButtonViews(size_t count);
   float LayoutTitle(float width);
   float LayoutButtons(float y, float width);

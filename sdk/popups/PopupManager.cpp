@@ -50,6 +50,7 @@ PopupManager& PopupManager::InitializeSingleton(engine::Scene& scene) {
   }
   PopupManager& m = *_main;
   if (m._popups.empty()) m.LoadPopupAssets(engine::Assets::PathOf("popups"));
+  m._display->WarmGlyphs();
   engine::ScreenStack::Shared().Remove(&m);
   return m;
 }
