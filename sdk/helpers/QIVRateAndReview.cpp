@@ -47,7 +47,9 @@ void QIVRateAndReview::Awake() {
 }
 
 void QIVRateAndReview::OnDestroy() {
-  if (_shared == this) _shared = nullptr;
+  if (_shared != this) return;
+  _shared = nullptr;
+  _isInitialized = false;
 }
 
 void QIVRateAndReview::Init() {

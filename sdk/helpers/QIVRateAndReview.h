@@ -59,6 +59,12 @@ class QIVRateAndReview : public engine::Component, public Saving::SavedAppDataOw
   };
 
   // The instance, made as a component of the lifecycle object on first use; null without one.
+  // The record lives in the instance: a new one loads it again.
+  ~QIVRateAndReview() override {
+    if (_shared != this) return;
+    _shared = nullptr;
+    _isInitialized = false;
+  }
   static QIVRateAndReview* Shared();
   static bool IsInitialized() { return _isInitialized; }
   static void ResetForTesting();

@@ -92,6 +92,14 @@ void PopupManager::Build() {
   display.SetActive(false);
 }
 
+// A scene torn down whole frees its components without OnDestroy: the statics must not keep them.
+PopupManager::~PopupManager() {
+  if (_main != this) return;
+  engine::ScreenStack::Shared().Remove(this);
+  ClearChains();
+  _main = nullptr;
+}
+
 void PopupManager::OnDestroy() {
   if (_main != this) return;
   engine::ScreenStack::Shared().Remove(this);
