@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/sdk/support/PopupFixture.h"
 
 using QIV::Popups::Popup;
@@ -280,4 +282,18 @@ TEST_F(PopupFixture, ALongPressRaisesItsEventOnlyAfterTheDelay) {
     Step(2);
   }
   EXPECT_EQ(triggered, 1);
+}
+
+TEST_F(PopupFixture, ATinyOrFlatWindowNeverDividesByZero) {
+  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{4000, 1}, std::pair{1, 4000}}) {
+    scene->screen().Set(w, h, 96);
+    manager->ShowPopup(WithButtons("Tiny", 3));
+    Settle();
+    const engine::Vec3 s = Display().Canvas()->localScale;
+    EXPECT_TRUE(std::isfinite(s.x) && s.x > 0) << w << "x" << h;
+    EXPECT_TRUE(std::isfinite(At(Display(), 2).y));
+    EXPECT_TRUE(std::isfinite(Display().ResizerScale()) && Display().ResizerScale() > 0);
+    PressButton(0);
+    Settle();
+  }
 }
