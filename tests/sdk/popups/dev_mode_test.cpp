@@ -4,6 +4,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/helpers/QIVScratchPad.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupDisplay.h"
@@ -188,6 +189,25 @@ TEST_F(DevMode, ConsentInfoReadsTheStoredConsentValues) {
   EXPECT_NE(popup->Description.find("\nIABTCF_PublisherConsent: qiv_null"), std::string::npos);
   EXPECT_NE(popup->Description.find("\nIABTCF_gdprApplies ID: -1"), std::string::npos);
   EXPECT_NE(popup->Description.find("\ndoNotSell: False"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DevMode, TheStoreSelfTestReadsBackEveryTypeItWrote) {
+  const std::vector<std::string> before = QIV::Helpers::QIVScratchPad::LoadTest();
+  EXPECT_EQ(before.front(), "LoadTest: testBool False");
+  EXPECT_EQ(before[1], "LoadTest: testInt -1");
+  QIV::Helpers::QIVScratchPad::SaveTest();
+  const std::vector<std::string> after = QIV::Helpers::QIVScratchPad::LoadTest();
+  ASSERT_EQ(after.size(), 11u);
+  EXPECT_EQ(after[0], "LoadTest: testBool True");
+  EXPECT_EQ(after[3], "LoadTest: testIntSmall 29772");
+  EXPECT_EQ(after[6], "LoadTest: testFloatSmall 2972.21875");
+  EXPECT_EQ(after[7], "LoadTest: testDecimal 209327271.293288616111");
+  EXPECT_EQ(after[9], R"(LoadTest: testListAnimals ["bird","dog"])");
+  EXPECT_NE(after[8].find("\"subKey2\":0.000199999"), std::string::npos) << after[8];  // a float
 }
 
 }  // namespace
