@@ -7,6 +7,8 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "sdk/ads/AdMediationService.h"
+#include "sdk/ads/AdServices.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
@@ -209,13 +211,7 @@ void DevModePopups::DevModePopupButtonClicked(int btnIndex) {
     case 4: LogHelperProperties(); break;
     case 5: ChangeAdMode(); break;
     case 6: ShowConsentAndPrivacyInfo(); break;
-    case 8:
-      if (Current().openMediationDebugger) {
-        Current().openMediationDebugger();
-      } else {
-        engine::Log::Info(kTag, "no mediation debugger: no ad network is running");
-      }
-      break;
+    case 8: OpenMediationDebugger(); break;
     case 9: ShowChangeTestTagPopUp(); break;
     case 10: LogLocalKeywords(); break;
     case 11: ChangeMediator(); break;
@@ -255,13 +251,33 @@ namespace {
 const char* const kGroupNames[] = {"qivGroup", "qivGroupSub", "qivGroupSubSub", "qivGroupSub3", "qivGroupSub4"};
 }
 
+void DevModePopups::OpenMediationDebugger() {
+  if (Current().openMediationDebugger) {
+    Current().openMediationDebugger();
+    return;
+  }
+  Services::AdMediationService* mediation = Services::AdServices::Mediation();
+  if (!mediation) {
+    engine::Log::Info(kTag, "no mediation debugger: no ad network is running");
+    return;
+  }
+  mediation->ShowMediationDebugger();
+  std::string text;
+  for (const std::string& line : mediation->DebuggerLines()) text += (text.empty() ? "" : "\n") + Lit(line);
+  auto p = Popup::Make("MediationDebugger", "Mediation Debugger", text.empty() ? "Nothing loaded yet." : text);
+  p->DebugPopup = true;
+  p->DescriptionCopyable = true;
+  p->AddButton("Close");
+  Show(p);
+}
+
 void DevModePopups::PublicDevModePopupButtonClicked(int btnIndex) {
   if (btnIndex >= 0 && btnIndex <= 4) {
     ChangeGroup(kGroupNames[btnIndex]);
   } else if (btnIndex == 5) {
     ShowConsentAndPrivacyInfo();
   } else if (btnIndex == 6) {
-    DevModePopupButtonClicked(8);
+    OpenMediationDebugger();
   }
 }
 

@@ -60,6 +60,9 @@ class DevModePopups {
   static std::vector<std::string> HelperPropertyLines();
   static void LogHelperProperties();
   static void LogLocalKeywords();
+  // The ad side's own debugger when it gives one, else a popup listing the mediation service's
+  // ad units and what they hold.
+  static void OpenMediationDebugger();
   static void SendSupportMessage(int btnIndex);
   // Saves what is held, then aborts, so the crash report and crash.log can be seen.
   static void Crash();

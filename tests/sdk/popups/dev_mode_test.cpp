@@ -1,6 +1,9 @@
 // The developer popups: what their buttons store, what the dump hides, which tags are taken.
 #include <gtest/gtest.h>
 
+#include "sdk/ads/AdNetworkConfig.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
@@ -208,6 +211,33 @@ TEST_F(DevMode, TheStoreSelfTestReadsBackEveryTypeItWrote) {
   EXPECT_EQ(after[7], "LoadTest: testDecimal 209327271.293288616111");
   EXPECT_EQ(after[9], R"(LoadTest: testListAnimals ["bird","dog"])");
   EXPECT_NE(after[8].find("\"subKey2\":0.000199999"), std::string::npos) << after[8];  // a float
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DevMode, TheMediationDebuggerListsTheSimulatedNetworksUnits) {
+  int64_t now = 0;
+  QIV::Services::SimulatedAdNetwork::Environment env;
+  env.nowMs = [&now] { return now; };
+  QIV::Services::AdServices::Use(
+      std::make_unique<QIV::Services::SimulatedAdNetwork>(QIV::Services::AdNetworkConfig::NoFill(), env), nullptr);
+  QIV::Services::AdMediationService& network = *QIV::Services::AdServices::Mediation();
+  network.InitializeSdk("key");
+  now = 60000;  // past any start-up latency
+  network.Pump();
+  ASSERT_TRUE(network.IsInitialized());
+  QIV::Services::AdServices::Mediation()->LoadInterstitial("inter-1");
+  QIV::Services::AdServices::Mediation()->LoadRewardedAd("reward-1");
+  DevModePopups::ShowDevModePopup();
+  Settle();
+  Press(8);
+  EXPECT_EQ(Title(), "Mediation Debugger");
+  const std::string& text = manager->CurrentPopup()->Description;
+  EXPECT_NE(text.find("INTER inter-1"), std::string::npos) << text;
+  EXPECT_NE(text.find("REWARDED reward-1"), std::string::npos) << text;
+  QIV::Services::AdServices::Reset();
 }
 
 }  // namespace
