@@ -73,9 +73,7 @@ CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate
   engine::Color veil = kit.palette.Background;
   veil.a = 0.65f;
   auto& dim = kit.Panel(kit.scene.CreateObject("CardVeil", &card.transform()), {60, 60}, veil, kLayer);
-  dim.sortingOrder = -13;
-  SceneKit::Paint(dim, PaletteColor::Background);
-  dim.color = veil;
+  dim.sortingOrder = -13;  // the palette at the opening (a palette setter would make it opaque)
   GameObject& outline = kit.scene.CreateObject("CardOutline", &card.transform());
   outline.transform().localPosition = {0, -0.95f, 0};
   cell.outlineSR = &kit.Panel(outline, {4.9f, 3.3f}, kit.palette.Primary, kLayer);

@@ -96,7 +96,7 @@ void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEa
     earn.gachaStars[static_cast<size_t>(k)] = &star;
   }
 
-  auto& line = kit.Label("NextClaim", {0, -0.8f, 0}, "", 0.27f, pal.Primary, &group.transform());
+  auto& line = kit.Label("NextClaim", {0, -0.8f, 0}, "", 0.25f, pal.Primary, &group.transform());
   line.maxWidth = 6.6f;
   SceneKit::Paint(line, PaletteColor::Primary);
   auto& counter = line.gameObject().AddComponent<CounterText>();
@@ -145,7 +145,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
 
   Puffer& won = kit.GrowingSet(panel.transform(), "WonButtons", fastAnimations);
   engine::GameObject& mainButton = kit.scene.CreateObject("MainButton", &won.transform());
-  mainButton.transform().localPosition = {0, -1.2f, 0};
+  mainButton.transform().localPosition = {0, -1.05f, 0};
   mainButton.transform().localScale = {0, 0, 0};
   auto& mainPuffer = mainButton.AddComponent<Puffer>();
   if (fastAnimations) mainPuffer.puffInDuration = mainPuffer.puffOutDuration = 0.02f;
@@ -165,12 +165,14 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
 
   // The doubled-matches offer, under the main button.
   engine::GameObject& offer = kit.scene.CreateObject("DoubleMatchesOffer", &won.transform());
-  offer.transform().localPosition = {0, -2.5f, 0};
+  offer.transform().localPosition = {0, -2.45f, 0};
   offer.transform().localScale = {0, 0, 0};
   auto& offerPuffer = offer.AddComponent<Puffer>();
   if (fastAnimations) offerPuffer.puffInDuration = offerPuffer.puffOutDuration = 0.02f;
   GameButton& twice = kit.Bar(offer.transform(), "DoubleMatchesButton", 0,
-                              "<b>2X Matches</b> <size=60%>watch an ad</size>", false, [&menu] { menu.Button_2XMatches(); });
+                              "<b>2X Matches</b>\n<size=55%>watch an ad</size>", false, [&menu] { menu.Button_2XMatches(); });
+  twice.gameObject().GetComponent<engine::SpriteRenderer>()->size = {4.6f, 1.2f};
+  twice.gameObject().GetComponent<engine::BoxCollider2D>()->size = {4.6f, 1.2f};
   twice.IsActive = false;
   menu.button2x = &twice;
   menu.revealButton2X = &offerPuffer;
