@@ -8,6 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "game/capsules/GachaEarnManager.h"
+#include "game/capsules/GachaSliderFill.h"
 #include "game/input/GameButton.h"
 #include "game/motion/Puffer.h"
 #include "game/menus/MenuManager.h"
@@ -174,6 +175,44 @@ TEST_F(LevelCompleteCapsules, WhileTheAdPlaysTheLevelCannotBeLeft) {
   EXPECT_FALSE(Button("NextLevelButton").CanFire());
   play->menuManager->Button_2XMatches();
   EXPECT_EQ(service.shows, 1) << "one watch at a time";
+}
+
+}  // namespace
+
+namespace {
+
+// The streak-retracting group (",ps02,") shows a loss on the level-end panel; its retry takes back
+// the progress since the last star when a continue was on offer, and the screen closes by itself.
+TEST_F(LevelCompleteCapsules, ARetryOfTheRetractingGroupTakesBackThePartialProgress) {
+  const struct {
+    int32_t value;
+    bool continueOffered;
+    int32_t after;
+  } cases[] = {{80, true, 75}, {75, true, 75}, {80, false, 80}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + (c.continueOffered ? " with a continue" : " without"));
+    TearDown();
+    SetUp();
+    if (c.continueOffered) FullScreenAds::Use(std::make_unique<ScriptedAdService>(ScriptedAdService::Script::DismissOnly));
+    Begin(",ps02,cc11,", 5, c.value);
+    BuildFlatBoard(7, 3, 7);
+    for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(TapIcon(icon));
+    Settle();
+    ASSERT_TRUE(game::MenuManager::InGameLose());
+    // The retry of the set the loss shows.
+    engine::GameObject* set = play->scene.Find(c.continueOffered ? "ContinueAvailable" : "ContinueUnavailable");
+    ASSERT_NE(set, nullptr);
+    for (engine::Transform* child : set->transform().children()) {
+      if (child->gameObject().name() == "RetryButton") Tap(child->position().XY());
+    }
+    Settle();
+    EXPECT_EQ(Stored().value, c.after);
+    Settle();
+    EXPECT_FALSE(game::MenuManager::InMenu()) << "back to play on the dealt board";
+    EXPECT_FALSE(play->menuManager->sliderFill->Jittering());
+    EXPECT_EQ(QIVSave::LoadString(game::MenuManager::MenuSaveKey),
+              R"({"inMenu":false,"inGameWin":false,"inGameLose":false,"menuScreenEnum":0})");
+  }
 }
 
 }  // namespace
