@@ -219,7 +219,6 @@ bool GachaEarnManager::LogLevelBeat(int32_t matchCount) {
     return false;
   }
   if (closeButtonPuffer) closeButtonPuffer->SetScale(0);
-  const bool pending = _saveData.shouldClaim;
   const int32_t p = PerUnlockAmount();
   const Earned e = Earn(_saveData, matchCount, p, LevelProgressionManager::CurrentLevel() == 1);
   _saveData = e.record;

@@ -40,6 +40,12 @@ engine::TextRenderer& StarGlyph(const SceneKit& kit, engine::Transform& parent, 
   return t;
 }
 
+// A bar of the kit, wider than the kit makes it.
+void Widen(GameButton& bar, float width) {
+  if (auto* sr = bar.gameObject().GetComponent<engine::SpriteRenderer>()) sr->size.x = width;
+  if (auto* box = bar.gameObject().GetComponent<engine::BoxCollider2D>()) box->size.x = width;
+}
+
 // The capsule progress: the slider with its three stars and the line of what is left.
 void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEarnManager& earn, MenuManager& menu,
                           engine::FontId iconFont) {
@@ -153,11 +159,9 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   GameButton& next = kit.Bar(mainButton.transform(), "NextLevelButton", 0, "<b>Next Level</b>", true, [&earn] {
     if (MenuManager::InGameWin()) earn.PressCloseButton();
   });
-  // Wide enough for "Claim Reward".
-  next.gameObject().GetComponent<engine::SpriteRenderer>()->size = {4.6f, 1.2f};
-  next.gameObject().GetComponent<engine::BoxCollider2D>()->size = {4.6f, 1.2f};
+  Widen(next, 4.6f);  // room for "Claim Reward"
   earn.closeButtonPuffer = &mainPuffer;
-  earn.closeButtonText = next.gameObject().transform().children().front()->gameObject().GetComponent<engine::TextRenderer>();
+  earn.closeButtonText = next.gameObject().GetComponentInChildren<engine::TextRenderer>();
   earn.loadNewLevel = [&menu] { menu.LoadNewLevel(); };
   if (fastAnimations) earn.closeButtonDelay = earn.noCollectionDelay = earn.starUnlockDelay = earn.sliderDelay = 0.05f;
   menu.gachaEarnManger = &earn;
@@ -171,8 +175,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   if (fastAnimations) offerPuffer.puffInDuration = offerPuffer.puffOutDuration = 0.02f;
   GameButton& twice = kit.Bar(offer.transform(), "DoubleMatchesButton", 0,
                               "<b>2X Matches</b>\n<size=55%>watch an ad</size>", false, [&menu] { menu.Button_2XMatches(); });
-  twice.gameObject().GetComponent<engine::SpriteRenderer>()->size = {4.6f, 1.2f};
-  twice.gameObject().GetComponent<engine::BoxCollider2D>()->size = {4.6f, 1.2f};
+  Widen(twice, 4.6f);
   twice.IsActive = false;
   menu.button2x = &twice;
   menu.revealButton2X = &offerPuffer;

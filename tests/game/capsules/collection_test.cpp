@@ -202,7 +202,7 @@ TEST_F(Collection, ACardOpensOnePressAtATimeAndTheNextTouchClosesIt) {
   EXPECT_EQ(display().ActiveOpen(), missing);
   EXPECT_FALSE(CardShown(owned));
   EXPECT_TRUE(CardShown(missing));
-  EXPECT_EQ(Cell(missing).iconNameTextbox->text, "<b>?????</b>");
+  EXPECT_EQ(Cell(missing).iconNameTextbox->text, "<b>?????" "</b>");
   EXPECT_EQ(Cell(missing).levelTextbox->text, "?");
   EXPECT_EQ(Cell(missing).rarityTextbox->text,
             std::string(game::TileRarityName(display().tileLookup->GetAtIndex(missing).rarity)));
