@@ -16,6 +16,8 @@ std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) 
   } else {
     assets->atlas.Bake(*assets->catalogue, iconFont);
   }
+  assets->capsuleArt.Bake();
+  engine::Textures::SetReleaseAfterUpload(assets->capsuleArt.Texture(), true);
   assets->sounds = QIV::EngineHelpers::SoundBank::Load();
   assets->digits = std::make_shared<CustomFont>(CustomFont::Bake(engine::Fonts::DefaultBold(), 64, "0123456789.v#/"));
   // The atlas never changes after baking: a window keeps only its GPU copy.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/Fonts.h"
+#include "game/art/CapsuleArt.h"
 #include "game/art/IconAtlas.h"
 #include "game/capsules/CollectionSettings.h"
 #include "game/puzzle/PuzzleTemplateSet.h"
@@ -24,6 +25,8 @@ struct PlayAssets {
   std::shared_ptr<TileLookupSettings> catalogue;
   CollectionSettings collection;  // the collection grid
   IconAtlas atlas;
+  // The capsule machine, crank and capsule, baked from shapes.
+  CapsuleArt capsuleArt;
   // Every effect, synthesised here so the first frame does not wait for it.
   QIV::EngineHelpers::SoundBank sounds;
   // Digits and a few signs of the bold face as sprites, for numbers drawn without text layout.

@@ -31,6 +31,7 @@ class PauseMenu;
 class SaveNotice;
 class SettingsManager;
 class SettingsPanel;
+class GachaOpenManager;
 class GachaEarnManager;
 class CollectionDisplay;
 
@@ -67,6 +68,7 @@ class PlayScene {
   SettingsManager* settingsManager = nullptr;
   SettingsPanel* settingsPanel = nullptr;
   GameButton* settingsButton = nullptr;
+  GachaOpenManager* gachaOpenManager = nullptr;
   GachaEarnManager* gachaEarnManager = nullptr;
   CollectionDisplay* collectionDisplay = nullptr;
   GameButton* collectionButton = nullptr;  // top left of play, until a bottom bar holds it
