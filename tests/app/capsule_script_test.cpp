@@ -24,6 +24,15 @@ class CapsuleScript : public ::testing::Test {
     while (!r.output.empty() && r.output.back() == '\n') r.output.pop_back();
     return r.output;
   }
+  int OwnedIcons() {
+    const auto r = RunProgram({kBin, "save", "list", "--data-dir", data});
+    int n = 0;
+    for (size_t at = 0; (at = r.output.find("KM-Icon_", at)) != std::string::npos; ++at) {
+      const size_t end = r.output.find('\n', at);
+      if (r.output.substr(at, end - at).find(R"(\"unlocked\":true)") != std::string::npos) ++n;
+    }
+    return n;
+  }
   testsupport::RunResult Run(const std::string& steps) {
     const std::string path = dir.path() + "/steps.txt";
     std::ofstream(path) << steps;
@@ -46,9 +55,13 @@ TEST_F(CapsuleScript, TheFirstWinClaimsACapsuleAndTheCollectionOpensOverPlay) {
   EXPECT_EQ(Saved("KM_GachaEarnSaveData"), R"({"shouldClaim":true,"machineRarity":1,"earnMethod":1,"value":0})");
   EXPECT_NE(r.output.find("layout button NextLevelButton"), std::string::npos) << r.output;
 
-  r = Run("wait 1\npress NextLevelButton\nwait 3\npress CollectionButton\nwait 4\n");
+  // The claim cranks its capsule open (four taps), closes it, and the collection opens over play.
+  std::string steps = "wait 1\npress NextLevelButton\nwait 3\n";
+  for (int i = 0; i < 4; ++i) steps += "tap 270 700\nwait 0.6\n";
+  r = Run(steps + "wait 4\npress GachaCloseButton\nwait 3\npress CollectionButton\nwait 4\n");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(Saved("KM_GachaEarnSaveData"), R"({"shouldClaim":false,"machineRarity":1,"earnMethod":1,"value":0})");
+  EXPECT_EQ(OwnedIcons(), 14) << "the thirteen given at start and the capsule's";
   EXPECT_NE(r.output.find("layout screen Collection at 270,480 rect 0,0,540,960 enabled 1"), std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("layout button CollectionCloseButton"), std::string::npos);

@@ -110,11 +110,14 @@ TEST_F(LevelCompleteCapsules, AClaimedWinOpensTheCapsuleOnceAndDealsTheNextLevel
 
 TEST_F(LevelCompleteCapsules, TheScreenAfterTheFirstWinHidesTheProgressButOffersTheRareClaim) {
   Begin("", 0, 0);
+  std::vector<GachaMachineRarity> opened;  // the opening flow is not under test here
+  play->gachaEarnManager->openGacha = [&opened](GachaMachineRarity m) { opened.push_back(m); };
   WinFlatBoard();
   EXPECT_FALSE(play->scene.Find("CapsuleProgress")->activeSelf());
   EXPECT_EQ(MainLabel(), "<b>Claim Reward</b>");
   EXPECT_EQ(Stored().machineRarity, GachaMachineRarity::Rare);
   PressNextLevel();
+  EXPECT_EQ(opened, std::vector<GachaMachineRarity>{GachaMachineRarity::Rare});
   WinFlatBoard();
   EXPECT_TRUE(play->scene.Find("CapsuleProgress")->activeSelf()) << "shown from the second win on";
 }
