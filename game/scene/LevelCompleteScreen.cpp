@@ -187,11 +187,11 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
     menu.PressGameOverRetry();
   };
   Puffer& withContinue = kit.GrowingSet(panel.transform(), "ContinueAvailable", fastAnimations);
-  kit.Bar(withContinue.transform(), "ContinueButton", -0.5f, "<b>Continue</b>\n<size=55%>watch an ad</size>",
+  kit.Bar(withContinue.transform(), "ContinueButton", -1.0f, "<b>Continue</b>\n<size=55%>watch an ad</size>",
             true, [&lose] { lose.PressContinue(); });
-  kit.Bar(withContinue.transform(), "RetryButton", -1.9f, "Retry", false, retry);
+  kit.Bar(withContinue.transform(), "RetryButton", -2.35f, "Retry", false, retry);
   Puffer& retryOnly = kit.GrowingSet(panel.transform(), "ContinueUnavailable", fastAnimations);
-  kit.Bar(retryOnly.transform(), "RetryButton", -1.2f, "<b>Retry</b>", true, retry);
+  kit.Bar(retryOnly.transform(), "RetryButton", -1.05f, "<b>Retry</b>", true, retry);
 
   auto& screen = root.AddComponent<engine::Overlay>();
   screen.screenName = "LevelComplete";
