@@ -127,6 +127,7 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   QIV::Services::ConsentPlatformSettings::Parse(o.consent, config.consent, unused);  // checked with the flags
   config.termsAccepted = o.termsAccepted;
   config.headless = o.headless;
+  config.review = o.review;
   return config;
 }
 

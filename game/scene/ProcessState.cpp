@@ -25,6 +25,8 @@
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
 #include "sdk/ads/AdServices.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
 #include "sdk/helpers/FullScreenAds.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "engine/EpochClock.h"
@@ -35,6 +37,7 @@
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
@@ -65,8 +68,11 @@ void ResetHolders(bool keepStore) {
   QIV::Popups::PopupManager::ResetForTesting();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
   QIV::EngineHelpers::Haptics::ResetForTesting();
+  QIV::EngineHelpers::AspectRatioManager::ResetForTesting();
+  QIV::EngineHelpers::AspectRatioSafeAreaAligner::ResetForTesting();  // no banner
   QIVUniques::ResetForTesting();
   QIV::Helpers::QIVLifecycle::ResetForTesting();
+  QIV::Helpers::QIVRateAndReview::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIV::Helpers::QIVLegal::ResetForTesting();
