@@ -415,19 +415,20 @@ void SimulatedAdNetwork::Show(Format format, const std::string& adUnitId) {
     events.onAdRevenuePaid.Raise(adUnitId, info);
   });
   if (reward == RewardTiming::BeforeClose) {
-    At(shown.shownAtMs + Ms(shown.durationS), [this, token] { GrantReward(token); });
+    // Never ahead of the displayed notice, however short the ad.
+    At(shown.shownAtMs + std::max(Ms(shown.durationS), DISPLAY_MS), [this, token] { GrantReward(token); });
   }
   std::optional<double> closeAfter = p.autoCloseAfterS;
   if (!closeAfter && _env.headless && _config.headlessAutoCloseAfterS) {
     closeAfter = std::max(shown.skipDelayS, *_config.headlessAutoCloseAfterS);
   }
   if (closeAfter) {
-    At(shown.shownAtMs + Ms(*closeAfter), [this, token] {
+    At(shown.shownAtMs + std::max(Ms(*closeAfter), DISPLAY_MS), [this, token] {
       if (_showing && _showToken == token) Close("auto");
     });
   }
   if (p.autoClickAfterS) {
-    At(shown.shownAtMs + Ms(*p.autoClickAfterS), [this, token] {
+    At(shown.shownAtMs + std::max(Ms(*p.autoClickAfterS), DISPLAY_MS), [this, token] {
       if (_showing && _showToken == token) UserClick();
     });
   }
