@@ -23,6 +23,7 @@
 #include "app/tools/CatalogueTool.h"
 #include "app/tools/EditorTool.h"
 #include "app/tools/EventsTool.h"
+#include "app/tools/RemoteConfigTool.h"
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
 #include "app/tools/SolveTool.h"
@@ -120,6 +121,7 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.specialsFile = o.specialsFile;
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
+  config.remoteConfig = o.remoteConfig;
   return config;
 }
 
@@ -314,6 +316,7 @@ int RunApp(int argc, char** argv) {
   if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
   if (o.command == "solve") return SolveTool::Run(o.commandArgs, dataDir, std::cout, std::cerr);
   if (o.command == "events") return RunEventsTool(o.commandArgs, dataDir);
+  if (o.command == "remote-config") return RunRemoteConfigTool(o.commandArgs);
   if (o.command == "catalogue") {
     std::vector<std::string> toolArgs = o.commandArgs;
     if (!o.screenshot.empty()) {

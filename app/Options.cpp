@@ -24,7 +24,7 @@ bool ParseInt64(const std::string& s, int64_t& out) {
 
 bool IsCommand(const std::string& s) {
   return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "editor" || s == "solve" ||
-         s == "events";
+         s == "events" || s == "remote-config";
 }
 
 }  // namespace
@@ -39,6 +39,8 @@ const char* UsageText() {
          "       tilestack editor [--templates DIR] [--width W --height H --symmetry S]\n"
          "                                         draw layer templates (editor --help)\n"
          "       tilestack events [--follow] [--service S] [--name PATTERN]   print the service log\n"
+         "       tilestack remote-config serve DIR [--port P] [--delay S] [--status CODE]\n"
+         "                                         serve remote configuration on 127.0.0.1\n"
          "\n"
          "flags:\n"
          "  --help                 this text\n"
@@ -71,6 +73,11 @@ const char* UsageText() {
          "                         a bad line exits 2 naming it; a step that cannot run exits 1\n"
          "  --specials FILE        SDK keys and ad-unit ids to use instead of the shipped test values\n"
          "  --country CC           the carrier's two-letter country (default: none)\n"
+         "  --remote-config SRC    the remote configuration's server values: a JSON file or an\n"
+         "                         http:// address (see remote-config serve); default: none\n"
+         "  --native-message OP=TEXT\n"
+         "                         deliver a message from native code to the SDK's bridge at the\n"
+         "                         first frame, e.g. QIVAppLovinCustomAdCheckKeywords=AD<||>endKW:YES\n"
          "  --attribution A        what the install-attribution service answers: organic (default),\n"
          "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n";
 }
@@ -219,6 +226,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--specials needs a file name";
         return false;
       }
+    } else if (a == "--remote-config" && o.command.empty()) {
+      if (!value(o.remoteConfig)) return false;
+      if (o.remoteConfig.empty()) {
+        error = "--remote-config needs a file or an http:// address";
+        return false;
+      }
+    } else if (a == "--native-message") {
+      if (!value(v)) return false;
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--native-message wants OP=TEXT, for example QIVAppLovinCustomAdCheckKeywords=ad<||>endKW:YES: " +
+                v.substr(0, 60);
+        return false;
+      }
+      o.nativeMessages.push_back(v);
     } else if (a == "--country") {
       if (!value(v)) return false;
       if (!QIV::Helpers::DesktopNativeMisc::ParseCountry(v, o.carrierCountry) || o.carrierCountry.empty()) {

@@ -33,6 +33,8 @@ struct Options {
   std::string specialsFile;      // SDK keys laid over the shipped test document (--specials)
   std::string carrierCountry;    // two upper-case letters, or empty (--country)
   std::string attribution = "organic";  // the local attribution service's answer (--attribution)
+  std::string remoteConfig;  // the server's values: a file or an http(s) address (--remote-config)
+  std::vector<std::string> nativeMessages;  // "OP=TEXT" for the native bridge (--native-message)
   std::vector<std::string> commandArgs;
 };
 

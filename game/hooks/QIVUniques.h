@@ -89,11 +89,12 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   void FinishInit() override;
   void HandleStartOfSession() override;
   void HandleOnApplicationFocusFalse() override;
+  void InitRemoteControl() override;
   void RemoteControlFetchedAndActivated() override;
   void EnableDoNotSell() override;
   void DisableDoNotSell() override;
   QIV::Helpers::EventParams UniqueAnalyticsEventParams() override;
-  QIV::Helpers::EventParams UniqueAdalytics2EventParams();
+  QIV::Helpers::EventParams UniqueAdalytics2EventParams() override;
   QIV::Helpers::EventParams UniqueAdStateAnalyticsEventParams();
   bool SetQIVTestTag() override;
   bool AdGateSatisfied() override;

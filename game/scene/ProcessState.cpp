@@ -21,6 +21,8 @@
 #include "sdk/enginehelpers/SoundManager.h"
 #include "sdk/helpers/FullScreenAds.h"
 #include "engine/EpochClock.h"
+#include "engine/MainThreadQueue.h"
+#include "sdk/helpers/QIVRemoteConfig.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
@@ -59,6 +61,8 @@ void ResetHolders(bool keepStore) {
   QIV::Helpers::QIVLifecycle::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVRemoteConfig::ResetForTesting();
+  QIV::Helpers::QIVUtilities::UseAdFillSource(nullptr);
   QIV::Helpers::QIVDebug::Reset();
   QIV::Helpers::QIVFunctionCaller::Reset();
   QIV::Helpers::Specials::Reset();
@@ -69,6 +73,7 @@ void ResetHolders(bool keepStore) {
   if (!keepStore) QIV::Saving::QIVSave::Reset();
   // The engine.
   engine::ScreenStack::Shared().Clear();
+  engine::MainThreadQueue::Shared().Clear();
   engine::Random::InitState(0);
   engine::Audio::Reset();
   engine::Rumble::Reset();

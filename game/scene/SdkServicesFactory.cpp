@@ -12,6 +12,8 @@
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
+#include "sdk/helpers/QIVRemoteConfig.h"
+#include "sdk/services/DocumentRemoteConfigService.h"
 #include "sdk/services/SdkServices.h"
 
 namespace game {
@@ -29,8 +31,11 @@ class ConfiguredLifecycle : public QIV::Helpers::QIVLifecycle {
 void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer answer;
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
-  QIV::Services::SdkServices::Use(
-      QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer)));
+  QIV::Services::ServiceSet set =
+      QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer));
+  set.remoteConfig = std::make_unique<QIV::Services::DocumentRemoteConfigService>(
+      config.remoteConfig, config.dataDir.empty() ? "" : config.dataDir + "/remote-config-cache.json", set.sink.get());
+  QIV::Services::SdkServices::Use(std::move(set));
   QIV::Helpers::QIVNativeMisc::Use(
       std::make_unique<QIV::Helpers::DesktopNativeMisc>(config.carrierCountry, config.screen));
   QIV::Helpers::QIVUtilities::UseScreen(config.screen);
@@ -48,6 +53,7 @@ void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVLifecycle::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVRemoteConfig::ResetForTesting();
   QIVUniques::ResetForTesting();
   QIV::Services::SdkServices::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();

@@ -13,6 +13,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
@@ -265,7 +266,10 @@ void QIVLifecycle::InitNonAdSDKsForApp() {
     SetUserProperty("AF_ID", af->DeviceId());
   }
   QIVUniquesBridge* hooks = QIVUniquesBridge::Shared();
-  if (hooks && hooks->SUPPORTS_REMOTE_CONTROL()) hooks->InitRemoteControl();
+  if (hooks && hooks->SUPPORTS_REMOTE_CONTROL()) {
+    QIVRemoteConfig::Shared().Init();
+    hooks->InitRemoteControl();
+  }
   Crumb("19");
   ApplyDoNotSell();
   Crumb("20");

@@ -35,6 +35,10 @@ class QIVUniquesBridge : public engine::Component {
   virtual EventParams UniqueAnalyticsEventParams() { return {}; }
   // Extra user properties sent with every attribution event.
   virtual EventParams UniqueAFUserProperties() { return {}; }
+  // Extra parameters of ad-analytics, remote-configuration and custom-ad events.
+  virtual EventParams UniqueAdalytics2EventParams() { return {}; }
+  // A free-form message from the app's native code.
+  virtual void AppSpecificNativeToEngineMsg(const std::string& msg) {}
   // Builds the test tag from the groups; true only when the tag changed.
   virtual bool SetQIVTestTag() { return false; }
   virtual bool AdGateSatisfied() { return false; }

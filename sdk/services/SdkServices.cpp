@@ -43,10 +43,15 @@ void SdkServices::Use(ServiceSet set) {
 AnalyticsService* SdkServices::Analytics() { return Current().analytics.get(); }
 AttributionService* SdkServices::Attribution() { return Current().attribution.get(); }
 CrashReporter* SdkServices::Crash() { return Current().crash.get(); }
+RemoteConfigService* SdkServices::RemoteConfig() { return Current().remoteConfig.get(); }
+NotificationService* SdkServices::Notifications() { return Current().notifications.get(); }
 EventSink* SdkServices::Sink() { return Current().sink.get(); }
 
 void SdkServices::Reset() {
   ServiceSet& s = Current();
+  // First: they may still be fetching or sending, and write into the sink as they go.
+  s.remoteConfig.reset();
+  s.notifications.reset();
   s.analytics.reset();
   s.attribution.reset();
   s.crash.reset();

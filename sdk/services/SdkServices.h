@@ -10,6 +10,8 @@
 #include "sdk/services/CrashReporter.h"
 #include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/MemoryEventSink.h"
+#include "sdk/services/NotificationService.h"
+#include "sdk/services/RemoteConfigService.h"
 #include "sdk/services/ServiceRecord.h"
 
 namespace QIV::Services {
@@ -19,6 +21,8 @@ struct ServiceSet {
   std::unique_ptr<AnalyticsService> analytics;
   std::unique_ptr<AttributionService> attribution;
   std::unique_ptr<CrashReporter> crash;
+  std::unique_ptr<RemoteConfigService> remoteConfig;    // null: the defaults stand
+  std::unique_ptr<NotificationService> notifications;   // null: notifications are not shown
   std::string crashLogPath;  // where a fatal signal writes the breadcrumbs; empty: nowhere
 };
 
@@ -33,6 +37,8 @@ class SdkServices {
   static AnalyticsService* Analytics();
   static AttributionService* Attribution();
   static CrashReporter* Crash();
+  static RemoteConfigService* RemoteConfig();
+  static NotificationService* Notifications();
   static EventSink* Sink();
   // Writes out what is queued and drops every service (end of the program, or of a test).
   static void Reset();

@@ -23,5 +23,8 @@ int FuzzSdkConfig(const uint8_t* data, size_t size);
 int FuzzSoundBank(const uint8_t* data, size_t size);
 // One line of the local services' event log, as the events tool reads it.
 int FuzzEventLine(const uint8_t* data, size_t size);
+// A custom ad's keyword check request: answers without a crash; the split and the whole-text
+// evaluations agree; a well-formed request with " OR endKW:YES" appended holds.
+int FuzzKeywordRequest(const uint8_t* data, size_t size);
 
 }  // namespace tilestack::fuzz
