@@ -40,6 +40,8 @@
 #include "engine/Device.h"
 #include "engine/Fonts.h"
 #include "engine/Log.h"
+#include "engine/NativeMessages.h"
+#include "sdk/helpers/QIVNativeBridge.h"
 #include "engine/Runner.h"
 #include "engine/Scene.h"
 #include "engine/Textures.h"
@@ -217,6 +219,11 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
   context.StartSdk(scene, SdkConfig(o, dataDir));
+  // Delivered at the first frame's start, as native code's messages would arrive.
+  for (const std::string& m : o.nativeMessages) {
+    const size_t eq = m.find('=');
+    engine::NativeMessages::Send(QIV::Helpers::QIVNativeBridge::OBJECT_NAME, m.substr(0, eq), m.substr(eq + 1));
+  }
   QIV::Helpers::ScriptedAdService::Script adScript;
   if (QIV::Helpers::ScriptedAdService::Parse(o.ads, adScript)) {
     QIV::Helpers::FullScreenAds::Use(std::make_unique<QIV::Helpers::ScriptedAdService>(adScript));

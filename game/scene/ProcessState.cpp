@@ -22,6 +22,8 @@
 #include "sdk/helpers/FullScreenAds.h"
 #include "engine/EpochClock.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/NativeMessages.h"
+#include "sdk/helpers/QIVNativeBridge.h"
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -62,6 +64,7 @@ void ResetHolders(bool keepStore) {
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIV::Helpers::QIVRemoteConfig::ResetForTesting();
+  QIV::Helpers::QIVNativeBridge::ResetForTesting();
   QIV::Helpers::QIVUtilities::UseAdFillSource(nullptr);
   QIV::Helpers::QIVDebug::Reset();
   QIV::Helpers::QIVFunctionCaller::Reset();
@@ -74,6 +77,7 @@ void ResetHolders(bool keepStore) {
   // The engine.
   engine::ScreenStack::Shared().Clear();
   engine::MainThreadQueue::Shared().Clear();
+  engine::NativeMessages::Reset();
   engine::Random::InitState(0);
   engine::Audio::Reset();
   engine::Rumble::Reset();

@@ -5,6 +5,7 @@
 #include "engine/Assets.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
+#include "engine/NativeMessages.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -12,6 +13,7 @@
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
+#include "sdk/helpers/QIVNativeBridge.h"
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/services/DocumentRemoteConfigService.h"
 #include "sdk/services/SdkServices.h"
@@ -47,6 +49,8 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
   // The lifecycle reads its configured values during its creation, so they are set by a
   // constructor-time hook before Awake runs.
   root.AddComponent<ConfiguredLifecycle>(engine::Assets::PathOf("sdk/specials-desktop.json"), config.specialsFile);
+  // Native code reaches the SDK through this object, by its name.
+  scene.CreateObject(QIV::Helpers::QIVNativeBridge::OBJECT_NAME).AddComponent<QIV::Helpers::QIVNativeBridge>();
 }
 
 void SdkServicesFactory::Destroy() {
@@ -54,6 +58,8 @@ void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIV::Helpers::QIVRemoteConfig::ResetForTesting();
+  QIV::Helpers::QIVNativeBridge::ResetForTesting();
+  engine::NativeMessages::Reset();
   QIVUniques::ResetForTesting();
   QIV::Services::SdkServices::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();
