@@ -42,6 +42,7 @@
 #include "engine/Log.h"
 #include "engine/NativeMessages.h"
 #include "sdk/helpers/QIVNativeBridge.h"
+#include "sdk/helpers/QIVNotifications.h"
 #include "engine/Runner.h"
 #include "engine/Scene.h"
 #include "engine/Textures.h"
@@ -124,6 +125,7 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
   config.remoteConfig = o.remoteConfig;
+  config.notificationIcon = TILESTACK_APP_ID;
   return config;
 }
 
@@ -219,6 +221,10 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
   context.StartSdk(scene, SdkConfig(o, dataDir));
+  for (const Options::Notification& n : o.notifications) {
+    QIV::Helpers::QIVNotifications::ScheduleNotification(QIV::Helpers::QIVNotification("cli", n.title, n.text),
+                                                         n.minutes);
+  }
   // Delivered at the first frame's start, as native code's messages would arrive.
   for (const std::string& m : o.nativeMessages) {
     const size_t eq = m.find('=');

@@ -75,6 +75,9 @@ const char* UsageText() {
          "  --country CC           the carrier's two-letter country (default: none)\n"
          "  --remote-config SRC    the remote configuration's server values: a JSON file or an\n"
          "                         http:// address (see remote-config serve); default: none\n"
+         "  --schedule-notification MINUTES:TITLE:TEXT\n"
+         "                         schedule a local notification (a desktop notification when it is\n"
+         "                         due, now or at a later start)\n"
          "  --native-message OP=TEXT\n"
          "                         deliver a message from native code to the SDK's bridge at the\n"
          "                         first frame, e.g. QIVAppLovinCustomAdCheckKeywords=AD<||>endKW:YES\n"
@@ -241,6 +244,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.nativeMessages.push_back(v);
+    } else if (a == "--schedule-notification") {
+      if (!value(v)) return false;
+      const size_t c1 = v.find(':'), c2 = c1 == std::string::npos ? c1 : v.find(':', c1 + 1);
+      int64_t minutes = -1;
+      if (c2 == std::string::npos || !ParseInt64(v.substr(0, c1), minutes) || minutes < 0 || minutes > 525600 ||
+          c2 == c1 + 1) {
+        error = "--schedule-notification wants MINUTES:TITLE:TEXT with 0 to 525600 minutes: " + v.substr(0, 60);
+        return false;
+      }
+      o.notifications.push_back({static_cast<int32_t>(minutes), v.substr(c1 + 1, c2 - c1 - 1), v.substr(c2 + 1)});
     } else if (a == "--country") {
       if (!value(v)) return false;
       if (!QIV::Helpers::DesktopNativeMisc::ParseCountry(v, o.carrierCountry) || o.carrierCountry.empty()) {

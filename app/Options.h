@@ -35,6 +35,11 @@ struct Options {
   std::string attribution = "organic";  // the local attribution service's answer (--attribution)
   std::string remoteConfig;  // the server's values: a file or an http(s) address (--remote-config)
   std::vector<std::string> nativeMessages;  // "OP=TEXT" for the native bridge (--native-message)
+  struct Notification {
+    int32_t minutes = 0;
+    std::string title, text;
+  };
+  std::vector<Notification> notifications;  // scheduled at start (--schedule-notification)
   std::vector<std::string> commandArgs;
 };
 

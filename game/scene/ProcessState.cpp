@@ -24,6 +24,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/NativeMessages.h"
 #include "sdk/helpers/QIVNativeBridge.h"
+#include "sdk/helpers/QIVNotifications.h"
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -65,6 +66,7 @@ void ResetHolders(bool keepStore) {
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIV::Helpers::QIVRemoteConfig::ResetForTesting();
   QIV::Helpers::QIVNativeBridge::ResetForTesting();
+  QIV::Helpers::QIVNotifications::ResetForTesting();
   QIV::Helpers::QIVUtilities::UseAdFillSource(nullptr);
   QIV::Helpers::QIVDebug::Reset();
   QIV::Helpers::QIVFunctionCaller::Reset();

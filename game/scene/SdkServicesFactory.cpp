@@ -15,6 +15,9 @@
 #include "sdk/helpers/Specials.h"
 #include "sdk/helpers/QIVNativeBridge.h"
 #include "sdk/helpers/QIVRemoteConfig.h"
+#include "sdk/helpers/NotificationDelivery.h"
+#include "sdk/helpers/QIVNotifications.h"
+#include "sdk/services/DesktopNotificationService.h"
 #include "sdk/services/DocumentRemoteConfigService.h"
 #include "sdk/services/SdkServices.h"
 
@@ -37,6 +40,8 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
       QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer));
   set.remoteConfig = std::make_unique<QIV::Services::DocumentRemoteConfigService>(
       config.remoteConfig, config.dataDir.empty() ? "" : config.dataDir + "/remote-config-cache.json", set.sink.get());
+  set.notifications = std::make_unique<QIV::Services::DesktopNotificationService>(
+      "Tilestack", config.notificationIcon, set.sink.get());
   QIV::Services::SdkServices::Use(std::move(set));
   QIV::Helpers::QIVNativeMisc::Use(
       std::make_unique<QIV::Helpers::DesktopNativeMisc>(config.carrierCountry, config.screen));
@@ -49,6 +54,7 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
   // The lifecycle reads its configured values during its creation, so they are set by a
   // constructor-time hook before Awake runs.
   root.AddComponent<ConfiguredLifecycle>(engine::Assets::PathOf("sdk/specials-desktop.json"), config.specialsFile);
+  root.AddComponent<QIV::Helpers::NotificationDelivery>();
   // Native code reaches the SDK through this object, by its name.
   scene.CreateObject(QIV::Helpers::QIVNativeBridge::OBJECT_NAME).AddComponent<QIV::Helpers::QIVNativeBridge>();
 }
@@ -59,6 +65,7 @@ void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIV::Helpers::QIVRemoteConfig::ResetForTesting();
   QIV::Helpers::QIVNativeBridge::ResetForTesting();
+  QIV::Helpers::QIVNotifications::ResetForTesting();
   engine::NativeMessages::Reset();
   QIVUniques::ResetForTesting();
   QIV::Services::SdkServices::Reset();

@@ -15,6 +15,7 @@ struct SdkServicesConfig {
   std::string specialsFile;    // may be empty
   std::string carrierCountry;  // may be empty
   std::string attribution = "organic";
+  std::string notificationIcon;  // the desktop's icon name for notifications; may be empty
   std::string remoteConfig;    // a file or an http(s) address of the server's values; may be empty
   const engine::Screen* screen = nullptr;
 };
