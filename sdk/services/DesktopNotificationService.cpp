@@ -86,6 +86,7 @@ DesktopNotificationService::~DesktopNotificationService() {
   {
     std::lock_guard<std::mutex> lock(_mutex);
     _stop = true;
+    _stopBy = SteadyClock::now() + std::chrono::milliseconds(CALL_TIMEOUT_MS);
   }
   _wake.notify_all();
   if (_worker.joinable()) _worker.join();
@@ -115,14 +116,15 @@ void DesktopNotificationService::Work() {
     {
       std::unique_lock<std::mutex> lock(_mutex);
       _wake.wait(lock, [this] { return _stop || !_jobs.empty(); });
-      if (_stop) return;
+      if (_jobs.empty() || (_stop && SteadyClock::now() >= _stopBy)) return;
       job = std::move(_jobs.front());
       _jobs.pop_front();
     }
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(CALL_TIMEOUT_MS);
+    auto deadline = SteadyClock::now() + std::chrono::milliseconds(CALL_TIMEOUT_MS);
+    // Past the time given at exit: the call is given up (and says nothing, the program is ending).
     auto stopped = [this] {
       std::lock_guard<std::mutex> lock(_mutex);
-      return _stop;
+      return _stop && SteadyClock::now() >= _stopBy;
     };
     // Sends a call and waits for its reply in short steps, so a stop is seen within 50 ms and the
     // whole call, connecting included, stays within the deadline. Null when none came.
@@ -211,6 +213,7 @@ void DesktopNotificationService::Work() {
       }
       if (!dbus_connection_get_is_connected(_link->connection)) _link.reset();
     }
+    if (!shown && stopped()) return;
     if (!shown && !_warned) {
       _warned = true;
       engine::Log::Warning(TAG, error + "; notifications are not shown");

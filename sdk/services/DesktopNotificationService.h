@@ -7,6 +7,7 @@
 //
 // The bus is the one named by the address given, else DBUS_SESSION_BUS_ADDRESS, else the user
 // bus at $XDG_RUNTIME_DIR/bus; nothing is launched to provide one.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -26,7 +27,9 @@ class DesktopNotificationService : public NotificationService {
 
   // appName and icon go with every notification; sink may be null.
   DesktopNotificationService(std::string appName, std::string icon, EventSink* sink, std::string busAddress = "");
-  ~DesktopNotificationService() override;  // a call in progress is given up within 50 ms
+  // Notifications already handed over still go out (a due one must not be lost at exit), within
+  // 2 s in all; what is left then is given up.
+  ~DesktopNotificationService() override;
   DesktopNotificationService(const DesktopNotificationService&) = delete;
   DesktopNotificationService& operator=(const DesktopNotificationService&) = delete;
 
@@ -51,6 +54,7 @@ class DesktopNotificationService : public NotificationService {
   std::condition_variable _wake;
   std::deque<Job> _jobs;
   bool _stop = false;
+  std::chrono::steady_clock::time_point _stopBy;  // set with _stop
   std::thread _worker;
   std::unique_ptr<Link> _link;  // worker thread only
   bool _warned = false;         // worker thread only
