@@ -87,7 +87,7 @@ void QIVRemoteConfig::InitRemoteConfig(const std::map<std::string, std::string>&
   rcDefaultInstance = Services::SdkServices::RemoteConfig();
   specifiedDefaults = defaultsDict;
   if (!rcDefaultInstance) {
-    engine::Log::Warning("QIVRemoteConfig", "no remote-configuration service; the defaults stand");
+    engine::Log::Info("QIVRemoteConfig", "no remote-configuration service; the defaults stand");
     return;
   }
   Services::RemoteConfigSettings settings;
