@@ -24,6 +24,7 @@
 #include "app/tools/EditorTool.h"
 #include "app/tools/EventsTool.h"
 #include "app/tools/RemoteConfigTool.h"
+#include "app/tools/PopupsTool.h"
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
 #include "app/tools/SolveTool.h"
@@ -53,6 +54,7 @@
 #include "engine/storage/StoredSettings.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/FullScreenAds.h"
+#include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
 
@@ -126,6 +128,9 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.attribution = o.attribution;
   config.remoteConfig = o.remoteConfig;
   config.notificationIcon = TILESTACK_APP_ID;
+  std::string unused;
+  QIV::Services::ConsentPlatformSettings::Parse(o.consent, config.consent, unused);  // checked with the flags
+  config.termsAccepted = o.termsAccepted;
   return config;
 }
 
@@ -230,6 +235,12 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     const size_t eq = m.find('=');
     engine::NativeMessages::Send(QIV::Helpers::QIVNativeBridge::OBJECT_NAME, m.substr(0, eq), m.substr(eq + 1));
   }
+  if (!o.popup.empty() && (!QIV::Popups::PopupManager::Main() || !QIV::Popups::PopupManager::Main()->ShowPopup(o.popup))) {
+    std::fprintf(stderr, "tilestack: no popup asset named %s (tilestack popups check lists problems)\n", o.popup.c_str());
+    game::SdkServicesFactory::Destroy();
+    platform->Shutdown();
+    return 2;
+  }
   QIV::Helpers::ScriptedAdService::Script adScript;
   if (QIV::Helpers::ScriptedAdService::Parse(o.ads, adScript)) {
     QIV::Helpers::FullScreenAds::Use(std::make_unique<QIV::Helpers::ScriptedAdService>(adScript));
@@ -258,7 +269,7 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
       runner.RequestQuit();
       return;
     }
-    if (in.GetKeyDown(engine::Key::F11)) platform->ToggleFullscreen();
+    if (in.RawKeyDown(engine::Key::F11)) platform->ToggleFullscreen();  // also over a popup
     if (steps && stepsState == ScriptRunner::State::Running) {
       stepsState = steps->AfterFrame();
       if (stepsState != ScriptRunner::State::Running) runner.RequestQuit();
@@ -330,6 +341,7 @@ int RunApp(int argc, char** argv) {
   if (o.command == "solve") return SolveTool::Run(o.commandArgs, dataDir, std::cout, std::cerr);
   if (o.command == "events") return RunEventsTool(o.commandArgs, dataDir);
   if (o.command == "remote-config") return RunRemoteConfigTool(o.commandArgs);
+  if (o.command == "popups") return RunPopupsTool(o.commandArgs, std::cout, std::cerr);
   if (o.command == "catalogue") {
     std::vector<std::string> toolArgs = o.commandArgs;
     if (!o.screenshot.empty()) {

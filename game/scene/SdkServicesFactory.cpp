@@ -9,6 +9,7 @@
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
@@ -19,6 +20,7 @@
 #include "sdk/helpers/QIVNotifications.h"
 #include "sdk/services/DesktopNotificationService.h"
 #include "sdk/services/DocumentRemoteConfigService.h"
+#include "sdk/popups/ConsentFormPopups.h"
 #include "sdk/services/SdkServices.h"
 
 namespace game {
@@ -37,12 +39,14 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer answer;
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
   QIV::Services::ServiceSet set =
-      QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer));
+      QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer),
+                                       config.consent, std::make_unique<QIV::Popups::ConsentFormPopups>());
   set.remoteConfig = std::make_unique<QIV::Services::DocumentRemoteConfigService>(
       config.remoteConfig, config.dataDir.empty() ? "" : config.dataDir + "/remote-config-cache.json", set.sink.get());
   set.notifications = std::make_unique<QIV::Services::DesktopNotificationService>(
       "Tilestack", config.notificationIcon, set.sink.get());
   QIV::Services::SdkServices::Use(std::move(set));
+  QIV::Helpers::QIVLegal::AcceptTermsAtInit(config.termsAccepted);
   QIV::Helpers::QIVNativeMisc::Use(
       std::make_unique<QIV::Helpers::DesktopNativeMisc>(config.carrierCountry, config.screen));
   QIV::Helpers::QIVUtilities::UseScreen(config.screen);
@@ -67,6 +71,7 @@ void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVNativeBridge::ResetForTesting();
   QIV::Helpers::QIVNotifications::ResetForTesting();
   engine::NativeMessages::Reset();
+  QIV::Helpers::QIVLegal::ResetForTesting();
   QIVUniques::ResetForTesting();
   QIV::Services::SdkServices::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();

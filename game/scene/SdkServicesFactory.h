@@ -7,6 +7,7 @@
 
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "sdk/services/ConsentPlatformSettings.h"
 
 namespace game {
 
@@ -17,6 +18,8 @@ struct SdkServicesConfig {
   std::string attribution = "organic";
   std::string notificationIcon;  // the desktop's icon name for notifications; may be empty
   std::string remoteConfig;    // a file or an http(s) address of the server's values; may be empty
+  QIV::Services::ConsentPlatformSettings consent;  // how the local consent platform answers
+  bool termsAccepted = false;                      // start as a player who accepted the terms
   const engine::Screen* screen = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/Device.h"
 #include "engine/EpochClock.h"
 #include "engine/Log.h"
+#include "engine/UrlOpener.h"
 #include "engine/Utf8.h"
 #include "sdk/helpers/KeywordExpression.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -18,6 +19,7 @@
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/saving/QIVSave.h"
+#include "sdk/popups/PopupManager.h"
 
 namespace QIV::Helpers {
 namespace {
@@ -137,7 +139,15 @@ bool QIVUtilities::GoToAppStoreListing() {
 #endif
 }
 
-bool QIVUtilities::GoToUrl(const std::string& url) { return engine::Device::OpenURL(url); }
+bool QIVUtilities::GoToUrl(const std::string& url) { return engine::UrlOpener::Open(url); }
+
+void QIVUtilities::ShowDevModePopup() {
+  if (Popups::PopupManager* m = Popups::PopupManager::Main()) m->ShowPopup(std::string("DevModePopup"));
+}
+
+void QIVUtilities::ShowPublicDevModePopup() {
+  if (Popups::PopupManager* m = Popups::PopupManager::Main()) m->ShowPopup(std::string("PublicDevModePopup"));
+}
 
 std::map<std::string, std::string> QIVUtilities::InvertStringDictionary(const std::map<std::string, std::string>& dict) {
   std::map<std::string, std::string> out;

@@ -46,6 +46,7 @@ check "tilestack shape --l" --level --levels --log-level
 check "tilestack --frames " '!shape'
 check "tilestack remote-config " serve
 check "tilestack remote-config serve dir --" --port --delay --status
+check "tilestack popups " check '!--follow'
 complete -p tilestack | grep -q "_tilestack" || { echo "FAIL: not registered"; failures=$((failures + 1)); }
 
 usage=$("$program" --help)
