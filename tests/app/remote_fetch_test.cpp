@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <nlohmann/json.hpp>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "sdk/services/DocumentRemoteConfigService.h"
+#include "sdk/services/HttpRequest.h"
 #include "sdk/support/ScratchDir.h"
 
 using QIV::Services::DocumentRemoteConfigService;
@@ -217,6 +219,43 @@ TEST(RemoteConfigProgram, TheGameFetchesActivatesAndReportsOnEachStart) {
     ++said;
   }
   EXPECT_EQ(said, 1u) << down.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RemoteConfigTool, ServesOnLoopbackUntilInterruptedAndRefusesBadArguments) {
+  ScratchDir values;
+  ScratchDir::Write(values / "remote-config.json", R"({"k":"v"})");
+  testsupport::Child serve({TILESTACK_BINARY, "remote-config", "serve", values.Path().string(), "--port", "0",
+                            "--status", "503"},
+                           {});
+  ASSERT_TRUE(serve.started());
+  std::string line;
+  ASSERT_TRUE(serve.ReadLine(line, 10)) << serve.AllOutput();
+  const size_t at = line.find("http://127.0.0.1:");
+  ASSERT_NE(at, std::string::npos) << line;
+  const std::string url = line.substr(at, line.find('/', at + 7) + 1 - at);
+  QIV::Services::HttpRequest request(url, 5000, 1024);
+  const QIV::Services::HttpRequest::Result r = request.Run();
+  EXPECT_EQ(r.outcome, QIV::Services::HttpRequest::Outcome::HttpError);
+  EXPECT_EQ(r.status, 503);
+  ASSERT_TRUE(serve.ReadLine(line, 10));
+  EXPECT_EQ(line, "GET / HTTP/1.1 -> 503, 9 bytes");
+  serve.Signal(SIGINT);
+  EXPECT_EQ(serve.Wait(10), 0);
+
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"remote-config"}, {"remote-config", "serve"}, {"remote-config", "listen", "x"},
+        {"remote-config", "serve", values.Path().string(), "--port", "70000"},
+        {"remote-config", "serve", values.Path().string(), "--status", "99"},
+        {"remote-config", "serve", values.Path().string(), "--delay", "-1"}}) {
+    std::vector<std::string> argv = {TILESTACK_BINARY};
+    argv.insert(argv.end(), bad.begin(), bad.end());
+    EXPECT_EQ(testsupport::RunProgram(argv).status, 2) << bad.back();
+  }
+  EXPECT_EQ(testsupport::RunProgram({TILESTACK_BINARY, "remote-config", "serve", "/nonexistent/dir"}).status, 1);
 }
 
 }  // namespace
