@@ -262,16 +262,19 @@ void DocumentRemoteConfigService::FetchAsync(std::function<void(RemoteTask)> don
 RemoteFetchInfo DocumentRemoteConfigService::Info() const { return _core->info; }
 
 void DocumentRemoteConfigService::ActivateAsync(std::function<void(RemoteTask, bool)> done) {
-  Core& core = *_core;
-  bool changed = false;
-  if (core.info.status == RemoteFetchInfo::Status::Success && core.haveFetched && core.fetched != core.active) {
-    core.active = core.fetched;
-    core.SaveCache();
-    changed = true;
-  }
-  Record("activate", {{"changed", changed}});
-  engine::MainThreadQueue::Shared().Post([weak = std::weak_ptr<Core>(_core), changed, done = std::move(done)] {
-    if (weak.lock() && done) done(RemoteTask{}, changed);
+  // Applied when the completion runs, as an asynchronous activation is: until then the values
+  // read are the ones active before.
+  engine::MainThreadQueue::Shared().Post([this, weak = std::weak_ptr<Core>(_core), done = std::move(done)] {
+    const std::shared_ptr<Core> core = weak.lock();
+    if (!core) return;
+    bool changed = false;
+    if (core->info.status == RemoteFetchInfo::Status::Success && core->haveFetched && core->fetched != core->active) {
+      core->active = core->fetched;
+      core->SaveCache();
+      changed = true;
+    }
+    Record("activate", {{"changed", changed}});
+    if (done) done(RemoteTask{}, changed);
   });
 }
 
