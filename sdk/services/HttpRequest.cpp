@@ -75,6 +75,8 @@ HttpRequest::Result HttpRequest::Run() {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "tilestack");
+  // The user's proxy settings stand, but never for this machine's own addresses (a local server).
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_multi_add_handle(multi, easy);
   {
     std::lock_guard<std::mutex> lock(_mutex);
