@@ -11,6 +11,7 @@
 #include "sdk/helpers/FullScreenAds.h"
 #include "sdk/services/ConsentPlatformSettings.h"
 #include "sdk/services/LocalAttributionService.h"
+#include "sdk/services/LocalReviewService.h"
 
 #include "engine/RendererChoice.h"
 
@@ -91,7 +92,12 @@ const char* UsageText() {
          "                         form, no failures, 20 frames)\n"
          "  --terms-accepted       start as a player who accepted the terms notice earlier (test\n"
          "                         drivers)\n"
-         "  --popup NAME           show the popup asset NAME over the game at start\n";
+         "  --popup NAME           show the popup asset NAME over the game at start\n"
+         "  --ad-network FILE      how the simulated ad network fills, fails, bids and pays (default:\n"
+         "                         the asset folder's sdk/ad-network.json; sdk/ad-network-nofill.json\n"
+         "                         fills nothing)\n"
+         "  --review R             how the local review service answers: latency=SECONDS (default\n"
+         "                         0.3), request-error, launch-error, comma-separated\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -263,6 +269,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.notifications.push_back({static_cast<int32_t>(minutes), v.substr(c1 + 1, c2 - c1 - 1), v.substr(c2 + 1)});
+    } else if (a == "--ad-network") {
+      if (!value(o.adNetworkFile)) return false;
+      if (o.adNetworkFile.empty()) {
+        error = "--ad-network needs a file name";
+        return false;
+      }
     } else if (a == "--country") {
       if (!value(v)) return false;
       if (!QIV::Helpers::DesktopNativeMisc::ParseCountry(v, o.carrierCountry) || o.carrierCountry.empty()) {
@@ -288,6 +300,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.consent = v;
     } else if (a == "--terms-accepted") {
       o.termsAccepted = true;
+    } else if (a == "--review") {
+      if (!value(o.review)) return false;
+      QIV::Services::ReviewSettings settings;
+      if (!QIV::Services::ReviewSettings::Parse(o.review, settings)) {
+        error = "--review wants latency=SECONDS (0..60), request-error and launch-error, comma-separated: " +
+                o.review.substr(0, 40);
+        return false;
+      }
     } else if (a == "--popup" && o.command.empty()) {
       if (!value(o.popup)) return false;
       if (o.popup.empty() || o.popup.size() > 200 || o.popup.find('/') != std::string::npos) {

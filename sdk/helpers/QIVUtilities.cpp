@@ -13,6 +13,7 @@
 #include "engine/UrlOpener.h"
 #include "engine/Utf8.h"
 #include "sdk/helpers/KeywordExpression.h"
+#include "sdk/helpers/QIVAdFillHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVNativeMisc.h"
@@ -41,8 +42,6 @@ std::tm Broken(int64_t epochMs, bool utc) {
   }
   return tm;
 }
-
-std::function<QIVUtilities::AdFillKeywordValues()> g_adFill;
 
 // The OS release the keywords report: Android's Build.VERSION.RELEASE and SDK_INT there; on a
 // desktop the kernel release and 0. Read once: neither changes while the process runs.
@@ -155,8 +154,6 @@ std::map<std::string, std::string> QIVUtilities::InvertStringDictionary(const st
   return out;
 }
 
-void QIVUtilities::UseAdFillSource(std::function<AdFillKeywordValues()> source) { g_adFill = std::move(source); }
-
 std::vector<std::string> QIVUtilities::GetKeywords() {
   std::vector<std::string> kw;
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) kw = hooks->GetUniqueKeywords();
@@ -194,12 +191,11 @@ std::vector<std::string> QIVUtilities::GetKeywords() {
   add("cDaGT7:", YesNo(d.cDaysActive > 7));
   add("cDaGT30:", YesNo(d.cDaysActive > 30));
   kw.emplace_back("QIVSDKVersion:2.1.1");
-  const AdFillKeywordValues fill = g_adFill ? g_adFill() : AdFillKeywordValues{};
-  add("cFill3First:", std::to_string(fill.fill3First));
-  add("cFill3Last:", std::to_string(fill.fill3Last));
-  add("cFill20First:", std::to_string(fill.fill20First));
-  add("cFill20Last:", std::to_string(fill.fill20Last));
-  add("cFillLt:", std::to_string(fill.fillLt));
+  add("cFill3First:", std::to_string(QIVAdFillHelper::GetCFillFirst3()));
+  add("cFill3Last:", std::to_string(QIVAdFillHelper::GetCFillLast3()));
+  add("cFill20First:", std::to_string(QIVAdFillHelper::GetCFillFirst20()));
+  add("cFill20Last:", std::to_string(QIVAdFillHelper::GetCFillLast20()));
+  add("cFillLt:", std::to_string(QIVAdFillHelper::GetCFillLT()));
   kw.emplace_back("endKW:YES");
   return kw;
 }

@@ -54,13 +54,6 @@ class QIVUtilities {
   static bool GoToUrl(const std::string& url);
   static std::map<std::string, std::string> InvertStringDictionary(const std::map<std::string, std::string>& dict);
 
-  // The ad fill counts the keyword list reports; -1 each until the ads' fill tracking installs
-  // its source with UseAdFillSource (an empty function restores the -1 answers).
-  struct AdFillKeywordValues {
-    int32_t fill3First = -1, fill3Last = -1, fill20First = -1, fill20Last = -1, fillLt = -1;
-  };
-  static void UseAdFillSource(std::function<AdFillKeywordValues()> source);
-
   // The local keyword list (the game's keywords, then the SDK's, ending "endKW:YES"), built
   // afresh on each call.
   static std::vector<std::string> GetKeywords();

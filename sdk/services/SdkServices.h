@@ -15,6 +15,7 @@
 #include "sdk/services/MemoryEventSink.h"
 #include "sdk/services/NotificationService.h"
 #include "sdk/services/RemoteConfigService.h"
+#include "sdk/services/ReviewService.h"
 #include "sdk/services/ServiceRecord.h"
 
 namespace QIV::Services {
@@ -27,6 +28,7 @@ struct ServiceSet {
   std::unique_ptr<RemoteConfigService> remoteConfig;    // null: the defaults stand
   std::unique_ptr<NotificationService> notifications;   // null: notifications are not shown
   std::unique_ptr<ConsentPlatform> consent;
+  std::unique_ptr<ReviewService> review;
   std::string crashLogPath;  // where a fatal signal writes the breadcrumbs; empty: nowhere
 };
 
@@ -47,6 +49,7 @@ class SdkServices {
   static RemoteConfigService* RemoteConfig();
   static NotificationService* Notifications();
   static ConsentPlatform* Consent();
+  static ReviewService* Review();
   static EventSink* Sink();
   // Writes out what is queued and drops every service (end of the program, or of a test).
   static void Reset();

@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "sdk/helpers/KeywordExpression.h"
+#include "sdk/helpers/QIVAdFillHelper.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "tests/sdk/support/SdkFixture.h"
 
@@ -83,7 +84,8 @@ TEST_F(Keywords, TheLocalListDescribesTheInstallAndEndsWithTheEndMarker) {
   const std::vector<std::string> kw = QIVUtilities::GetKeywords();
   ASSERT_EQ(kw.size(), 34u);
   EXPECT_EQ(kw.back(), "endKW:YES");
-  EXPECT_EQ(kw[kw.size() - 2], "cFillLt:-1");  // no ad fill data yet
+  EXPECT_EQ(kw[kw.size() - 6], "cFill3First:-1");  // no ad fill data yet
+  EXPECT_EQ(kw[kw.size() - 2], "cFillLt:-1");
   for (const char* want : {"afMS:some-network", "isOrg:NO", "qivG:6", "qivGGT5:YES", "qivGS4GT5:NO", "cDsiGT7:YES",
                            "cDsiGT30:NO", "cDaGT1:YES", "cDaGT7:NO", "isDevMode:NO", "QIVSDKVersion:2.1.1"}) {
     EXPECT_NE(std::find(kw.begin(), kw.end(), want), kw.end()) << want;
@@ -96,9 +98,12 @@ TEST_F(Keywords, TheLocalListDescribesTheInstallAndEndsWithTheEndMarker) {
   EXPECT_FALSE(QIVUtilities::RemoteKeywordsApply({"cDsiGT7:YES AND -isOrg:YES"}));
   EXPECT_TRUE(QIVUtilities::RemoteKeywordsApply({"cDsiGT7:YES AND -isOrg:YES", "endKW:YES"}));
 
-  QIVUtilities::UseAdFillSource([] { return QIVUtilities::AdFillKeywordValues{1, 2, 3, 4, 5}; });
-  EXPECT_TRUE(QIVUtilities::RemoteKeywordsApply({"cFill3First:1 AND cFill20Last:4 AND cFillLt:5"}));
-  QIVUtilities::UseAdFillSource(nullptr);
+  // Three games with 1, 0 and 2 ads: ten times the shows per game.
+  for (const int ads : {1, 0, 2}) {
+    QIV::Helpers::QIVAdFillHelper::OnGameStartWhileAdGateSatisfied();
+    for (int i = 0; i < ads; ++i) QIV::Helpers::QIVAdFillHelper::OnAdFill();
+  }
+  EXPECT_TRUE(QIVUtilities::RemoteKeywordsApply({"cFill3First:10 AND cFill3Last:10 AND cFill20First:-1"}));
 }
 
 // Hooks adding ten keywords, so the list holds 44.
