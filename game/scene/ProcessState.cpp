@@ -42,6 +42,7 @@
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/services/SdkServices.h"
+#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -66,6 +67,7 @@ void ResetHolders(bool keepStore) {
   SettingsManager::ResetForTesting();
   // The SDK.
   QIV::Popups::PopupManager::ResetForTesting();
+  QIV::Popups::DevModePopups::Reset();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
   QIV::EngineHelpers::Haptics::ResetForTesting();
   QIV::EngineHelpers::AspectRatioManager::ResetForTesting();
