@@ -62,12 +62,12 @@ void CapsuleArt::Bake(float ppu) {
 
   const Coverage* layers[] = {&machine.bodyFill, &machine.bodyOutline, &machine.glass, &machine.glint,
                               &machine.balls,    &machine.chute,       &crank.fill,    &crank.outline,
-                              &capsule.top,      &capsule.bottom,      &capsule.outline, &capsule.shine,
+                              &capsule.top,      &capsule.bottom,      &capsule.topOutline, &capsule.bottomOutline, &capsule.shine,
                               &sunbeam};
   engine::Sprite* targets[] = {&_sprites.bodyFill,   &_sprites.bodyOutline,   &_sprites.glass,
                                &_sprites.glint,      &_sprites.balls,         &_sprites.chute,
                                &_sprites.crankFill,  &_sprites.crankOutline,  &_sprites.capsuleTop,
-                               &_sprites.capsuleBottom, &_sprites.capsuleOutline, &_sprites.capsuleShine,
+                               &_sprites.capsuleBottom, &_sprites.capsuleTopOutline, &_sprites.capsuleBottomOutline, &_sprites.capsuleShine,
                                &_sprites.sunbeam};
   // Wide enough for the machine's canvas twice, so its layers pair up in rows.
   Packer packer(std::max(machine.bodyFill.width * 2 + 8, sunbeam.width + 4));

@@ -132,6 +132,11 @@ class GachaOpenManager : public engine::Component, public engine::LayoutReporter
   engine::ParticleEmitter* epicParticles = nullptr;
   engine::ParticleEmitter* legendaryParticles = nullptr;
   engine::ParticleEmitter* crankParticles = nullptr;  // a puff of sparks at each turn
+  // The capsule that splits open where the tile appears: its two halves move apart as it shrinks.
+  Puffer* capsulePuffer = nullptr;
+  Mover* capsuleTop = nullptr;
+  Mover* capsuleBottom = nullptr;
+  engine::SpriteRenderer* capsuleTopSR = nullptr;
   engine::SpriteRenderer* sunbeamSR = nullptr;
   SineLightGlow* sunbeamGlow = nullptr;  // the sunbeam's endless pulse (per frame, not a routine)
   engine::SpriteRenderer* tileRarityBG = nullptr;

@@ -125,8 +125,8 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   auto& bodyOutline = Sprite(scene.CreateObject("BodyOutline", &bodyObject.transform()), s.bodyOutline, pal.Primary, 5);
   // The machine's rarity badge, on the base above the crank.
   GameObject& emblem = scene.CreateObject("Emblem", &bodyObject.transform());
-  emblem.transform().localPosition = {0, -0.6f, 0};
-  emblem.transform().localScale = {1.1f, 1.1f, 1};
+  emblem.transform().localPosition = {-1.3f, CapsuleArtBaker::CrankY, 0};
+  emblem.transform().localScale = {2.4f, 2.4f, 1};
   GameObject& crankObject = scene.CreateObject("Crank", &bodyObject.transform());
   crankObject.transform().localPosition = {0, CapsuleArtBaker::CrankY, 0};
   auto& crank = crankObject.AddComponent<Crank>();
@@ -144,7 +144,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   const PaletteColor machineColors[3] = {PaletteColor::Green, PaletteColor::Blue, PaletteColor::Purple};
   const PaletteColor knobColors[3] = {PaletteColor::Yellow, PaletteColor::Orange, PaletteColor::Pink};
   auto& emblemSR = emblem.AddComponent<engine::SpriteRenderer>();
-  emblemSR.sortingOrder = 6;
+  emblemSR.sortingOrder = 8;
   emblemSR.color = pal.Background;
   display.emblem = &emblemSR;
   for (int r = 0; r < 3; ++r) {
@@ -220,7 +220,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   burst.lifetimeMax = 1.3f;
   m.tileParticles1 = &burst;
   GameObject& confettiObject = scene.CreateObject("Confetti", &fullTile.transform());
-  auto& confetti = Sparks(confettiObject, pal.Primary, pal.Pink, 41);
+  auto& confetti = Sparks(confettiObject, pal.Yellow, pal.Pink, 41);
   confetti.worldSpace = false;
   confetti.maxParticles = 48;
   confetti.sides = 4;
@@ -254,6 +254,27 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   legendary.sizeMax = 0.12f;
   legendary.sides = 5;
   m.legendaryParticles = &legendary;
+
+  // The capsule over the spot, bursting open as the tile appears.
+  GameObject& capsule = scene.CreateObject("Capsule", &root.transform());
+  capsule.transform().localPosition = {0, 2.4f, 0};
+  m.capsulePuffer = &AddPuffer(capsule, 0, 1.4f, fast);
+  m.capsulePuffer->puffOutDuration = fast ? 0.02f : 0.3f;
+  const auto half = [&](const char* name, const engine::Sprite& fill, const engine::Sprite& outline,
+                        engine::Color c) -> Mover& {
+    GameObject& o = scene.CreateObject(name, &capsule.transform());
+    Sprite(o, fill, c, 50);
+    Sprite(o, outline, pal.Primary, 52);
+    auto& mover = o.AddComponent<Mover>();
+    mover.duration = fast ? 0.02f : 0.35f;
+    return mover;
+  };
+  m.capsuleTop = &half("CapsuleTop", s.capsuleTop, s.capsuleTopOutline, pal.Blue);
+  m.capsuleTopSR = m.capsuleTop->gameObject().GetComponent<engine::SpriteRenderer>();
+  engine::Color shine = engine::Color::White();
+  shine.a = 0.7f;
+  Sprite(m.capsuleTop->gameObject(), s.capsuleShine, shine, 51);
+  m.capsuleBottom = &half("CapsuleBottom", s.capsuleBottom, s.capsuleBottomOutline, pal.Background);
 
   // Name, rarity badge and what happened.
   GameObject& info = scene.CreateObject("TileInfo", &root.transform());

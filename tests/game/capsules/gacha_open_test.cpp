@@ -7,7 +7,11 @@
 #include <string>
 
 #include "engine/TextRenderer.h"
+#include "game/capsules/CollectionDisplay.h"
+#include "game/capsules/CollectionTileUI.h"
+#include "game/capsules/GachaEarnManager.h"
 #include "game/capsules/GachaLogger.h"
+#include "game/menus/MenuManager.h"
 #include "game/capsules/GachaOpenManager.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/catalogue/TileLookupSettings.h"
@@ -236,6 +240,38 @@ TEST_F(GachaOpenTest, ADamagedRecordIsLoggedAndTheBoardShown) {
     EXPECT_EQ(QIVSave::LoadInt(GachaLogger::GachaMachinesOpenedKey), 0) << "nothing drawn instead: " << text;
     StopScene();
   }
+}
+
+// What a new player does: wins the first level, claims its capsule, cranks it open, closes it and
+// finds the icon in the collection.
+TEST_F(GachaOpenTest, AClaimOpensTheCapsuleAndTheIconShowsInTheCollection) {
+  StartScene(false);
+  BuildFlatBoard(3, 1, 1);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  Step(400);
+  ASSERT_TRUE(MenuManager::InGameWin());
+  ASSERT_TRUE(play->gachaEarnManager->Data().shouldClaim) << "the first win's capsule";
+  const int32_t before = catalogue().CountUnlocked();
+  PressNextLevel();
+  ASSERT_TRUE(GachaOpenManager::InGachaOpen());
+  EXPECT_FALSE(MenuManager::InMenu()) << "the next level is dealt under the opening";
+  EXPECT_FALSE(QIVSave::LoadJsonObject(GachaEarnManager::SaveDataKey, GachaEarnManager::GachaEarnSaveData{}).shouldClaim);
+  EXPECT_EQ(Stored().state, State::Unlocked);
+  EXPECT_EQ(gacha().SaveData().currentMachineRarity, GachaMachineRarity::Rare);
+  EXPECT_EQ(catalogue().CountUnlocked(), before + 1);
+  StepUntil(Phase::Cranking);
+  Crank(4);
+  StepUntil(Phase::Revealed);
+  Step(200);
+  Tap(gacha().closeButtonPuffer->transform().position().XY());
+  EXPECT_FALSE(GachaOpenManager::InGachaOpen());
+  Step(60);
+  CollectionDisplay& collection = *play->collectionDisplay;
+  collection.Open();
+  Step(60);
+  const TileDisplay* cell = collection.Tiles().at(static_cast<size_t>(gacha().SaveData().tileDataIndex))->Display();
+  EXPECT_TRUE(cell->iconFillSr->enabled()) << "shown, not as a missing icon";
+  EXPECT_EQ(cell->CurrentIcon().fill, Drawn().tileIcon.fill);
 }
 
 class ExtraCapsuleTest : public GachaOpenTest {
