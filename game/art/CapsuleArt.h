@@ -13,8 +13,6 @@ class CapsuleArt {
     engine::Sprite bodyFill, bodyOutline, glass, glint, balls, chute;
     engine::Sprite crankFill, crankOutline;
     engine::Sprite capsuleTop, capsuleBottom, capsuleTopOutline, capsuleBottomOutline, capsuleShine;
-    // A soft round glow for the rays behind the revealed tile.
-    engine::Sprite sunbeam;
   };
 
   CapsuleArt() = default;

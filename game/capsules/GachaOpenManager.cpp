@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Overlay.h"
 #include "engine/ParticleEmitter.h"
+#include "engine/Renderer.h"
 #include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"

@@ -38,6 +38,7 @@ namespace engine {
 class GameObject;
 class Overlay;
 class ParticleEmitter;
+class Renderer;
 class SpriteRenderer;
 class TextRenderer;
 }  // namespace engine
@@ -137,7 +138,7 @@ class GachaOpenManager : public engine::Component, public engine::LayoutReporter
   Mover* capsuleTop = nullptr;
   Mover* capsuleBottom = nullptr;
   engine::SpriteRenderer* capsuleTopSR = nullptr;
-  engine::SpriteRenderer* sunbeamSR = nullptr;
+  engine::Renderer* sunbeamSR = nullptr;  // tinted by the icon's colour
   SineLightGlow* sunbeamGlow = nullptr;  // the sunbeam's endless pulse (per frame, not a routine)
   engine::SpriteRenderer* tileRarityBG = nullptr;
   std::array<PaletteColor, 4> rarityColors{PaletteColor::Green, PaletteColor::Blue, PaletteColor::Purple,

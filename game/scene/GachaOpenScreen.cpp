@@ -1,8 +1,10 @@
 #include "game/scene/GachaOpenScreen.h"
 
+#include <cmath>
 #include <functional>
 
 #include "engine/GameObject.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Overlay.h"
 #include "engine/ParticleEmitter.h"
 #include "engine/SpriteRenderer.h"
@@ -45,6 +47,35 @@ engine::SpriteRenderer& Sprite(GameObject& on, const engine::Sprite& s, engine::
   sr.color = c;
   sr.sortingOrder = order;
   return sr;
+}
+
+// Rays and a glow from the centre, fading outwards, as coloured triangles: no texture is stretched
+// (SDL's software renderer has crashed on a large stretched texture crossing the window).
+engine::MeshRenderer& Sunbeam(GameObject& on, float radius, engine::Color color) {
+  constexpr float kPi = 3.14159265358979f;
+  constexpr int kRays = 12, kRim = 48;
+  auto& mesh = on.AddComponent<engine::MeshRenderer>();
+  mesh.color = color;
+  const engine::Color centre{1, 1, 1, 0.9f}, glowRim{1, 1, 1, 0}, rayEdge{1, 1, 1, 0};
+  // The glow: a fan from the centre to a rim at half the radius.
+  mesh.vertices.push_back({{0, 0}, centre, {}});
+  for (int k = 0; k < kRim; ++k) {
+    const float a = 2 * kPi * static_cast<float>(k) / kRim;
+    mesh.vertices.push_back({{std::cos(a) * radius * 0.55f, std::sin(a) * radius * 0.55f}, glowRim, {}});
+  }
+  for (uint32_t k = 0; k < kRim; ++k) {
+    mesh.indices.insert(mesh.indices.end(), {0u, 1 + k, 1 + (k + 1) % kRim});
+  }
+  // The rays: narrow wedges from the centre, full strength there, gone at the tip.
+  for (int r = 0; r < kRays; ++r) {
+    const float a = 2 * kPi * static_cast<float>(r) / kRays, w = kPi / kRays * 0.45f;
+    const auto base = static_cast<uint32_t>(mesh.vertices.size());
+    mesh.vertices.push_back({{0, 0}, engine::Color{1, 1, 1, 0.5f}, {}});
+    mesh.vertices.push_back({{std::cos(a - w) * radius, std::sin(a - w) * radius}, rayEdge, {}});
+    mesh.vertices.push_back({{std::cos(a + w) * radius, std::sin(a + w) * radius}, rayEdge, {}});
+    mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2});
+  }
+  return mesh;
 }
 
 Puffer& AddPuffer(GameObject& o, float rest, float grown, bool fast) {
@@ -192,7 +223,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   GameObject& sunbeam = scene.CreateObject("Sunbeam", &fullTile.transform());
   engine::Color beam = pal.Yellow;
   beam.a = 0.75f;
-  m.sunbeamSR = &Sprite(sunbeam, s.sunbeam, beam, 0);
+  m.sunbeamSR = &Sunbeam(sunbeam, 2.25f, beam);
   m.sunbeamPuffer = &AddPuffer(sunbeam, 0, 1, fast);
   auto& glow = sunbeam.AddComponent<SineLightGlow>();
   glow.basesCale = 1;
