@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/TextRenderer.h"
+#include "engine/Scene.h"
 #include "game/capsules/CollectionDisplay.h"
+#include "game/capsules/Crank.h"
 #include "game/capsules/CollectionTileUI.h"
 #include "game/capsules/GachaEarnManager.h"
 #include "game/capsules/GachaLogger.h"
@@ -50,6 +52,30 @@ TEST(GachaDrawRule, DuplicatesAreAvoidedBelowLevel150AndMostlyAfter) {
     EXPECT_EQ(GachaOpenManager::PreventDuplicate(c.level, c.draw, c.rarity), c.prevent)
         << "level " << c.level << " draw " << c.draw << " rarity " << TileRarityName(c.rarity);
   }
+}
+
+TEST(CrankTurn, EachTurnGoesOnceClockwiseBackToAWholeTurnAndTheLastOneFurther) {
+  const struct {
+    float from, to;
+  } cases[] = {{0, -360}, {10, -360}, {359.5f, -360}, {360, 0}, {-10, -720}, {725, 360}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(Crank::NextRotation(c.from), c.to) << c.from;
+  engine::Scene scene;
+  auto& crank = scene.CreateObject("Crank").AddComponent<Crank>();
+  crank.defaultDuration = 0.2f;
+  crank.completeDuration = 0.4f;
+  crank.finalCrankExtra = 45;
+  scene.Frame(1.0 / 60);
+  crank.TurnCrank();
+  for (int i = 0; i < 6; ++i) scene.Frame(1.0 / 60);
+  EXPECT_TRUE(crank.Turning());
+  EXPECT_LT(crank.transform().localRotation, 0);
+  EXPECT_GT(crank.transform().localRotation, -360);
+  for (int i = 0; i < 20; ++i) scene.Frame(1.0 / 60);
+  EXPECT_FALSE(crank.Turning());
+  EXPECT_FLOAT_EQ(crank.transform().localRotation, -360);
+  crank.FinishCrankTurn();  // from -360, read as 0: one turn and 45 degrees more
+  for (int i = 0; i < 40; ++i) scene.Frame(1.0 / 60);
+  EXPECT_FLOAT_EQ(crank.transform().localRotation, -315);
 }
 
 TEST(GachaResumeCheck, RecordsOutsideTheirRangesResumeAsNone) {
