@@ -23,6 +23,7 @@
 #include "app/tools/CatalogueTool.h"
 #include "app/tools/EditorTool.h"
 #include "app/tools/EventsTool.h"
+#include "app/tools/PopupsTool.h"
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
 #include "app/tools/SolveTool.h"
@@ -48,7 +49,9 @@
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/ads/AdNetworkConfig.h"
 #include "sdk/helpers/FullScreenAds.h"
+#include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
 
@@ -120,6 +123,10 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.specialsFile = o.specialsFile;
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
+  std::string unused;
+  QIV::Services::ConsentPlatformSettings::Parse(o.consent, config.consent, unused);  // checked with the flags
+  config.termsAccepted = o.termsAccepted;
+  config.headless = o.headless;
   return config;
 }
 
@@ -166,6 +173,17 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   config.insetRight = o.insetRight;
   config.renderer = RendererSetting(o);
   config.layerCache = o.layerCache;
+
+  // A file named on the command line that does not read is the player's mistake: say so and stop.
+  std::optional<QIV::Services::AdNetworkConfig> adNetwork;
+  if (!o.adNetworkFile.empty()) {
+    std::string error;
+    adNetwork = QIV::Services::AdNetworkConfig::Load(o.adNetworkFile, error);
+    if (!adNetwork) {
+      std::fprintf(stderr, "tilestack: --ad-network: %s\n", error.c_str());
+      return 1;
+    }
+  }
 
   std::unique_ptr<engine::Platform> platform;
   engine::HeadlessPlatform* headless = nullptr;
@@ -214,7 +232,15 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     return 1;
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
-  context.StartSdk(scene, SdkConfig(o, dataDir));
+  game::SdkServicesConfig sdkConfig = SdkConfig(o, dataDir);
+  sdkConfig.adNetwork = std::move(adNetwork);
+  context.StartSdk(scene, std::move(sdkConfig));
+  if (!o.popup.empty() && (!QIV::Popups::PopupManager::Main() || !QIV::Popups::PopupManager::Main()->ShowPopup(o.popup))) {
+    std::fprintf(stderr, "tilestack: no popup asset named %s (tilestack popups check lists problems)\n", o.popup.c_str());
+    game::SdkServicesFactory::Destroy();
+    platform->Shutdown();
+    return 2;
+  }
   QIV::Helpers::ScriptedAdService::Script adScript;
   if (QIV::Helpers::ScriptedAdService::Parse(o.ads, adScript)) {
     QIV::Helpers::FullScreenAds::Use(std::make_unique<QIV::Helpers::ScriptedAdService>(adScript));
@@ -243,7 +269,7 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
       runner.RequestQuit();
       return;
     }
-    if (in.GetKeyDown(engine::Key::F11)) platform->ToggleFullscreen();
+    if (in.RawKeyDown(engine::Key::F11)) platform->ToggleFullscreen();  // also over a popup
     if (steps && stepsState == ScriptRunner::State::Running) {
       stepsState = steps->AfterFrame();
       if (stepsState != ScriptRunner::State::Running) runner.RequestQuit();
@@ -314,6 +340,7 @@ int RunApp(int argc, char** argv) {
   if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
   if (o.command == "solve") return SolveTool::Run(o.commandArgs, dataDir, std::cout, std::cerr);
   if (o.command == "events") return RunEventsTool(o.commandArgs, dataDir);
+  if (o.command == "popups") return RunPopupsTool(o.commandArgs, std::cout, std::cerr);
   if (o.command == "catalogue") {
     std::vector<std::string> toolArgs = o.commandArgs;
     if (!o.screenshot.empty()) {

@@ -102,6 +102,8 @@ class MenuManager : public engine::Component, public LevelScreens {
   void Execute2XReward();
   bool WatchingDoubleMatches() const { return _watching2x; }
   void LoadNewLevel();
+  // The settings panel's reset: the board in play is given up (the streak with it) for a new one.
+  void Button_SettingsResetLevel();
   // The level-lost screen of the menu: the total, then after a moment Continue (when one is
   // ready) or only Retry.
   void DisplayLevelLost(bool delay);

@@ -1,6 +1,9 @@
 #include "game/scene/ProcessState.h"
 
 #include "engine/Audio.h"
+#include "engine/Clipboard.h"
+#include "engine/TextInput.h"
+#include "engine/UrlOpener.h"
 #include "engine/Clock.h"
 #include "engine/Rumble.h"
 #include "engine/Random.h"
@@ -21,12 +24,17 @@
 #include "game/settings/SettingsManager.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
 #include "sdk/helpers/FullScreenAds.h"
+#include "sdk/helpers/QIVAdalytics.h"
 #include "engine/EpochClock.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -59,15 +67,20 @@ void ResetHolders(bool keepStore) {
   QIV::Popups::PopupManager::ResetForTesting();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
   QIV::EngineHelpers::Haptics::ResetForTesting();
+  QIV::EngineHelpers::AspectRatioManager::ResetForTesting();
+  QIV::EngineHelpers::AspectRatioSafeAreaAligner::ResetForTesting();  // no banner
   QIVUniques::ResetForTesting();
   QIV::Helpers::QIVLifecycle::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVLegal::ResetForTesting();
+  QIV::Helpers::QIVAdalytics::ResetForTesting();
   QIV::Helpers::QIVDebug::Reset();
   QIV::Helpers::QIVFunctionCaller::Reset();
   QIV::Helpers::Specials::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();
   QIV::Helpers::QIVUtilities::UseScreen(nullptr);
+  QIV::Services::AdServices::Reset();  // before the sink its records go to
   QIV::Services::SdkServices::Reset();  // writes out what the local services still hold
   QIV::Helpers::FullScreenAds::Reset();
   if (!keepStore) QIV::Saving::QIVSave::Reset();
@@ -77,6 +90,9 @@ void ResetHolders(bool keepStore) {
   engine::Audio::Reset();
   engine::Rumble::Reset();
   engine::EpochClock::Reset();  // the SDK's fixed time, and the wall clock's offset with it
+  engine::UrlOpener::Reset();
+  engine::Clipboard::Reset();
+  engine::TextInput::Reset();
 }
 }  // namespace
 
