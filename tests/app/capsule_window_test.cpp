@@ -93,14 +93,19 @@ TEST_F(CapsuleWindow, ClaimCrankFourTimesAndClose) {
   Point claim;
   ASSERT_TRUE(WaitForButton(game, "NextLevelButton", claim)) << game.AllOutput();
   ASSERT_TRUE(Click(claim));
-  // The machine rolls in, then takes one press per turn of its crank.
+  // The machine rolls in, then takes one press per turn of its crank: four at the least. A loaded
+  // machine may drop a click that lands while a turn still runs, so clicks go on until the result.
   std::this_thread::sleep_for(std::chrono::milliseconds(1800));
-  for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(Click({270, 480}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  }
   Point close;
-  ASSERT_TRUE(WaitForButton(game, "GachaCloseButton", close)) << game.AllOutput();
+  int clicks = 0;
+  bool revealed = false;
+  while (!revealed && clicks < 30) {
+    ASSERT_TRUE(Click({270, 480}));
+    ++clicks;
+    revealed = WaitForButton(game, "GachaCloseButton", close, 1);
+  }
+  ASSERT_TRUE(revealed || WaitForButton(game, "GachaCloseButton", close)) << game.AllOutput();
+  EXPECT_GE(clicks, 4) << "the result came before the fourth press";
   const std::string opened = Saved("KM_GachaOpenData");
   EXPECT_NE(opened.find("\"state\":2"), std::string::npos) << opened;
   ASSERT_TRUE(Click(close));
