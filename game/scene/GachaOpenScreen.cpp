@@ -327,15 +327,15 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
 
   // Close, and one more capsule for an ad.
   GameObject& closeSet = scene.CreateObject("CloseSet", &root.transform());
-  closeSet.transform().localPosition = {0, -4.6f, 0};
+  closeSet.transform().localPosition = {0, -4.2f, 0};
   m.closeButtonPuffer = &AddPuffer(closeSet, 0, 1, fast);
   GameButton& close = kit.Bar(closeSet.transform(), "GachaCloseButton", 0, "<b>Close</b>", true, [&m] {
     m.CloseGachaRoutine();
   });
   close.onlyInGacha = true;
   GameObject& again = scene.CreateObject("SecondGachaSet", &closeSet.transform());
-  GameButton& againButton = kit.Bar(again.transform(), "OpenAnotherButton", -1.45f,
-                                    "<b>Open another</b>\n<size=55%>watch an ad</size>", false,
+  GameButton& againButton = kit.Bar(again.transform(), "OpenAnotherButton", -1.4f,
+                                    "<size=82%><b>Open another</b></size>\n<size=55%>watch an ad</size>", true,
                                     [&m] { m.Button_OpenGachaAgain(); });
   againButton.onlyInGacha = true;
   again.SetActive(false);
