@@ -11,6 +11,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "engine/Transform.h"
+#include "game/art/CapsuleArtBaker.h"
 #include "game/capsules/Crank.h"
 #include "game/capsules/GachaLogger.h"
 #include "game/capsules/GachaMachineDisplay.h"
@@ -466,8 +467,10 @@ engine::Routine GachaOpenManager::OpenAgain(GachaMachineRarity machineRarity) {
 
 void GachaOpenManager::ReportLayout(std::vector<engine::LayoutItem>& out) const {
   if (_phase != Phase::Cranking || !machineObject) return;
+  // Any press counts; the machine's box is where a player would tap.
   const engine::Vec3 at = machineObject->transform().position();
-  out.push_back({"button", "GachaTapArea", {at.x - 2.4f, at.y - 3.3f, 4.8f, 6.6f}, true});
+  const float w = CapsuleArtBaker::MachineWidth, h = CapsuleArtBaker::MachineHeight;
+  out.push_back({"button", "GachaTapArea", {at.x - w / 2, at.y - h / 2, w, h}, true});
 }
 
 }  // namespace game

@@ -236,9 +236,15 @@ TEST_F(GachaOpenTest, ARestartResumesEachStateWithTheRecordedIcon) {
   StepUntil(Phase::Revealed);
   EXPECT_EQ(Text(gacha().tileName), catalogue().GetAtIndex(index).keyName);
 
-  RestartScene();  // killed on the result
+  StopScene();  // killed on the result
+  BuildScene();
+  Step(1);
   EXPECT_TRUE(GachaOpenManager::InGachaOpen());
   EXPECT_EQ(gacha().CurrentPhase(), Phase::Revealed) << "the result at once";
+  Step(120);
+  EXPECT_LT(gacha().closeButtonPuffer->transform().localScale.x, 0.01f) << "the close button waits 2.2 s";
+  Step(30);
+  EXPECT_GT(gacha().closeButtonPuffer->transform().localScale.x, 0.99f);
   EXPECT_EQ(Text(gacha().tileName), catalogue().GetAtIndex(index).keyName);
   EXPECT_EQ(catalogue().CountUnlocked(), unlocked);
   gacha().CloseGachaRoutine();
