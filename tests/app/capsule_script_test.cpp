@@ -43,14 +43,15 @@ class CapsuleScript : public ::testing::Test {
 };
 
 TEST_F(CapsuleScript, TheFirstWinClaimsACapsuleAndTheCollectionOpensOverPlay) {
-  // Three alike in a row, as the first level; the window is 540 x 960, so they sit at 208/270/332.
+  // Three alike in a row, as the first level; the window is 540 x 960, so they sit at 208/270/332
+  // on the board band's middle row (y 434).
   ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_BoardTrie",
                         R"({"width":3,"height":1,"depth":1,"nodes":[{"HasTile":true,"TileIconId":0},)"
                         R"({"HasTile":true,"TileIconId":0},{"HasTile":true,"TileIconId":0}]})",
                         "--type", "string", "--data-dir", data})
                 .status,
             0);
-  auto r = Run("wait 1\ntap 208 396\nwait 0.4\ntap 270 396\nwait 0.4\ntap 332 396\nwait 6\n");
+  auto r = Run("wait 1\ntap 208 434\nwait 0.4\ntap 270 434\nwait 0.4\ntap 332 434\nwait 6\n");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(Saved("KM_GachaEarnSaveData"), R"({"shouldClaim":true,"machineRarity":1,"earnMethod":1,"value":0})");
   EXPECT_NE(r.output.find("layout button NextLevelButton"), std::string::npos) << r.output;
@@ -71,7 +72,7 @@ TEST_F(CapsuleScript, TheFirstWinClaimsACapsuleAndTheCollectionOpensOverPlay) {
   const size_t closed = r.output.rfind("layout begin");
   ASSERT_NE(closed, std::string::npos);
   EXPECT_EQ(r.output.find("layout screen Collection", closed), std::string::npos) << "closed back to play";
-  EXPECT_NE(r.output.find("layout button CollectionButton at 48,60 rect 15,27,66,66 enabled 1", closed),
+  EXPECT_NE(r.output.find("layout button CollectionButton at 48,57 rect 15,24,66,66 enabled 1", closed),
             std::string::npos);
 }
 
