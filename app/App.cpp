@@ -23,6 +23,7 @@
 #include "app/tools/CatalogueTool.h"
 #include "app/tools/EditorTool.h"
 #include "app/tools/EventsTool.h"
+#include "app/tools/PopupsTool.h"
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
 #include "app/tools/SolveTool.h"
@@ -49,6 +50,7 @@
 #include "engine/storage/StoredSettings.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/FullScreenAds.h"
+#include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
 
@@ -120,6 +122,9 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.specialsFile = o.specialsFile;
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
+  std::string unused;
+  QIV::Services::ConsentPlatformSettings::Parse(o.consent, config.consent, unused);  // checked with the flags
+  config.termsAccepted = o.termsAccepted;
   return config;
 }
 
@@ -215,6 +220,12 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
   context.StartSdk(scene, SdkConfig(o, dataDir));
+  if (!o.popup.empty() && (!QIV::Popups::PopupManager::Main() || !QIV::Popups::PopupManager::Main()->ShowPopup(o.popup))) {
+    std::fprintf(stderr, "tilestack: no popup asset named %s (tilestack popups check lists problems)\n", o.popup.c_str());
+    game::SdkServicesFactory::Destroy();
+    platform->Shutdown();
+    return 2;
+  }
   QIV::Helpers::ScriptedAdService::Script adScript;
   if (QIV::Helpers::ScriptedAdService::Parse(o.ads, adScript)) {
     QIV::Helpers::FullScreenAds::Use(std::make_unique<QIV::Helpers::ScriptedAdService>(adScript));
@@ -243,7 +254,7 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
       runner.RequestQuit();
       return;
     }
-    if (in.GetKeyDown(engine::Key::F11)) platform->ToggleFullscreen();
+    if (in.RawKeyDown(engine::Key::F11)) platform->ToggleFullscreen();  // also over a popup
     if (steps && stepsState == ScriptRunner::State::Running) {
       stepsState = steps->AfterFrame();
       if (stepsState != ScriptRunner::State::Running) runner.RequestQuit();
@@ -314,6 +325,7 @@ int RunApp(int argc, char** argv) {
   if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
   if (o.command == "solve") return SolveTool::Run(o.commandArgs, dataDir, std::cout, std::cerr);
   if (o.command == "events") return RunEventsTool(o.commandArgs, dataDir);
+  if (o.command == "popups") return RunPopupsTool(o.commandArgs, std::cout, std::cerr);
   if (o.command == "catalogue") {
     std::vector<std::string> toolArgs = o.commandArgs;
     if (!o.screenshot.empty()) {

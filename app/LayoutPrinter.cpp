@@ -29,10 +29,11 @@ std::string LayoutPrinter::ItemLine(const engine::LayoutItem& item, const Window
 
 void LayoutPrinter::AfterFrame(bool still, int handFullness) {
   if (_builder.HasBoard()) {
-    // Also when the uncovered set changes without a tile leaving: a dealt board's tiles get their
-    // displays a moment after the board exists.
+    // A tile leaving prints at once; other changes of the uncovered tiles (a dealt board's tiles
+    // get their displays a moment after the board exists) once everything stands still, so a
+    // driver reading "the next block after my click" still gets the one its click made.
     CollectTiles();
-    bool print = _builder.BoardDisplay().size() != _printedTiles || _tileLines != _printedTileLines;
+    bool print = _builder.BoardDisplay().size() != _printedTiles || (still && _tileLines != _printedTileLines);
     // Items only count once they stand still: a prompt puffing in would print every frame.
     if (print || still) {
       engine::LayoutReporter::Collect(_scene, _collected);

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/Clipboard.h"
 #include "engine/Image.h"
+#include "engine/TextInput.h"
 #include "engine/Log.h"
 #include "engine/Rumble.h"
 #include "engine/Scene.h"
@@ -102,7 +104,35 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
   Log::Info("Window", "renderer " + _rendererName + " (" + why + "), " + std::to_string(_pixelW) + "x" +
                           std::to_string(_pixelH) + " pixels");
   Rumble::SetDevice(std::make_unique<SdlRumbleDevice>());
+  InstallTextServices();
   return true;
+}
+
+void SdlPlatform::InstallTextServices() {
+  // SDL starts with text input on; an input method would then pop up over play. Fields ask for it.
+  SDL_StopTextInput();
+  TextInput::SetBackend([this](bool active, const Rect& area, KeyboardType) {
+    if (!active) {
+      SDL_StopTextInput();
+      return;
+    }
+    // The field's rectangle in window points, top-left origin, for the candidate window.
+    const float sx = _pixelW > 0 ? static_cast<float>(_windowW) / static_cast<float>(_pixelW) : 1.0f;
+    const float sy = _pixelH > 0 ? static_cast<float>(_windowH) / static_cast<float>(_pixelH) : 1.0f;
+    SDL_Rect r{static_cast<int>(area.x * sx), static_cast<int>((static_cast<float>(_pixelH) - area.YMax()) * sy),
+               std::max(1, static_cast<int>(area.width * sx)), std::max(1, static_cast<int>(area.height * sy))};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+  });
+  Clipboard::SetBackend({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+                         [] {
+                           std::string out;
+                           if (char* t = SDL_GetClipboardText()) {
+                             out = t;
+                             SDL_free(t);
+                           }
+                           return out;
+                         }});
 }
 
 void SdlPlatform::UpdateScreen(Scene& scene) {
@@ -178,8 +208,23 @@ bool SdlPlatform::PumpEvents(Scene& scene) {
         if (e.button.button == SDL_BUTTON_LEFT) scene.input().PushPointerUp(ToScreen(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION: scene.input().PushPointerMove(ToScreen(e.motion.x, e.motion.y)); break;
+      case SDL_TEXTINPUT: scene.input().PushText(e.text.text); break;
+      case SDL_TEXTEDITING: scene.input().PushComposition(e.edit.text, e.edit.start); break;
       case SDL_KEYDOWN:
+        // Held Backspace repeats, as in any text field; other keys act once per press.
+        if (e.key.keysym.sym == SDLK_BACKSPACE) {
+          scene.input().PushKeyDown(Key::Backspace);
+          break;
+        }
         if (e.key.repeat) break;
+        if ((e.key.keysym.mod & KMOD_CTRL) && e.key.keysym.sym == SDLK_v) {
+          scene.input().PushKeyDown(Key::Paste);
+          break;
+        }
+        if ((e.key.keysym.mod & KMOD_CTRL) && e.key.keysym.sym == SDLK_c) {
+          scene.input().PushKeyDown(Key::Copy);
+          break;
+        }
         switch (e.key.keysym.sym) {
           case SDLK_ESCAPE: scene.input().PushKeyDown(Key::Escape); break;
           case SDLK_F11: scene.input().PushKeyDown(Key::F11); break;
@@ -271,18 +316,16 @@ void SdlPlatform::Clear(const Camera& camera) {
 
 void SdlPlatform::Draw(const DrawList& list, const Camera& camera) {
   ConvertVertices(list, camera);
-  if (_config.layerCache) {
-    EnsureLayer();
-    _cache.Plan(list, camera, _pixelW, _pixelH);
-  }
+  // The software renderer plans even without the layer: what has settled is drawn the same way
+  // in both modes (a stretched quad as triangles), so the two pictures match pixel for pixel,
+  // and only what changes this frame goes as stretched copies.
+  const bool plan = _config.layerCache || _software;
+  if (_config.layerCache) EnsureLayer();
+  if (plan) _cache.Plan(list, camera, _pixelW, _pixelH);
+  const uint8_t* settled = plan ? _cache.InLayer().data() : nullptr;
   if (!_config.layerCache || !_layer || !_cache.UseLayer()) {
     Clear(camera);
-    // With no layer at all (--no-layer-cache, the picture the layer is compared with) every quad
-    // is drawn as the layer draws it, stretched ones as triangles: a stretched copy snaps to whole
-    // pixels and samples another way, so a settled panel off the pixel grid would differ.
-    _clipped = !_config.layerCache;
-    DrawItems(list, 0, list.items.size());
-    _clipped = false;
+    DrawItems(list, 0, list.items.size(), nullptr, settled);
     return;
   }
   const std::vector<uint8_t>& inLayer = _cache.InLayer();
@@ -292,7 +335,6 @@ void SdlPlatform::Draw(const DrawList& list, const Camera& camera) {
     const Color bg = camera.backgroundColor;
     SDL_SetRenderDrawColor(_renderer, static_cast<uint8_t>(Clamp01(bg.r) * 255), static_cast<uint8_t>(Clamp01(bg.g) * 255),
                            static_cast<uint8_t>(Clamp01(bg.b) * 255), 255);
-    _clipped = true;
     for (const PixelBox& r : _cache.Repaint()) {
       const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
       SDL_RenderSetClipRect(_renderer, &rect);
@@ -301,14 +343,13 @@ void SdlPlatform::Draw(const DrawList& list, const Camera& camera) {
       SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
       _skip.assign(list.items.size(), 1);
       for (size_t i = 0; i < list.items.size(); ++i) _skip[i] = !(inLayer[i] && boxes[i].Overlaps(r));
-      DrawItems(list, 0, list.items.size(), _skip.data());
+      DrawItems(list, 0, list.items.size(), _skip.data(), settled);
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
-    _clipped = false;
     SDL_SetRenderTarget(_renderer, nullptr);
   }
   SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
-  DrawItems(list, 0, list.items.size(), inLayer.data());
+  DrawItems(list, 0, list.items.size(), inLayer.data(), settled);
 }
 
 void SdlPlatform::EnsureLayer() {
@@ -348,7 +389,7 @@ void SdlPlatform::ConvertVertices(const DrawList& list, const Camera& camera) {
   }
 }
 
-bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
+bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx, bool stretch) {
   // Two triangles (a, b, c) and (a, c, d) of an upright rectangle in one colour.
   if (idx[3] != idx[0] || idx[4] != idx[2]) return false;
   const SDL_Vertex &a = _verts[static_cast<size_t>(idx[0])], &b = _verts[static_cast<size_t>(idx[1])];
@@ -387,14 +428,14 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
   // within a few percent of its texels' size (a tile a pixel or two off the size its art was baked
   // for) is copied at the texels' size; anything stretched further goes as triangles, which sample
   // each pixel alike however they are clipped.
-  // Drawn with no clip (what moves, over the composited layer, or a frame in full), a stretched
-  // copy is whole every time and can be used: a board popping in is then rectangle copies, not
+  // What changed this frame is never drawn into the layer, so never cut by a repaint rectangle:
+  // its stretched copy is whole every time, and a board popping in is rectangle copies, not
   // thousands of textured triangles.
   auto near = [](int texels, int pixels) { return std::abs(texels - pixels) * 40 <= std::max(40, texels); };
   if (near(src.w, dst.w) && near(src.h, dst.h)) {
     dst.w = src.w;
     dst.h = src.h;
-  } else if (_clipped) {
+  } else if (!stretch) {
     return false;
   }
   SDL_SetTextureColorMod(texture, a.color.r, a.color.g, a.color.b);
@@ -405,7 +446,8 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
 
 // Indexed, so a quad stays four shared corners. On the software renderer an upright quad in one
 // colour is a rectangle copy, which SDL blits several times faster than it fills two triangles.
-void SdlPlatform::DrawItems(const DrawList& list, size_t first, size_t last, const uint8_t* skip) {
+void SdlPlatform::DrawItems(const DrawList& list, size_t first, size_t last, const uint8_t* skip,
+                            const uint8_t* settled) {
   size_t i = first;
   while (i < last) {
     if (skip && skip[i]) {
@@ -426,7 +468,7 @@ void SdlPlatform::DrawItems(const DrawList& list, size_t first, size_t last, con
           int quad[6];
           for (int k = 0; k < 6; ++k) quad[k] = static_cast<int>(idx[q + static_cast<uint32_t>(k)]);
           FlushTriangles(t);
-          if (!CopyQuad(t, quad)) _indices.insert(_indices.end(), quad, quad + 6);
+          if (!CopyQuad(t, quad, settled && !settled[j])) _indices.insert(_indices.end(), quad, quad + 6);
         }
         continue;
       }
@@ -486,6 +528,8 @@ void SdlPlatform::ToggleFullscreen() {
 
 void SdlPlatform::Shutdown() {
   Rumble::Reset();
+  TextInput::SetBackend(nullptr);
+  Clipboard::SetBackend({});
   for (auto& [id, up] : _textures) {
     if (up.texture) SDL_DestroyTexture(up.texture);
   }

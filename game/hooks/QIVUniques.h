@@ -73,7 +73,7 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   bool SEND_ADALYTICS2() const { return true; }
   bool SEND_AD_STATE_ANALYTICS() const { return true; }
   bool SUPPORTS_REMOTE_CONTROL() const override { return true; }
-  bool SHOW_USA_TC_OUTSIDE_OF_CALI() const { return false; }
+  bool SHOW_USA_TC_OUTSIDE_OF_CALI() const override { return false; }
   std::string APPLOVIN_INTERSTITIAL_ONRESUME() const;
   std::string APPLOVIN_BANNER_ID() const;
   std::vector<std::string> allALInterstitialAdIds() const;

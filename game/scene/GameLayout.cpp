@@ -90,6 +90,28 @@ void GameLayout::CoverScreen(engine::SpriteRenderer& sprite) {
   flusher.minXSize = 1;
 }
 
+void GameLayout::SpanScreen(engine::SpriteRenderer& sprite) {
+  auto& flusher = sprite.gameObject().AddComponent<QIV::EngineHelpers::AspectRatioScreenFlusher>();
+  flusher.sr = &sprite;
+  flusher.xPadding = 40;  // in the sprite's own units: room for its screen sliding aside
+  flusher.ySize = 400;
+}
+
+AspectRatioBoardFitter& GameLayout::FitWithin(GameObject& object, engine::Vec2 size) {
+  auto& fitter = object.AddComponent<AspectRatioBoardFitter>();
+  fitter.SetContentSize(size.x, size.y);
+  fitter.maxXViewport = 0.96f;
+  fitter.maxYViewport = 0.96f;
+  return fitter;
+}
+
+void GameLayout::PinTopLeft(GameObject& object, float x, float y) {
+  auto& a = object.AddComponent<AspectRatioSafeAreaAligner>();
+  a.useLocalPosition = false;
+  a.alignment.viewportPosition = {0, 1};
+  a.alignment.worldPositionOffset = {x, y};
+}
+
 GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& manager, engine::FontId iconFont) {
   Built b;
   b.manager = &manager;

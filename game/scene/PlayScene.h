@@ -37,6 +37,9 @@ class SaveNotice;
 class SettingsManager;
 class SettingsPanel;
 class GameUIAspectManager;
+class GachaOpenManager;
+class GachaEarnManager;
+class CollectionDisplay;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -71,6 +74,10 @@ class PlayScene {
   SettingsManager* settingsManager = nullptr;
   SettingsPanel* settingsPanel = nullptr;
   GameButton* settingsButton = nullptr;
+  GachaOpenManager* gachaOpenManager = nullptr;
+  GachaEarnManager* gachaEarnManager = nullptr;
+  CollectionDisplay* collectionDisplay = nullptr;
+  GameButton* collectionButton = nullptr;  // top left of play, until a bottom bar holds it
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;
   QIV::EngineHelpers::AspectRatioManager* aspectRatioManager = nullptr;

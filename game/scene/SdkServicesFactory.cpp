@@ -8,10 +8,12 @@
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
+#include "sdk/popups/ConsentFormPopups.h"
 #include "sdk/services/SdkServices.h"
 
 namespace game {
@@ -29,8 +31,10 @@ class ConfiguredLifecycle : public QIV::Helpers::QIVLifecycle {
 void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer answer;
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
-  QIV::Services::SdkServices::Use(
-      QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer)));
+  QIV::Services::SdkServices::Use(QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(),
+                                                                   std::move(answer), config.consent,
+                                                                   std::make_unique<QIV::Popups::ConsentFormPopups>()));
+  QIV::Helpers::QIVLegal::AcceptTermsAtInit(config.termsAccepted);
   QIV::Helpers::QIVNativeMisc::Use(
       std::make_unique<QIV::Helpers::DesktopNativeMisc>(config.carrierCountry, config.screen));
   QIV::Helpers::QIVUtilities::UseScreen(config.screen);
@@ -48,6 +52,7 @@ void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVLifecycle::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVLegal::ResetForTesting();
   QIVUniques::ResetForTesting();
   QIV::Services::SdkServices::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();

@@ -7,6 +7,7 @@
 
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "sdk/services/ConsentPlatformSettings.h"
 
 namespace game {
 
@@ -15,6 +16,8 @@ struct SdkServicesConfig {
   std::string specialsFile;    // may be empty
   std::string carrierCountry;  // may be empty
   std::string attribution = "organic";
+  QIV::Services::ConsentPlatformSettings consent;  // how the local consent platform answers
+  bool termsAccepted = false;                      // start as a player who accepted the terms
   const engine::Screen* screen = nullptr;
 };
 

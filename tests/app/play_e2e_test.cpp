@@ -281,8 +281,10 @@ TEST_F(WindowGame, TheRetryButtonIsPressedWhereItsPrintedBoxSays) {
 // it shows the level-complete screen, and its button brings the next level.
 TEST_F(WindowGame, OnAPhoneALostLevelIsRetriedThenWonAndTheNextLevelFollows) {
   const std::string shot = dir.path() + "/phone.png";
-  Child game({kBin, "--device", "phone", "--print-layout", "--frames", "20000", "--screenshot", shot, "--data-dir",
-              dir.path()},
+  // A player past the first levels: the first win's capsule has its own test.
+  ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_CurrentLevel", "1", "--type", "int", "--data-dir", dir.path()}).status, 0);
+  Child game({kBin, "--device", "phone", "--winnable-deals", "--print-layout", "--frames", "20000", "--screenshot", shot,
+              "--data-dir", dir.path()},
              env);
   Layout layout;
   ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
@@ -307,29 +309,26 @@ TEST_F(WindowGame, OnAPhoneALostLevelIsRetriedThenWonAndTheNextLevelFollows) {
   } while (layout.tilesOnBoard != whole || layout.uncovered.empty());
   ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
 
-  // Clear the board as a careful player would: finish a pair in hand first, then start on the
-  // icon the board shows most of.
-  std::map<int, int> hand;
-  while (layout.tilesOnBoard > 0) {
-    std::map<int, int> shown;
-    for (const Tile& t : layout.uncovered) ++shown[t.icon];
-    const Tile* pick = nullptr;
-    auto score = [&](const Tile& t) { return hand[t.icon] * 1000 + shown[t.icon]; };
+  // Clear the board along the solver's answer for the saved deal (dealt winnable).
+  const auto solved = RunProgram({kBin, "solve", "--data-dir", dir.path()}, env, 30);
+  ASSERT_EQ(solved.status, 0) << solved.output;
+  const size_t from = solved.output.find("taps (x,y,z): ");
+  ASSERT_NE(from, std::string::npos) << solved.output;
+  std::istringstream taps(solved.output.substr(from + 14, solved.output.find('\n', from) - from - 14));
+  std::string pos;
+  while (taps >> pos) {
+    const Tile* tile = nullptr;
     for (const Tile& t : layout.uncovered) {
-      if (!pick || score(t) > score(*pick)) pick = &t;
+      if (t.pos == pos) tile = &t;
     }
-    ASSERT_NE(pick, nullptr) << "nothing uncovered with " << layout.tilesOnBoard << " tiles on the board";
-    const Tile chosen = *pick;
-    if (++hand[chosen.icon] == 3) hand.erase(chosen.icon);
-    int inHand = 0;
-    for (auto [icon, n] : hand) inHand += n;
-    ASSERT_LT(inHand, 7) << "the careful player lost";
+    ASSERT_NE(tile, nullptr) << pos << " is not uncovered";
     const size_t before = layout.tilesOnBoard;
-    ASSERT_TRUE(Click(chosen));
+    ASSERT_TRUE(Click(*tile));
     do {
       ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
     } while (layout.tilesOnBoard == before);
   }
+  ASSERT_EQ(layout.tilesOnBoard, 0u);
   while (!layout.buttons.count("NextLevelButton")) ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
   EXPECT_EQ(Saved("KM_MenuState").find("\"inGameWin\":true") != std::string::npos, true) << Saved("KM_MenuState");
   ASSERT_TRUE(Click(layout.buttons["NextLevelButton"]));
@@ -339,6 +338,6 @@ TEST_F(WindowGame, OnAPhoneALostLevelIsRetriedThenWonAndTheNextLevelFollows) {
   ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
   game.Signal(SIGTERM);
   ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
-  EXPECT_EQ(Saved("KM_CurrentLevel"), "1");
+  EXPECT_EQ(Saved("KM_CurrentLevel"), "2");
   EXPECT_EQ(Saved("KM_MenuState").find("\"inGameWin\":false") != std::string::npos, true) << Saved("KM_MenuState");
 }
