@@ -36,6 +36,7 @@ struct Options {
   std::string consent;                  // the local consent platform's settings (--consent)
   bool termsAccepted = false;           // start with the terms notice accepted (--terms-accepted)
   std::string popup;  // a popup asset shown over the game at start (--popup); empty: none
+  std::string adNetworkFile;  // the simulated ad network's file (--ad-network); empty: the shipped one
   std::vector<std::string> commandArgs;
 };
 

@@ -177,7 +177,6 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
   // The opening button of play, at the top left.
   GameObject& open = kit.scene.CreateObject("CollectionButton");
   open.transform().localPosition = {kButtonX, SceneKit::TitleY, 0};
-  GameLayout::PinTopLeft(open, 0.8f, -0.95f);  // beside the level title, inside the safe area
   auto& glyph = open.AddComponent<engine::TextRenderer>();
   glyph.text = "\xEF\x80\x8A";  // the icon font's grid
   glyph.font = iconFont;

@@ -105,13 +105,6 @@ AspectRatioBoardFitter& GameLayout::FitWithin(GameObject& object, engine::Vec2 s
   return fitter;
 }
 
-void GameLayout::PinTopLeft(GameObject& object, float x, float y) {
-  auto& a = object.AddComponent<AspectRatioSafeAreaAligner>();
-  a.useLocalPosition = false;
-  a.alignment.viewportPosition = {0, 1};
-  a.alignment.worldPositionOffset = {x, y};
-}
-
 GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& manager, engine::FontId iconFont) {
   Built b;
   b.manager = &manager;
@@ -171,7 +164,7 @@ GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& man
   topAligner.registerOnAwake = false;
   auto& topFitter = top.AddComponent<AspectRatioBoardFitter>();
   topFitter.registerOnAwake = false;
-  topFitter.SetContentSize(8, TopBarHeight);
+  topFitter.SetContentSize(8.6f, TopBarHeight);  // the title, and the collection button at its left
   topFitter.maxXViewport = 0.96f;
   GameObject& topBottom = scene.CreateObject("TopBarBottom", &top.transform());
   topBottom.transform().localPosition = {0, -TopBarHeight, 0};

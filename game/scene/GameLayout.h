@@ -64,8 +64,7 @@ class GameLayout {
   static void SpanScreen(engine::SpriteRenderer& sprite);
   // Scaled down (never up) so content of that world size fits the view.
   static AspectRatioBoardFitter& FitWithin(engine::GameObject& object, engine::Vec2 size);
-  // Placed at the safe area's top left corner, offset by (x, y) world units.
-  static void PinTopLeft(engine::GameObject& object, float x, float y);
+
 };
 
 }  // namespace game

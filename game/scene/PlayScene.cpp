@@ -27,8 +27,8 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/progression/StreakManager.h"
 #include "game/scene/SaveManager.h"
-#include "game/scene/GameLayout.h"
 #include "game/scene/CollectionScreen.h"
+#include "game/scene/GameLayout.h"
 #include "game/scene/LevelCompleteScreen.h"
 #include "game/scene/LostPromptScreen.h"
 #include "game/scene/PauseScreen.h"
@@ -216,6 +216,10 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   collection.display->arManager = ps->aspectRatioManager;
   ps->collectionDisplay = collection.display;
   ps->collectionButton = collection.openButton;
+  // It rides on the top bar, across from the level title, so it fits with the bar.
+  engine::Transform& collectionOpen = collection.openButton->transform();
+  collectionOpen.SetParent(layout.topBar, false);
+  collectionOpen.localPosition = {-3.7f, -GameLayout::TopBarHeight / 2, 0};
 
   // The capsule opening, over everything else while it runs.
   ps->gachaOpenManager = &GachaOpenScreen::Build(kit, ps->_assets->capsuleArt, ps->_assets->atlas,

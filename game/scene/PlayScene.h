@@ -36,10 +36,10 @@ class PauseMenu;
 class SaveNotice;
 class SettingsManager;
 class SettingsPanel;
-class GameUIAspectManager;
 class GachaOpenManager;
 class GachaEarnManager;
 class CollectionDisplay;
+class GameUIAspectManager;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
