@@ -31,7 +31,7 @@ AspectRatioSafeAreaAligner& SafeAligner(GameObject& on, float viewportY, float o
   return a;
 }
 
-// A round button with an icon-font glyph; inert (shown, pressable, no action) when no action is given.
+// A round button with an icon-font glyph, inert: shown and reported, but a press does nothing.
 GameButton& RoundButton(const SceneKit& kit, engine::Transform& parent, const char* name, const char* glyph,
                         engine::FontId iconFont, float size) {
   GameObject& o = kit.scene.CreateObject(name, &parent);
