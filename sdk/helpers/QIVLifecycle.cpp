@@ -15,6 +15,7 @@
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
@@ -169,7 +170,8 @@ void QIVLifecycle::Awake() {
   Crumb("8");
   QIVAdalytics::Shared().Init();
   Crumb("9");
-  Crumb("10");  // rate and review
+  if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->Init();
+  Crumb("10");
   Crumb("11");  // ad helper
   helpersInitialized = true;
 
@@ -441,6 +443,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
   Crumb("55");
   Legal().HandleOnApplicationFocusFalse();
   Crumb("56");
+  if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->HandleOnApplicationFocusFalse();
   Crumb("57");
   analytics.HandleOnApplicationFocusFalse();
   Crumb("58");
