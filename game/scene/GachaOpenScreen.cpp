@@ -24,6 +24,7 @@
 #include "game/motion/Shaker.h"
 #include "game/motion/SineLightGlow.h"
 #include "game/palette/PaletteSetterSR.h"
+#include "game/scene/GameLayout.h"
 #include "sdk/enginehelpers/SoundBank.h"
 
 namespace game {
@@ -109,6 +110,8 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   m.tileLookup = &catalogue;
 
   GameObject& root = scene.CreateObject("GachaOpen");
+  GameLayout::CentreOnSafeArea(root, 0);
+  GameLayout::FitWithin(root, {9, 15});
   auto& screen = root.AddComponent<engine::Overlay>();
   screen.screenName = "GachaOpen";
   screen.tags = ScreenTags::GachaOpen;
@@ -118,7 +121,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   GameObject& cover = scene.CreateObject("ScreenCover", &root.transform());
   engine::Color coverColor = pal.Background;
   coverColor.a = 0.97f;
-  kit.Panel(cover, {60, 60}, coverColor, 0);  // recoloured from the palette at each opening
+  kit.Panel(cover, {400, 400}, coverColor, 0);  // recoloured from the palette at each opening; wider than any screen
   m.screenCoverPuffer = &AddPuffer(cover, 0, 1, fast);
 
   // The machine: Mover (rolls in) > Shaker (jitters about its parent's origin) > the pulsing body.
