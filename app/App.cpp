@@ -55,6 +55,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/ads/AdNetworkConfig.h"
 #include "sdk/helpers/FullScreenAds.h"
+#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
@@ -251,7 +252,13 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     const size_t eq = m.find('=');
     engine::NativeMessages::Send(QIV::Helpers::QIVNativeBridge::OBJECT_NAME, m.substr(0, eq), m.substr(eq + 1));
   }
-  if (!o.popup.empty() && (!QIV::Popups::PopupManager::Main() || !QIV::Popups::PopupManager::Main()->ShowPopup(o.popup))) {
+  // The developer popups are built from the SDK's state when shown, not read from files.
+  if (o.popup == "DevModePopup" && QIV::Popups::PopupManager::Main()) {
+    QIV::Popups::DevModePopups::ShowDevModePopup();
+  } else if (o.popup == "PublicDevModePopup" && QIV::Popups::PopupManager::Main()) {
+    QIV::Popups::DevModePopups::ShowPublicDevModePopup();
+  } else if (!o.popup.empty() &&
+             (!QIV::Popups::PopupManager::Main() || !QIV::Popups::PopupManager::Main()->ShowPopup(o.popup))) {
     std::fprintf(stderr, "tilestack: no popup asset named %s (tilestack popups check lists problems)\n", o.popup.c_str());
     game::SdkServicesFactory::Destroy();
     platform->Shutdown();

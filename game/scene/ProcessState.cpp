@@ -47,6 +47,7 @@
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/services/SdkServices.h"
+#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -71,6 +72,7 @@ void ResetHolders(bool keepStore) {
   SettingsManager::ResetForTesting();
   // The SDK.
   QIV::Popups::PopupManager::ResetForTesting();
+  QIV::Popups::DevModePopups::Reset();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
   QIV::EngineHelpers::Haptics::ResetForTesting();
   QIV::EngineHelpers::AspectRatioManager::ResetForTesting();

@@ -17,6 +17,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/popups/DevModePopups.h"
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/saving/QIVSave.h"
@@ -141,11 +142,11 @@ bool QIVUtilities::GoToAppStoreListing() {
 bool QIVUtilities::GoToUrl(const std::string& url) { return engine::UrlOpener::Open(url); }
 
 void QIVUtilities::ShowDevModePopup() {
-  if (Popups::PopupManager* m = Popups::PopupManager::Main()) m->ShowPopup(std::string("DevModePopup"));
+  Popups::DevModePopups::ShowDevModePopup();
 }
 
 void QIVUtilities::ShowPublicDevModePopup() {
-  if (Popups::PopupManager* m = Popups::PopupManager::Main()) m->ShowPopup(std::string("PublicDevModePopup"));
+  Popups::DevModePopups::ShowPublicDevModePopup();
 }
 
 std::map<std::string, std::string> QIVUtilities::InvertStringDictionary(const std::map<std::string, std::string>& dict) {
