@@ -9,6 +9,7 @@
 
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/FullScreenAds.h"
+#include "sdk/services/ConsentPlatformSettings.h"
 #include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/LocalReviewService.h"
 
@@ -69,7 +70,7 @@ const char* UsageText() {
          "                         step a line, window points with the origin top-left:\n"
          "                           tap X Y | press BUTTON | key Escape|F11|Space|Enter|Left|Right|Up|Down\n"
          "                           wait SECONDS | frames N | focus out|in | clock +SECONDS\n"
-         "                           screenshot FILE | # comment\n"
+         "                           screenshot FILE | type TEXT | # comment\n"
          "                         a bad line exits 2 naming it; a step that cannot run exits 1\n"
          "  --specials FILE        SDK keys and ad-unit ids to use instead of the shipped test values\n"
          "  --country CC           the carrier's two-letter country (default: none)\n"
@@ -77,7 +78,16 @@ const char* UsageText() {
          "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n"
          "  --review R             how the local review service answers: latency=SECONDS (default\n"
          "                         0.3), request-error, launch-error, comma-separated\n"
-         "  --popup NAME           show the popup asset NAME over the game at start\n";
+         "  --consent S            how the local consent platform answers: comma-separated\n"
+         "                         status=auto|unknown|not-required|required|obtained, form=yes|no,\n"
+         "                         update-fails=N, load-fails=N, latency=FRAMES (default: auto, a\n"
+         "                         form, no failures, 20 frames)\n"
+         "  --terms-accepted       start as a player who accepted the terms notice earlier (test\n"
+         "                         drivers)\n"
+         "  --popup NAME           show the popup asset NAME over the game at start\n"
+         "  --ad-network FILE      how the simulated ad network fills, fails, bids and pays (default:\n"
+         "                         the asset folder's sdk/ad-network.json; sdk/ad-network-nofill.json\n"
+         "                         fills nothing)\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -224,6 +234,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--specials needs a file name";
         return false;
       }
+    } else if (a == "--ad-network") {
+      if (!value(o.adNetworkFile)) return false;
+      if (o.adNetworkFile.empty()) {
+        error = "--ad-network needs a file name";
+        return false;
+      }
     } else if (a == "--country") {
       if (!value(v)) return false;
       if (!QIV::Helpers::DesktopNativeMisc::ParseCountry(v, o.carrierCountry) || o.carrierCountry.empty()) {
@@ -246,6 +262,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 o.review.substr(0, 40);
         return false;
       }
+    } else if (a == "--consent") {
+      if (!value(v)) return false;
+      QIV::Services::ConsentPlatformSettings settings;
+      std::string why;
+      if (!QIV::Services::ConsentPlatformSettings::Parse(v, settings, why)) {
+        error = "--consent: " + why;
+        return false;
+      }
+      o.consent = v;
+    } else if (a == "--terms-accepted") {
+      o.termsAccepted = true;
     } else if (a == "--popup" && o.command.empty()) {
       if (!value(o.popup)) return false;
       if (o.popup.empty() || o.popup.size() > 200 || o.popup.find('/') != std::string::npos) {

@@ -25,10 +25,15 @@
 #include "sdk/saving/PersistentBool.h"
 #include "game/save/SavedInt.h"
 
+namespace QIV::EngineHelpers {
+class AspectRatioManager;
+}
+
 namespace game {
 
 class TilePool;
 class Puffer;
+class LevelCompleteAnimation;
 class BoardInput;
 class AspectRatioBoardFitter;
 class DealSolver;
@@ -56,7 +61,10 @@ class BoardBuilder : public engine::Component {
   LoseScreens* gameLoseManager = nullptr;
   const PuzzleBuilder* puzzleBuilder = nullptr;
   AspectRatioBoardFitter* boardFitter = nullptr;
+  // Re-fits the whole screen once a board is built (the layout gives the board its height).
+  QIV::EngineHelpers::AspectRatioManager* arManager = nullptr;
   Puffer* levelNamePuffer = nullptr;
+  LevelCompleteAnimation* levelCompleteAnimation = nullptr;  // the win's celebration; none: no celebration
   engine::TextRenderer* levelNameText = nullptr;
   // Told when a new game starts and when one is won (the app hooks report them); the scene wires
   // them, so play never reaches up to the hooks.

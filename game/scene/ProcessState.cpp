@@ -8,6 +8,8 @@
 #include "engine/Rumble.h"
 #include "engine/Random.h"
 #include "engine/ScreenStack.h"
+#include "game/capsules/GachaLogger.h"
+#include "game/capsules/GachaEarnManager.h"
 #include "game/capsules/GachaOpenManager.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/input/InputManager.h"
@@ -22,12 +24,17 @@
 #include "game/settings/SettingsManager.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
 #include "sdk/helpers/FullScreenAds.h"
+#include "sdk/helpers/QIVAdalytics.h"
 #include "engine/EpochClock.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVRateAndReview.h"
@@ -49,6 +56,8 @@ void ResetHolders(bool keepStore) {
   MenuManager::ResetForTesting();
   MenuFlags::Reset();
   GachaOpenManager::ResetForTesting();
+  GachaLogger::ResetForTesting();
+  GachaEarnManager::ResetForTesting();
   InputManager::ResetForTesting();
   TileLookup::ResetForTests();
   PaletteManager::ResetForTests();
@@ -59,16 +68,21 @@ void ResetHolders(bool keepStore) {
   QIV::Popups::PopupManager::ResetForTesting();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
   QIV::EngineHelpers::Haptics::ResetForTesting();
+  QIV::EngineHelpers::AspectRatioManager::ResetForTesting();
+  QIV::EngineHelpers::AspectRatioSafeAreaAligner::ResetForTesting();  // no banner
   QIVUniques::ResetForTesting();
   QIV::Helpers::QIVLifecycle::ResetForTesting();
   QIV::Helpers::QIVRateAndReview::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVLegal::ResetForTesting();
+  QIV::Helpers::QIVAdalytics::ResetForTesting();
   QIV::Helpers::QIVDebug::Reset();
   QIV::Helpers::QIVFunctionCaller::Reset();
   QIV::Helpers::Specials::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();
   QIV::Helpers::QIVUtilities::UseScreen(nullptr);
+  QIV::Services::AdServices::Reset();  // before the sink its records go to
   QIV::Services::SdkServices::Reset();  // writes out what the local services still hold
   QIV::Helpers::FullScreenAds::Reset();
   if (!keepStore) QIV::Saving::QIVSave::Reset();

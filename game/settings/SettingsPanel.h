@@ -35,6 +35,10 @@ class SelectionSlider;
 class SettingsPanel : public engine::Component {
  public:
   SettingsPanel() { SetReceivesFrameCalls(false); }
+  // The panel's size in world units at scale 1, and how far its lowest edge lies below its root.
+  static constexpr float Width = 7.6f;
+  static constexpr float Height = 12.9f;
+  static constexpr float ReachBelow = 7.0f;
   struct Art {
     engine::Sprite panel;   // white rounded rectangle, sliced
     engine::Sprite circle;  // white disc
@@ -51,6 +55,11 @@ class SettingsPanel : public engine::Component {
   bool IsOpen() const { return _open; }
   // Told when the panel has opened or closed.
   std::function<void(bool)> onOpenChanged;
+  // The reset-level button: asked at each opening whether it shows, told when pressed (after the
+  // panel has started to close).
+  std::function<bool()> resetLevelAllowed;
+  std::function<void()> onResetLevel;
+  engine::GameObject* resetLevel = nullptr;
 
   SettingsManager* settings = nullptr;
   Mover* slide = nullptr;

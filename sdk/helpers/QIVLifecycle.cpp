@@ -10,8 +10,10 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Utf8.h"
+#include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -29,15 +31,12 @@ constexpr const char* TAG = "QIVLifecycle";
 constexpr int64_t SESSION_GAP_SECONDS = QIVLifecycle::MIN_MINUTES_BETWEEN_SESSIONS * 60;
 constexpr size_t MAX_CONVERSION_TEXT = 64 * 1024;
 
-const char* const CONSENT_REQUIRED_GEOS[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR",
-                                             "HU", "IE", "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT", "RO", "SK",
-                                             "SI", "ES", "SE", "GB", "IS", "LI", "NO", "UK", "BR", "NC", "RE", "MQ"};
-
 void Crumb(const std::string& step) {
   if (Services::CrashReporter* crash = SdkServices::Crash()) crash->Log("QIVLifecycle " + step);
 }
 
 QIVAnalytics& Analytics() { return QIVAnalytics::Shared(); }
+QIVLegal& Legal() { return QIVLegal::Shared(); }
 
 // The local calendar date of `ms` moved by `dayOffset` whole calendar days, "yyyy-MM-dd".
 std::string LocalDate(int64_t ms, int dayOffset) {
@@ -92,22 +91,13 @@ void SetUserProperty(const std::string& name, const std::string& value) {
 }
 }  // namespace
 
-std::string QIVLifecycle::DeviceGeo() {
-  QIVNativeMisc& native = QIVNativeMisc::Shared();
-  std::string geo = native.nativeGetCarrierGeo();
-  if (geo.empty()) geo = native.nativeGetLocaleGeo();
-  // "UNAVAILABLE" from a native helper means the same as no country.
-  return geo == "UNAVAILABLE" ? std::string() : geo;
-}
-
 bool QIVLifecycle::AnalyticsAllowedByStoredConsentOrGeo() {
-  const int32_t stored = QIVSave::LoadInt(CONSENT_RESULT_KEY, 0);
+  const int32_t stored = QIVSave::LoadInt(QIVLegal::CONSENT_RESULT_KEY, 0);
   if (stored == 1) return true;
   if (stored != 0) return false;
-  const std::string geo = DeviceGeo();
+  const std::string geo = QIVLegal::GetDeviceGeo();
   if (geo.empty()) return false;  // nowhere known: consent cannot be ruled out
-  return std::find(std::begin(CONSENT_REQUIRED_GEOS), std::end(CONSENT_REQUIRED_GEOS), geo) ==
-         std::end(CONSENT_REQUIRED_GEOS);
+  return !QIVLegal::IsConsentRequiredGeo(geo);
 }
 
 void QIVLifecycle::Init() {
@@ -163,16 +153,23 @@ void QIVLifecycle::Awake() {
     engine::Log::Error(TAG, "no app hooks below the lifecycle object; the SDK runs on its defaults");
   }
   Crumb("6");
-  Crumb("7");  // legal
+  Legal().Init();
+  Crumb("7");
   QIVAnalytics& analytics = Analytics();
   QIVAnalytics::Sources sources;
   sources.coldLaunchSession = [this] { return coldLaunchSession; };
   sources.secSinceActive = [this] { return secSinceActive; };
-  sources.deviceGeoForConsent = [] { return std::string("UNKNOWN"); };
+  sources.legalConsentFields = [] { return Legal().ConsentFieldsText(); };
+  sources.deviceGeoForConsent = [] { return Legal().Data.cDeviceGeoForConsent.value_or(QIVAnalytics::QIV_NULL); };
+  sources.adsLifetimeStats = [](const std::string& entry) -> std::optional<std::string> {
+    const QIVAdalytics* ads = QIVAdalytics::IfCreated();
+    return ads ? ads->LifetimeStatsJson(entry) : std::nullopt;
+  };
   analytics.SetSources(std::move(sources));
   analytics.Init();
   Crumb("8");
-  Crumb("9");   // ad analytics
+  QIVAdalytics::Shared().Init();
+  Crumb("9");
   if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->Init();
   Crumb("10");
   Crumb("11");  // ad helper
@@ -189,10 +186,14 @@ void QIVLifecycle::Awake() {
   }
   Crumb("12");
   QIVSave::SaveBool("QIVDebug.SHOW_DEBUG_LOGS", QIVDebug::SHOW_DEBUG_LOGS());
+  Legal().AssessConsentRequirements();
   Crumb("13");
   analytics.MakeAndSetIdsAndGroups();
   Crumb("14");
-  if (ShouldStartNewSession()) Crumb("15");  // the ad analytics' session data would start over here
+  if (ShouldStartNewSession()) {
+    QIVAdalytics::Shared().ClearSessionGeneralData();
+    Crumb("15");
+  }
   InitNonAdSDKsForApp();
   Crumb("30");
 
@@ -219,7 +220,8 @@ void QIVLifecycle::Awake() {
   d.lastLaunchBuildOrVC = QIVUtilities::GetAppBuildOrVC();
   analytics.SaveData();
   Crumb("31");
-  Crumb("31.5");  // consent forms
+  Legal().UpdateConsentStatusAndFormsIfApplicable();
+  Crumb("31.5");
   analytics.SetQivIdAndGroupsProperties();
   Crumb("32");
   if (isFirstLaunch && QIVUniquesBridge::Shared()) QIVUniquesBridge::Shared()->FirstSeshSDKsInitialized();
@@ -252,19 +254,25 @@ void QIVLifecycle::OnDestroy() {
 }
 
 void QIVLifecycle::ApplyDoNotSell() {
-  // The legal record's do-not-sell choice is not kept yet: selling stays allowed.
-  if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->DisableDoNotSell();
+  QIVUniquesBridge* hooks = QIVUniquesBridge::Shared();
+  if (!hooks) return;
+  if (Legal().Data.doNotSell) {
+    hooks->EnableDoNotSell();
+  } else {
+    hooks->DisableDoNotSell();
+  }
 }
 
 void QIVLifecycle::InitNonAdSDKsForApp() {
-  QIVDebug::LogC(std::string("InitNonAdSDKsForApp() ") + (_analyticsAllowed ? "true" : "false"));
+  const bool consented = Legal().GDPRNotApplicableOrConsentGrantedForAttrAndAnalytics();
+  QIVDebug::LogC(std::string("InitNonAdSDKsForApp() ") + (consented ? "true" : "false"));
   ApplyDoNotSell();
   Crumb("16");
   if (Services::AttributionService* af = SdkServices::Attribution()) {
     af->SetDebug(QIVDebug::SHOW_DEBUG_LOGS());
     af->Init(Specials::Get("APPSFLYER_DEV_KEY"), this);
     Crumb("17");
-    af->SetAnonymize(!_analyticsAllowed);
+    af->SetAnonymize(!consented);
     Crumb("18");
     SetUserProperty("AF_ID", af->DeviceId());
   }
@@ -281,18 +289,21 @@ void QIVLifecycle::InitNonAdSDKsForApp() {
 
 void QIVLifecycle::InitAdSDKsForApp() {
   Crumb("22");
-  if (termsAcceptancePending && termsAcceptancePending()) {
+  if (Legal().TermsAcceptancePending()) {
     Crumb("23");
     return;
   }
   if (initAdSDKsForAppExecuted) return;
   initAdSDKsForAppExecuted = true;
+  QIVDebug::LogC(std::string("InitAdSDKsForApp GDPRNotApplicableOrConsentGrantedForAds: ") +
+                 (Legal().GDPRNotApplicableOrConsentGrantedForAds() ? "True" : "False"));
   Crumb("24");
   Crumb("25");
   Analytics().SetQivIdAndGroupsProperties();
   Crumb("26");
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->InitUniqueAdSDKs();
   Crumb("27");
+  Legal().SetFirebaseAllowAdsPersonalization();
   Crumb("28");
   Crumb("29");
   Analytics().SendEvent("cInitAdSDKsForApp");
@@ -319,7 +330,10 @@ void QIVLifecycle::StartNewSessionIfAppropriate() {
   d.lifetimeSeshTimeBank += analytics.cCurrentSeshTime();
   d.seshTimeBank = engine::Decimal();
   d.cSeshStartTimestamp = T;
-  if (postLaunchFocusTrueCount > 1) Crumb("35");  // ad analytics' session data starts over
+  if (postLaunchFocusTrueCount > 1) {
+    QIVAdalytics::Shared().ClearSessionGeneralData();
+    Crumb("35");
+  }
 
   // A day counts when today's date is past the previous session's, so a clock set back neither
   // counts a day again nor sends the daily events twice.
@@ -378,6 +392,7 @@ void QIVLifecycle::StartNewSessionIfAppropriate() {
   Crumb("38");
   analytics.SendEvent("cSessionStart");
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleStartOfSession();
+  QIVAdalytics::Shared().HandleStartOfSession();
   Crumb("39");
   Crumb("40");
   // Saved now, not at the next focus loss: a crash must not count this session again.
@@ -400,6 +415,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
     analytics.RefreshConsentState();
     analytics.SetQivIdAndGroupsProperties();
     Crumb("47");
+    Legal().HandleOnApplicationFocusTrue();
     Crumb("48");
     cFocusTrueTimestamp = QIVUtilities::NOW_MILLI();
     if (postLaunchFocusTrueCount > 1) {
@@ -423,7 +439,9 @@ void QIVLifecycle::HandleFocus(bool focused) {
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleOnApplicationFocusFalse();
   Crumb("53");
   Crumb("54");
+  if (QIVAdalytics* ads = QIVAdalytics::IfCreated()) ads->HandleOnApplicationFocusFalse();
   Crumb("55");
+  Legal().HandleOnApplicationFocusFalse();
   Crumb("56");
   if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->HandleOnApplicationFocusFalse();
   Crumb("57");
@@ -443,6 +461,7 @@ void QIVLifecycle::Update() {
 void QIVLifecycle::Tick(float deltaSeconds) {
   QIVAnalytics::Shared().Pump();
   if (Services::AttributionService* af = SdkServices::Attribution()) af->Pump();
+  if (Services::ConsentPlatform* consent = SdkServices::Consent()) consent->Pump();
   if (deltaSeconds > 0) {
     // Frame times repeat (a fixed step, a steady refresh rate): the conversion is done once per
     // distinct value, so a frame costs a decimal addition and a comparison.

@@ -7,6 +7,8 @@
 #include "engine/Scene.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
+#include "sdk/helpers/QIVLegal.h"
+#include "sdk/popups/PopupManager.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/popups/PopupManager.h"
@@ -33,6 +35,8 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   }
   QIVLifecycle& StartProcess() {
     StopProcess();
+    // A US player on the west coast must accept the terms: the ad SDKs wait for that.
+    QIV::Helpers::QIVLegal::UseTimeZoneName([this] { return timeZone; });
     scene = std::make_unique<engine::Scene>();
     engine::GameObject& root = scene->CreateObject("QIVLifecycle");
     uniques = &scene->CreateObject("QIVUniques", &root.transform()).AddComponent<QIVUniques>();
@@ -41,10 +45,12 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   }
   void StopProcess() {
     scene.reset();
+    QIV::Popups::PopupManager::ResetForTesting();
     QIVLifecycle::ResetForTesting();
     QIV::Helpers::QIVUniquesBridge::Reset();
     QIVUniques::ResetForTesting();
     QIVAnalytics::ResetForTesting();
+    QIV::Helpers::QIVLegal::ResetForTesting();
     QIV::Helpers::QIVDebug::Reset();
   }
   int Sent(const std::string& name) { return sink->Count(ServiceName::Analytics, "event", name); }
@@ -57,6 +63,7 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   void Focus(bool focused) { lifecycle->HandleFocus(focused); }
 
   std::unique_ptr<engine::Scene> scene;
+  std::string timeZone = "PST";
   QIVLifecycle* lifecycle = nullptr;
   QIVUniques* uniques = nullptr;
 };
@@ -233,4 +240,30 @@ TEST_F(Lifecycle, RateAndReviewComesUpWithTheSdkAndSavesAtFocusLoss) {
   Focus(false);
   EXPECT_NE(QIV::Saving::QIVSave::LoadString(QIV::Helpers::QIVRateAndReview::SAVE_KEY, "").find("\"9.9\""),
             std::string::npos);
+}
+
+TEST_F(Lifecycle, AdSdksStartPastTheTermsGateOnly) {
+  // The west coast: the terms notice at the first focus gain, the ad SDKs once it is accepted.
+  StartProcess();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 0);
+  Focus(true);
+  EXPECT_EQ(Sent("cTermsAndPrivacyShown"), 1);
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 0);
+  QIV::Helpers::QIVLegal::Shared().TermsAndPrivacyContinueTapped();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1);
+  Focus(false);
+  Focus(true);
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1) << "once per process";
+  // A restart of an accepted player starts them at once.
+  StartProcess();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 2);
+
+  // Elsewhere in the US no notice is needed.
+  SdkFixture::SetUp();
+  QIV::Helpers::QIVNativeMisc::Use(std::make_unique<QIV::Helpers::DesktopNativeMisc>("US"));
+  timeZone = "EST";
+  StartProcess();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1);
+  Focus(true);
+  EXPECT_EQ(Sent("cTermsAndPrivacyShown"), 0);
 }

@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "engine/EpochClock.h"
+#include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/Specials.h"
@@ -52,6 +54,8 @@ class SdkFixture : public ::testing::Test {
 
   static void ResetAll() {
     QIV::Helpers::QIVAnalytics::ResetForTesting();
+    QIV::Helpers::QIVLegal::ResetForTesting();
+    QIV::Helpers::QIVAdalytics::ResetForTesting();
     QIV::Helpers::QIVUniquesBridge::Reset();
     QIV::Helpers::QIVDebug::Reset();
     QIV::Helpers::Specials::Reset();
