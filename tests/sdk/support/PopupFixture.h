@@ -5,6 +5,7 @@
 
 #include "engine/Clipboard.h"
 #include "engine/DrawList.h"
+#include "engine/Fonts.h"
 #include "engine/Scene.h"
 #include "engine/ScreenStack.h"
 #include "engine/TextInput.h"
