@@ -86,8 +86,9 @@ void QIVRateAndReview::RequestAppRateFromPerson() {
   if (Popups::PopupManager* m = Popups::PopupManager::Main()) {
     m->ShowPopup(popup);
   } else {
-    engine::Log::Error(TAG, "no popup manager to ask the player in. This should never happen and most likely was "
-                            "caused by something else breaking");
+    engine::Log::Error(TAG,
+                       "no popup manager to ask the player in. This should never happen and most likely was "
+                       "caused by something else breaking");
   }
   Record(Data.RatePrepLastShownInVersionCode, Data.RatePrepLastShownInVersion, Data.RatePrepShownInAnyVersion);
   SaveData();

@@ -61,9 +61,10 @@ class PopupWindow : public ::testing::Test {
     return RunProgram(argv, env, 30).status == 0;
   }
   bool Swipe(int x0, int y0, int x1, int y1) {
-    return Mouse({"mousemove", "--window", "%1", std::to_string(x0), std::to_string(y0), "mousedown", "1", "sleep",
-                  "0.15", "mousemove", "--window", "%1", std::to_string(x1), std::to_string(y1), "sleep", "0.15",
-                  "mouseup", "1", "sleep", "0.15"});
+    return Mouse(
+        {"mousemove", "--window", "%1", std::to_string(x0), std::to_string(y0), "mousedown", "1",    "sleep",   "0.15",
+         "mousemove", "--window", "%1", std::to_string(x1), std::to_string(y1), "sleep",     "0.15", "mouseup", "1",
+         "sleep",     "0.15"});
   }
 
   testsupport::Xvfb x;

@@ -72,7 +72,7 @@ TEST_F(RatingFlow, TheSecondWinAsksForARatingAndYesLeadsToTheReviewDialog) {
   EXPECT_EQ(PopupManager::Main()->CurrentPopup()->Title, "Enjoying Tilestack?");
   Step(60);
   EXPECT_TRUE(game::MenuManager::InGameWin());  // the level-complete screen waits under the popup
-  PopupManager::Main()->ClickPopupButton(1);  // Yes
+  PopupManager::Main()->ClickPopupButton(1);    // Yes
   Step(60);
   EXPECT_EQ(Top(), QIV::Services::LocalReviewService::DIALOG_NAME);
   EXPECT_TRUE(QIVRateAndReview::Shared()->Data.RatePrepYesClickedInAnyVersion);
