@@ -133,7 +133,8 @@ bool ReadEvent(Reader& r, const Json& j, const std::string& at, QIVFunctionCall&
         keep = false;  // an unknown script type names no SDK class
       }
     } else {
-      const auto* found = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return key == n; });
+      const std::string& member = key;  // a structured binding cannot be captured everywhere (clang 14)
+      const auto* found = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return member == n; });
       if (found == std::end(names)) {
         r.Fail(p, "unknown member");
         continue;
