@@ -313,3 +313,40 @@ TEST_F(PopupFixture, ATinyOrFlatWindowNeverDividesByZero) {
     Settle();
   }
 }
+
+namespace {
+// A font that rasterises tiny squares and remembers the sizes it was asked for.
+class RecordingGlyphs : public engine::GlyphSource {
+ public:
+  explicit RecordingGlyphs(std::vector<int>& sizes) : _sizes(sizes) {}
+  int Open(const std::string&) override { return 1; }
+  bool Metrics(int, int px, engine::FontMetrics& m) override {
+    m = {px * 0.8f, px * 0.2f, px * 1.2f};
+    return true;
+  }
+  bool Rasterize(int, int px, uint32_t, engine::GlyphBitmap& out) override {
+    _sizes.push_back(px);
+    out.image = engine::Image(2, 2, 0xFFFFFFFFu);
+    out.advance = px * 0.5f;
+    return true;
+  }
+  bool HasGlyph(int, uint32_t) override { return true; }
+
+ private:
+  std::vector<int>& _sizes;
+};
+}  // namespace
+
+TEST_F(PopupFixture, APopupGrowingInRasterisesNoGlyphsOfItsOwn) {
+  std::vector<int> sizes;
+  engine::Fonts::SetGlyphSource(std::make_unique<RecordingGlyphs>(sizes));
+  const engine::FontId font = engine::Fonts::Load("recording");
+  engine::Fonts::SetDefaults(font, font);
+  Display().WarmGlyphs();  // what the manager does when it starts
+  ASSERT_FALSE(sizes.empty());
+  sizes.clear();
+  manager->ShowPopup(WithButtons("Grow", 2, "Title text", "Body text"));  // starts at scale 0
+  Settle();
+  EXPECT_TRUE(sizes.empty()) << "rasterised " << sizes.size() << " glyphs, the first at " << sizes.front() << " px";
+  engine::Fonts::Reset();
+}
