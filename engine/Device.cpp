@@ -18,8 +18,10 @@ extern char** environ;
 
 namespace engine {
 namespace {
+// Empty until the program names its data directory: a test or tool that never does keeps its
+// advertising id in memory instead of leaving a file wherever it was started.
 std::string& DataDir() {
-  static std::string dir = ".";
+  static std::string dir;
   return dir;
 }
 }  // namespace
@@ -93,8 +95,8 @@ std::string Device::AdvertisingId() {
   static std::string cached;
   static std::string cachedFor;
   if (!cached.empty() && cachedFor == DataDir()) return cached;
-  const std::string path = DataDir() + "/advertising-id";
-  {
+  const std::string path = DataDir().empty() ? std::string() : DataDir() + "/advertising-id";
+  if (!path.empty()) {
     std::ifstream in(path);
     std::string id;
     if (in && std::getline(in, id) && id.size() == 36) {
@@ -113,9 +115,11 @@ std::string Device::AdvertisingId() {
   }
   id[14] = '4';                      // version 4
   id[19] = hex[8 + (gen() & 3u)];    // variant 10xx
-  std::ofstream out(path, std::ios::trunc);
-  if (out) out << id << "\n";
-  if (!out) Log::Warning("Device", "cannot store the advertising id in " + path + "; it will change next start");
+  if (!path.empty()) {
+    std::ofstream out(path, std::ios::trunc);
+    if (out) out << id << "\n";
+    if (!out) Log::Warning("Device", "cannot store the advertising id in " + path + "; it will change next start");
+  }
   cached = id;
   cachedFor = DataDir();
   return cached;
