@@ -48,7 +48,6 @@
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
 #include "sdk/helpers/QIVAnalytics.h"
-#include "sdk/helpers/FullScreenAds.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
 
@@ -120,6 +119,7 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.specialsFile = o.specialsFile;
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
+  config.ads = o.ads;
   return config;
 }
 
@@ -215,10 +215,6 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
   context.StartSdk(scene, SdkConfig(o, dataDir));
-  QIV::Helpers::ScriptedAdService::Script adScript;
-  if (QIV::Helpers::ScriptedAdService::Parse(o.ads, adScript)) {
-    QIV::Helpers::FullScreenAds::Use(std::make_unique<QIV::Helpers::ScriptedAdService>(adScript));
-  }
 
   engine::Runner runner(*platform, scene);
   runner.SetWaitWhenIdle(o.frames == 0);  // a counted run must reach its count

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sdk/helpers/DesktopNativeMisc.h"
-#include "sdk/helpers/FullScreenAds.h"
+#include "sdk/ads/ScriptedMediationService.h"
 #include "sdk/services/LocalAttributionService.h"
 
 #include "engine/RendererChoice.h"
@@ -147,9 +147,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--winnable-deals") {
       o.winnableDeals = true;
     } else if (a == "--ads") {
-      QIV::Helpers::ScriptedAdService::Script script;
+      QIV::Services::ScriptedMediationService::Script script;
       if (!value(o.ads)) return false;
-      if (!QIV::Helpers::ScriptedAdService::Parse(o.ads, script)) {
+      if (!QIV::Services::ScriptedMediationService::Parse(o.ads, script)) {
         error = "--ads must be reward, dismiss, fail, silent or refuse, not \"" + o.ads.substr(0, 40) + "\"";
         return false;
       }

@@ -141,6 +141,23 @@ std::map<std::string, std::map<std::string, std::string>> QIVUniques::CreateAdPl
   return out;
 }
 
+void QIVUniques::MediatorInitAndStartupFinished() {
+  QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+  if (!ads) return;
+  using QIV::Helpers::AdExtras;
+  _fullShown = ads->delFullShown.Subscribe([this](const std::string& id, const AdExtras&) { DelAdsFull(id, true); });
+  _fullDismissed = ads->delFullDismissed.Subscribe([this](const std::string& id, const AdExtras&) { DelAdsFull(id, false); });
+  _fullFailedToShow =
+      ads->delFullFailedToShow.Subscribe([this](const std::string& id, const AdExtras&) { DelAdsFull(id, false); });
+  ads->RestartBanners(false);
+}
+
+void QIVUniques::DelAdsFull(const std::string& adUnitId, bool showing) {
+  if (adUnitId != Specials::Get("APPLOVIN_INTERSTITIAL_GAMEWON")) return;
+  Data.gameWonInterstitialJustShown = true;
+  gameWonFullShowing = showing;
+}
+
 void QIVUniques::FinishInit() {
   QIVDebug::LogC("FinishInit()");
   Data.InitializeFields();
@@ -336,6 +353,7 @@ void QIVUniques::GameStarted() {
     if (withinHour) a.SendEventOncePerVC("cFOVGameStarted1Within1Hour");
   }
   if (v == 5 && withinHour) a.SendEventOncePerVC("cFOVGameStarted5Within1Hour");
+  if (QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared()) ads->RestartBanners(false);
 }
 
 void QIVUniques::GameOver() {

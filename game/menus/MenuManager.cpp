@@ -9,7 +9,7 @@
 #include "game/hooks/QIVUniques.h"
 #include "game/screens/ScreenTags.h"
 #include "game/text/CounterText.h"
-#include "sdk/helpers/FullScreenAds.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/enginehelpers/SoundGroup.h"
@@ -142,7 +142,8 @@ engine::Routine MenuManager::LevelCompleteDelay(int32_t totalMatches) {
   // The game-won interstitial; the next level reads whether it started.
   if (!preventShow) {
     BoardBuilder::SetGameWonInterstitialJustShown(false);
-    if (QIV::Helpers::FullScreenAds::Service().Show(QIV::Helpers::Specials::Get("APPLOVIN_INTERSTITIAL_GAMEWON"))) {
+    QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+    if (ads && ads->ShowFull(QIV::Helpers::Specials::Get("APPLOVIN_INTERSTITIAL_GAMEWON"), true)) {
       BoardBuilder::SetGameWonInterstitialJustShown(true);
     }
   }

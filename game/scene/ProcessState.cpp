@@ -20,10 +20,10 @@
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
 #include "sdk/ads/AdServices.h"
-#include "sdk/helpers/FullScreenAds.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "engine/EpochClock.h"
 #include "game/hooks/QIVUniques.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
@@ -59,6 +59,7 @@ void ResetHolders(bool keepStore) {
   QIV::EngineHelpers::Haptics::ResetForTesting();
   QIVUniques::ResetForTesting();
   QIV::Helpers::QIVLifecycle::ResetForTesting();
+  QIV::Helpers::QIVAdHelper::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIV::Helpers::QIVAdalytics::ResetForTesting();
@@ -69,7 +70,6 @@ void ResetHolders(bool keepStore) {
   QIV::Helpers::QIVUtilities::UseScreen(nullptr);
   QIV::Services::AdServices::Reset();  // before the sink its records go to
   QIV::Services::SdkServices::Reset();  // writes out what the local services still hold
-  QIV::Helpers::FullScreenAds::Reset();
   if (!keepStore) QIV::Saving::QIVSave::Reset();
   // The engine.
   engine::ScreenStack::Shared().Clear();

@@ -7,11 +7,14 @@
 #include "engine/GameObject.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/ads/ScriptedMediationService.h"
 #include "sdk/services/SdkServices.h"
 
 namespace game {
@@ -22,6 +25,8 @@ class ConfiguredLifecycle : public QIV::Helpers::QIVLifecycle {
   ConfiguredLifecycle(std::string specials, std::string overlay) {
     specialsPath = std::move(specials);
     specialsOverlayPath = std::move(overlay);
+    // No terms notice is kept yet, so none is pending: the ad SDKs start with the others.
+    termsAcceptancePending = [] { return false; };
   }
 };
 }  // namespace
@@ -31,6 +36,10 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
   QIV::Services::SdkServices::Use(
       QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer)));
+  QIV::Services::ScriptedMediationService::Script script;
+  if (QIV::Services::ScriptedMediationService::Parse(config.ads, script)) {
+    QIV::Services::AdServices::Use(std::make_unique<QIV::Services::ScriptedMediationService>(script), nullptr);
+  }
   QIV::Helpers::QIVNativeMisc::Use(
       std::make_unique<QIV::Helpers::DesktopNativeMisc>(config.carrierCountry, config.screen));
   QIV::Helpers::QIVUtilities::UseScreen(config.screen);
@@ -46,9 +55,11 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
 
 void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVLifecycle::ResetForTesting();
+  QIV::Helpers::QIVAdHelper::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIVUniques::ResetForTesting();
+  QIV::Services::AdServices::Reset();
   QIV::Services::SdkServices::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();
   QIV::Helpers::QIVUtilities::UseScreen(nullptr);

@@ -15,6 +15,7 @@ struct SdkServicesConfig {
   std::string specialsFile;    // may be empty
   std::string carrierCountry;  // may be empty
   std::string attribution = "organic";
+  std::string ads;  // a scripted mediation service ("reward", "dismiss", ...); empty: none
   const engine::Screen* screen = nullptr;
 };
 

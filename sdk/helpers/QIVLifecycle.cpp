@@ -10,7 +10,9 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Utf8.h"
+#include "sdk/ads/AdServices.h"
 #include "sdk/helpers/QIVAdalytics.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVNativeMisc.h"
@@ -171,13 +173,22 @@ void QIVLifecycle::Awake() {
     const QIVAdalytics* ads = QIVAdalytics::IfCreated();
     return ads ? ads->LifetimeStatsJson(entry) : std::nullopt;
   };
+  sources.mediator = [] {
+    const QIVAdHelper* ads = QIVAdHelper::Shared();
+    return ads ? ads->mediator : std::string("NOT_SET");
+  };
   analytics.SetSources(std::move(sources));
   analytics.Init();
   Crumb("8");
   QIVAdalytics::Shared().Init();
   Crumb("9");
   Crumb("10");  // rate and review
-  Crumb("11");  // ad helper
+  if (QIVAdHelper* ads = QIVAdHelper::Shared()) {
+    ads->UseServices(Services::AdServices::Mediation(), Services::AdServices::HeaderBidding());
+    ads->sources.termsAcceptancePending = [this] { return termsAcceptancePending && termsAcceptancePending(); };
+    ads->Init();
+  }
+  Crumb("11");
   helpersInitialized = true;
 
   if (isFirstLaunch) {
@@ -292,13 +303,42 @@ void QIVLifecycle::InitAdSDKsForApp() {
   }
   if (initAdSDKsForAppExecuted) return;
   initAdSDKsForAppExecuted = true;
+  QIVDebug::LogC("InitAdSDKsForApp");
   Crumb("24");
+  QIVAdHelper* ads = QIVAdHelper::Shared();
+  if (ads) ads->mediator = "APPLOVIN";
   Crumb("25");
+  QIVDebug::LogC("Mediator: " + (ads ? ads->mediator : std::string("NOT_SET")));
   Analytics().SetQivIdAndGroupsProperties();
   Crumb("26");
-  if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->InitUniqueAdSDKs();
+  QIVUniquesBridge* hooks = QIVUniquesBridge::Shared();
+  if (hooks) hooks->InitUniqueAdSDKs();
   Crumb("27");
+  if (hooks && hooks->USE_APS()) {
+    if (Services::HeaderBiddingService* bidding = Services::AdServices::HeaderBidding()) {
+      bidding->Initialize(Specials::Get("APS_APP_ID"));
+    }
+  }
   Crumb("28");
+  if (Services::AdMediationService* mediation = Services::AdServices::Mediation()) {
+    Crumb("83");
+    _mediationStarted = mediation->onSdkInitialized.Subscribe([this](const Services::AdMediationService::SdkConfiguration&) {
+      Crumb("84");
+      QIVDebug::LogC("AppLovin SDK: onSdkInitialized");
+      QIVAdHelper* helper = QIVAdHelper::Shared();
+      if (!helper) return;
+      helper->mediatorInitialized = true;
+      Crumb("85");
+      ApplyDoNotSell();
+      Crumb("86");
+      helper->FinishMediatorInitAndStartup();
+      Crumb("87");
+    });
+    mediation->InitializeSdk(Specials::Get("APPLOVIN_KEY"));
+    std::vector<std::string> keywords;
+    if (hooks) keywords = hooks->GetUniqueKeywords();
+    mediation->SetTargetingKeywords(keywords);
+  }
   Crumb("29");
   Analytics().SendEvent("cInitAdSDKsForApp");
 }
@@ -415,6 +455,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
       StartNewSessionIfAppropriate();
       Crumb("49");
     }
+    if (QIVAdHelper* ads = QIVAdHelper::Shared()) ads->HandleOnApplicationFocusTrue();
     if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleOnApplicationFocusTrue();
     Crumb("50");
     analytics.SendEventOnce("cUsage0Seconds");
@@ -431,6 +472,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
   Crumb("52");
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleOnApplicationFocusFalse();
   Crumb("53");
+  if (QIVAdHelper* ads = QIVAdHelper::Shared()) ads->HandleOnApplicationFocusFalse();
   Crumb("54");
   if (QIVAdalytics* ads = QIVAdalytics::IfCreated()) ads->HandleOnApplicationFocusFalse();
   Crumb("55");
@@ -501,7 +543,10 @@ void QIVLifecycle::OncePerSecond(int64_t E, int64_t V) {
     analytics.SendEventOncePerVC("cFOVUsage" + std::to_string(V) + "Seconds");
   }
   Crumb("62");
-  if (E > 0 && E % 1800 == 0) Crumb("63");  // stale full-screen ads would be refreshed here
+  if (E > 0 && E % 1800 == 0) {
+    if (QIVAdHelper* ads = QIVAdHelper::Shared()) ads->RefreshStaleFullsSkipCheck(false);
+    Crumb("63");
+  }
 }
 
 void QIVLifecycle::SendAttributionDataEvent(const std::string& status,
