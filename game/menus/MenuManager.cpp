@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "game/progression/StreakManager.h"
 #include "engine/Log.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/screens/ScreenTags.h"
@@ -158,6 +159,19 @@ void MenuManager::LoadNewLevel() {
   CloseMenu();
   if (boardBuilder) boardBuilder->CreateNewPuzzle(1);
   SaveMenuState();
+}
+
+void MenuManager::Button_SettingsResetLevel() {
+  // A won or lost level has its own way on; the panel hides the button then, and a press that
+  // still arrives (a script, a stale tap) must not skip a claim or a continue.
+  if (_inGameWin || _inGameLose) {
+    engine::Log::Warning("MenuManager", "reset level ignored: the level is already over");
+    return;
+  }
+  QIVSave::Transaction commit;  // the lost streak and the new board land together
+  QIV::Helpers::QIVAnalytics::Shared().SendEvent("cResetLevel");
+  StreakManager::LoseStreak();
+  LoadNewLevel();
 }
 
 void MenuManager::CloseMenu() {

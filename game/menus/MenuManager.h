@@ -80,6 +80,8 @@ class MenuManager : public engine::Component, public LevelScreens {
 
   void DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) override;
   void LoadNewLevel();
+  // The settings panel's reset: the board in play is given up (the streak with it) for a new one.
+  void Button_SettingsResetLevel();
   // The level-lost screen of the menu: the total, then after a moment Continue (when one is
   // ready) or only Retry.
   void DisplayLevelLost(bool delay);

@@ -29,7 +29,9 @@
 #include "game/scene/LostPromptScreen.h"
 #include "game/scene/PauseScreen.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/Celebration.h"
 #include "game/scene/SettingsScreen.h"
+#include "game/settings/SettingsPanel.h"
 #include "game/save/SaveNotice.h"
 #include "sdk/enginehelpers/SoundManager.h"
 
@@ -162,6 +164,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
 
   // Screens over the board, bottom to top.
   LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations);
+  builder.levelCompleteAnimation = &Celebration::Build(kit, options.fastAnimations);
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
   ps->retryButton = LostPromptScreen::Build(kit, lose, options.fastAnimations).retryButton;
   ps->pauseMenu = &PauseScreen::Build(kit);
@@ -212,7 +215,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
       SettingsScreen::Build(kit, *ps->settingsManager, options.iconFont, ps->_assets->digits);
   ps->settingsPanel = settingsScreen.panel;
   ps->settingsButton = settingsScreen.gear;
-
+  settingsScreen.panel->resetLevelAllowed = [] { return !MenuManager::InGameWin() && !MenuManager::InGameLose(); };
+  settingsScreen.panel->onResetLevel = [&menu] { menu.Button_SettingsResetLevel(); };
 
   ps->boardBuilder = &builder;
   ps->boardInput = &input;
