@@ -1,18 +1,19 @@
 #include "sdk/ads/AdInfo.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 namespace QIV::Services {
 
 std::string AdInfo::ToString() const {
-  char rev[40];
+  std::string rev;
   if (std::isnan(revenue)) {
-    std::snprintf(rev, sizeof rev, "NaN");
+    rev = "NaN";
   } else if (std::isinf(revenue)) {
-    std::snprintf(rev, sizeof rev, revenue > 0 ? "Infinity" : "-Infinity");
+    rev = revenue > 0 ? "Infinity" : "-Infinity";
   } else {
-    std::snprintf(rev, sizeof rev, "%.17g", revenue);
+    char buf[40];
+    rev.assign(buf, std::to_chars(buf, buf + sizeof buf, revenue).ptr);
   }
   return "[AdInfo adUnitIdentifier: " + adUnitIdentifier + ", adFormat: " + adFormat +
          ", networkName: " + networkName + ", networkPlacement: " + networkPlacement +

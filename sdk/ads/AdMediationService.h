@@ -81,7 +81,9 @@ class AdMediationService {
   virtual bool IsRewardedAdReady(const std::string& adUnitId) const = 0;
   virtual void ShowRewardedAd(const std::string& adUnitId) = 0;
 
-  // Banners. Coordinates are window points from the top-left corner.
+  // Banners, 320 by 50 density-independent points (90 high on a tablet). Coordinates are such
+  // points from the top-left corner of the safe area. A banner starts loading when it is first
+  // shown; auto-refresh then reloads it while it is shown.
   virtual void CreateBanner(const std::string& adUnitId, BannerPreset position) = 0;
   virtual void CreateBanner(const std::string& adUnitId, float x, float y) = 0;
   virtual void DestroyBanner(const std::string& adUnitId) = 0;
