@@ -9,6 +9,7 @@
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
+#include "sdk/helpers/QIVAdFillHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
@@ -340,6 +341,7 @@ void QIVUniques::GameStarted() {
   QIVDebug::LogC("GameStarted()");
   ++Data.cLTGamesStarted;
   ++Data.cSeshGamesStarted;
+  if (AdGateSatisfied()) QIV::Helpers::QIVAdFillHelper::OnGameStartWhileAdGateSatisfied();
   CountInVersion(Data.latestStartVersion, Data.latestStartBuildOrVC, Data.cGamesStartedCurrentVersion,
                  Data.cGamesStartedCurrentBuildOrVC);
   SaveData();

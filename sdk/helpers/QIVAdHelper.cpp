@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "sdk/ads/AdServices.h"
 #include "sdk/helpers/QIVAdFillHelper.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -170,8 +171,10 @@ void QIVAdHelper::Awake() {
 void QIVAdHelper::OnDestroy() { Forget(); }
 
 void QIVAdHelper::Update() {
-  if (_mediation) _mediation->Pump();
-  if (_bidding) _bidding->Pump();
+  // The process's own services get their turn from the ad layer; services handed over by hand
+  // (tools, tests) get it here.
+  if (_mediation && _mediation != Services::AdServices::Mediation()) _mediation->Pump();
+  if (_bidding && _bidding != Services::AdServices::HeaderBidding()) _bidding->Pump();
 }
 
 void QIVAdHelper::UseServices(Services::AdMediationService* mediation, Services::HeaderBiddingService* bidding) {

@@ -8,6 +8,10 @@
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/QIVLifecycle.h"
+#include "engine/Assets.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/helpers/QIVAdHelper.h"
+#include "tests/sdk/support/FakeAdServices.h"
 #include "tests/sdk/support/SdkFixture.h"
 
 using game::QIVUniques;
@@ -40,6 +44,7 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   void StopProcess() {
     scene.reset();
     QIVLifecycle::ResetForTesting();
+    QIV::Helpers::QIVAdHelper::ResetForTesting();
     QIV::Helpers::QIVUniquesBridge::Reset();
     QIVUniques::ResetForTesting();
     QIVAnalytics::ResetForTesting();
@@ -218,4 +223,48 @@ TEST_F(Lifecycle, TheLocalAttributionServiceAnswersOrganicOnTheMainThread) {
   lifecycle->Tick(0.016f);
   EXPECT_EQ(QIV::Saving::QIVSave::LoadString("AF_Attr-mediaSource"), "Organic");
   EXPECT_EQ(Sent("cAFAttributionData"), 1);
+}
+
+namespace {
+
+// The program's lifecycle: no terms notice is pending, so the ad SDKs start with the others.
+class AdsLifecycle : public QIVLifecycle {
+ public:
+  AdsLifecycle() { termsAcceptancePending = [] { return false; }; }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, TheAdSdksStartWithTheOthersAndTheHelperPrefetchesOnceTheyAreUp) {
+  QIV::Helpers::Specials::InitializeSpecialsFromFile(engine::Assets::PathOf("sdk/specials-desktop.json"));
+  auto owned = std::make_unique<tilestack::testing::FakeAdMediation>();
+  tilestack::testing::FakeAdMediation& mediation = *owned;
+  QIV::Services::AdServices::Use(std::move(owned), std::make_unique<tilestack::testing::FakeHeaderBidding>());
+  StopProcess();
+  scene = std::make_unique<engine::Scene>();
+  engine::GameObject& root = scene->CreateObject("QIVLifecycle");
+  uniques = &scene->CreateObject("QIVUniques", &root.transform()).AddComponent<QIVUniques>();
+  lifecycle = &root.AddComponent<AdsLifecycle>();
+  QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+  ASSERT_NE(ads, nullptr);
+  EXPECT_EQ(ads->mediator, "APPLOVIN");
+  EXPECT_FALSE(ads->mediatorInitialized);
+  EXPECT_EQ(std::count(mediation.calls.begin(), mediation.calls.end(), "InitializeSdk"), 1);
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1);
+  EXPECT_EQ(ads->RewardedIds().size(), 3u);
+
+  mediation.FinishInit();
+  EXPECT_TRUE(ads->mediatorInitialized);
+  // Below the ad gate (no game won yet) only the rewarded ads load.
+  const std::string continueId = QIV::Helpers::Specials::Get("APPLOVIN_REWARDED_CNTU");
+  EXPECT_EQ(std::count(mediation.calls.begin(), mediation.calls.end(), "LoadRewardedAd " + continueId), 1);
+  const std::vector<std::string> crumbs = Breadcrumbs();
+  for (const char* step : {"83", "84", "85", "86", "87"}) {
+    EXPECT_NE(std::find(crumbs.begin(), crumbs.end(), step), crumbs.end()) << step;
+  }
+  const QIV::Helpers::EventParams common = QIVAnalytics::Shared().QIVAnalyticsEventParams();
+  const QIV::Helpers::EventValue* mediator = common.Find("cMediator");
+  ASSERT_NE(mediator, nullptr);
+  EXPECT_EQ(std::get<std::string>(*mediator), "APPLOVIN") << "events carry the mediator";
+  QIV::Services::AdServices::Reset();
 }

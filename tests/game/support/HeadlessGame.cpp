@@ -86,7 +86,10 @@ void HeadlessGame::StopScene() {
 }
 
 void HeadlessGame::Step(int frames, double dt) {
-  for (int i = 0; i < frames; ++i) scene->Frame(dt);
+  for (int i = 0; i < frames; ++i) {
+    QIV::Services::AdServices::Pump();  // the program's ad layer does this first in each frame
+    scene->Frame(dt);
+  }
 }
 
 QIV::Services::ScriptedMediationService& HeadlessGame::UseAds(QIV::Services::ScriptedMediationService::Script script) {
