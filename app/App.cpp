@@ -47,7 +47,10 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/ads/AdLayer.h"
+#include "sdk/ads/AdNetworkConfig.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
 
@@ -120,6 +123,7 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
   config.ads = o.ads;
+  config.headless = o.headless;
   return config;
 }
 
@@ -166,6 +170,17 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   config.insetRight = o.insetRight;
   config.renderer = RendererSetting(o);
   config.layerCache = o.layerCache;
+
+  // A file named on the command line that does not read is the player's mistake: say so and stop.
+  std::optional<QIV::Services::AdNetworkConfig> adNetwork;
+  if (!o.adNetworkFile.empty()) {
+    std::string error;
+    adNetwork = QIV::Services::AdNetworkConfig::Load(o.adNetworkFile, error);
+    if (!adNetwork) {
+      std::fprintf(stderr, "tilestack: --ad-network: %s\n", error.c_str());
+      return 1;
+    }
+  }
 
   std::unique_ptr<engine::Platform> platform;
   engine::HeadlessPlatform* headless = nullptr;
@@ -214,8 +229,13 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     return 1;
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
-  context.StartSdk(scene, SdkConfig(o, dataDir));
+  game::SdkServicesConfig sdkConfig = SdkConfig(o, dataDir);
+  sdkConfig.adNetwork = std::move(adNetwork);
+  context.StartSdk(scene, std::move(sdkConfig));
 
+  const engine::GameObject* adLayerObject = scene.Find("AdLayer");
+  const engine::Component* adLayer =
+      adLayerObject ? adLayerObject->GetComponent<QIV::Services::AdLayer>() : nullptr;
   engine::Runner runner(*platform, scene);
   runner.SetWaitWhenIdle(o.frames == 0);  // a counted run must reach its count
   bool first = true;
@@ -227,7 +247,12 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   ScriptRunner::State stepsState = ScriptRunner::State::Running;
   runner.Run(o.frames, [&] {
     if (o.printLayout) {
-      layout.AfterFrame(scene.routines().RunningCount() == 0, static_cast<int>(play->boardInput->HandFullness()));
+      // The ad services' timers (retries, impression checks, the banner's refresh, a loaded ad's
+      // expiry) wait in the background for seconds to hours: no motion on screen.
+      const engine::RoutineScheduler& routines = scene.routines();
+      size_t waiting = adLayer ? routines.RunningCountOf(adLayer) : 0;
+      if (const QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared()) waiting += routines.RunningCountOf(ads);
+      layout.AfterFrame(routines.RunningCount() == waiting, static_cast<int>(play->boardInput->HandFullness()));
     }
     if (first) {
       first = false;

@@ -56,9 +56,9 @@ const char* UsageText() {
          "  --no-layer-cache       draw every tile every frame instead of keeping the settled board\n"
          "                         in a cached layer (to compare the two)\n"
          "  --log-level L          debug, info, warning, error or off (default info)\n"
-         "  --ads A                every full-screen ad is ready and plays as A: reward (rewarded,\n"
-         "                         then closed), dismiss, fail (fails to show), silent (never\n"
-         "                         answers) or refuse (does not start); default: no ad fills\n"
+         "  --ads A                every full-screen ad of the ad network fills and plays as A: reward\n"
+         "                         (rewarded, then closed), dismiss (closed unrewarded), fail (fails\n"
+         "                         to show), silent (stays up until closed) or refuse (never fills)\n"
          "  --winnable-deals       deal only boards that can be cleared (also the stored setting\n"
          "                         KM_WinnableDeals)\n"
          "  --print-layout         print each uncovered tile's icon and window position, each visible\n"
@@ -72,7 +72,10 @@ const char* UsageText() {
          "  --specials FILE        SDK keys and ad-unit ids to use instead of the shipped test values\n"
          "  --country CC           the carrier's two-letter country (default: none)\n"
          "  --attribution A        what the install-attribution service answers: organic (default),\n"
-         "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n";
+         "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n"
+         "  --ad-network FILE      how the simulated ad network fills, fails, bids and pays (default:\n"
+         "                         the asset folder's sdk/ad-network.json; sdk/ad-network-nofill.json\n"
+         "                         fills nothing)\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -217,6 +220,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(o.specialsFile)) return false;
       if (o.specialsFile.empty()) {
         error = "--specials needs a file name";
+        return false;
+      }
+    } else if (a == "--ad-network") {
+      if (!value(o.adNetworkFile)) return false;
+      if (o.adNetworkFile.empty()) {
+        error = "--ad-network needs a file name";
         return false;
       }
     } else if (a == "--country") {

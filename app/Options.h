@@ -33,6 +33,7 @@ struct Options {
   std::string specialsFile;      // SDK keys laid over the shipped test document (--specials)
   std::string carrierCountry;    // two upper-case letters, or empty (--country)
   std::string attribution = "organic";  // the local attribution service's answer (--attribution)
+  std::string adNetworkFile;  // the simulated ad network's file (--ad-network); empty: the shipped one
   std::vector<std::string> commandArgs;
 };
 

@@ -5,7 +5,12 @@
 #include "engine/Assets.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "game/hooks/QIVUniques.h"
+#include "sdk/ads/AdLayer.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/ads/SimulatedAdNetwork.h"
+#include "sdk/ads/SimulatedHeaderBidding.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -29,6 +34,29 @@ class ConfiguredLifecycle : public QIV::Helpers::QIVLifecycle {
     termsAcceptancePending = [] { return false; };
   }
 };
+
+// --ads: every full-screen ad fills and plays one way, whatever the network's file says of them.
+void ApplyAdsMode(QIV::Services::AdNetworkConfig& ads, const std::string& mode) {
+  QIV::Services::ScriptedMediationService::Script script;
+  if (!QIV::Services::ScriptedMediationService::Parse(mode, script)) return;
+  using Script = QIV::Services::ScriptedMediationService::Script;
+  using Timing = QIV::Services::AdNetworkConfig::RewardTiming;
+  auto apply = [script](QIV::Services::AdNetworkConfig::Placement& p) {
+    p.fillRate = script == Script::NotStarting ? 0 : 1;
+    p.errorRate = 0;
+    p.script.clear();
+    p.displayFailRate = script == Script::FailToShow ? 1 : 0;
+    p.reward = script == Script::RewardThenDismiss ? Timing::BeforeClose : Timing::Never;
+    if (script == Script::NeverAnswer) p.autoCloseAfterS.reset();
+  };
+  apply(ads.interstitial);
+  apply(ads.rewarded);
+  for (auto& [id, placement] : ads.placements) {
+    apply(placement.interstitial);
+    apply(placement.rewarded);
+  }
+  if (script == Script::NeverAnswer) ads.headlessAutoCloseAfterS.reset();
+}
 }  // namespace
 
 void SdkServicesFactory::Create(const SdkServicesConfig& config) {
@@ -36,16 +64,34 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
   QIV::Services::SdkServices::Use(
       QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer)));
-  QIV::Services::ScriptedMediationService::Script script;
-  if (QIV::Services::ScriptedMediationService::Parse(config.ads, script)) {
-    QIV::Services::AdServices::Use(std::make_unique<QIV::Services::ScriptedMediationService>(script), nullptr);
-  }
   QIV::Helpers::QIVNativeMisc::Use(
       std::make_unique<QIV::Helpers::DesktopNativeMisc>(config.carrierCountry, config.screen));
   QIV::Helpers::QIVUtilities::UseScreen(config.screen);
 }
 
 void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServicesConfig& config) {
+  std::optional<QIV::Services::AdNetworkConfig> ads = config.adNetwork;
+  if (!ads) {
+    std::string error;
+    ads = QIV::Services::AdNetworkConfig::Load(engine::Assets::PathOf("sdk/ad-network.json"), error);
+    if (!ads) {
+      engine::Log::Error("AdNetwork", error + "; no ad will fill");
+      ads = QIV::Services::AdNetworkConfig::NoFill();
+    }
+  }
+  ApplyAdsMode(*ads, config.ads);
+  // The network's clock is the layer's frame time: the same in a window and on the headless step.
+  auto clock = std::make_shared<int64_t>(0);
+  QIV::Services::SimulatedAdNetwork::Environment env;
+  env.nowMs = [clock] { return *clock; };
+  env.deviceIsTablet = [] { return QIV::Helpers::QIVUtilities::IS_TABLET(); };
+  env.adUnitOfKey = [](const std::string& key) { return QIV::Helpers::Specials::Get(key); };
+  env.headless = config.headless;
+  QIV::Services::AdServices::Use(
+      std::make_unique<QIV::Services::SimulatedAdNetwork>(*ads, env),
+      std::make_unique<QIV::Services::SimulatedHeaderBidding>(*ads, [clock] { return *clock; }, env.adUnitOfKey));
+  scene.CreateObject("AdLayer").AddComponent<QIV::Services::AdLayer>().clock = clock;
+
   engine::GameObject& root = scene.CreateObject("QIVLifecycle");
   scene.CreateObject("QIVUniques", &root.transform()).AddComponent<QIVUniques>();
   // The lifecycle reads its configured values during its creation, so they are set by a
