@@ -1,5 +1,6 @@
 #include "game/scene/SdkServicesFactory.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Assets.h"
@@ -47,6 +48,8 @@ void ApplyAdsMode(QIV::Services::AdNetworkConfig& ads, const std::string& mode) 
     p.script.clear();
     p.displayFailRate = script == Script::FailToShow ? 1 : 0;
     p.reward = script == Script::RewardThenDismiss ? Timing::BeforeClose : Timing::Never;
+    // The reward is earned by the time the ad may be closed, so a close never comes first.
+    if (script == Script::RewardThenDismiss) p.durationS = std::min(p.durationS, p.skipDelayS);
     if (script == Script::NeverAnswer) p.autoCloseAfterS.reset();
   };
   apply(ads.interstitial);
