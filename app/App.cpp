@@ -23,6 +23,7 @@
 #include "app/tools/CatalogueTool.h"
 #include "app/tools/EditorTool.h"
 #include "app/tools/EventsTool.h"
+#include "app/tools/PopupsTool.h"
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
 #include "app/tools/SolveTool.h"
@@ -51,6 +52,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/ads/AdLayer.h"
 #include "sdk/ads/AdNetworkConfig.h"
+#include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
 
@@ -123,6 +125,9 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
   config.ads = o.ads;
+  std::string unused;
+  QIV::Services::ConsentPlatformSettings::Parse(o.consent, config.consent, unused);  // checked with the flags
+  config.termsAccepted = o.termsAccepted;
   config.headless = o.headless;
   return config;
 }
@@ -232,6 +237,12 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   game::SdkServicesConfig sdkConfig = SdkConfig(o, dataDir);
   sdkConfig.adNetwork = std::move(adNetwork);
   context.StartSdk(scene, std::move(sdkConfig));
+  if (!o.popup.empty() && (!QIV::Popups::PopupManager::Main() || !QIV::Popups::PopupManager::Main()->ShowPopup(o.popup))) {
+    std::fprintf(stderr, "tilestack: no popup asset named %s (tilestack popups check lists problems)\n", o.popup.c_str());
+    game::SdkServicesFactory::Destroy();
+    platform->Shutdown();
+    return 2;
+  }
 
   const engine::GameObject* adLayerObject = scene.Find("AdLayer");
   const engine::Component* adLayer =
@@ -264,7 +275,7 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
       runner.RequestQuit();
       return;
     }
-    if (in.GetKeyDown(engine::Key::F11)) platform->ToggleFullscreen();
+    if (in.RawKeyDown(engine::Key::F11)) platform->ToggleFullscreen();  // also over a popup
     if (steps && stepsState == ScriptRunner::State::Running) {
       stepsState = steps->AfterFrame();
       if (stepsState != ScriptRunner::State::Running) runner.RequestQuit();
@@ -335,6 +346,7 @@ int RunApp(int argc, char** argv) {
   if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
   if (o.command == "solve") return SolveTool::Run(o.commandArgs, dataDir, std::cout, std::cerr);
   if (o.command == "events") return RunEventsTool(o.commandArgs, dataDir);
+  if (o.command == "popups") return RunPopupsTool(o.commandArgs, std::cout, std::cerr);
   if (o.command == "catalogue") {
     std::vector<std::string> toolArgs = o.commandArgs;
     if (!o.screenshot.empty()) {

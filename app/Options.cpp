@@ -9,6 +9,7 @@
 
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/ads/ScriptedMediationService.h"
+#include "sdk/services/ConsentPlatformSettings.h"
 #include "sdk/services/LocalAttributionService.h"
 
 #include "engine/RendererChoice.h"
@@ -24,7 +25,7 @@ bool ParseInt64(const std::string& s, int64_t& out) {
 
 bool IsCommand(const std::string& s) {
   return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "editor" || s == "solve" ||
-         s == "events";
+         s == "events" || s == "popups";
 }
 
 }  // namespace
@@ -39,6 +40,7 @@ const char* UsageText() {
          "       tilestack editor [--templates DIR] [--width W --height H --symmetry S]\n"
          "                                         draw layer templates (editor --help)\n"
          "       tilestack events [--follow] [--service S] [--name PATTERN]   print the service log\n"
+         "       tilestack popups check [DIR]      check popup assets (default: the game's popups)\n"
          "\n"
          "flags:\n"
          "  --help                 this text\n"
@@ -67,12 +69,19 @@ const char* UsageText() {
          "                         step a line, window points with the origin top-left:\n"
          "                           tap X Y | press BUTTON | key Escape|F11|Space|Enter|Left|Right|Up|Down\n"
          "                           wait SECONDS | frames N | focus out|in | clock +SECONDS\n"
-         "                           screenshot FILE | # comment\n"
+         "                           screenshot FILE | type TEXT | # comment\n"
          "                         a bad line exits 2 naming it; a step that cannot run exits 1\n"
          "  --specials FILE        SDK keys and ad-unit ids to use instead of the shipped test values\n"
          "  --country CC           the carrier's two-letter country (default: none)\n"
          "  --attribution A        what the install-attribution service answers: organic (default),\n"
          "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n"
+         "  --consent S            how the local consent platform answers: comma-separated\n"
+         "                         status=auto|unknown|not-required|required|obtained, form=yes|no,\n"
+         "                         update-fails=N, load-fails=N, latency=FRAMES (default: auto, a\n"
+         "                         form, no failures, 20 frames)\n"
+         "  --terms-accepted       start as a player who accepted the terms notice earlier (test\n"
+         "                         drivers)\n"
+         "  --popup NAME           show the popup asset NAME over the game at start\n"
          "  --ad-network FILE      how the simulated ad network fills, fails, bids and pays (default:\n"
          "                         the asset folder's sdk/ad-network.json; sdk/ad-network-nofill.json\n"
          "                         fills nothing)\n";
@@ -242,6 +251,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.attribution = v;
+    } else if (a == "--consent") {
+      if (!value(v)) return false;
+      QIV::Services::ConsentPlatformSettings settings;
+      std::string why;
+      if (!QIV::Services::ConsentPlatformSettings::Parse(v, settings, why)) {
+        error = "--consent: " + why;
+        return false;
+      }
+      o.consent = v;
+    } else if (a == "--terms-accepted") {
+      o.termsAccepted = true;
+    } else if (a == "--popup" && o.command.empty()) {
+      if (!value(o.popup)) return false;
+      if (o.popup.empty() || o.popup.size() > 200 || o.popup.find('/') != std::string::npos) {
+        error = "--popup wants the name of a popup asset: " + o.popup.substr(0, 40);
+        return false;
+      }
     } else if (o.command.empty() && IsCommand(a)) {
       o.command = a;
     } else if (!o.command.empty()) {

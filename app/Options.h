@@ -29,10 +29,13 @@ struct Options {
   bool printLayout = false;  // print uncovered tiles' and buttons' window positions whenever they change
   std::string script;       // steps to play headless (see Script.h); empty: none
   engine::LogLevel logLevel = engine::LogLevel::Info;
-  std::string command;  // "", "shape", "save", "catalogue", "autoplay", "editor", "solve", "events"
+  std::string command;  // "", "shape", "save", "catalogue", "autoplay", "editor", "solve", "events", "popups"
   std::string specialsFile;      // SDK keys laid over the shipped test document (--specials)
   std::string carrierCountry;    // two upper-case letters, or empty (--country)
   std::string attribution = "organic";  // the local attribution service's answer (--attribution)
+  std::string consent;                  // the local consent platform's settings (--consent)
+  bool termsAccepted = false;           // start with the terms notice accepted (--terms-accepted)
+  std::string popup;  // a popup asset shown over the game at start (--popup); empty: none
   std::string adNetworkFile;  // the simulated ad network's file (--ad-network); empty: the shipped one
   std::vector<std::string> commandArgs;
 };

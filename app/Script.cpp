@@ -117,8 +117,17 @@ bool ParseLine(const std::string& line, int windowWidth, int windowHeight, Scrip
       return false;
     }
     step.text = line.substr(start, end + 1 - start);
+  } else if (command == "type") {
+    step.kind = Kind::Type;
+    // Everything after the command and one blank, so text may hold blanks of its own.
+    const size_t start = command.size() + 1;
+    if (line.size() <= start) {
+      why = "type wants the text to type";
+      return false;
+    }
+    step.text = line.substr(start);
   } else {
-    why = "unknown step '" + command + "' (tap, press, key, wait, frames, focus, clock, screenshot)";
+    why = "unknown step '" + command + "' (tap, press, key, wait, frames, focus, clock, screenshot, type)";
     return false;
   }
   return true;

@@ -9,6 +9,7 @@
 //   focus out|in       the window loses or regains focus
 //   clock +SECONDS     move the wall clock forward (days, streaks, timers)
 //   screenshot FILE    write the last frame as PNG (the rest of the line is the file name)
+//   type TEXT          type the rest of the line into the text field that has the keyboard
 //   # ...              a comment; blank lines are skipped
 // The whole file is checked before the game starts; a bad line names its number.
 #include <cstddef>
@@ -30,11 +31,11 @@ class Script {
   static constexpr double kMaxClockSeconds = 100.0 * 366 * 24 * 3600;
 
   struct Step {
-    enum class Kind { Tap, Press, Key, Wait, Frames, Focus, Clock, Screenshot };
+    enum class Kind { Tap, Press, Key, Wait, Frames, Focus, Clock, Screenshot, Type };
     Kind kind = Kind::Frames;
     int line = 0;
     engine::Vec2 point;  // tap: window point
-    std::string text;    // press: button name; screenshot: file
+    std::string text;    // press: button name; screenshot: file; type: the text
     engine::Key key = engine::Key::Other;
     double seconds = 0;  // wait
     int64_t count = 0;   // frames; clock: milliseconds

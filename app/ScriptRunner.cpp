@@ -59,6 +59,10 @@ ScriptRunner::State ScriptRunner::AfterFrame() {
       }
       case Kind::Frames: _framesLeft = step.count; break;
       case Kind::Clock: engine::Clock::Advance(step.count); break;
+      case Kind::Type:
+        _scene.input().PushText(step.text);
+        _framesLeft = 1;
+        break;
       case Kind::Screenshot:
         if (!_platform.Screenshot(step.text)) return Fail(step, "cannot write screenshot " + step.text);
         engine::Log::Info("Script", "screenshot written to " + step.text);

@@ -9,6 +9,30 @@ void Input::PushPointerMove(Vec2 screen) { _queue.push_back({Kind::Move, screen}
 void Input::PushPointerUp(Vec2 screen) { _queue.push_back({Kind::Up, screen}); }
 void Input::PushKeyDown(Key key) { _keysQueued.push_back(key); }
 
+void Input::PushText(const std::string& utf8) {
+  if (_textQueued.size() + utf8.size() > MAX_TEXT_PER_FRAME) return;
+  _textQueued += utf8;
+}
+
+void Input::PushComposition(const std::string& utf8, int cursor) {
+  _compositionNext = utf8.size() > MAX_TEXT_PER_FRAME ? std::string() : utf8;
+  _compositionCursorNext = cursor < 0 ? 0 : cursor;
+  _compositionQueued = true;
+}
+
+void Input::TakeQueuedKeysAndText() {
+  _keysThisFrame.swap(_keysQueued);
+  _keysQueued.clear();
+  _textThisFrame.swap(_textQueued);
+  _textQueued.clear();
+  _compositionChanged = _compositionQueued;
+  if (_compositionQueued) {
+    _composition = _compositionNext;
+    _compositionCursor = _compositionCursorNext;
+    _compositionQueued = false;
+  }
+}
+
 void Input::BeginFrame() {
   _down = false;
   _up = false;
@@ -17,8 +41,7 @@ void Input::BeginFrame() {
     _pendingUp = false;
     _held = false;
     _up = true;
-    _keysThisFrame.swap(_keysQueued);
-    _keysQueued.clear();
+    TakeQueuedKeysAndText();
     return;
   }
   for (size_t i = 0; i < _queue.size(); ++i) {
@@ -40,8 +63,7 @@ void Input::BeginFrame() {
             // the rest of the queue for then, so a second click in the same poll is not merged.
             _pendingUp = true;
             _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            _keysThisFrame.swap(_keysQueued);
-            _keysQueued.clear();
+            TakeQueuedKeysAndText();
             return;
           }
           _held = false;
@@ -51,13 +73,12 @@ void Input::BeginFrame() {
     }
   }
   _queue.clear();
-  _keysThisFrame.swap(_keysQueued);
-  _keysQueued.clear();
+  TakeQueuedKeysAndText();
 }
 
 void Input::Reset() { *this = Input{}; }
 
-bool Input::GetKeyDown(Key key) const {
+bool Input::RawKeyDown(Key key) const {
   return std::find(_keysThisFrame.begin(), _keysThisFrame.end(), key) != _keysThisFrame.end();
 }
 

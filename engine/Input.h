@@ -4,6 +4,7 @@
 // A press and release inside one frame still shows as down this frame, held, then up next frame,
 // so quick clicks are never lost.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/Math.h"
@@ -11,8 +12,10 @@
 namespace engine {
 
 // Letters are in alphabetical order, so a backend maps a letter by its offset from A.
+// Backspace, Paste (Ctrl+V) and Copy (Ctrl+C) serve text fields.
 enum class Key { Escape, F11, Space, Enter, Left, Right, Up, Down,
-                 A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, Other };
+                 A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+                 Backspace, Paste, Copy, Other };
 
 struct Touch {
   int id = 0;
@@ -26,22 +29,46 @@ class Input {
   void PushPointerMove(Vec2 screen);
   void PushPointerUp(Vec2 screen);
   void PushKeyDown(Key key);
+  // Typed text (UTF-8, after any input method), and the composition an input method shows before
+  // it commits (empty when it ends). Capped per frame, so a flood cannot grow without bound.
+  void PushText(const std::string& utf8);
+  void PushComposition(const std::string& utf8, int cursor);
   // Called once per frame before the scene runs: applies queued events.
   void BeginFrame();
   void Reset();
 
+  // A layer over everything (a popup) takes the pointer and the keys while it is up: the queries
+  // below then answer "nothing happened" for everyone else, and the layer reads the Raw ones.
+  // Capturing again with another owner moves the capture; Release by a non-owner does nothing.
+  void Capture(const void* layer) { _captor = layer; }
+  void Release(const void* layer) {
+    if (_captor == layer) _captor = nullptr;
+  }
+  bool Captured() const { return _captor != nullptr; }
+
   // Query side (game).
-  bool GetPointerDown() const { return _down; }  // went down this frame
-  bool GetPointerHeld() const { return _held; }  // is down now
-  bool GetPointerUp() const { return _up; }      // went up this frame
+  bool GetPointerDown() const { return !_captor && _down; }  // went down this frame
+  bool GetPointerHeld() const { return !_captor && _held; }  // is down now
+  bool GetPointerUp() const { return !_captor && _up; }      // went up this frame
   Vec2 PointerPosition() const { return _position; }
-  int TouchCount() const { return _held ? 1 : 0; }
+  int TouchCount() const { return GetPointerHeld() ? 1 : 0; }
   Touch GetTouch(int index) const { return {index, _position}; }
-  bool GetKeyDown(Key key) const;
+  bool GetKeyDown(Key key) const { return !_captor && RawKeyDown(key); }
+  // The same for the capturing layer (and for keys the window itself answers, F11).
+  bool RawPointerDown() const { return _down; }
+  bool RawPointerHeld() const { return _held; }
+  bool RawPointerUp() const { return _up; }
+  bool RawKeyDown(Key key) const;
+  // Text typed this frame and the input method's current composition; text fields read them.
+  const std::string& TextThisFrame() const { return _textThisFrame; }
+  const std::string& Composition() const { return _composition; }
+  int CompositionCursor() const { return _compositionCursor; }
   // Events waiting for a later frame (a quick click's release, events queued since BeginFrame).
-  bool Pending() const { return _pendingUp || !_queue.empty() || !_keysQueued.empty(); }
-  // Something happened this frame: a press, a release or a key.
-  bool Active() const { return _down || _up || !_keysThisFrame.empty(); }
+  bool Pending() const { return _pendingUp || !_queue.empty() || !_keysQueued.empty() || !_textQueued.empty() || _compositionQueued; }
+  // Something happened this frame: a press, a release, a key or text.
+  bool Active() const { return _down || _up || !_keysThisFrame.empty() || !_textThisFrame.empty() || _compositionChanged; }
+
+  static constexpr size_t MAX_TEXT_PER_FRAME = 4096;
 
  private:
   enum class Kind : uint8_t { Down, Move, Up };
@@ -50,7 +77,13 @@ class Input {
     Vec2 position;
   };
   std::vector<Event> _queue;
+  void TakeQueuedKeysAndText();
   std::vector<Key> _keysQueued, _keysThisFrame;
+  std::string _textQueued, _textThisFrame;
+  std::string _composition, _compositionNext;
+  int _compositionCursor = 0, _compositionCursorNext = 0;
+  bool _compositionQueued = false, _compositionChanged = false;
+  const void* _captor = nullptr;
   bool _down = false, _held = false, _up = false;
   bool _pendingUp = false;
   Vec2 _position;

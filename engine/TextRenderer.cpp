@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <iterator>
 
 #include "engine/DrawList.h"
@@ -68,9 +69,21 @@ std::vector<TextRenderer::Char> TextRenderer::Parse(const std::string& text, boo
   std::vector<float> scales{1};
   int bold = 0, sup = 0;
   float alpha = 1;
+  bool noparse = false;
+  static constexpr std::string_view kEndNoparse = "</noparse>";
   size_t i = 0;
   while (i < text.size()) {
-    if (rich && text[i] == '<') {
+    if (noparse && text.compare(i, kEndNoparse.size(), kEndNoparse) == 0) {
+      noparse = false;
+      i += kEndNoparse.size();
+      continue;
+    }
+    if (rich && !noparse && text.compare(i, 9, "<noparse>") == 0) {
+      noparse = true;
+      i += 9;
+      continue;
+    }
+    if (rich && !noparse && text[i] == '<') {
       const size_t close = text.find('>', i + 1);
       if (close != std::string::npos && close - i < 40) {
         const std::string tag = text.substr(i + 1, close - i - 1);

@@ -4,6 +4,7 @@
 // Rich text (when richText is on) understands:
 //   <b>..</b>  <color=#RRGGBB[AA]>..</color>  <alpha=#AA>  <size=N%>..</size>  <sup>..</sup>
 //   <sprite=N> (sprite N of spriteSheet, one em high)
+//   <noparse>..</noparse> (everything inside shown as written: text from outside goes here)
 // Anything else in angle brackets is shown as written.
 #include <string>
 #include <vector>

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/Clipboard.h"
 #include "engine/Image.h"
+#include "engine/TextInput.h"
 #include "engine/Log.h"
 #include "engine/Rumble.h"
 #include "engine/Scene.h"
@@ -102,7 +104,35 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
   Log::Info("Window", "renderer " + _rendererName + " (" + why + "), " + std::to_string(_pixelW) + "x" +
                           std::to_string(_pixelH) + " pixels");
   Rumble::SetDevice(std::make_unique<SdlRumbleDevice>());
+  InstallTextServices();
   return true;
+}
+
+void SdlPlatform::InstallTextServices() {
+  // SDL starts with text input on; an input method would then pop up over play. Fields ask for it.
+  SDL_StopTextInput();
+  TextInput::SetBackend([this](bool active, const Rect& area, KeyboardType) {
+    if (!active) {
+      SDL_StopTextInput();
+      return;
+    }
+    // The field's rectangle in window points, top-left origin, for the candidate window.
+    const float sx = _pixelW > 0 ? static_cast<float>(_windowW) / static_cast<float>(_pixelW) : 1.0f;
+    const float sy = _pixelH > 0 ? static_cast<float>(_windowH) / static_cast<float>(_pixelH) : 1.0f;
+    SDL_Rect r{static_cast<int>(area.x * sx), static_cast<int>((static_cast<float>(_pixelH) - area.YMax()) * sy),
+               std::max(1, static_cast<int>(area.width * sx)), std::max(1, static_cast<int>(area.height * sy))};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+  });
+  Clipboard::SetBackend({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+                         [] {
+                           std::string out;
+                           if (char* t = SDL_GetClipboardText()) {
+                             out = t;
+                             SDL_free(t);
+                           }
+                           return out;
+                         }});
 }
 
 void SdlPlatform::UpdateScreen(Scene& scene) {
@@ -171,8 +201,23 @@ bool SdlPlatform::PumpEvents(Scene& scene) {
         if (e.button.button == SDL_BUTTON_LEFT) scene.input().PushPointerUp(ToScreen(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION: scene.input().PushPointerMove(ToScreen(e.motion.x, e.motion.y)); break;
+      case SDL_TEXTINPUT: scene.input().PushText(e.text.text); break;
+      case SDL_TEXTEDITING: scene.input().PushComposition(e.edit.text, e.edit.start); break;
       case SDL_KEYDOWN:
+        // Held Backspace repeats, as in any text field; other keys act once per press.
+        if (e.key.keysym.sym == SDLK_BACKSPACE) {
+          scene.input().PushKeyDown(Key::Backspace);
+          break;
+        }
         if (e.key.repeat) break;
+        if ((e.key.keysym.mod & KMOD_CTRL) && e.key.keysym.sym == SDLK_v) {
+          scene.input().PushKeyDown(Key::Paste);
+          break;
+        }
+        if ((e.key.keysym.mod & KMOD_CTRL) && e.key.keysym.sym == SDLK_c) {
+          scene.input().PushKeyDown(Key::Copy);
+          break;
+        }
         switch (e.key.keysym.sym) {
           case SDLK_ESCAPE: scene.input().PushKeyDown(Key::Escape); break;
           case SDLK_F11: scene.input().PushKeyDown(Key::F11); break;
@@ -476,6 +521,8 @@ void SdlPlatform::ToggleFullscreen() {
 
 void SdlPlatform::Shutdown() {
   Rumble::Reset();
+  TextInput::SetBackend(nullptr);
+  Clipboard::SetBackend({});
   for (auto& [id, up] : _textures) {
     if (up.texture) SDL_DestroyTexture(up.texture);
   }

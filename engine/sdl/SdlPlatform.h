@@ -47,6 +47,8 @@ class SdlPlatform : public Platform {
 
  private:
   void UpdateScreen(Scene& scene);
+  // Text fields' keyboard requests and the clipboard, through SDL.
+  void InstallTextServices();
   // The frame into the back buffer: through the layer cache when it pays, else every item.
   void Draw(const DrawList& sorted, const Camera& camera);
   void Clear(const Camera& camera);

@@ -11,6 +11,7 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "sdk/helpers/QIVAdFillHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
@@ -184,10 +185,12 @@ void QIVUniques::RemoteControlFetchedAndActivated() {
 
 void QIVUniques::EnableDoNotSell() {
   if (auto* af = QIV::Services::SdkServices::Attribution()) af->SetSharingFilter({"all"});
+  if (QIV::Helpers::QIVLegal::IsInitialized()) QIV::Helpers::QIVLegal::Shared().SetFirebaseAllowAdsPersonalization();
 }
 
 void QIVUniques::DisableDoNotSell() {
   if (auto* af = QIV::Services::SdkServices::Attribution()) af->SetSharingFilter({""});
+  if (QIV::Helpers::QIVLegal::IsInitialized()) QIV::Helpers::QIVLegal::Shared().SetFirebaseAllowAdsPersonalization();
 }
 
 EventParams QIVUniques::UniqueAnalyticsEventParams() {

@@ -75,7 +75,7 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   int32_t ADALYTICS2_SAMPLE_PCNT() const override { return 10; }
   int32_t AD_STATE_SAMPLE_PCNT() const override { return 10; }
   bool SUPPORTS_REMOTE_CONTROL() const override { return true; }
-  bool SHOW_USA_TC_OUTSIDE_OF_CALI() const { return false; }
+  bool SHOW_USA_TC_OUTSIDE_OF_CALI() const override { return false; }
   std::string APPLOVIN_INTERSTITIAL_ONRESUME() const override;
   std::string APPLOVIN_BANNER_ID() const override;
   std::vector<std::string> allALInterstitialAdIds() const override;

@@ -1,10 +1,15 @@
 #include "game/scene/ProcessState.h"
 
 #include "engine/Audio.h"
+#include "engine/Clipboard.h"
+#include "engine/TextInput.h"
+#include "engine/UrlOpener.h"
 #include "engine/Clock.h"
 #include "engine/Rumble.h"
 #include "engine/Random.h"
 #include "engine/ScreenStack.h"
+#include "game/capsules/GachaLogger.h"
+#include "game/capsules/GachaEarnManager.h"
 #include "game/capsules/GachaOpenManager.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/input/InputManager.h"
@@ -27,6 +32,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -47,6 +53,8 @@ void ResetHolders(bool keepStore) {
   MenuManager::ResetForTesting();
   MenuFlags::Reset();
   GachaOpenManager::ResetForTesting();
+  GachaLogger::ResetForTesting();
+  GachaEarnManager::ResetForTesting();
   InputManager::ResetForTesting();
   TileLookup::ResetForTests();
   PaletteManager::ResetForTests();
@@ -62,6 +70,7 @@ void ResetHolders(bool keepStore) {
   QIV::Helpers::QIVAdHelper::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVLegal::ResetForTesting();
   QIV::Helpers::QIVAdalytics::ResetForTesting();
   QIV::Helpers::QIVDebug::Reset();
   QIV::Helpers::QIVFunctionCaller::Reset();
@@ -77,6 +86,9 @@ void ResetHolders(bool keepStore) {
   engine::Audio::Reset();
   engine::Rumble::Reset();
   engine::EpochClock::Reset();  // the SDK's fixed time, and the wall clock's offset with it
+  engine::UrlOpener::Reset();
+  engine::Clipboard::Reset();
+  engine::TextInput::Reset();
 }
 }  // namespace
 

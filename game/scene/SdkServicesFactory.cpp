@@ -15,12 +15,14 @@
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/ads/AdServices.h"
 #include "sdk/ads/ScriptedMediationService.h"
+#include "sdk/popups/ConsentFormPopups.h"
 #include "sdk/services/SdkServices.h"
 
 namespace game {
@@ -31,8 +33,6 @@ class ConfiguredLifecycle : public QIV::Helpers::QIVLifecycle {
   ConfiguredLifecycle(std::string specials, std::string overlay) {
     specialsPath = std::move(specials);
     specialsOverlayPath = std::move(overlay);
-    // No terms notice is kept yet, so none is pending: the ad SDKs start with the others.
-    termsAcceptancePending = [] { return false; };
   }
 };
 
@@ -65,8 +65,10 @@ void ApplyAdsMode(QIV::Services::AdNetworkConfig& ads, const std::string& mode) 
 void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer answer;
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
-  QIV::Services::SdkServices::Use(
-      QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer)));
+  QIV::Services::SdkServices::Use(QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(),
+                                                                   std::move(answer), config.consent,
+                                                                   std::make_unique<QIV::Popups::ConsentFormPopups>()));
+  QIV::Helpers::QIVLegal::AcceptTermsAtInit(config.termsAccepted);
   QIV::Helpers::QIVNativeMisc::Use(
       std::make_unique<QIV::Helpers::DesktopNativeMisc>(config.carrierCountry, config.screen));
   QIV::Helpers::QIVUtilities::UseScreen(config.screen);
@@ -107,6 +109,7 @@ void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVAdHelper::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVLegal::ResetForTesting();
   QIVUniques::ResetForTesting();
   QIV::Services::AdServices::Reset();
   QIV::Services::SdkServices::Reset();

@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "sdk/ads/AdNetworkConfig.h"
 #include "engine/Screen.h"
+#include "sdk/services/ConsentPlatformSettings.h"
 
 namespace game {
 
@@ -18,6 +19,8 @@ struct SdkServicesConfig {
   std::string carrierCountry;  // may be empty
   std::string attribution = "organic";
   std::string ads;  // --ads: every full-screen ad fills and plays so ("reward", ...); empty: as the network says
+  QIV::Services::ConsentPlatformSettings consent;  // how the local consent platform answers
+  bool termsAccepted = false;                      // start as a player who accepted the terms
   const engine::Screen* screen = nullptr;
   // The simulated ad network's behaviour; none: the asset folder's sdk/ad-network.json.
   std::optional<QIV::Services::AdNetworkConfig> adNetwork;

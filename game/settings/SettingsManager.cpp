@@ -10,6 +10,7 @@
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {
@@ -128,8 +129,10 @@ void SettingsManager::PressPaletteButton(int index) {
 void SettingsManager::OpenLegalDialog() {
   if (openLegal) {
     openLegal();
+  } else if (QIV::Helpers::QIVLegal::IsInitialized()) {
+    QIV::Helpers::QIVLegal::Shared().ShowLegalDialog();
   } else {
-    engine::Log::Info("Settings", "legal: no legal dialog to open yet");
+    engine::Log::Info("Settings", "legal: the SDK is not started; no legal dialog");
   }
 }
 

@@ -242,7 +242,7 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   });
   wide("Close", -5.65f, "<b>Done</b>", [&panel] { panel.Close(); });
 
-  // Until the rules popup and the legal dialog exist, their buttons type a short note instead.
+  // Until the rules popup exists, its button types a short note instead.
   engine::TextRenderer& noteText = b.Text("Note", c, {-kWidth / 2 + 0.4f, -6.45f, 0}, "", 0.3f,
                                           PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
   auto& note = noteText.gameObject().AddComponent<TextAnimator>();
@@ -252,7 +252,6 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   note.eraseSpeed = 0.25f;
   panel.note = &note;
   if (!settings.howToPlay) settings.howToPlay = [&panel] { panel.ShowNote("The rules are on their way."); };
-  if (!settings.openLegal) settings.openLegal = [&panel] { panel.ShowNote("Privacy and terms are on their way."); };
 
   if (art.digits && !art.digits->Glyphs.empty()) {
     GameObject& version = scene.CreateObject("Version", c);

@@ -30,6 +30,25 @@ Rect Inset(const Rect& r, float dx, float dy) { return {r.x + dx, r.y + dy, r.wi
 
 Color Darker(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, 1}; }
 
+// The card's measures on a screen, shared by the layout and the glyph prewarm.
+struct Sizes {
+  float dp, small, margin, band, big, text, close;
+  Rect panel;
+};
+Sizes SizesFor(const engine::Screen& screen) {
+  Sizes z{};
+  const Rect safe = screen.safeArea;
+  z.dp = std::max(0.1f, Helpers::QIVUtilities::GetNativeDisplayDensityScale());
+  z.small = 11 * z.dp;
+  z.margin = std::min(safe.width, safe.height) * 0.06f;
+  z.panel = Inset(safe, z.margin, z.margin);
+  z.band = std::min(z.panel.height * 0.18f, 96 * z.dp);
+  z.big = std::min(26 * z.dp, z.panel.width / 14);
+  z.text = std::min(16 * z.dp, z.panel.width / 22);
+  z.close = std::min(44 * z.dp, z.band * 0.7f);
+  return z;
+}
+
 std::string Seconds(double s) { return std::to_string(static_cast<int64_t>(std::ceil(std::max(0.0, s)))) + " s"; }
 }  // namespace
 
@@ -103,7 +122,24 @@ void AdLayer::Text(size_t slot, const std::string& text, Vec2 centre, float pixe
   t.sortingOrder = slot < CARD_TEXTS ? CARD_TEXT_ORDER : BANNER_TEXT_ORDER;
 }
 
+void AdLayer::Prewarm() {
+  const engine::Screen& screen = scene().screen();
+  const float key = static_cast<float>(screen.width) * 7 + static_cast<float>(screen.height) * 13 + screen.dpi +
+                    screen.safeArea.width + screen.safeArea.height;
+  if (key == _prewarmedFor) return;
+  _prewarmedFor = key;
+  // A card's first frame must not rasterise its glyphs: a frame of 10 ms otherwise. Done when the
+  // screen is first known and after each change of size.
+  const Sizes z = SizesFor(screen);
+  const engine::FontId font = engine::Fonts::DefaultRegular();
+  if (!font) return;
+  for (float px : {z.big, z.big * 1.2f, z.text, z.text * 1.2f, z.text * 0.9f, z.close * 0.45f, z.small * 1.3f}) {
+    engine::Fonts::Prewarm(font, engine::TextRenderer::RasterSize(px));
+  }
+}
+
 void AdLayer::Step() {
+  Prewarm();
   if (clock) *clock = static_cast<int64_t>(std::llround(time().realtimeSinceStartup() * 1000.0));
   AdServices::Pump();
   auto* net = dynamic_cast<SimulatedAdNetwork*>(AdServices::Mediation());
@@ -150,8 +186,9 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
   if (net) {
     const engine::Screen& screen = scene().screen();
     const Rect safe = screen.safeArea;
-    const float dp = std::max(0.1f, Helpers::QIVUtilities::GetNativeDisplayDensityScale());
-    const float small = 11 * dp;
+    const Sizes z = SizesFor(screen);
+    const float dp = z.dp;
+    const float small = z.small;
 
     // Banners, inside the safe area at the banner's size.
     size_t bannerText = CARD_TEXTS;
@@ -190,15 +227,15 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
       _layout.card = true;
       _layout.cardRect = {0, 0, W, H};
       _cardShapes->boxes.push_back({ToWorld(_layout.cardRect), {c.r * 0.18f, c.g * 0.18f, c.b * 0.18f, 1}});
-      const float margin = std::min(safe.width, safe.height) * 0.06f;
-      const Rect panel = Inset(safe, margin, margin);
+      const float margin = z.margin;
+      const Rect panel = z.panel;
       _cardShapes->boxes.push_back({ToWorld(panel), {0.13f, 0.13f, 0.16f, 1}});
-      const float band = std::min(panel.height * 0.18f, 96 * dp);
+      const float band = z.band;
       const Rect header{panel.x, panel.YMax() - band, panel.width, band};
       _cardShapes->boxes.push_back({ToWorld(header), c});
 
       const bool rewarded = ad->format == AdNetworkConfig::Format::Rewarded;
-      const float big = std::min(26 * dp, panel.width / 14), text = std::min(16 * dp, panel.width / 22);
+      const float big = z.big, text = z.text;
       const float cx = panel.x + panel.width / 2, wrap = panel.width - 2 * margin;
       size_t slot = 0;
       Text(slot++, "TEST AD", {cx, header.y + band * 0.62f}, big, Color::White());
@@ -226,7 +263,7 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
            Color::FromHex(0xF5D76E), wrap);
 
       // The close button, top right of the panel; until the skip delay has passed it counts down.
-      const float size = std::min(44 * dp, band * 0.7f);
+      const float size = z.close;
       _layout.closeRect = {panel.XMax() - size - size * 0.3f, panel.YMax() - size - size * 0.3f, size, size};
       _layout.closeShown = elapsed >= ad->skipDelayS;
       _cardShapes->boxes.push_back(

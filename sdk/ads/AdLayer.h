@@ -68,6 +68,7 @@ class AdLayer : public engine::Component, public engine::LayoutReporter {
   void OnDestroy() override;
 
  private:
+  void Prewarm();
   void LayOut(const SimulatedAdNetwork* net);
   void HandlePointer(SimulatedAdNetwork* net);
   void KeepAwake(const SimulatedAdNetwork* net);
@@ -83,6 +84,7 @@ class AdLayer : public engine::Component, public engine::LayoutReporter {
   bool _onStack = false;
   engine::RoutineHandle _wake;
   int64_t _wakeDueMs = -1;
+  float _prewarmedFor = -1;
 };
 
 }  // namespace QIV::Services

@@ -15,10 +15,12 @@
 #include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
+#include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
 
@@ -30,15 +32,12 @@ constexpr const char* TAG = "QIVLifecycle";
 constexpr int64_t SESSION_GAP_SECONDS = QIVLifecycle::MIN_MINUTES_BETWEEN_SESSIONS * 60;
 constexpr size_t MAX_CONVERSION_TEXT = 64 * 1024;
 
-const char* const CONSENT_REQUIRED_GEOS[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR",
-                                             "HU", "IE", "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT", "RO", "SK",
-                                             "SI", "ES", "SE", "GB", "IS", "LI", "NO", "UK", "BR", "NC", "RE", "MQ"};
-
 void Crumb(const std::string& step) {
   if (Services::CrashReporter* crash = SdkServices::Crash()) crash->Log("QIVLifecycle " + step);
 }
 
 QIVAnalytics& Analytics() { return QIVAnalytics::Shared(); }
+QIVLegal& Legal() { return QIVLegal::Shared(); }
 
 // The local calendar date of `ms` moved by `dayOffset` whole calendar days, "yyyy-MM-dd".
 std::string LocalDate(int64_t ms, int dayOffset) {
@@ -93,22 +92,13 @@ void SetUserProperty(const std::string& name, const std::string& value) {
 }
 }  // namespace
 
-std::string QIVLifecycle::DeviceGeo() {
-  QIVNativeMisc& native = QIVNativeMisc::Shared();
-  std::string geo = native.nativeGetCarrierGeo();
-  if (geo.empty()) geo = native.nativeGetLocaleGeo();
-  // "UNAVAILABLE" from a native helper means the same as no country.
-  return geo == "UNAVAILABLE" ? std::string() : geo;
-}
-
 bool QIVLifecycle::AnalyticsAllowedByStoredConsentOrGeo() {
-  const int32_t stored = QIVSave::LoadInt(CONSENT_RESULT_KEY, 0);
+  const int32_t stored = QIVSave::LoadInt(QIVLegal::CONSENT_RESULT_KEY, 0);
   if (stored == 1) return true;
   if (stored != 0) return false;
-  const std::string geo = DeviceGeo();
+  const std::string geo = QIVLegal::GetDeviceGeo();
   if (geo.empty()) return false;  // nowhere known: consent cannot be ruled out
-  return std::find(std::begin(CONSENT_REQUIRED_GEOS), std::end(CONSENT_REQUIRED_GEOS), geo) ==
-         std::end(CONSENT_REQUIRED_GEOS);
+  return !QIVLegal::IsConsentRequiredGeo(geo);
 }
 
 void QIVLifecycle::Init() {
@@ -148,7 +138,8 @@ void QIVLifecycle::Awake() {
   if (!specialsPath.empty()) Specials::InitializeSpecialsFromFile(specialsPath);
   if (!specialsOverlayPath.empty()) Specials::OverlayFromFile(specialsOverlayPath);
   Crumb("2");
-  Crumb("3");  // popups: not built yet
+  Popups::PopupManager::InitializeSingleton(scene());
+  Crumb("3");
   cFocusTrueTimestamp = QIVUtilities::NOW_MILLI();
   Crumb("4");
 
@@ -163,12 +154,14 @@ void QIVLifecycle::Awake() {
     engine::Log::Error(TAG, "no app hooks below the lifecycle object; the SDK runs on its defaults");
   }
   Crumb("6");
-  Crumb("7");  // legal
+  Legal().Init();
+  Crumb("7");
   QIVAnalytics& analytics = Analytics();
   QIVAnalytics::Sources sources;
   sources.coldLaunchSession = [this] { return coldLaunchSession; };
   sources.secSinceActive = [this] { return secSinceActive; };
-  sources.deviceGeoForConsent = [] { return std::string("UNKNOWN"); };
+  sources.legalConsentFields = [] { return Legal().ConsentFieldsText(); };
+  sources.deviceGeoForConsent = [] { return Legal().Data.cDeviceGeoForConsent.value_or(QIVAnalytics::QIV_NULL); };
   sources.adsLifetimeStats = [](const std::string& entry) -> std::optional<std::string> {
     const QIVAdalytics* ads = QIVAdalytics::IfCreated();
     return ads ? ads->LifetimeStatsJson(entry) : std::nullopt;
@@ -185,7 +178,8 @@ void QIVLifecycle::Awake() {
   Crumb("10");  // rate and review
   if (QIVAdHelper* ads = QIVAdHelper::Shared()) {
     ads->UseServices(Services::AdServices::Mediation(), Services::AdServices::HeaderBidding());
-    ads->sources.termsAcceptancePending = [this] { return termsAcceptancePending && termsAcceptancePending(); };
+    ads->sources.termsAcceptancePending = [] { return Legal().TermsAcceptancePending(); };
+    ads->sources.consentFormDue = [] { return Legal().AllowConsentFormToShow(); };
     ads->Init();
   }
   Crumb("11");
@@ -202,6 +196,7 @@ void QIVLifecycle::Awake() {
   }
   Crumb("12");
   QIVSave::SaveBool("QIVDebug.SHOW_DEBUG_LOGS", QIVDebug::SHOW_DEBUG_LOGS());
+  Legal().AssessConsentRequirements();
   Crumb("13");
   analytics.MakeAndSetIdsAndGroups();
   Crumb("14");
@@ -235,7 +230,8 @@ void QIVLifecycle::Awake() {
   d.lastLaunchBuildOrVC = QIVUtilities::GetAppBuildOrVC();
   analytics.SaveData();
   Crumb("31");
-  Crumb("31.5");  // consent forms
+  Legal().UpdateConsentStatusAndFormsIfApplicable();
+  Crumb("31.5");
   analytics.SetQivIdAndGroupsProperties();
   Crumb("32");
   if (isFirstLaunch && QIVUniquesBridge::Shared()) QIVUniquesBridge::Shared()->FirstSeshSDKsInitialized();
@@ -268,19 +264,25 @@ void QIVLifecycle::OnDestroy() {
 }
 
 void QIVLifecycle::ApplyDoNotSell() {
-  // The legal record's do-not-sell choice is not kept yet: selling stays allowed.
-  if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->DisableDoNotSell();
+  QIVUniquesBridge* hooks = QIVUniquesBridge::Shared();
+  if (!hooks) return;
+  if (Legal().Data.doNotSell) {
+    hooks->EnableDoNotSell();
+  } else {
+    hooks->DisableDoNotSell();
+  }
 }
 
 void QIVLifecycle::InitNonAdSDKsForApp() {
-  QIVDebug::LogC(std::string("InitNonAdSDKsForApp() ") + (_analyticsAllowed ? "true" : "false"));
+  const bool consented = Legal().GDPRNotApplicableOrConsentGrantedForAttrAndAnalytics();
+  QIVDebug::LogC(std::string("InitNonAdSDKsForApp() ") + (consented ? "true" : "false"));
   ApplyDoNotSell();
   Crumb("16");
   if (Services::AttributionService* af = SdkServices::Attribution()) {
     af->SetDebug(QIVDebug::SHOW_DEBUG_LOGS());
     af->Init(Specials::Get("APPSFLYER_DEV_KEY"), this);
     Crumb("17");
-    af->SetAnonymize(!_analyticsAllowed);
+    af->SetAnonymize(!consented);
     Crumb("18");
     SetUserProperty("AF_ID", af->DeviceId());
   }
@@ -297,13 +299,14 @@ void QIVLifecycle::InitNonAdSDKsForApp() {
 
 void QIVLifecycle::InitAdSDKsForApp() {
   Crumb("22");
-  if (termsAcceptancePending && termsAcceptancePending()) {
+  if (Legal().TermsAcceptancePending()) {
     Crumb("23");
     return;
   }
   if (initAdSDKsForAppExecuted) return;
   initAdSDKsForAppExecuted = true;
-  QIVDebug::LogC("InitAdSDKsForApp");
+  QIVDebug::LogC(std::string("InitAdSDKsForApp GDPRNotApplicableOrConsentGrantedForAds: ") +
+                 (Legal().GDPRNotApplicableOrConsentGrantedForAds() ? "True" : "False"));
   Crumb("24");
   QIVAdHelper* ads = QIVAdHelper::Shared();
   if (ads) ads->mediator = "APPLOVIN";
@@ -319,6 +322,7 @@ void QIVLifecycle::InitAdSDKsForApp() {
       bidding->Initialize(Specials::Get("APS_APP_ID"));
     }
   }
+  Legal().SetFirebaseAllowAdsPersonalization();
   Crumb("28");
   if (Services::AdMediationService* mediation = Services::AdServices::Mediation()) {
     Crumb("83");
@@ -449,6 +453,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
     analytics.RefreshConsentState();
     analytics.SetQivIdAndGroupsProperties();
     Crumb("47");
+    Legal().HandleOnApplicationFocusTrue();
     Crumb("48");
     cFocusTrueTimestamp = QIVUtilities::NOW_MILLI();
     if (postLaunchFocusTrueCount > 1) {
@@ -476,6 +481,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
   Crumb("54");
   if (QIVAdalytics* ads = QIVAdalytics::IfCreated()) ads->HandleOnApplicationFocusFalse();
   Crumb("55");
+  Legal().HandleOnApplicationFocusFalse();
   Crumb("56");
   Crumb("57");
   analytics.HandleOnApplicationFocusFalse();
@@ -494,6 +500,7 @@ void QIVLifecycle::Update() {
 void QIVLifecycle::Tick(float deltaSeconds) {
   QIVAnalytics::Shared().Pump();
   if (Services::AttributionService* af = SdkServices::Attribution()) af->Pump();
+  if (Services::ConsentPlatform* consent = SdkServices::Consent()) consent->Pump();
   if (deltaSeconds > 0) {
     // Frame times repeat (a fixed step, a steady refresh rate): the conversion is done once per
     // distinct value, so a frame costs a decimal addition and a comparison.

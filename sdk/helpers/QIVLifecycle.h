@@ -11,10 +11,10 @@
 // The SDK clock (engine::EpochClock) is "now" everywhere. A clock that goes backwards never
 // yields a negative time, a falling day count or install-age events.
 //
-// Helpers not built yet (legal, rate-and-review, remote configuration) are skipped at their
-// steps, with their breadcrumbs kept so the order stays visible. The ad helper is made with the
-// other helpers; the ad SDKs start once no terms acceptance is pending, and the focus changes and
-// the half-hourly tick reach it.
+// Helpers not built yet (rate-and-review, remote configuration) are skipped at their steps, with
+// their breadcrumbs kept so the order stays visible. The ad helper is made with the other
+// helpers; the ad SDKs start past the terms gate, and the focus changes and the half-hourly tick
+// reach it.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,14 +31,10 @@ class QIVLifecycle : public engine::Component, public Services::ConversionListen
   static constexpr const char* QIV_SDK_VERSION = "2.1.1";
   static constexpr int MIN_MINUTES_BETWEEN_SESSIONS = 30;
   static constexpr int DATA_REQUEST_PREP_TIME_DAYS = 7;
-  static constexpr const char* CONSENT_RESULT_KEY =
-      "QIVLegal_latestGdprNotApplicableOrConsentGrantedForAttrAndAnalyticsResult";
 
   // Configured values.
   std::string specialsPath;         // the SDK configuration document
   std::string specialsOverlayPath;  // the user's real keys, laid over it; may be empty
-  // Until the terms Part is built, acceptance counts as pending and the ad SDKs wait.
-  std::function<bool()> termsAcceptancePending = [] { return true; };
 
   static QIVLifecycle* Shared() { return _shared; }
   static void ResetForTesting() { _shared = nullptr; }
@@ -60,7 +56,6 @@ class QIVLifecycle : public engine::Component, public Services::ConversionListen
   void Tick(float deltaSeconds);
   // The analytics start decision: the stored consent result, else the device's geography.
   static bool AnalyticsAllowedByStoredConsentOrGeo();
-  static std::string DeviceGeo();  // carrier country, else the locale's; "" when neither
 
   void onConversionDataSuccess(const std::string& conversionData) override;
   void onConversionDataFail(const std::string& error) override;

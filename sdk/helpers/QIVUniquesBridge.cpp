@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "sdk/helpers/QIVDebug.h"
+#include "sdk/helpers/QIVFunctionCaller.h"
 
 namespace QIV::Helpers {
 
@@ -12,6 +13,9 @@ void QIVUniquesBridge::Init(QIVUniquesBridge* uniques) {
   }
   QIVDebug::LogC("Init()");
   _shared = uniques;
+  QIVFunctionCaller::Register(QIVFunctionEnums::QIVUniquesBridge, "HandleDeleteDataRequest", [](int) {
+    if (QIVUniquesBridge* hooks = Shared()) hooks->HandleDeleteDataRequest();
+  });
   if (uniques) uniques->FinishInit();
 }
 

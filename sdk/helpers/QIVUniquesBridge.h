@@ -31,6 +31,10 @@ class QIVUniquesBridge : public engine::Component {
   virtual void InitializeAppHelpers() {}
   virtual void EnableDoNotSell() {}
   virtual void DisableDoNotSell() {}
+  // A confirmed deletion request; the maker's side does the deleting.
+  virtual void HandleDeleteDataRequest() {}
+  // Whether US players outside the Pacific time zone must accept the terms too.
+  virtual bool SHOW_USA_TC_OUTSIDE_OF_CALI() const { return false; }
 
   // Extra parameters of every analytics event (replacing common ones of the same name).
   virtual EventParams UniqueAnalyticsEventParams() { return {}; }

@@ -6,8 +6,10 @@
 
 #include "engine/Device.h"
 #include "engine/EpochClock.h"
+#include "engine/UrlOpener.h"
 #include "engine/Utf8.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/popups/PopupManager.h"
 
 namespace QIV::Helpers {
 namespace {
@@ -104,7 +106,15 @@ bool QIVUtilities::GoToAppStoreListing() {
 #endif
 }
 
-bool QIVUtilities::GoToUrl(const std::string& url) { return engine::Device::OpenURL(url); }
+bool QIVUtilities::GoToUrl(const std::string& url) { return engine::UrlOpener::Open(url); }
+
+void QIVUtilities::ShowDevModePopup() {
+  if (Popups::PopupManager* m = Popups::PopupManager::Main()) m->ShowPopup(std::string("DevModePopup"));
+}
+
+void QIVUtilities::ShowPublicDevModePopup() {
+  if (Popups::PopupManager* m = Popups::PopupManager::Main()) m->ShowPopup(std::string("PublicDevModePopup"));
+}
 
 std::map<std::string, std::string> QIVUtilities::InvertStringDictionary(const std::map<std::string, std::string>& dict) {
   std::map<std::string, std::string> out;

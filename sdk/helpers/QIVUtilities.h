@@ -43,6 +43,11 @@ class QIVUtilities {
   static std::string GetLocaleLanguageCode();
   static float GetNativeDisplayDensityScale();
 
+  // The developer menus the popup passcodes open (the popup assets "DevModePopup" and
+  // "PublicDevModePopup"); nothing without a popup manager.
+  static void ShowDevModePopup();
+  static void ShowPublicDevModePopup();
+
   static bool GoToAppStoreListing();
   static bool GoToUrl(const std::string& url);
   static std::map<std::string, std::string> InvertStringDictionary(const std::map<std::string, std::string>& dict);

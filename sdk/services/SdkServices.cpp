@@ -3,6 +3,7 @@
 #include "sdk/services/CrashBreadcrumbs.h"
 #include "sdk/services/EventLogFile.h"
 #include "sdk/services/LocalAnalyticsService.h"
+#include "sdk/services/LocalConsentPlatform.h"
 #include "sdk/services/LocalCrashReporter.h"
 
 namespace QIV::Services {
@@ -13,12 +14,16 @@ ServiceSet& Current() {
 }
 }  // namespace
 
-ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& deviceId, AttributionAnswer answer) {
+ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& deviceId, AttributionAnswer answer,
+                             ConsentPlatformSettings consent, std::unique_ptr<ConsentFormView> consentForm) {
   ServiceSet set;
   set.sink = std::make_unique<EventLogFile>(dataDir + "/events.jsonl");
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink);
   set.attribution = std::make_unique<LocalAttributionService>(*set.sink, deviceId, std::move(answer));
   set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
+  auto platform = std::make_unique<LocalConsentPlatform>(*set.sink, consent);
+  platform->UseView(std::move(consentForm));
+  set.consent = std::move(platform);
   set.crashLogPath = dataDir + "/crash.log";
   return set;
 }
@@ -31,6 +36,9 @@ ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady) {
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink, analyticsReady);
   set.attribution = std::make_unique<LocalAttributionService>(*set.sink, "local-device-id", AttributionAnswer{}, 0);
   set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
+  ConsentPlatformSettings consent;
+  consent.latencyFrames = 0;
+  set.consent = std::make_unique<LocalConsentPlatform>(*set.sink, consent);
   return set;
 }
 
@@ -43,6 +51,7 @@ void SdkServices::Use(ServiceSet set) {
 AnalyticsService* SdkServices::Analytics() { return Current().analytics.get(); }
 AttributionService* SdkServices::Attribution() { return Current().attribution.get(); }
 CrashReporter* SdkServices::Crash() { return Current().crash.get(); }
+ConsentPlatform* SdkServices::Consent() { return Current().consent.get(); }
 EventSink* SdkServices::Sink() { return Current().sink.get(); }
 
 void SdkServices::Reset() {
@@ -50,6 +59,7 @@ void SdkServices::Reset() {
   s.analytics.reset();
   s.attribution.reset();
   s.crash.reset();
+  s.consent.reset();
   s.sink.reset();  // an event log file drains its queue here
   CrashBreadcrumbs::UninstallHandler();
   CrashBreadcrumbs::Reset();

@@ -7,6 +7,9 @@
 
 #include "sdk/services/AnalyticsService.h"
 #include "sdk/services/AttributionService.h"
+#include "sdk/services/ConsentFormView.h"
+#include "sdk/services/ConsentPlatform.h"
+#include "sdk/services/ConsentPlatformSettings.h"
 #include "sdk/services/CrashReporter.h"
 #include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/MemoryEventSink.h"
@@ -19,12 +22,16 @@ struct ServiceSet {
   std::unique_ptr<AnalyticsService> analytics;
   std::unique_ptr<AttributionService> attribution;
   std::unique_ptr<CrashReporter> crash;
+  std::unique_ptr<ConsentPlatform> consent;
   std::string crashLogPath;  // where a fatal signal writes the breadcrumbs; empty: nowhere
 };
 
 // events.jsonl (rotated) in dataDir, and crash.log there when the process dies on a fatal signal.
-ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& deviceId, AttributionAnswer answer = {});
-// Everything recorded in memory; `sink` is set to the set's sink (owned by the set).
+// The consent platform draws its form with `consentForm` (none: it cannot show one).
+ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& deviceId, AttributionAnswer answer = {},
+                             ConsentPlatformSettings consent = {}, std::unique_ptr<ConsentFormView> consentForm = {});
+// Everything recorded in memory; `sink` is set to the set's sink (owned by the set). The consent
+// platform answers at the next Pump.
 ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady = true);
 
 class SdkServices {
@@ -33,6 +40,7 @@ class SdkServices {
   static AnalyticsService* Analytics();
   static AttributionService* Attribution();
   static CrashReporter* Crash();
+  static ConsentPlatform* Consent();
   static EventSink* Sink();
   // Writes out what is queued and drops every service (end of the program, or of a test).
   static void Reset();

@@ -281,6 +281,8 @@ TEST_F(WindowGame, TheRetryButtonIsPressedWhereItsPrintedBoxSays) {
 // it shows the level-complete screen, and its button brings the next level.
 TEST_F(WindowGame, OnAPhoneALostLevelIsRetriedThenWonAndTheNextLevelFollows) {
   const std::string shot = dir.path() + "/phone.png";
+  // A player past the first levels: the first win's capsule has its own test.
+  ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_CurrentLevel", "1", "--type", "int", "--data-dir", dir.path()}).status, 0);
   Child game({kBin, "--device", "phone", "--winnable-deals", "--print-layout", "--frames", "20000", "--screenshot", shot,
               "--data-dir", dir.path()},
              env);
@@ -336,6 +338,6 @@ TEST_F(WindowGame, OnAPhoneALostLevelIsRetriedThenWonAndTheNextLevelFollows) {
   ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
   game.Signal(SIGTERM);
   ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
-  EXPECT_EQ(Saved("KM_CurrentLevel"), "1");
+  EXPECT_EQ(Saved("KM_CurrentLevel"), "2");
   EXPECT_EQ(Saved("KM_MenuState").find("\"inGameWin\":false") != std::string::npos, true) << Saved("KM_MenuState");
 }

@@ -34,14 +34,16 @@ TEST(Script, ReadsEveryStepAndSkipsCommentsAndBlankLines) {
       "focus out\n"
       "clock +86400.5\n"
       "screenshot  out dir/shot 1.png  \n"
-      "frames 0";
+      "frames 0\n"
+      "type RETRIEVE DATA ";
   Script s;
   std::string error;
   ASSERT_TRUE(Script::Parse(text, 540, 960, s, error)) << error;
-  ASSERT_EQ(s.steps.size(), 9u);
+  ASSERT_EQ(s.steps.size(), 10u);
   const std::vector<std::pair<Kind, int>> kinds = {{Kind::Tap, 2},    {Kind::Press, 4},  {Kind::Key, 5},
                                                    {Kind::Wait, 6},   {Kind::Frames, 8}, {Kind::Focus, 9},
-                                                   {Kind::Clock, 10}, {Kind::Screenshot, 11}, {Kind::Frames, 12}};
+                                                   {Kind::Clock, 10}, {Kind::Screenshot, 11}, {Kind::Frames, 12},
+                                                   {Kind::Type, 13}};
   for (size_t i = 0; i < kinds.size(); ++i) {
     EXPECT_EQ(s.steps[i].kind, kinds[i].first) << i;
     EXPECT_EQ(s.steps[i].line, kinds[i].second) << i;
@@ -54,6 +56,7 @@ TEST(Script, ReadsEveryStepAndSkipsCommentsAndBlankLines) {
   EXPECT_FALSE(s.steps[5].focused);
   EXPECT_EQ(s.steps[6].count, 86'400'500);
   EXPECT_EQ(s.steps[7].text, "out dir/shot 1.png");
+  EXPECT_EQ(s.steps[9].text, "RETRIEVE DATA ") << "typed as written, blanks and all";
 }
 
 TEST(Script, ABadLineIsNamedByItsNumber) {
@@ -62,6 +65,7 @@ TEST(Script, ABadLineIsNamedByItsNumber) {
     std::string says;
   } cases[] = {
       {"jump 3", "unknown step 'jump'"},
+      {"type", "type wants the text to type"},
       {"tap 10", "tap wants X Y"},
       {"tap 10 20 30", "tap wants X Y"},
       {"tap 10px 20", "tap wants two numbers"},

@@ -12,6 +12,7 @@
 #include "app/tools/EventsTool.h"
 
 using testsupport::Child;
+using testsupport::kNewPlayer;
 using testsupport::RunProgram;
 using testsupport::TempDir;
 
@@ -23,7 +24,7 @@ int Lines(const std::string& text) { return static_cast<int>(std::count(text.beg
 
 TEST(ServiceEvents, AStartWritesEventsWithCommonParametersThatTheToolPrints) {
   TempDir dir;
-  auto run = RunProgram({kBin, "--headless", "--frames", "3", "--data-dir", dir.path(), "--country", "US"});
+  auto run = RunProgram({kBin, kNewPlayer, "--headless", "--frames", "3", "--data-dir", dir.path(), "--country", "US"});
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_TRUE(std::filesystem::exists(dir.path() + "/events.jsonl"));
 
@@ -32,7 +33,9 @@ TEST(ServiceEvents, AStartWritesEventsWithCommonParametersThatTheToolPrints) {
   EXPECT_NE(all.output.find("analytics   event           cColdLaunch  cDaysSinceInstall=0  cDaysSincePreviousSesh="),
             std::string::npos)
       << all.output;
-  EXPECT_NE(all.output.find("cConsentState=0|0|UNKNOWN|0|-1|qiv_null|"), std::string::npos);
+  // A US device: GDPR does not apply, nothing shown or answered yet, no TCF values, country "US".
+  EXPECT_NE(all.output.find("cConsentState=0|0|NO|0|-1|qiv_null|qiv_null|qiv_null|qiv_null|US"), std::string::npos)
+      << all.output;
   EXPECT_EQ(all.output.find("FAKE-TEST-"), std::string::npos) << "SDK keys never reach the log";
 
   auto filtered = RunProgram({kBin, "events", "--data-dir", dir.path(), "--service", "attribution", "--name", "cCold*"});

@@ -44,6 +44,7 @@ check "tilestack autoplay --" --levels --seed --strategy --window --data-dir '!-
 check "tilestack catalogue --" --flat --ppu --screenshot '!--seed'
 check "tilestack shape --l" --level --levels --log-level
 check "tilestack --frames " '!shape'
+check "tilestack popups " check '!--follow'
 complete -p tilestack | grep -q "_tilestack" || { echo "FAIL: not registered"; failures=$((failures + 1)); }
 
 usage=$("$program" --help)

@@ -10,6 +10,12 @@ struct RunResult {
   std::string output;  // stdout and stderr together
 };
 
+// The game started by RunProgram or Child begins as a player who accepted the terms notice earlier
+// (--terms-accepted is added after the program), so tests reach the board. A test of the notice
+// itself puts kNewPlayer right after the program; it is taken out again and nothing is added.
+inline const std::string kNewPlayer = "<new player>";
+std::vector<std::string> GameArgv(const std::vector<std::string>& argv);
+
 // Runs argv[0] with args; extraEnv entries are "NAME=value". Times out after timeoutSeconds.
 RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {},
               int timeoutSeconds = 60);

@@ -7,6 +7,8 @@
 #include "engine/Scene.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
+#include "sdk/helpers/QIVLegal.h"
+#include "sdk/popups/PopupManager.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "engine/Assets.h"
 #include "sdk/ads/AdServices.h"
@@ -35,6 +37,8 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   }
   QIVLifecycle& StartProcess() {
     StopProcess();
+    // A US player on the west coast must accept the terms: the ad SDKs wait for that.
+    QIV::Helpers::QIVLegal::UseTimeZoneName([this] { return timeZone; });
     scene = std::make_unique<engine::Scene>();
     engine::GameObject& root = scene->CreateObject("QIVLifecycle");
     uniques = &scene->CreateObject("QIVUniques", &root.transform()).AddComponent<QIVUniques>();
@@ -43,11 +47,13 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   }
   void StopProcess() {
     scene.reset();
+    QIV::Popups::PopupManager::ResetForTesting();
     QIVLifecycle::ResetForTesting();
     QIV::Helpers::QIVAdHelper::ResetForTesting();
     QIV::Helpers::QIVUniquesBridge::Reset();
     QIVUniques::ResetForTesting();
     QIVAnalytics::ResetForTesting();
+    QIV::Helpers::QIVLegal::ResetForTesting();
     QIV::Helpers::QIVDebug::Reset();
   }
   int Sent(const std::string& name) { return sink->Count(ServiceName::Analytics, "event", name); }
@@ -60,6 +66,7 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   void Focus(bool focused) { lifecycle->HandleFocus(focused); }
 
   std::unique_ptr<engine::Scene> scene;
+  std::string timeZone = "PST";
   QIVLifecycle* lifecycle = nullptr;
   QIVUniques* uniques = nullptr;
 };
@@ -225,26 +232,13 @@ TEST_F(Lifecycle, TheLocalAttributionServiceAnswersOrganicOnTheMainThread) {
   EXPECT_EQ(Sent("cAFAttributionData"), 1);
 }
 
-namespace {
-
-// The program's lifecycle: no terms notice is pending, so the ad SDKs start with the others.
-class AdsLifecycle : public QIVLifecycle {
- public:
-  AdsLifecycle() { termsAcceptancePending = [] { return false; }; }
-};
-
-}  // namespace
-
 TEST_F(Lifecycle, TheAdSdksStartWithTheOthersAndTheHelperPrefetchesOnceTheyAreUp) {
   QIV::Helpers::Specials::InitializeSpecialsFromFile(engine::Assets::PathOf("sdk/specials-desktop.json"));
   auto owned = std::make_unique<tilestack::testing::FakeAdMediation>();
   tilestack::testing::FakeAdMediation& mediation = *owned;
   QIV::Services::AdServices::Use(std::move(owned), std::make_unique<tilestack::testing::FakeHeaderBidding>());
-  StopProcess();
-  scene = std::make_unique<engine::Scene>();
-  engine::GameObject& root = scene->CreateObject("QIVLifecycle");
-  uniques = &scene->CreateObject("QIVUniques", &root.transform()).AddComponent<QIVUniques>();
-  lifecycle = &root.AddComponent<AdsLifecycle>();
+  timeZone = "EST";  // in the US outside California no terms notice holds the ad SDKs back
+  StartProcess();
   QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
   ASSERT_NE(ads, nullptr);
   EXPECT_EQ(ads->mediator, "APPLOVIN");
@@ -267,4 +261,30 @@ TEST_F(Lifecycle, TheAdSdksStartWithTheOthersAndTheHelperPrefetchesOnceTheyAreUp
   ASSERT_NE(mediator, nullptr);
   EXPECT_EQ(std::get<std::string>(*mediator), "APPLOVIN") << "events carry the mediator";
   QIV::Services::AdServices::Reset();
+}
+
+TEST_F(Lifecycle, AdSdksStartPastTheTermsGateOnly) {
+  // The west coast: the terms notice at the first focus gain, the ad SDKs once it is accepted.
+  StartProcess();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 0);
+  Focus(true);
+  EXPECT_EQ(Sent("cTermsAndPrivacyShown"), 1);
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 0);
+  QIV::Helpers::QIVLegal::Shared().TermsAndPrivacyContinueTapped();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1);
+  Focus(false);
+  Focus(true);
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1) << "once per process";
+  // A restart of an accepted player starts them at once.
+  StartProcess();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 2);
+
+  // Elsewhere in the US no notice is needed.
+  SdkFixture::SetUp();
+  QIV::Helpers::QIVNativeMisc::Use(std::make_unique<QIV::Helpers::DesktopNativeMisc>("US"));
+  timeZone = "EST";
+  StartProcess();
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1);
+  Focus(true);
+  EXPECT_EQ(Sent("cTermsAndPrivacyShown"), 0);
 }

@@ -98,6 +98,8 @@ TEST_F(SettingsPanelTest, TheSunsetPaletteShowsItsGradientAndTheOthersHideIt) {
 }
 
 TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyInPlay) {
+  // Past the first levels, where a win with one match earns no capsule.
+  QIV::Saving::QIVSave::SaveInt(LevelProgressionManager::CURRENT_LEVEL_KEY, 4);
   StartScene();
   BuildFlatBoard(3, 1, 1);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));

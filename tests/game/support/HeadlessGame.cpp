@@ -92,9 +92,10 @@ void HeadlessGame::Step(int frames, double dt) {
   }
 }
 
-QIV::Services::ScriptedMediationService& HeadlessGame::UseAds(QIV::Services::ScriptedMediationService::Script script) {
+QIV::Services::ScriptedMediationService& HeadlessGame::UseAds(QIV::Services::ScriptedMediationService::Script script,
+                                                              QIV::Services::ScriptedMediationService::Fill fill) {
   QIV::Helpers::Specials::InitializeSpecialsFromFile(engine::Assets::PathOf("sdk/specials-desktop.json"));
-  auto service = std::make_unique<QIV::Services::ScriptedMediationService>(script);
+  auto service = std::make_unique<QIV::Services::ScriptedMediationService>(script, fill);
   QIV::Services::ScriptedMediationService& ads = *service;
   QIV::Services::AdServices::Use(std::move(service), nullptr);
   engine::GameObject& root = scene->CreateObject("AdsRoot");

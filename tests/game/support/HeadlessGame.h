@@ -68,7 +68,9 @@ class HeadlessGame : public ::testing::Test {
 
   // The SDK's ad helper in the running scene, with the game's hooks and the shipped placements,
   // on a scripted mediation service; its prefetch has filled when this returns.
-  QIV::Services::ScriptedMediationService& UseAds(QIV::Services::ScriptedMediationService::Script script);
+  QIV::Services::ScriptedMediationService& UseAds(
+      QIV::Services::ScriptedMediationService::Script script,
+      QIV::Services::ScriptedMediationService::Fill fill = QIV::Services::ScriptedMediationService::Fill::Always);
 
   // Icons of the unmatched hand tiles, left to right.
   std::vector<int32_t> HandIcons() const;

@@ -10,6 +10,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/Specials.h"
@@ -53,6 +54,7 @@ class SdkFixture : public ::testing::Test {
 
   static void ResetAll() {
     QIV::Helpers::QIVAnalytics::ResetForTesting();
+    QIV::Helpers::QIVLegal::ResetForTesting();
     QIV::Helpers::QIVAdalytics::ResetForTesting();
     QIV::Helpers::QIVUniquesBridge::Reset();
     QIV::Helpers::QIVDebug::Reset();
