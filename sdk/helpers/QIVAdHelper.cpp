@@ -881,6 +881,12 @@ void QIVAdHelper::HideBannerStopRefresh() {
 
 int32_t QIVAdHelper::GetBannerHeight() const { return _mediation && _mediation->IsTablet() ? 90 : 50; }
 
+bool QIVAdHelper::BannerCanShow() const {
+  const QIVUniquesBridge* hooks = Hooks();
+  return _mediation && !_bannerId.empty() && hooks && hooks->SUPPORTS_BANNER() && hooks->BannerEnabled() &&
+         !ForceOff();
+}
+
 void QIVAdHelper::UpdateBannerPosition() {
   QIVDebug::LogC("UpdateBannerPosition()");
   if (!_mediation || _bannerId.empty()) return;

@@ -140,6 +140,9 @@ class QIVAdHelper : public engine::Component {
   void EnableAutoRefresh();
   void HideBannerStopRefresh();
   int32_t GetBannerHeight() const;  // density-independent: 90 on a tablet, else 50
+  // A banner may show in this install at all (a service, a banner placement the hooks support,
+  // ads not forced off); the ad gate may still hold it back for now.
+  bool BannerCanShow() const;
   void UpdateBannerPosition();
 
   // The game's rewarded moment: shows the ad and ends with what happened (a reward may arrive up

@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/Utf8.h"
 #include "sdk/ads/AdServices.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -182,6 +183,11 @@ void QIVLifecycle::Awake() {
     ads->sources.consentFormDue = [] { return Legal().AllowConsentFormToShow(); };
     ads->Init();
   }
+  // The layout keeps the game clear of the banner wherever one can ever show.
+  EngineHelpers::AspectRatioSafeAreaAligner::SetBannerHeightSource([] {
+    const QIVAdHelper* ads = QIVAdHelper::Shared();
+    return ads && ads->BannerCanShow() ? static_cast<float>(ads->GetBannerHeight()) : 0.0f;
+  });
   Crumb("11");
   helpersInitialized = true;
 
