@@ -355,6 +355,16 @@ TEST_F(AdHelper, TheBannerIsRequestedAfterABidEverySeventeenSeconds) {
   EXPECT_TRUE(Calls("CreateBanner").empty());
 }
 
+TEST_F(AdHelper, RoomIsKeptForTheBannerOnlyWhereOneCanShow) {
+  MakeHelper();
+  EXPECT_TRUE(ads->BannerCanShow());
+  QIV::Helpers::QIVDebug::SetAdsMode(QIV::Helpers::QIVDebug::AdsMode::ForceOff);
+  EXPECT_FALSE(ads->BannerCanShow());
+  QIV::Helpers::QIVDebug::SetAdsMode(QIV::Helpers::QIVDebug::AdsMode::AppDefault);
+  ads->UseServices(nullptr, nullptr);
+  EXPECT_FALSE(ads->BannerCanShow()) << "no mediation service";
+}
+
 TEST_F(AdHelper, BannerClicksCountOncePerFiveSeconds) {
   Started();
   ads->RestartBanners(true);
