@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <stdexcept>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
