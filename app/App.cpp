@@ -52,6 +52,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/ads/AdLayer.h"
 #include "sdk/ads/AdNetworkConfig.h"
+#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
@@ -129,6 +130,7 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   QIV::Services::ConsentPlatformSettings::Parse(o.consent, config.consent, unused);  // checked with the flags
   config.termsAccepted = o.termsAccepted;
   config.headless = o.headless;
+  config.review = o.review;
   return config;
 }
 
@@ -237,7 +239,13 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   game::SdkServicesConfig sdkConfig = SdkConfig(o, dataDir);
   sdkConfig.adNetwork = std::move(adNetwork);
   context.StartSdk(scene, std::move(sdkConfig));
-  if (!o.popup.empty() && (!QIV::Popups::PopupManager::Main() || !QIV::Popups::PopupManager::Main()->ShowPopup(o.popup))) {
+  // The developer popups are built from the SDK's state when shown, not read from files.
+  if (o.popup == "DevModePopup" && QIV::Popups::PopupManager::Main()) {
+    QIV::Popups::DevModePopups::ShowDevModePopup();
+  } else if (o.popup == "PublicDevModePopup" && QIV::Popups::PopupManager::Main()) {
+    QIV::Popups::DevModePopups::ShowPublicDevModePopup();
+  } else if (!o.popup.empty() &&
+             (!QIV::Popups::PopupManager::Main() || !QIV::Popups::PopupManager::Main()->ShowPopup(o.popup))) {
     std::fprintf(stderr, "tilestack: no popup asset named %s (tilestack popups check lists problems)\n", o.popup.c_str());
     game::SdkServicesFactory::Destroy();
     platform->Shutdown();

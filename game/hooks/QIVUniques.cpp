@@ -1,5 +1,7 @@
 #include "game/hooks/QIVUniques.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -405,5 +407,7 @@ void QIVUniques::GameOver() {
   }
   if (v == 5 && withinHour) a.SendEventOncePerVC("cFOVGameWon5Within1Hour");
 }
+
+std::string QIVUniques::GetPersistentDataJson() const { return nlohmann::ordered_json(Data).dump(); }
 
 }  // namespace game

@@ -57,6 +57,7 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   };
 
   PersistentData Data;
+  std::string GetPersistentDataJson() const override;
   bool gameWonFullShowing = false;
 
   static QIVUniques* Shared();

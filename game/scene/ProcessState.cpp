@@ -37,10 +37,12 @@
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/services/SdkServices.h"
+#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -65,6 +67,7 @@ void ResetHolders(bool keepStore) {
   SettingsManager::ResetForTesting();
   // The SDK.
   QIV::Popups::PopupManager::ResetForTesting();
+  QIV::Popups::DevModePopups::Reset();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
   QIV::EngineHelpers::Haptics::ResetForTesting();
   QIV::EngineHelpers::AspectRatioManager::ResetForTesting();
@@ -72,6 +75,7 @@ void ResetHolders(bool keepStore) {
   QIVUniques::ResetForTesting();
   QIV::Helpers::QIVLifecycle::ResetForTesting();
   QIV::Helpers::QIVAdHelper::ResetForTesting();
+  QIV::Helpers::QIVRateAndReview::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIV::Helpers::QIVLegal::ResetForTesting();

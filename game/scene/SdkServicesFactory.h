@@ -21,6 +21,7 @@ struct SdkServicesConfig {
   std::string ads;  // --ads: every full-screen ad fills and plays so ("reward", ...); empty: as the network says
   QIV::Services::ConsentPlatformSettings consent;  // how the local consent platform answers
   bool termsAccepted = false;                      // start as a player who accepted the terms
+  std::string review;  // the local review service's settings (LocalReviewService.h); empty: defaults
   const engine::Screen* screen = nullptr;
   // The simulated ad network's behaviour; none: the asset folder's sdk/ad-network.json.
   std::optional<QIV::Services::AdNetworkConfig> adNetwork;

@@ -880,9 +880,13 @@ void QIVAdHelper::HideBannerStopRefresh() {
 int32_t QIVAdHelper::GetBannerHeight() const { return _mediation && _mediation->IsTablet() ? 90 : 50; }
 
 bool QIVAdHelper::BannerCanShow() const {
-  const QIVUniquesBridge* hooks = Hooks();
-  return _mediation && !_bannerId.empty() && hooks && hooks->SUPPORTS_BANNER() && hooks->BannerEnabled() &&
-         !ForceOff();
+  QIVUniquesBridge* hooks = Hooks();
+  if (!_mediation || _bannerId.empty() || !hooks) return false;
+  // As FetchBanner decides: below the ad gate no banner is requested, so no room is kept for one.
+  const QIVDebug::AdsMode mode = QIVDebug::ADS_MODE();
+  if (mode == QIVDebug::AdsMode::ForceOff) return false;
+  return mode == QIVDebug::AdsMode::ForceOn ||
+         (hooks->AdGateSatisfied() && hooks->SUPPORTS_BANNER() && hooks->BannerEnabled());
 }
 
 void QIVAdHelper::UpdateBannerPosition() {

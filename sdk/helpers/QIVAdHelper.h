@@ -140,8 +140,7 @@ class QIVAdHelper : public engine::Component {
   void EnableAutoRefresh();
   void HideBannerStopRefresh();
   int32_t GetBannerHeight() const;  // density-independent: 90 on a tablet, else 50
-  // A banner may show in this install at all (a service, a banner placement the hooks support,
-  // ads not forced off); the ad gate may still hold it back for now.
+  // A banner is requested now (a service and a banner placement, and FetchBanner's gate holds).
   bool BannerCanShow() const;
   void UpdateBannerPosition();
 

@@ -18,6 +18,7 @@
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
@@ -176,14 +177,15 @@ void QIVLifecycle::Awake() {
   Crumb("8");
   QIVAdalytics::Shared().Init();
   Crumb("9");
-  Crumb("10");  // rate and review
+  if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->Init();
+  Crumb("10");
   if (QIVAdHelper* ads = QIVAdHelper::Shared()) {
     ads->UseServices(Services::AdServices::Mediation(), Services::AdServices::HeaderBidding());
     ads->sources.termsAcceptancePending = [] { return Legal().TermsAcceptancePending(); };
     ads->sources.consentFormDue = [] { return Legal().AllowConsentFormToShow(); };
     ads->Init();
   }
-  // The layout keeps the game clear of the banner wherever one can ever show.
+  // The layout keeps the game clear of the banner whenever one is asked for.
   EngineHelpers::AspectRatioSafeAreaAligner::SetBannerHeightSource([] {
     const QIVAdHelper* ads = QIVAdHelper::Shared();
     return ads && ads->BannerCanShow() ? static_cast<float>(ads->GetBannerHeight()) : 0.0f;
@@ -489,6 +491,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
   Crumb("55");
   Legal().HandleOnApplicationFocusFalse();
   Crumb("56");
+  if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->HandleOnApplicationFocusFalse();
   Crumb("57");
   analytics.HandleOnApplicationFocusFalse();
   Crumb("58");

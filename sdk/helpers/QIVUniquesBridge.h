@@ -44,6 +44,10 @@ class QIVUniquesBridge : public engine::Component {
   virtual bool SetQIVTestTag() { return false; }
   virtual bool AdGateSatisfied() { return false; }
   virtual std::vector<std::string> GetUniqueKeywords() { return {}; }
+  // For the developer property dump: the hooks' own record as JSON, and lines about the app's
+  // helpers.
+  virtual std::string GetPersistentDataJson() const { return "{}"; }
+  virtual std::vector<std::string> LogAppHelpers() const { return {}; }
 
   // Ad analytics: whether revenue and ad-state events are sent at all, the sampled share (percent)
   // of installs that send the non-impression and ad-state events, and their extra parameters.

@@ -9,6 +9,7 @@
 #include "engine/UrlOpener.h"
 #include "engine/Utf8.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 
 namespace QIV::Helpers {
@@ -109,11 +110,11 @@ bool QIVUtilities::GoToAppStoreListing() {
 bool QIVUtilities::GoToUrl(const std::string& url) { return engine::UrlOpener::Open(url); }
 
 void QIVUtilities::ShowDevModePopup() {
-  if (Popups::PopupManager* m = Popups::PopupManager::Main()) m->ShowPopup(std::string("DevModePopup"));
+  Popups::DevModePopups::ShowDevModePopup();
 }
 
 void QIVUtilities::ShowPublicDevModePopup() {
-  if (Popups::PopupManager* m = Popups::PopupManager::Main()) m->ShowPopup(std::string("PublicDevModePopup"));
+  Popups::DevModePopups::ShowPublicDevModePopup();
 }
 
 std::map<std::string, std::string> QIVUtilities::InvertStringDictionary(const std::map<std::string, std::string>& dict) {

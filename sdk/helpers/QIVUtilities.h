@@ -43,8 +43,8 @@ class QIVUtilities {
   static std::string GetLocaleLanguageCode();
   static float GetNativeDisplayDensityScale();
 
-  // The developer menus the popup passcodes open (the popup assets "DevModePopup" and
-  // "PublicDevModePopup"); nothing without a popup manager.
+  // The developer menus the popup passcodes open (see DevModePopups); nothing without a popup
+  // manager.
   static void ShowDevModePopup();
   static void ShowPublicDevModePopup();
 

@@ -16,7 +16,9 @@
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/popups/PopupAssets.h"
 #include "sdk/popups/PopupButtonDisplay.h"
+#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupDisplay.h"
+#include "sdk/popups/PopupHyperlinks.h"
 #include "sdk/popups/PopupInputField.h"
 #include "sdk/popups/PopupTokens.h"
 
@@ -49,6 +51,8 @@ PopupManager& PopupManager::InitializeSingleton(engine::Scene& scene) {
   }
   PopupManager& m = *_main;
   if (m._popups.empty()) m.LoadPopupAssets(engine::Assets::PathOf("popups"));
+  DevModePopups::RegisterOperations();
+  m._display->WarmGlyphs();
   engine::ScreenStack::Shared().Remove(&m);
   return m;
 }
@@ -88,6 +92,14 @@ void PopupManager::Build() {
   _display->InitializeDisplay(*_canvas);
   display.transform().localScale = {0, 0, 1};
   display.SetActive(false);
+}
+
+// A scene torn down whole frees its components without OnDestroy: the statics must not keep them.
+PopupManager::~PopupManager() {
+  if (_main != this) return;
+  engine::ScreenStack::Shared().Remove(this);
+  ClearChains();
+  _main = nullptr;
 }
 
 void PopupManager::OnDestroy() {
@@ -233,7 +245,14 @@ void PopupManager::Update() {
   // The dimming panel covers the whole view, whatever the screen did since.
   const engine::Vec2 canvas = _display->CanvasSize();
   _bgPanel->size = {canvas.x * 1.1f + 20, canvas.y * 1.1f + 20};
-  if (_shown) HandlePointer();
+  if (!_shown) return;
+  HandlePointer();
+  if (input().RawKeyDown(engine::Key::Copy)) TryCopyDescription();
+  // The field moves while the popup grows in or the window changes: the input method's candidate
+  // window follows it (the backend hears only of changes).
+  if (PopupInputField* field = _display->InputField(); field && field->Focused() && _currentPopup) {
+    engine::TextInput::Start(_display->ScreenRectOf(field->WorldRect()), _currentPopup->InputKeyboardType);
+  }
 }
 
 void PopupManager::HandlePointer() {
@@ -260,10 +279,11 @@ void PopupManager::HandlePointer() {
     codeButtonInternal.OnPointerUp(screen);
     codeButtonPublic.OnPointerUp(screen);
     if (longPressCode.InPress()) longPressCode.OnPointerUp(time().time());
-    // A tap (no swipe) on a copyable body copies it.
+    // A tap (no swipe) on the body presses its link there, else copies a copyable body.
     if (_pressOnDescription && d.DescriptionContains(world)) {
       const auto& swipes = internalPress ? codeButtonInternal.pastSwipes : codeButtonPublic.pastSwipes;
-      if ((internalPress || publicPress) && !swipes.empty() && swipes.back() == SwipeStep{0, 0}) TryCopyDescription();
+      const bool tap = (internalPress || publicPress) && !swipes.empty() && swipes.back() == SwipeStep{0, 0};
+      if (tap && !d.Hyperlinks()->Click(world, _currentPopup.get())) TryCopyDescription();
     }
     _pressOnDescription = false;
     const int pressed = _pressedButton;

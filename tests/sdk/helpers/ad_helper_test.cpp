@@ -358,6 +358,11 @@ TEST_F(AdHelper, TheBannerIsRequestedAfterABidEverySeventeenSeconds) {
 TEST_F(AdHelper, RoomIsKeptForTheBannerOnlyWhereOneCanShow) {
   MakeHelper();
   EXPECT_TRUE(ads->BannerCanShow());
+  hooks->gate = false;
+  EXPECT_FALSE(ads->BannerCanShow()) << "below the ad gate no banner is asked for";
+  QIV::Helpers::QIVDebug::SetAdsMode(QIV::Helpers::QIVDebug::AdsMode::ForceOn);
+  EXPECT_TRUE(ads->BannerCanShow());
+  hooks->gate = true;
   QIV::Helpers::QIVDebug::SetAdsMode(QIV::Helpers::QIVDebug::AdsMode::ForceOff);
   EXPECT_FALSE(ads->BannerCanShow());
   QIV::Helpers::QIVDebug::SetAdsMode(QIV::Helpers::QIVDebug::AdsMode::AppDefault);
