@@ -357,7 +357,7 @@ void QIVAdHelper::FetchALInterstitial(const std::string& alAdUnitId, const std::
     return;
   }
   QIVDebug::LogC("AppLovin fetchALInterstitial for " + alAdUnitId);
-  _mediation->SetTargetingKeywords(hooks->GetUniqueKeywords());
+  _mediation->SetTargetingKeywords(QIVUtilities::GetKeywords());
   if (alAdUnitId == _onResumeId) _onResumeAdInfo.reset();
   RegisterRequest(*st, origin, Now(), true);
   CancelImpCheck(alAdUnitId);

@@ -18,6 +18,7 @@
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
@@ -295,7 +296,10 @@ void QIVLifecycle::InitNonAdSDKsForApp() {
     SetUserProperty("AF_ID", af->DeviceId());
   }
   QIVUniquesBridge* hooks = QIVUniquesBridge::Shared();
-  if (hooks && hooks->SUPPORTS_REMOTE_CONTROL()) hooks->InitRemoteControl();
+  if (hooks && hooks->SUPPORTS_REMOTE_CONTROL()) {
+    QIVRemoteConfig::Shared().Init();
+    hooks->InitRemoteControl();
+  }
   Crumb("19");
   ApplyDoNotSell();
   Crumb("20");
@@ -347,9 +351,7 @@ void QIVLifecycle::InitAdSDKsForApp() {
       Crumb("87");
     });
     mediation->InitializeSdk(Specials::Get("APPLOVIN_KEY"));
-    std::vector<std::string> keywords;
-    if (hooks) keywords = hooks->GetUniqueKeywords();
-    mediation->SetTargetingKeywords(keywords);
+    mediation->SetTargetingKeywords(QIVUtilities::GetKeywords());
   }
   Crumb("29");
   Analytics().SendEvent("cInitAdSDKsForApp");
