@@ -52,9 +52,10 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/ads/AdLayer.h"
 #include "sdk/ads/AdNetworkConfig.h"
-#include "sdk/helpers/FullScreenAds.h"
 #include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
@@ -128,6 +129,7 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.specialsFile = o.specialsFile;
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
+  config.ads = o.ads;
   config.remoteConfig = o.remoteConfig;
   config.notificationIcon = TILESTACK_APP_ID;
   std::string unused;
@@ -264,11 +266,10 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     platform->Shutdown();
     return 2;
   }
-  QIV::Helpers::ScriptedAdService::Script adScript;
-  if (QIV::Helpers::ScriptedAdService::Parse(o.ads, adScript)) {
-    QIV::Helpers::FullScreenAds::Use(std::make_unique<QIV::Helpers::ScriptedAdService>(adScript));
-  }
 
+  const engine::GameObject* adLayerObject = scene.Find("AdLayer");
+  const engine::Component* adLayer =
+      adLayerObject ? adLayerObject->GetComponent<QIV::Services::AdLayer>() : nullptr;
   engine::Runner runner(*platform, scene);
   runner.SetWaitWhenIdle(o.frames == 0);  // a counted run must reach its count
   bool first = true;
@@ -280,7 +281,12 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   ScriptRunner::State stepsState = ScriptRunner::State::Running;
   runner.Run(o.frames, [&] {
     if (o.printLayout) {
-      layout.AfterFrame(scene.routines().RunningCount() == 0, static_cast<int>(play->boardInput->HandFullness()));
+      // The ad services' timers (retries, impression checks, the banner's refresh, a loaded ad's
+      // expiry) wait in the background for seconds to hours: no motion on screen.
+      const engine::RoutineScheduler& routines = scene.routines();
+      size_t waiting = adLayer ? routines.RunningCountOf(adLayer) : 0;
+      if (const QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared()) waiting += routines.RunningCountOf(ads);
+      layout.AfterFrame(routines.RunningCount() == waiting, static_cast<int>(play->boardInput->HandFullness()));
     }
     if (first) {
       first = false;

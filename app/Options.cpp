@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sdk/helpers/DesktopNativeMisc.h"
-#include "sdk/helpers/FullScreenAds.h"
+#include "sdk/ads/ScriptedMediationService.h"
 #include "sdk/services/ConsentPlatformSettings.h"
 #include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/LocalReviewService.h"
@@ -61,9 +61,9 @@ const char* UsageText() {
          "  --no-layer-cache       draw every tile every frame instead of keeping the settled board\n"
          "                         in a cached layer (to compare the two)\n"
          "  --log-level L          debug, info, warning, error or off (default info)\n"
-         "  --ads A                every full-screen ad is ready and plays as A: reward (rewarded,\n"
-         "                         then closed), dismiss, fail (fails to show), silent (never\n"
-         "                         answers) or refuse (does not start); default: no ad fills\n"
+         "  --ads A                every full-screen ad of the ad network fills and plays as A: reward\n"
+         "                         (rewarded, then closed), dismiss (closed unrewarded), fail (fails\n"
+         "                         to show), silent (stays up until closed) or refuse (never fills)\n"
          "  --winnable-deals       deal only boards that can be cleared (also the stored setting\n"
          "                         KM_WinnableDeals)\n"
          "  --print-layout         print each uncovered tile's icon and window position, each visible\n"
@@ -172,9 +172,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--winnable-deals") {
       o.winnableDeals = true;
     } else if (a == "--ads") {
-      QIV::Helpers::ScriptedAdService::Script script;
+      QIV::Services::ScriptedMediationService::Script script;
       if (!value(o.ads)) return false;
-      if (!QIV::Helpers::ScriptedAdService::Parse(o.ads, script)) {
+      if (!QIV::Services::ScriptedMediationService::Parse(o.ads, script)) {
         error = "--ads must be reward, dismiss, fail, silent or refuse, not \"" + o.ads.substr(0, 40) + "\"";
         return false;
       }

@@ -221,5 +221,11 @@ size_t RoutineScheduler::RunningCount() const {
                                            [](const auto& s) { return !s->finished && !s->stopped; }));
 }
 
+size_t RoutineScheduler::RunningCountOf(const Component* owner) const {
+  return static_cast<size_t>(std::count_if(_states.begin(), _states.end(), [owner](const auto& s) {
+    return s->owner == owner && !s->finished && !s->stopped;
+  }));
+}
+
 }  // namespace engine
 

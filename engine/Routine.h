@@ -139,6 +139,8 @@ class RoutineScheduler {
   // Resumes every routine whose wait is over; routines started meanwhile wait for the next tick.
   void Tick(const Time& time);
   size_t RunningCount() const;
+  // Those of one owner (a service's long timers are no motion on screen).
+  size_t RunningCountOf(const Component* owner) const;
   // When the next routine can resume: at the next frame (a frame wait, a predicate, a routine that
   // has not waited yet), or at the earliest end of a timed wait on either clock (infinity: none).
   struct Due {

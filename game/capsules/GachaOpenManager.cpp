@@ -30,9 +30,8 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundGroup.h"
-#include "sdk/helpers/FullScreenAds.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
-#include "sdk/helpers/RewardedWait.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -85,8 +84,8 @@ void GachaOpenManager::ResetForTesting() {
 }
 
 std::string GachaOpenManager::OpenAgainRewardedAdID() {
-  // The mediation service is the default one until the ad helper says otherwise.
-  return QIV::Helpers::Specials::Get("APPLOVIN_REWARDED_XTRA");
+  const QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+  return QIV::Helpers::Specials::Get(ads && ads->mediator == "APPLOVIN" ? "APPLOVIN_REWARDED_XTRA" : "ADMOB_REWARDED_XTRA");
 }
 
 bool GachaOpenManager::PreventDuplicate(int32_t level, float draw, TileRarity rarity) {
@@ -427,8 +426,8 @@ engine::Routine GachaOpenManager::HideWhenPuffedOut() {
 bool GachaOpenManager::CanOpenAgain() const {
   const bool offered = offerSecondaryGacha ? offerSecondaryGacha()
                                            : QIV::Helpers::QIVAnalytics::Shared().TestTagContains(",rs12,");
-  return offered && QIV::Helpers::FullScreenAds::Service().IsReady(OpenAgainRewardedAdID()) &&
-         LevelProgressionManager::CurrentLevel() > 3;
+  QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+  return offered && ads && ads->IsRewardedReady(OpenAgainRewardedAdID()) && LevelProgressionManager::CurrentLevel() > 3;
 }
 
 void GachaOpenManager::Button_OpenGachaAgain() {
@@ -445,11 +444,9 @@ void GachaOpenManager::Button_OpenGachaAgain() {
 engine::Routine GachaOpenManager::OpenAgain(GachaMachineRarity machineRarity) {
   _finishedAd = _successAd = false;
   QIV::Helpers::RewardedResult result = QIV::Helpers::RewardedResult::Failed;
-  co_await QIV::Helpers::RewardedWait::Run(QIV::Helpers::FullScreenAds::Service(), OpenAgainRewardedAdID(), result);
+  co_await QIV::Helpers::QIVAdHelper::WatchRewarded(OpenAgainRewardedAdID(), result);
   _finishedAd = true;
   _successAd = result == QIV::Helpers::RewardedResult::Rewarded;
-  co_await engine::NextFrame{};
-  co_await engine::WaitSeconds{0.01f};
   if (!_successAd) {
     if (result == QIV::Helpers::RewardedResult::Failed) engine::Log::Warning(kTag, "the extra-capsule ad could not be shown");
     co_return;

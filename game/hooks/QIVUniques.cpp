@@ -11,6 +11,7 @@
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
+#include "sdk/helpers/QIVAdFillHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVDebug.h"
@@ -143,6 +144,23 @@ std::map<std::string, std::map<std::string, std::string>> QIVUniques::CreateAdPl
     out[id] = {{"cMediatorPlacementId", id}, {"cShortName", shortName}};
   }
   return out;
+}
+
+void QIVUniques::MediatorInitAndStartupFinished() {
+  QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+  if (!ads) return;
+  using QIV::Helpers::AdExtras;
+  _fullShown = ads->delFullShown.Subscribe([this](const std::string& id, const AdExtras&) { DelAdsFull(id, true); });
+  _fullDismissed = ads->delFullDismissed.Subscribe([this](const std::string& id, const AdExtras&) { DelAdsFull(id, false); });
+  _fullFailedToShow =
+      ads->delFullFailedToShow.Subscribe([this](const std::string& id, const AdExtras&) { DelAdsFull(id, false); });
+  ads->RestartBanners(false);
+}
+
+void QIVUniques::DelAdsFull(const std::string& adUnitId, bool showing) {
+  if (adUnitId != Specials::Get("APPLOVIN_INTERSTITIAL_GAMEWON")) return;
+  Data.gameWonInterstitialJustShown = true;
+  gameWonFullShowing = showing;
 }
 
 void QIVUniques::FinishInit() {
@@ -331,6 +349,7 @@ void QIVUniques::GameStarted() {
   QIVDebug::LogC("GameStarted()");
   ++Data.cLTGamesStarted;
   ++Data.cSeshGamesStarted;
+  if (AdGateSatisfied()) QIV::Helpers::QIVAdFillHelper::OnGameStartWhileAdGateSatisfied();
   CountInVersion(Data.latestStartVersion, Data.latestStartBuildOrVC, Data.cGamesStartedCurrentVersion,
                  Data.cGamesStartedCurrentBuildOrVC);
   SaveData();
@@ -344,6 +363,7 @@ void QIVUniques::GameStarted() {
     if (withinHour) a.SendEventOncePerVC("cFOVGameStarted1Within1Hour");
   }
   if (v == 5 && withinHour) a.SendEventOncePerVC("cFOVGameStarted5Within1Hour");
+  if (QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared()) ads->RestartBanners(false);
 }
 
 void QIVUniques::GameOver() {

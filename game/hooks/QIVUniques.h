@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/saving/RecordField.h"
 #include "sdk/saving/SavedAppDataOwner.h"
@@ -20,8 +21,6 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
  public:
   static constexpr const char* CLASS_NAME = "QIVUniques";
   static constexpr const char* SAVE_KEY = "SavedAppData-QIVUniques";
-  static constexpr float MAX_ONRESUME_LOAD_TIME = 2.5f;
-  static constexpr float BANNER_REFRESH_TIME = 17;
 
   struct PersistentData {
     int32_t cLTGamesWon = 0, cLTGamesLost = 0, cLTGamesStarted = 0, cLTGamesQuit = 0;
@@ -66,25 +65,31 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   static void ResetForTesting();
 
   // Switches and placements.
-  bool SUPPORTS_ONRESUME_FULL() const { return true; }
+  bool SUPPORTS_ONRESUME_FULL() const override { return true; }
   bool USE_APS() const override { return true; }
-  bool SUPPORTS_BANNER() const { return true; }
+  bool SUPPORTS_BANNER() const override { return true; }
+  bool BannerEnabled() const override { return true; }
+  float MAX_ONRESUME_LOAD_TIME() const override { return 2.5f; }
+  float BANNER_REFRESH_TIME() const override { return 17; }
   bool SEND_ADALYTICS2() const override { return true; }
   bool SEND_AD_STATE_ANALYTICS() const override { return true; }
   int32_t ADALYTICS2_SAMPLE_PCNT() const override { return 10; }
   int32_t AD_STATE_SAMPLE_PCNT() const override { return 10; }
   bool SUPPORTS_REMOTE_CONTROL() const override { return true; }
   bool SHOW_USA_TC_OUTSIDE_OF_CALI() const override { return false; }
-  std::string APPLOVIN_INTERSTITIAL_ONRESUME() const;
-  std::string APPLOVIN_BANNER_ID() const;
-  std::vector<std::string> allALInterstitialAdIds() const;
-  std::vector<std::string> allALRewardedAdIds() const;
-  std::map<std::string, std::string> apsIdFromALId() const;
+  std::string APPLOVIN_INTERSTITIAL_ONRESUME() const override;
+  std::string APPLOVIN_BANNER_ID() const override;
+  std::vector<std::string> allALInterstitialAdIds() const override;
+  std::vector<std::string> allALRewardedAdIds() const override;
+  std::map<std::string, std::string> apsIdFromALId() const override;
   std::map<std::string, std::string> alIdFromAPSId() const;
-  std::vector<std::string> adIdsToSkipForCachingAndRefresh() const { return {""}; }
+  std::vector<std::string> adIdsToSkipForCachingAndRefresh() const override { return {""}; }
   // Placement id -> {"cMediatorPlacementId": id, "cShortName": short name}. A missing, empty or
   // repeated id is skipped with one error naming its key; the other placements stand.
-  std::map<std::string, std::map<std::string, std::string>> CreateAdPlacementStatesSkeleton() const;
+  std::map<std::string, std::map<std::string, std::string>> CreateAdPlacementStatesSkeleton() const override;
+  // Registers the game's full-screen notices, then starts the banner.
+  void MediatorInitAndStartupFinished() override;
+  BannerPosition UniqueBannerPosition() const override { return {BannerLayout::Bottom, 0, 0}; }
   static std::map<std::string, std::string> GetRemoteConfigDefaults() { return {{"ads_mediator", "APPLOVIN"}}; }
 
   void FinishInit() override;
@@ -113,6 +118,8 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
 
  private:
   void Milestone(const std::string& stem, int32_t n);
+  void DelAdsFull(const std::string& adUnitId, bool showing);
+  QIV::Helpers::QIVAdHelperDelegate::Subscription _fullShown, _fullDismissed, _fullFailedToShow;
   static inline bool _isInitialized = false;
 };
 

@@ -38,8 +38,8 @@ void GameLoseManager::ResetForTesting() {
 }
 
 std::string GameLoseManager::ContinueRewardedAdID() {
-  // The mediation service is the default one until the ad helper says otherwise.
-  return QIV::Helpers::Specials::Get("APPLOVIN_REWARDED_CNTU");
+  const QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+  return QIV::Helpers::Specials::Get(ads && ads->mediator == "APPLOVIN" ? "APPLOVIN_REWARDED_CNTU" : "ADMOB_REWARDED_CNTU");
 }
 
 void GameLoseManager::Start() {
@@ -55,7 +55,8 @@ engine::Overlay* GameLoseManager::PromptScreen() const {
 
 bool GameLoseManager::ContinueRewardedAdReady() const {
   // A hand-edited count below zero or far too large offers a continue only while it is above 0.
-  return ContinuesLeft() > 0 && QIV::Helpers::FullScreenAds::Service().IsReady(ContinueRewardedAdID());
+  QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+  return ContinuesLeft() > 0 && ads && ads->IsRewardedReady(ContinueRewardedAdID());
 }
 
 void GameLoseManager::ShowButtons(bool continuable, float delay) {
@@ -99,8 +100,7 @@ void GameLoseManager::PressContinue() {
 }
 
 engine::Routine GameLoseManager::RewardedContinue() {
-  co_await QIV::Helpers::RewardedWait::Run(QIV::Helpers::FullScreenAds::Service(), ContinueRewardedAdID(), _adResult);
-  co_await engine::WaitSeconds{0.01f};
+  co_await QIV::Helpers::QIVAdHelper::WatchRewarded(ContinueRewardedAdID(), _adResult);
   switch (_adResult) {
     case RewardedResult::Rewarded:
       if (pressGameOverButton) pressGameOverButton();

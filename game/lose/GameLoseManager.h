@@ -11,7 +11,7 @@
 #include "engine/TextRenderer.h"
 #include "game/play/LoseScreens.h"
 #include "game/save/SavedInt.h"
-#include "sdk/helpers/RewardedWait.h"
+#include "sdk/helpers/QIVAdHelper.h"
 
 namespace QIV::EngineHelpers {
 class SoundGroup;

@@ -13,12 +13,11 @@
 #include "game/input/GameButton.h"
 #include "game/lose/GameLoseManager.h"
 #include "game/progression/LevelProgressionManager.h"
-#include "sdk/helpers/RewardedWait.h"
 #include "engine/Log.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/screens/ScreenTags.h"
 #include "game/text/CounterText.h"
-#include "sdk/helpers/FullScreenAds.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/enginehelpers/SoundGroup.h"
@@ -188,7 +187,8 @@ engine::Routine MenuManager::LevelCompleteDelay(int32_t totalMatches) {
   // The game-won interstitial; the next level reads whether it started.
   if (!preventShow) {
     BoardBuilder::SetGameWonInterstitialJustShown(false);
-    if (QIV::Helpers::FullScreenAds::Service().Show(QIV::Helpers::Specials::Get("APPLOVIN_INTERSTITIAL_GAMEWON"))) {
+    QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+    if (ads && ads->ShowFull(QIV::Helpers::Specials::Get("APPLOVIN_INTERSTITIAL_GAMEWON"), true)) {
       BoardBuilder::SetGameWonInterstitialJustShown(true);
     }
   }
@@ -263,13 +263,14 @@ void MenuManager::OpenCollection() {
 }
 
 std::string MenuManager::DoubleMatchesRewardedAdID() {
-  // The mediation service is the default one until the ad helper says otherwise.
-  return QIV::Helpers::Specials::Get("APPLOVIN_REWARDED_2XM");
+  const QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+  return QIV::Helpers::Specials::Get(ads && ads->mediator == "APPLOVIN" ? "APPLOVIN_REWARDED_2XM" : "ADMOB_REWARDED_2XM");
 }
 
 bool MenuManager::DoubleMatchesAdReady() const {
-  return GachaEarnManager::OfferDoubleMatches() && LevelProgressionManager::CurrentLevel() > 3 &&
-         QIV::Helpers::FullScreenAds::Service().IsReady(DoubleMatchesRewardedAdID());
+  QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+  return GachaEarnManager::OfferDoubleMatches() && LevelProgressionManager::CurrentLevel() > 3 && ads &&
+         ads->IsRewardedReady(DoubleMatchesRewardedAdID());
 }
 
 void MenuManager::Display2XButton(bool display) {
@@ -294,8 +295,7 @@ engine::Routine MenuManager::DoubleMatches() {
   if (closeButton) closeButton->IsActive = false;  // no leaving the level while the ad runs
   // The one place this screen meets the rewarded-ad seam.
   QIV::Helpers::RewardedResult result = QIV::Helpers::RewardedResult::Failed;
-  co_await QIV::Helpers::RewardedWait::Run(QIV::Helpers::FullScreenAds::Service(), DoubleMatchesRewardedAdID(), result);
-  co_await engine::WaitSeconds{0.01f};
+  co_await QIV::Helpers::QIVAdHelper::WatchRewarded(DoubleMatchesRewardedAdID(), result);
   if (closeButton) closeButton->IsActive = true;
   _watching2x = false;
   if (result == QIV::Helpers::RewardedResult::Rewarded && _inGameWin) {

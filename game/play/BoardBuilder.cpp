@@ -22,7 +22,9 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/puzzle/IconDeal.h"
 #include "game/solver/DealSolver.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/Specials.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {
@@ -101,13 +103,14 @@ bool BoardBuilder::ShouldShowNewGameInterstitial(const std::string& mediaSource,
 
 void BoardBuilder::CreateNewPuzzle(float delay) {
   QIVSave::Transaction commit;
+  if (onGameStarted) onGameStarted();
   const std::string source = QIVSave::LoadString("AF_Attr-mediaSource", "qiv-null");
   if (ShouldShowNewGameInterstitial(source, GameWonInterstitialJustShown(), QIVAnalytics::Shared().TestTag())) {
-    // No ad network is wired on desktop yet: the request is only recorded.
-    engine::Log::Debug("BoardBuilder", "new-game interstitial requested");
+    if (QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared()) {
+      ads->ShowFull(QIV::Helpers::Specials::Get("APPLOVIN_INTERSTITIAL_NEWGAME"), true);
+    }
   }
   SetGameWonInterstitialJustShown(false);
-  if (onGameStarted) onGameStarted();
   DisplayLevelNumber(1.5f);
   ClearBoard();
   if (_input) _input->ClearHandForGameReset();

@@ -27,7 +27,6 @@
 #include "sdk/ads/AdServices.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
-#include "sdk/helpers/FullScreenAds.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "engine/EpochClock.h"
 #include "engine/MainThreadQueue.h"
@@ -36,6 +35,7 @@
 #include "sdk/helpers/QIVNotifications.h"
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "game/hooks/QIVUniques.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
@@ -79,6 +79,7 @@ void ResetHolders(bool keepStore) {
   QIV::EngineHelpers::AspectRatioSafeAreaAligner::ResetForTesting();  // no banner
   QIVUniques::ResetForTesting();
   QIV::Helpers::QIVLifecycle::ResetForTesting();
+  QIV::Helpers::QIVAdHelper::ResetForTesting();
   QIV::Helpers::QIVRateAndReview::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
@@ -94,7 +95,6 @@ void ResetHolders(bool keepStore) {
   QIV::Helpers::QIVUtilities::UseScreen(nullptr);
   QIV::Services::AdServices::Reset();  // before the sink its records go to
   QIV::Services::SdkServices::Reset();  // writes out what the local services still hold
-  QIV::Helpers::FullScreenAds::Reset();
   if (!keepStore) QIV::Saving::QIVSave::Reset();
   // The engine.
   engine::ScreenStack::Shared().Clear();

@@ -1,5 +1,6 @@
 #include "game/scene/SdkServicesFactory.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Assets.h"
@@ -13,6 +14,7 @@
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/ads/SimulatedHeaderBidding.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
@@ -20,6 +22,8 @@
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/ads/ScriptedMediationService.h"
 #include "sdk/helpers/QIVNativeBridge.h"
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/NotificationDelivery.h"
@@ -40,6 +44,31 @@ class ConfiguredLifecycle : public QIV::Helpers::QIVLifecycle {
     specialsOverlayPath = std::move(overlay);
   }
 };
+
+// --ads: every full-screen ad fills and plays one way, whatever the network's file says of them.
+void ApplyAdsMode(QIV::Services::AdNetworkConfig& ads, const std::string& mode) {
+  QIV::Services::ScriptedMediationService::Script script;
+  if (!QIV::Services::ScriptedMediationService::Parse(mode, script)) return;
+  using Script = QIV::Services::ScriptedMediationService::Script;
+  using Timing = QIV::Services::AdNetworkConfig::RewardTiming;
+  auto apply = [script](QIV::Services::AdNetworkConfig::Placement& p) {
+    p.fillRate = script == Script::NotStarting ? 0 : 1;
+    p.errorRate = 0;
+    p.script.clear();
+    p.displayFailRate = script == Script::FailToShow ? 1 : 0;
+    p.reward = script == Script::RewardThenDismiss ? Timing::BeforeClose : Timing::Never;
+    // The reward is earned by the time the ad may be closed, so a close never comes first.
+    if (script == Script::RewardThenDismiss) p.durationS = std::min(p.durationS, p.skipDelayS);
+    if (script == Script::NeverAnswer) p.autoCloseAfterS.reset();
+  };
+  apply(ads.interstitial);
+  apply(ads.rewarded);
+  for (auto& [id, placement] : ads.placements) {
+    apply(placement.interstitial);
+    apply(placement.rewarded);
+  }
+  if (script == Script::NeverAnswer) ads.headlessAutoCloseAfterS.reset();
+}
 }  // namespace
 
 void SdkServicesFactory::Create(const SdkServicesConfig& config) {
@@ -73,6 +102,7 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
       ads = QIV::Services::AdNetworkConfig::NoFill();
     }
   }
+  ApplyAdsMode(*ads, config.ads);
   // The network's clock is the layer's frame time: the same in a window and on the headless step.
   auto clock = std::make_shared<int64_t>(0);
   QIV::Services::SimulatedAdNetwork::Environment env;
@@ -80,12 +110,9 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
   env.deviceIsTablet = [] { return QIV::Helpers::QIVUtilities::IS_TABLET(); };
   env.adUnitOfKey = [](const std::string& key) { return QIV::Helpers::Specials::Get(key); };
   env.headless = config.headless;
-  // Unless a scripted service was installed already (--ads), which then plays every ad.
-  if (!QIV::Services::AdServices::Mediation()) {
-    QIV::Services::AdServices::Use(
-        std::make_unique<QIV::Services::SimulatedAdNetwork>(*ads, env),
-        std::make_unique<QIV::Services::SimulatedHeaderBidding>(*ads, [clock] { return *clock; }, env.adUnitOfKey));
-  }
+  QIV::Services::AdServices::Use(
+      std::make_unique<QIV::Services::SimulatedAdNetwork>(*ads, env),
+      std::make_unique<QIV::Services::SimulatedHeaderBidding>(*ads, [clock] { return *clock; }, env.adUnitOfKey));
   scene.CreateObject("AdLayer").AddComponent<QIV::Services::AdLayer>().clock = clock;
 
   engine::GameObject& root = scene.CreateObject("QIVLifecycle");
@@ -100,6 +127,7 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
 
 void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVLifecycle::ResetForTesting();
+  QIV::Helpers::QIVAdHelper::ResetForTesting();
   QIV::Helpers::QIVRateAndReview::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();

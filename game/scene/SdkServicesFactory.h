@@ -18,6 +18,7 @@ struct SdkServicesConfig {
   std::string specialsFile;    // may be empty
   std::string carrierCountry;  // may be empty
   std::string attribution = "organic";
+  std::string ads;  // --ads: every full-screen ad fills and plays so ("reward", ...); empty: as the network says
   std::string notificationIcon;  // the desktop's icon name for notifications; may be empty
   std::string remoteConfig;    // a file or an http(s) address of the server's values; may be empty
   QIV::Services::ConsentPlatformSettings consent;  // how the local consent platform answers

@@ -10,7 +10,10 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Utf8.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
 #include "sdk/helpers/QIVAdalytics.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVLegal.h"
@@ -166,6 +169,10 @@ void QIVLifecycle::Awake() {
     const QIVAdalytics* ads = QIVAdalytics::IfCreated();
     return ads ? ads->LifetimeStatsJson(entry) : std::nullopt;
   };
+  sources.mediator = [] {
+    const QIVAdHelper* ads = QIVAdHelper::Shared();
+    return ads ? ads->mediator : std::string("NOT_SET");
+  };
   analytics.SetSources(std::move(sources));
   analytics.Init();
   Crumb("8");
@@ -173,7 +180,18 @@ void QIVLifecycle::Awake() {
   Crumb("9");
   if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->Init();
   Crumb("10");
-  Crumb("11");  // ad helper
+  if (QIVAdHelper* ads = QIVAdHelper::Shared()) {
+    ads->UseServices(Services::AdServices::Mediation(), Services::AdServices::HeaderBidding());
+    ads->sources.termsAcceptancePending = [] { return Legal().TermsAcceptancePending(); };
+    ads->sources.consentFormDue = [] { return Legal().AllowConsentFormToShow(); };
+    ads->Init();
+  }
+  // The layout keeps the game clear of the banner whenever one is asked for.
+  EngineHelpers::AspectRatioSafeAreaAligner::SetBannerHeightSource([] {
+    const QIVAdHelper* ads = QIVAdHelper::Shared();
+    return ads && ads->BannerCanShow() ? static_cast<float>(ads->GetBannerHeight()) : 0.0f;
+  });
+  Crumb("11");
   helpersInitialized = true;
 
   if (isFirstLaunch) {
@@ -302,13 +320,39 @@ void QIVLifecycle::InitAdSDKsForApp() {
   QIVDebug::LogC(std::string("InitAdSDKsForApp GDPRNotApplicableOrConsentGrantedForAds: ") +
                  (Legal().GDPRNotApplicableOrConsentGrantedForAds() ? "True" : "False"));
   Crumb("24");
+  QIVAdHelper* ads = QIVAdHelper::Shared();
+  if (ads) ads->mediator = "APPLOVIN";
   Crumb("25");
+  QIVDebug::LogC("Mediator: " + (ads ? ads->mediator : std::string("NOT_SET")));
   Analytics().SetQivIdAndGroupsProperties();
   Crumb("26");
-  if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->InitUniqueAdSDKs();
+  QIVUniquesBridge* hooks = QIVUniquesBridge::Shared();
+  if (hooks) hooks->InitUniqueAdSDKs();
   Crumb("27");
+  if (hooks && hooks->USE_APS()) {
+    if (Services::HeaderBiddingService* bidding = Services::AdServices::HeaderBidding()) {
+      bidding->Initialize(Specials::Get("APS_APP_ID"));
+    }
+  }
   Legal().SetFirebaseAllowAdsPersonalization();
   Crumb("28");
+  if (Services::AdMediationService* mediation = Services::AdServices::Mediation()) {
+    Crumb("83");
+    _mediationStarted = mediation->onSdkInitialized.Subscribe([this](const Services::AdMediationService::SdkConfiguration&) {
+      Crumb("84");
+      QIVDebug::LogC("AppLovin SDK: onSdkInitialized");
+      QIVAdHelper* helper = QIVAdHelper::Shared();
+      if (!helper) return;
+      helper->mediatorInitialized = true;
+      Crumb("85");
+      ApplyDoNotSell();
+      Crumb("86");
+      helper->FinishMediatorInitAndStartup();
+      Crumb("87");
+    });
+    mediation->InitializeSdk(Specials::Get("APPLOVIN_KEY"));
+    mediation->SetTargetingKeywords(QIVUtilities::GetKeywords());
+  }
   Crumb("29");
   Analytics().SendEvent("cInitAdSDKsForApp");
 }
@@ -426,6 +470,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
       StartNewSessionIfAppropriate();
       Crumb("49");
     }
+    if (QIVAdHelper* ads = QIVAdHelper::Shared()) ads->HandleOnApplicationFocusTrue();
     if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleOnApplicationFocusTrue();
     Crumb("50");
     analytics.SendEventOnce("cUsage0Seconds");
@@ -442,6 +487,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
   Crumb("52");
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleOnApplicationFocusFalse();
   Crumb("53");
+  if (QIVAdHelper* ads = QIVAdHelper::Shared()) ads->HandleOnApplicationFocusFalse();
   Crumb("54");
   if (QIVAdalytics* ads = QIVAdalytics::IfCreated()) ads->HandleOnApplicationFocusFalse();
   Crumb("55");
@@ -515,7 +561,10 @@ void QIVLifecycle::OncePerSecond(int64_t E, int64_t V) {
     analytics.SendEventOncePerVC("cFOVUsage" + std::to_string(V) + "Seconds");
   }
   Crumb("62");
-  if (E > 0 && E % 1800 == 0) Crumb("63");  // stale full-screen ads would be refreshed here
+  if (E > 0 && E % 1800 == 0) {
+    if (QIVAdHelper* ads = QIVAdHelper::Shared()) ads->RefreshStaleFullsSkipCheck(false);
+    Crumb("63");
+  }
 }
 
 void QIVLifecycle::SendAttributionDataEvent(const std::string& status,

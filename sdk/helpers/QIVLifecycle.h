@@ -11,14 +11,17 @@
 // The SDK clock (engine::EpochClock) is "now" everywhere. A clock that goes backwards never
 // yields a negative time, a falling day count or install-age events.
 //
-// Helpers not built yet (ad helper, ad analytics, rate-and-review, remote configuration) are
-// skipped at their steps, with their breadcrumbs kept so the order stays visible.
+// Helpers not built yet (rate-and-review, remote configuration) are skipped at their steps, with
+// their breadcrumbs kept so the order stays visible. The ad helper is made with the other
+// helpers; the ad SDKs start past the terms gate, and the focus changes and the half-hourly tick
+// reach it.
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/Decimal.h"
+#include "sdk/ads/AdMediationService.h"
 #include "sdk/services/AttributionService.h"
 
 namespace QIV::Helpers {
@@ -80,6 +83,7 @@ class QIVLifecycle : public engine::Component, public Services::ConversionListen
   engine::Decimal _lastDeltaDecimal;
   bool _analyticsAllowed = false;
   bool _refused = false;  // a second lifecycle, which does nothing
+  engine::Delegate<const Services::AdMediationService::SdkConfiguration&>::Subscription _mediationStarted;
 };
 
 }  // namespace QIV::Helpers

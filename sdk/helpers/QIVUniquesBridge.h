@@ -61,6 +61,36 @@ class QIVUniquesBridge : public engine::Component {
   virtual EventParams UniqueAdalytics2EventParams() { return {}; }
   virtual EventParams UniqueAdStateAnalyticsEventParams() { return {}; }
 
+  // Ads: placements, switches and the game's answers to the ad helper. Without the game's hooks
+  // there are no placements, so no ad is ever requested.
+  enum class BannerLayout { Top = 0, Bottom = 1, Custom = 2 };
+  struct BannerPosition {
+    BannerLayout Layout = BannerLayout::Bottom;
+    int32_t X = 0, Y = 0;  // Custom only
+  };
+  virtual bool SUPPORTS_ONRESUME_FULL() const { return false; }
+  virtual bool SUPPORTS_BANNER() const { return false; }
+  virtual bool BannerEnabled() const { return false; }
+  virtual float MAX_ONRESUME_LOAD_TIME() const { return 2.5f; }
+  virtual float BANNER_REFRESH_TIME() const { return 17; }
+  virtual std::string APPLOVIN_INTERSTITIAL_ONRESUME() const { return {}; }
+  virtual std::string APPLOVIN_BANNER_ID() const { return {}; }
+  virtual std::vector<std::string> allALInterstitialAdIds() const { return {}; }
+  virtual std::vector<std::string> allALRewardedAdIds() const { return {}; }
+  virtual std::map<std::string, std::string> apsIdFromALId() const { return {}; }
+  virtual std::vector<std::string> adIdsToSkipForCachingAndRefresh() const { return {}; }
+  // Placement id -> {"cMediatorPlacementId": id, "cShortName": short name}.
+  virtual std::map<std::string, std::map<std::string, std::string>> CreateAdPlacementStatesSkeleton() const {
+    return {};
+  }
+  virtual void MediatorInitAndStartupFinished() {}
+  virtual BannerPosition UniqueBannerPosition() const { return {}; }
+  // The last word on an on-resume show.
+  virtual bool ShowThisOnResumeFull(const std::string& alInterstitialId) {
+    (void)alInterstitialId;
+    return true;
+  }
+
   static QIVUniquesBridge* Shared() { return _shared; }
   // Registers the game's hooks and runs their FinishInit; a second registration is refused with
   // a warning.

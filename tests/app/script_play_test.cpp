@@ -62,8 +62,10 @@ class ScriptedGame : public ::testing::Test {
     EXPECT_EQ(r.status, 0) << r.output;
     return FirstBlockTiles(r.output);
   }
-  testsupport::RunResult Play(const std::string& script) {
-    return RunProgram({kBin, "--script", WriteScript(script), "--print-layout", "--data-dir", data}, kEnv);
+  testsupport::RunResult Play(const std::string& script, const std::vector<std::string>& flags = {}) {
+    std::vector<std::string> argv = {kBin, "--script", WriteScript(script), "--print-layout", "--data-dir", data};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    return RunProgram(argv, kEnv);
   }
 
   TempDir dir;
@@ -90,7 +92,8 @@ TEST_F(ScriptedGame, SevenUnmatchedTilesShowRetryWhichAPressByNameRestartsTheLev
     steps += "tap " + t.x + " " + t.y + "\nwait 0.3\n";
   }
   ASSERT_EQ(picked, 7) << "the board shows too few tiles to fill the hand";
-  auto r = Play(steps + "wait 3\npress RetryButton\nwait 3\n");
+  // No rewarded ad fills, so no continue is offered (its progress bar would tempt for ever).
+  auto r = Play(steps + "wait 3\npress RetryButton\nwait 3\n", {"--ads", "refuse"});
   ASSERT_EQ(r.status, 0) << r.output;
   const size_t button = r.output.find("layout button RetryButton at ");
   ASSERT_NE(button, std::string::npos) << r.output;

@@ -21,7 +21,6 @@
 #include "engine/GameObject.h"
 #include "game/display/TileDisplay.h"
 #include "game/progression/LevelProgressionManager.h"
-#include "sdk/helpers/FullScreenAds.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
@@ -29,9 +28,8 @@
 namespace game::testing {
 namespace {
 
-using QIV::Helpers::FullScreenAds;
 using QIV::Helpers::QIVAnalytics;
-using QIV::Helpers::ScriptedAdService;
+using QIV::Services::ScriptedMediationService;
 using QIV::Saving::QIVSave;
 using State = GachaOpenManager::GachaState;
 using Phase = GachaOpenManager::Phase;
@@ -308,14 +306,12 @@ TEST_F(GachaOpenTest, AClaimOpensTheCapsuleAndTheIconShowsInTheCollection) {
 
 class ExtraCapsuleTest : public GachaOpenTest {
  protected:
-  ScriptedAdService& RevealWithAds(ScriptedAdService::Script script, int32_t level = 10,
-                                   const char* tag = ",rs12,") {
-    auto service = std::make_unique<ScriptedAdService>(script);
-    ScriptedAdService& s = *service;
-    FullScreenAds::Use(std::move(service));
+  ScriptedMediationService& RevealWithAds(ScriptedMediationService::Script script, int32_t level = 10,
+                                          const char* tag = ",rs12,") {
     QIVSave::SaveInt(LevelProgressionManager::CURRENT_LEVEL_KEY, level);
     QIVAnalytics::Shared().Data.qivTestTag = tag;
     StartScene();
+    ScriptedMediationService& s = UseAds(script);
     OpenAndReveal(GachaMachineRarity::Rare);
     return s;
   }
@@ -329,7 +325,7 @@ TEST_F(ExtraCapsuleTest, IsOfferedOnlyAboveLevel3UnderItsTestTagWithAReadyAd) {
     bool offered;
   } cases[] = {{4, ",rs12,", true}, {3, ",rs12,", false}, {0, ",rs12,", false}, {10, ",rs11,", false}, {10, ",", false}};
   for (const auto& c : cases) {
-    RevealWithAds(ScriptedAdService::Script::RewardThenDismiss, c.level, c.tag);
+    RevealWithAds(ScriptedMediationService::Script::RewardThenDismiss, c.level, c.tag);
     EXPECT_EQ(gacha().CanOpenAgain(), c.offered) << c.level << " " << c.tag;
     EXPECT_EQ(gacha().secondGachaRewardButton->activeSelf(), c.offered) << c.level << " " << c.tag;
     StopScene();
@@ -337,7 +333,7 @@ TEST_F(ExtraCapsuleTest, IsOfferedOnlyAboveLevel3UnderItsTestTagWithAReadyAd) {
 }
 
 TEST_F(ExtraCapsuleTest, ARewardOpensExactlyOneMoreCapsuleOfTheSameMachine) {
-  RevealWithAds(ScriptedAdService::Script::RewardThenDismiss);
+  RevealWithAds(ScriptedMediationService::Script::RewardThenDismiss);
   gacha().Button_OpenGachaAgain();
   gacha().Button_OpenGachaAgain();  // a second press on the leaving screen does nothing
   EXPECT_FALSE(GachaOpenManager::InGachaOpen()) << "closed before the ad";
@@ -354,8 +350,8 @@ TEST_F(ExtraCapsuleTest, ARewardOpensExactlyOneMoreCapsuleOfTheSameMachine) {
 }
 
 TEST_F(ExtraCapsuleTest, AClosedOrFailedAdOpensNothingAndEndsTheWait) {
-  for (auto script : {ScriptedAdService::Script::DismissOnly, ScriptedAdService::Script::FailToShow,
-                      ScriptedAdService::Script::NotStarting}) {
+  for (auto script : {ScriptedMediationService::Script::DismissOnly, ScriptedMediationService::Script::FailToShow,
+                      ScriptedMediationService::Script::NotStarting}) {
     RevealWithAds(script);
     const int32_t opened = Opened();
     gacha().Button_OpenGachaAgain();
@@ -368,45 +364,40 @@ TEST_F(ExtraCapsuleTest, AClosedOrFailedAdOpensNothingAndEndsTheWait) {
   }
 }
 
-// An ad whose answers the test raises by hand.
-class HandAds final : public QIV::Helpers::FullScreenAdService {
- public:
-  bool IsReady(const std::string&) override { return true; }
-  bool Show(const std::string& id) override {
-    ++shows;
-    shown = id;
-    return true;
-  }
-  void Finish(bool rewarded) {
-    onShown.Raise(shown);
-    if (rewarded) onReward.Raise(shown);
-    onDismissed.Raise(shown);
-  }
-  int shows = 0;
-  std::string shown;
-};
-
 TEST_F(ExtraCapsuleTest, ANewPressReplacesAHangingWaitAndOneRewardGrantsOneCapsule) {
-  auto service = std::make_unique<HandAds>();
-  HandAds& ads = *service;
-  FullScreenAds::Use(std::move(service));
+  // An ad whose answers the test raises by hand.
   QIVSave::SaveInt(LevelProgressionManager::CURRENT_LEVEL_KEY, 10);
   QIVAnalytics::Shared().Data.qivTestTag = ",rs12,";
   StartScene();
+  ScriptedMediationService& ads =
+      UseAds(ScriptedMediationService::Script::NeverAnswer, ScriptedMediationService::Fill::Manual);
+  const std::string id = GachaOpenManager::OpenAgainRewardedAdID();
+  const QIV::Services::AdInfo info = [&] {
+    QIV::Services::AdInfo i = ads.adInfo;
+    i.adUnitIdentifier = id;
+    return i;
+  }();
+  auto finish = [&](bool rewarded) {
+    ads.rewardedEvents.onAdDisplayed.Raise(id, info);
+    if (rewarded) ads.rewardedEvents.onAdReceivedReward.Raise(id, ads.reward, info);
+    ads.rewardedEvents.onAdHidden.Raise(id, info);
+  };
+  ads.SetReady(id, true);
   OpenAndReveal(GachaMachineRarity::Common);
   gacha().Button_OpenGachaAgain();  // this ad never answers
   Step(30);
   EXPECT_TRUE(gacha().WaitingForAd());
+  ads.SetReady(id, true);
   OpenAndReveal(GachaMachineRarity::Epic);  // a claim meanwhile
   gacha().Button_OpenGachaAgain();          // replaces the hanging wait
-  EXPECT_EQ(ads.shows, 2);
+  EXPECT_EQ(ads.Shows(), 2);
   Step(2);
-  ads.Finish(true);
+  finish(true);
   Step(60);
   EXPECT_EQ(gacha().ExtraCapsulesGranted(), 1);
   EXPECT_EQ(Opened(), 3);
   EXPECT_EQ(gacha().SaveData().currentMachineRarity, GachaMachineRarity::Epic);
-  ads.Finish(true);  // a stray second notice
+  finish(true);  // a stray second notice
   Step(120);
   EXPECT_EQ(gacha().ExtraCapsulesGranted(), 1);
   EXPECT_EQ(Opened(), 3);

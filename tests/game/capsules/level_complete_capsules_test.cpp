@@ -15,7 +15,6 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/text/CounterText.h"
 #include "engine/Assets.h"
-#include "sdk/helpers/FullScreenAds.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
@@ -25,36 +24,10 @@ namespace {
 
 using game::GachaEarnManager;
 using game::GachaMachineRarity;
-using QIV::Helpers::FullScreenAds;
 using QIV::Helpers::QIVAnalytics;
-using QIV::Helpers::ScriptedAdService;
+using QIV::Services::ScriptedMediationService;
 using QIV::Saving::QIVSave;
 using Record = GachaEarnManager::GachaEarnSaveData;
-
-// Rewarded shows of the doubled-matches placement play out as scripted; other placements (the
-// game-won interstitial nobody waits for) start and are not heard of again, without keeping the
-// scripted show busy.
-class DoubleMatchesAds final : public QIV::Helpers::FullScreenAdService {
- public:
-  explicit DoubleMatchesAds(ScriptedAdService::Script script)
-      : _rewarded(script),
-        _forward{_rewarded.onShown.Subscribe([this](const std::string& id) { onShown.Raise(id); }),
-                 _rewarded.onReward.Subscribe([this](const std::string& id) { onReward.Raise(id); }),
-                 _rewarded.onDismissed.Subscribe([this](const std::string& id) { onDismissed.Raise(id); }),
-                 _rewarded.onFailedToShow.Subscribe([this](const std::string& id) { onFailedToShow.Raise(id); })} {}
-  bool IsReady(const std::string&) override { return true; }
-  bool Show(const std::string& adId) override {
-    if (adId != game::MenuManager::DoubleMatchesRewardedAdID()) return true;
-    ++shows;
-    return _rewarded.Show(adId);
-  }
-  void Poll() override { _rewarded.Poll(); }
-  int shows = 0;
-
- private:
-  ScriptedAdService _rewarded;
-  engine::Delegate<const std::string&>::Subscription _forward[4];
-};
 
 class LevelCompleteCapsules : public game::testing::HeadlessGame {
  protected:
@@ -128,30 +101,33 @@ TEST_F(LevelCompleteCapsules, DoubledMatchesCreditTheLevelAgainOnlyForARewardedA
     const char* tag;
     int32_t level;  // before the win
     int32_t value;
-    ScriptedAdService::Script script;
+    ScriptedMediationService::Script script;
     bool offered;
     bool credited;
+    bool goneBeforePress = false;  // the ad offered expired before the press
   } cases[] = {
-      {"rewarded", ",rs23,", 5, 10, ScriptedAdService::Script::RewardThenDismiss, true, true},
-      {"rewarded, 150 a star", ",rs24,", 5, 10, ScriptedAdService::Script::RewardThenDismiss, true, true},
-      {"closed early", ",rs23,", 5, 10, ScriptedAdService::Script::DismissOnly, true, false},
-      {"failed to show", ",rs23,", 5, 10, ScriptedAdService::Script::FailToShow, true, false},
-      {"did not start", ",rs23,", 5, 10, ScriptedAdService::Script::NotStarting, true, false},
-      {"no test group", "", 5, 10, ScriptedAdService::Script::RewardThenDismiss, false, false},
-      {"before level 4", ",rs23,", 2, 10, ScriptedAdService::Script::RewardThenDismiss, false, false},
-      {"the win claimed a capsule", ",rs23,", 5, 74, ScriptedAdService::Script::RewardThenDismiss, false, false},
+      {"rewarded", ",rs23,", 5, 10, ScriptedMediationService::Script::RewardThenDismiss, true, true},
+      {"rewarded, 150 a star", ",rs24,", 5, 10, ScriptedMediationService::Script::RewardThenDismiss, true, true},
+      {"closed early", ",rs23,", 5, 10, ScriptedMediationService::Script::DismissOnly, true, false},
+      {"failed to show", ",rs23,", 5, 10, ScriptedMediationService::Script::FailToShow, true, false},
+      {"did not start", ",rs23,", 5, 10, ScriptedMediationService::Script::RewardThenDismiss, true, false, true},
+      {"no ad filled", ",rs23,", 5, 10, ScriptedMediationService::Script::NotStarting, false, false},
+      {"no test group", "", 5, 10, ScriptedMediationService::Script::RewardThenDismiss, false, false},
+      {"before level 4", ",rs23,", 2, 10, ScriptedMediationService::Script::RewardThenDismiss, false, false},
+      {"the win claimed a capsule", ",rs23,", 5, 74, ScriptedMediationService::Script::RewardThenDismiss, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    FullScreenAds::Use(std::make_unique<DoubleMatchesAds>(c.script));
     Begin(c.tag, c.level, c.value);
+    ScriptedMediationService& ads = UseAds(c.script);
     WinFlatBoard();
     const int32_t matches = game::BoardBuilder::TotalMatches();
     const int32_t once = Stored().value;
     EXPECT_EQ(play->menuManager->button2x->IsActive, c.offered);
     if (!c.offered) continue;
+    if (c.goneBeforePress) ads.SetReady(game::MenuManager::DoubleMatchesRewardedAdID(), false);
     Press("DoubleMatchesButton");
     Step(120);
     EXPECT_FALSE(play->menuManager->WatchingDoubleMatches());
@@ -168,16 +144,14 @@ TEST_F(LevelCompleteCapsules, DoubledMatchesCreditTheLevelAgainOnlyForARewardedA
 }
 
 TEST_F(LevelCompleteCapsules, WhileTheAdPlaysTheLevelCannotBeLeft) {
-  auto ads = std::make_unique<DoubleMatchesAds>(ScriptedAdService::Script::NeverAnswer);
-  DoubleMatchesAds& service = *ads;
-  FullScreenAds::Use(std::move(ads));
   Begin(",rs23,", 5, 10);
+  ScriptedMediationService& service = UseAds(ScriptedMediationService::Script::NeverAnswer);
   WinFlatBoard();
   Press("DoubleMatchesButton");
   EXPECT_TRUE(play->menuManager->WatchingDoubleMatches());
   EXPECT_FALSE(Button("NextLevelButton").CanFire());
   play->menuManager->Button_2XMatches();
-  EXPECT_EQ(service.shows, 1) << "one watch at a time";
+  EXPECT_EQ(service.Shows(), 1) << "one watch at a time";
 }
 
 }  // namespace
@@ -196,8 +170,8 @@ TEST_F(LevelCompleteCapsules, ARetryOfTheRetractingGroupTakesBackThePartialProgr
     SCOPED_TRACE(std::to_string(c.value) + (c.continueOffered ? " with a continue" : " without"));
     TearDown();
     SetUp();
-    if (c.continueOffered) FullScreenAds::Use(std::make_unique<ScriptedAdService>(ScriptedAdService::Script::DismissOnly));
     Begin(",ps02,cc11,", 5, c.value);
+    if (c.continueOffered) UseAds(ScriptedMediationService::Script::DismissOnly);
     BuildFlatBoard(7, 3, 7);
     for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(TapIcon(icon));
     Settle();

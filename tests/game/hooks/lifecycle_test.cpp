@@ -12,6 +12,10 @@
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/popups/PopupManager.h"
+#include "engine/Assets.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/helpers/QIVAdHelper.h"
+#include "tests/sdk/support/FakeAdServices.h"
 #include "tests/sdk/support/SdkFixture.h"
 
 using game::QIVUniques;
@@ -47,6 +51,7 @@ class Lifecycle : public tilestack::testing::SdkFixture {
     scene.reset();
     QIV::Popups::PopupManager::ResetForTesting();
     QIVLifecycle::ResetForTesting();
+    QIV::Helpers::QIVAdHelper::ResetForTesting();
     QIV::Helpers::QIVUniquesBridge::Reset();
     QIVUniques::ResetForTesting();
     QIVAnalytics::ResetForTesting();
@@ -240,6 +245,37 @@ TEST_F(Lifecycle, RateAndReviewComesUpWithTheSdkAndSavesAtFocusLoss) {
   Focus(false);
   EXPECT_NE(QIV::Saving::QIVSave::LoadString(QIV::Helpers::QIVRateAndReview::SAVE_KEY, "").find("\"9.9\""),
             std::string::npos);
+}
+
+TEST_F(Lifecycle, TheAdSdksStartWithTheOthersAndTheHelperPrefetchesOnceTheyAreUp) {
+  QIV::Helpers::Specials::InitializeSpecialsFromFile(engine::Assets::PathOf("sdk/specials-desktop.json"));
+  auto owned = std::make_unique<tilestack::testing::FakeAdMediation>();
+  tilestack::testing::FakeAdMediation& mediation = *owned;
+  QIV::Services::AdServices::Use(std::move(owned), std::make_unique<tilestack::testing::FakeHeaderBidding>());
+  timeZone = "EST";  // in the US outside California no terms notice holds the ad SDKs back
+  StartProcess();
+  QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+  ASSERT_NE(ads, nullptr);
+  EXPECT_EQ(ads->mediator, "APPLOVIN");
+  EXPECT_FALSE(ads->mediatorInitialized);
+  EXPECT_EQ(std::count(mediation.calls.begin(), mediation.calls.end(), "InitializeSdk"), 1);
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1);
+  EXPECT_EQ(ads->RewardedIds().size(), 3u);
+
+  mediation.FinishInit();
+  EXPECT_TRUE(ads->mediatorInitialized);
+  // Below the ad gate (no game won yet) only the rewarded ads load.
+  const std::string continueId = QIV::Helpers::Specials::Get("APPLOVIN_REWARDED_CNTU");
+  EXPECT_EQ(std::count(mediation.calls.begin(), mediation.calls.end(), "LoadRewardedAd " + continueId), 1);
+  const std::vector<std::string> crumbs = Breadcrumbs();
+  for (const char* step : {"83", "84", "85", "86", "87"}) {
+    EXPECT_NE(std::find(crumbs.begin(), crumbs.end(), step), crumbs.end()) << step;
+  }
+  const QIV::Helpers::EventParams common = QIVAnalytics::Shared().QIVAnalyticsEventParams();
+  const QIV::Helpers::EventValue* mediator = common.Find("cMediator");
+  ASSERT_NE(mediator, nullptr);
+  EXPECT_EQ(std::get<std::string>(*mediator), "APPLOVIN") << "events carry the mediator";
+  QIV::Services::AdServices::Reset();
 }
 
 TEST_F(Lifecycle, AdSdksStartPastTheTermsGateOnly) {

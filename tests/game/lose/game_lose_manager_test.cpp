@@ -6,7 +6,6 @@
 #include "game/menus/MenuManager.h"
 #include "game/motion/Puffer.h"
 #include "game/progression/StreakManager.h"
-#include "sdk/helpers/FullScreenAds.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
@@ -14,8 +13,7 @@
 namespace game::testing {
 namespace {
 
-using QIV::Helpers::FullScreenAds;
-using QIV::Helpers::ScriptedAdService;
+using QIV::Services::ScriptedMediationService;
 
 TEST(ContinueAllowance, FollowsTheFirstContinueTagOfTheGroup) {
   const struct {
@@ -28,12 +26,10 @@ TEST(ContinueAllowance, FollowsTheFirstContinueTagOfTheGroup) {
 class ContinueTest : public HeadlessGame {
  protected:
   // Loses the level with two continues per level and the given ad behaviour.
-  ScriptedAdService& LoseWith(ScriptedAdService::Script script) {
-    auto service = std::make_unique<ScriptedAdService>(script);
-    ScriptedAdService& s = *service;
-    FullScreenAds::Use(std::move(service));
+  ScriptedMediationService& LoseWith(ScriptedMediationService::Script script) {
     QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",cc12,";
     StartScene();
+    ScriptedMediationService& s = UseAds(script);
     BuildFlatBoard(7, 3, 7);
     StreakManager::LogStreak();
     for (int32_t icon = 0; icon < 7; ++icon) EXPECT_TRUE(TapIcon(icon));
@@ -46,7 +42,7 @@ class ContinueTest : public HeadlessGame {
 };
 
 TEST_F(ContinueTest, ARewardedContinueFreesTheHandAndSpendsOne) {
-  ScriptedAdService& ads = LoseWith(ScriptedAdService::Script::RewardThenDismiss);
+  ScriptedMediationService& ads = LoseWith(ScriptedMediationService::Script::RewardThenDismiss);
   EXPECT_TRUE(Showing(lose().continuableEndUI)) << "the continue is offered";
   EXPECT_FALSE(Showing(lose().nonContinuableEndUI));
   lose().PressContinue();
@@ -63,7 +59,7 @@ TEST_F(ContinueTest, ARewardedContinueFreesTheHandAndSpendsOne) {
 }
 
 TEST_F(ContinueTest, AClosedAdRetriesTheLevel) {
-  LoseWith(ScriptedAdService::Script::DismissOnly);
+  LoseWith(ScriptedMediationService::Script::DismissOnly);
   lose().PressContinue();
   Step(60);
   EXPECT_FALSE(GameLoseManager::InGameLost());
@@ -72,7 +68,7 @@ TEST_F(ContinueTest, AClosedAdRetriesTheLevel) {
   EXPECT_EQ(StreakManager::AllTimeStreak(), 0) << "a retry clears the streaks";
 }
 
-class FailedAdTest : public ContinueTest, public ::testing::WithParamInterface<ScriptedAdService::Script> {};
+class FailedAdTest : public ContinueTest, public ::testing::WithParamInterface<ScriptedMediationService::Script> {};
 
 TEST_P(FailedAdTest, KeepsTheLostScreenTheLevelTheContinuesAndTheStreak) {
   LoseWith(GetParam());
@@ -87,34 +83,33 @@ TEST_P(FailedAdTest, KeepsTheLostScreenTheLevelTheContinuesAndTheStreak) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NeverPlays, FailedAdTest,
-                         ::testing::Values(ScriptedAdService::Script::FailToShow,
-                                           ScriptedAdService::Script::NotStarting));
+                         ::testing::Values(ScriptedMediationService::Script::FailToShow,
+                                           ScriptedMediationService::Script::NotStarting));
 
 TEST_F(ContinueTest, AShowThatIsNeverAnsweredGivesUpAfterFiveSeconds) {
-  LoseWith(ScriptedAdService::Script::NeverAnswer);
+  LoseWith(ScriptedMediationService::Script::NeverAnswer);
   lose().PressContinue();
   EXPECT_TRUE(lose().Continuing());
-  // The wait is on real time: let it pass.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5300);
-  while (std::chrono::steady_clock::now() < until) Step(1);
-  Step(2);
+  Step(290);  // under five seconds of real time
+  EXPECT_TRUE(lose().Continuing());
+  Step(30);
   EXPECT_FALSE(lose().Continuing());
   EXPECT_TRUE(GameLoseManager::InGameLost());
 }
 
 TEST_F(ContinueTest, WithoutATagOrWithANegativeCountOnlyRetryIsOffered) {
-  FullScreenAds::Use(std::make_unique<ScriptedAdService>(ScriptedAdService::Script::RewardThenDismiss));
   QIV::Saving::QIVSave::SaveInt(GameLoseManager::CONTINUES_LEFT_KEY, -5);
   QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",cc11,";
   StartScene();
+  UseAds(ScriptedMediationService::Script::RewardThenDismiss);
   EXPECT_EQ(GameLoseManager::ContinuesLeft(), 1) << "a new level resets a hand-edited count";
   BuildFlatBoard(7, 3, 7);
   // Edited behind the game's back, on a level in play: read at the next start.
   QIV::Saving::QIVSave::SaveInt(GameLoseManager::CONTINUES_LEFT_KEY, -5);
   StopScene();
-  FullScreenAds::Use(std::make_unique<ScriptedAdService>(ScriptedAdService::Script::RewardThenDismiss));
   QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",cc11,";
   StartScene();
+  UseAds(ScriptedMediationService::Script::RewardThenDismiss);
   EXPECT_EQ(GameLoseManager::ContinuesLeft(), -5);
   for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(TapIcon(icon));
   Step(30);
@@ -133,9 +128,9 @@ class MenuLossTest : public HeadlessGame {};
 // The group that shows a loss on the menu's level-end screen: the board prompt stays hidden, the
 // screen offers Continue when one is ready, and its Retry deals the level again and closes it.
 TEST_F(MenuLossTest, ALossOnTheMenuScreenRetriesFromThere) {
-  FullScreenAds::Use(std::make_unique<ScriptedAdService>(ScriptedAdService::Script::RewardThenDismiss));
   QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",ps02,cc11,";
   StartScene();
+  UseAds(ScriptedMediationService::Script::RewardThenDismiss);
   BuildFlatBoard(7, 3, 7);
   for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(TapIcon(icon));
   Settle();

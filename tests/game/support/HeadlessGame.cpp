@@ -15,7 +15,13 @@
 #include "game/board/PuzzleData.h"
 #include "game/input/GameButton.h"
 #include "game/scene/ProcessState.h"
+#include "engine/Assets.h"
+#include "engine/GameObject.h"
+#include "game/hooks/QIVUniques.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/Specials.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -82,7 +88,28 @@ void HeadlessGame::StopScene() {
 }
 
 void HeadlessGame::Step(int frames, double dt) {
-  for (int i = 0; i < frames; ++i) scene->Frame(dt);
+  for (int i = 0; i < frames; ++i) {
+    QIV::Services::AdServices::Pump();  // the program's ad layer does this first in each frame
+    scene->Frame(dt);
+  }
+}
+
+QIV::Services::ScriptedMediationService& HeadlessGame::UseAds(QIV::Services::ScriptedMediationService::Script script,
+                                                              QIV::Services::ScriptedMediationService::Fill fill) {
+  QIV::Helpers::Specials::InitializeSpecialsFromFile(engine::Assets::PathOf("sdk/specials-desktop.json"));
+  auto service = std::make_unique<QIV::Services::ScriptedMediationService>(script, fill);
+  QIV::Services::ScriptedMediationService& ads = *service;
+  QIV::Services::AdServices::Use(std::move(service), nullptr);
+  engine::GameObject& root = scene->CreateObject("AdsRoot");
+  QIV::Helpers::QIVUniquesBridge::Init(&scene->CreateObject("QIVUniques", &root.transform()).AddComponent<QIVUniques>());
+  QIV::Helpers::QIVAdHelper& helper = root.AddComponent<QIV::Helpers::QIVAdHelper>();
+  helper.UseServices(&ads, nullptr);
+  helper.Init();
+  helper.mediator = "APPLOVIN";
+  helper.mediatorInitialized = true;
+  helper.FinishMediatorInitAndStartup();
+  Step(10);  // one notice a frame
+  return ads;
 }
 
 void HeadlessGame::PressNextLevel() {

@@ -15,6 +15,7 @@
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/scene/PlayScene.h"
+#include "sdk/ads/ScriptedMediationService.h"
 
 namespace game::testing {
 
@@ -64,6 +65,12 @@ class HeadlessGame : public ::testing::Test {
   // A one-layer board of width x height tiles, all uncovered, one triple of each of `icons` icons
   // (ids 0 .. icons-1); replaces the level in play and its hand.
   void BuildFlatBoard(int32_t width, int32_t height, int32_t icons);
+
+  // The SDK's ad helper in the running scene, with the game's hooks and the shipped placements,
+  // on a scripted mediation service; its prefetch has filled when this returns.
+  QIV::Services::ScriptedMediationService& UseAds(
+      QIV::Services::ScriptedMediationService::Script script,
+      QIV::Services::ScriptedMediationService::Fill fill = QIV::Services::ScriptedMediationService::Fill::Always);
 
   // Icons of the unmatched hand tiles, left to right.
   std::vector<int32_t> HandIcons() const;
