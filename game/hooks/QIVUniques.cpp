@@ -14,6 +14,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVDebug.h"
+#include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/saving/QIVSave.h"
@@ -161,6 +162,8 @@ void QIVUniques::HandleOnApplicationFocusFalse() {
   QIVDebug::LogC("HandleOnApplicationFocusFalse()");
   SaveData();
 }
+
+void QIVUniques::InitRemoteControl() { QIV::Helpers::QIVRemoteConfig::Shared().InitRemoteConfig(GetRemoteConfigDefaults()); }
 
 void QIVUniques::RemoteControlFetchedAndActivated() {
   QIVDebug::LogC("RemoteControlFetchedAndActivated()");

@@ -90,6 +90,7 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   void FinishInit() override;
   void HandleStartOfSession() override;
   void HandleOnApplicationFocusFalse() override;
+  void InitRemoteControl() override;
   void RemoteControlFetchedAndActivated() override;
   void EnableDoNotSell() override;
   void DisableDoNotSell() override;

@@ -40,6 +40,8 @@ class QIVUniquesBridge : public engine::Component {
   virtual EventParams UniqueAnalyticsEventParams() { return {}; }
   // Extra user properties sent with every attribution event.
   virtual EventParams UniqueAFUserProperties() { return {}; }
+  // A free-form message from the app's native code.
+  virtual void AppSpecificNativeToEngineMsg(const std::string& msg) {}
   // Builds the test tag from the groups; true only when the tag changed.
   virtual bool SetQIVTestTag() { return false; }
   virtual bool AdGateSatisfied() { return false; }
@@ -55,6 +57,7 @@ class QIVUniquesBridge : public engine::Component {
   virtual bool SEND_AD_STATE_ANALYTICS() const { return false; }
   virtual int32_t ADALYTICS2_SAMPLE_PCNT() const { return 0; }
   virtual int32_t AD_STATE_SAMPLE_PCNT() const { return 0; }
+  // Also the extra parameters of remote-configuration and custom-ad events.
   virtual EventParams UniqueAdalytics2EventParams() { return {}; }
   virtual EventParams UniqueAdStateAnalyticsEventParams() { return {}; }
 
