@@ -223,6 +223,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   kit.Bar(retryOnly.transform(), "RetryButton", -1.05f, "<b>Retry</b>", true, retry);
 
   GameLayout::CentreOnSafeArea(root, SceneKit::MessageAboveCentre);
+  GameLayout::FitWithin(root, {7.4f, 10.4f});  // title, panel and the stars above, as if centred
   auto& screen = root.AddComponent<engine::Overlay>();
   screen.screenName = "LevelComplete";
   screen.tags = ScreenTags::Menu;

@@ -38,6 +38,18 @@ class CapsuleScript : public ::testing::Test {
     std::ofstream(path) << steps;
     return RunProgram({kBin, "--script", path, "--print-layout", "--data-dir", data}, kEnv);
   }
+  // Where the board's uncovered tiles are, as the program prints them (the layout decides).
+  std::vector<std::string> TileTaps() {
+    std::vector<std::string> taps;
+    const auto r = Run("wait 1\n");
+    for (size_t at = 0; (at = r.output.find("layout tile ", at)) != std::string::npos; ++at) {
+      const size_t xy = r.output.find(" at ", at) + 4, end = r.output.find('\n', xy);
+      std::string point = r.output.substr(xy, end - xy);
+      point[point.find(',')] = ' ';
+      taps.push_back("tap " + point + "\n");
+    }
+    return taps;
+  }
   TempDir dir;
   std::string data = dir.path() + "/data";
 };
