@@ -23,6 +23,7 @@
 #include "game/screens/MenuScreen.h"
 
 namespace QIV::EngineHelpers {
+class AspectRatioManager;
 class SoundGroup;
 }
 
@@ -41,6 +42,8 @@ class CollectionDisplay : public engine::Component {
   engine::Transform* holder = nullptr;
   Mover* mover = nullptr;
   AspectRatioBoardFitter* holderResizer = nullptr;
+  // Re-fits the screen once the grid is refreshed.
+  QIV::EngineHelpers::AspectRatioManager* arManager = nullptr;
   CollectionSettings::Dimensions displayDimensions;  // columns, rows
   engine::Vec2 spacePerIcon{1.2f, 1.2f};
   // Makes one cell under the holder (the configured template's copy).
@@ -80,6 +83,7 @@ class CollectionDisplay : public engine::Component {
   engine::Routine HideWhenOut();
   int32_t Columns() const { return displayDimensions.x > 0 ? displayDimensions.x : 1; }
   int32_t _activeOpen = -1;
+  int32_t _unlockedCount = 0;  // as the last UpdateView read it
   std::vector<CollectionTileUI*> _tiles;
   bool _open = false;
   bool _built = false;

@@ -22,10 +22,10 @@ ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& devi
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink);
   set.attribution = std::make_unique<LocalAttributionService>(*set.sink, deviceId, std::move(answer));
   set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
-  set.review = std::make_unique<LocalReviewService>(*set.sink);
   auto platform = std::make_unique<LocalConsentPlatform>(*set.sink, consent);
   platform->UseView(std::move(consentForm));
   set.consent = std::move(platform);
+  set.review = std::make_unique<LocalReviewService>(*set.sink);
   set.crashLogPath = dataDir + "/crash.log";
   return set;
 }
@@ -38,10 +38,10 @@ ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady) {
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink, analyticsReady);
   set.attribution = std::make_unique<LocalAttributionService>(*set.sink, "local-device-id", AttributionAnswer{}, 0);
   set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
-  set.review = std::make_unique<LocalReviewService>(*set.sink);
   ConsentPlatformSettings consent;
   consent.latencyFrames = 0;
   set.consent = std::make_unique<LocalConsentPlatform>(*set.sink, consent);
+  set.review = std::make_unique<LocalReviewService>(*set.sink);
   return set;
 }
 
@@ -55,11 +55,16 @@ AnalyticsService* SdkServices::Analytics() { return Current().analytics.get(); }
 AttributionService* SdkServices::Attribution() { return Current().attribution.get(); }
 ReviewService* SdkServices::Review() { return Current().review.get(); }
 CrashReporter* SdkServices::Crash() { return Current().crash.get(); }
+RemoteConfigService* SdkServices::RemoteConfig() { return Current().remoteConfig.get(); }
+NotificationService* SdkServices::Notifications() { return Current().notifications.get(); }
 ConsentPlatform* SdkServices::Consent() { return Current().consent.get(); }
 EventSink* SdkServices::Sink() { return Current().sink.get(); }
 
 void SdkServices::Reset() {
   ServiceSet& s = Current();
+  // First: they may still be fetching or sending, and write into the sink as they go.
+  s.remoteConfig.reset();
+  s.notifications.reset();
   s.analytics.reset();
   s.attribution.reset();
   s.review.reset();

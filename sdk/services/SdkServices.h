@@ -13,6 +13,8 @@
 #include "sdk/services/CrashReporter.h"
 #include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/MemoryEventSink.h"
+#include "sdk/services/NotificationService.h"
+#include "sdk/services/RemoteConfigService.h"
 #include "sdk/services/ReviewService.h"
 #include "sdk/services/ServiceRecord.h"
 
@@ -23,8 +25,10 @@ struct ServiceSet {
   std::unique_ptr<AnalyticsService> analytics;
   std::unique_ptr<AttributionService> attribution;
   std::unique_ptr<CrashReporter> crash;
-  std::unique_ptr<ReviewService> review;
+  std::unique_ptr<RemoteConfigService> remoteConfig;    // null: the defaults stand
+  std::unique_ptr<NotificationService> notifications;   // null: notifications are not shown
   std::unique_ptr<ConsentPlatform> consent;
+  std::unique_ptr<ReviewService> review;
   std::string crashLogPath;  // where a fatal signal writes the breadcrumbs; empty: nowhere
 };
 
@@ -42,8 +46,10 @@ class SdkServices {
   static AnalyticsService* Analytics();
   static AttributionService* Attribution();
   static CrashReporter* Crash();
-  static ReviewService* Review();
+  static RemoteConfigService* RemoteConfig();
+  static NotificationService* Notifications();
   static ConsentPlatform* Consent();
+  static ReviewService* Review();
   static EventSink* Sink();
   // Writes out what is queued and drops every service (end of the program, or of a test).
   static void Reset();

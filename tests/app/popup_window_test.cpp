@@ -91,13 +91,13 @@ TEST_F(PopupWindow, SwipingTheInternalCodeBeforeClosingOpensTheDeveloperPopup) {
   Box popup;
   std::map<std::string, Box> buttons;
   ASSERT_TRUE(WaitForPopup(game, "PublicDevModePopup", popup, buttons)) << game.AllOutput();
-  ASSERT_EQ(buttons.count("Close"), 1u) << game.AllOutput();
+  ASSERT_EQ(buttons.count("Cancel"), 1u) << game.AllOutput();
   // On the left half, under the top edge: up, up, down, down.
   const int x = popup.x + popup.w / 4, top = popup.y + 40, bottom = popup.y + 110;
   for (bool up : {true, true, false, false}) {
     ASSERT_TRUE(up ? Swipe(x, bottom, x, top) : Swipe(x, top, x, bottom));
   }
-  ASSERT_TRUE(Click(buttons["Close"]));
+  ASSERT_TRUE(Click(buttons["Cancel"]));
   Box developer;
   ASSERT_TRUE(WaitForPopup(game, "DevModePopup", developer, buttons)) << game.AllOutput();
   game.Signal(SIGTERM);

@@ -14,6 +14,7 @@
 #include "engine/headless/HeadlessPlatform.h"
 #include "game/support/HeadlessGame.h"
 #include "sdk/ads/AdServices.h"
+#include "sdk/ads/AdShapes.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/services/MemoryEventSink.h"
@@ -39,7 +40,7 @@ class AdLayerTest : public HeadlessGame {
         "interstitial": {"loadLatencyMs": 0, "skipDelayS": 5, "durationS": 15},
         "rewarded": {"loadLatencyMs": 0, "durationS": 10},
         "banner": {"loadLatencyMs": 0, "networks": ["DT Exchange"]},
-        "placements": {"banner-unit": {"networks": []}}})",
+        "placements": {"banner-unit": {"networks": []}, "slow-unit": {"loadLatencyMs": 700}}})",
                                          "test", error);
     ASSERT_TRUE(config) << error;
     config->networks.push_back({"DT Exchange", "dtx", 1, {AdNetworkConfig::Format::Banner}, {}, "undefined"});
@@ -123,6 +124,17 @@ TEST_F(AdLayerTest, TheCardTakesThePressesAndClosesOnlyAfterTheSkipDelay) {
   EXPECT_EQ(sink->Count(QIV::Services::ServiceName::AdNetwork, "notice", "onAdHidden"), 1);
 }
 
+TEST_F(AdLayerTest, ALoopThatSleepsWhileNothingMovesWakesForTheNextNotice) {
+  Settle();
+  net->LoadInterstitial("slow-unit");  // answered 700 ms later
+  Step(1);
+  const double due = scene->SecondsUntilDue();
+  EXPECT_GT(due, 0.5);
+  EXPECT_LE(due, 0.7);
+  Step(45);
+  EXPECT_TRUE(net->IsInterstitialReady("slow-unit"));
+}
+
 TEST_F(AdLayerTest, TheBannerSitsInTheSafeAreaAtItsSizeInItsNetworksColour) {
   net->CreateBanner("banner-unit", QIV::Services::AdMediationService::BannerPreset::BottomCenter);
   net->ShowBanner("banner-unit");
@@ -144,6 +156,22 @@ TEST_F(AdLayerTest, TheBannerSitsInTheSafeAreaAtItsSizeInItsNetworksColour) {
   Step(4 * 60);
   EXPECT_GT(layer->CurrentLayout().rewardBar.width, 0);
   Shot("rewarded");
+}
+
+TEST_F(AdLayerTest, AfterAResizeTheBannerIsDrawnInTheNewSafeAreaInTheVeryNextFrame) {
+  net->CreateBanner("banner-unit", QIV::Services::AdMediationService::BannerPreset::BottomCenter);
+  net->ShowBanner("banner-unit");
+  Step(3);
+  const auto& shapes = *scene->Find("AdBanners")->GetComponent<QIV::Services::AdShapes>();
+  ASSERT_FALSE(shapes.boxes.empty());
+  scene->screen().Set(1280, 600, 96, 0, 40);  // a wider screen: the camera moves and zooms
+  Step(1);
+  ASSERT_FALSE(shapes.boxes.empty());
+  const engine::Rect& drawn = shapes.boxes.back().world;  // the strip's face, in world units
+  const engine::Vec2 bottomLeft = scene->camera().WorldToScreenPoint({drawn.x, drawn.y});
+  const float dp = QIV::Helpers::QIVUtilities::GetNativeDisplayDensityScale();
+  EXPECT_NEAR(bottomLeft.y, scene->screen().safeArea.y + 2 * dp, 0.5f);  // inset by its 2 dp outline
+  EXPECT_NEAR(drawn.width * scene->camera().PixelsPerUnit(), std::min(1280.0f, 320 * dp) - 4 * dp, 0.5f);
 }
 
 }  // namespace

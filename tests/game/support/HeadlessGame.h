@@ -72,12 +72,14 @@ class HeadlessGame : public ::testing::Test {
   // Tiles of each icon still on the board.
   std::vector<int32_t> BoardIconCounts() const;
 
+  engine::FontId IconFont() const { return _iconFont; }
   BoardBuilder& builder() const { return *play->boardBuilder; }
   BoardInput& hand() const { return *play->boardInput; }
 
   std::unique_ptr<engine::Scene> scene;
   std::unique_ptr<PlayScene> play;
   int artFace = 0;  // > 0: the art is baked for tiles this many pixels wide, as the program bakes it
+  std::shared_ptr<PlayAssets> assets;  // set: the scene is built on these (a test's edited configuration)
 
  private:
   bool _fast = true;
