@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                                            Target{"sound-bank", "SoundBank", FuzzSoundBank},
                                            Target{"event-line", "EventLine", FuzzEventLine},
                                            Target{"keyword-request", "KeywordRequest", FuzzKeywordRequest},
-                                           Target{"ad-network-config", "AdNetworkConfig", FuzzAdNetworkConfig}),
+                                           Target{"ad-network-config", "AdNetworkConfig", FuzzAdNetworkConfig},
+                                           Target{"popup-asset", "PopupAsset", FuzzPopupAsset}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
