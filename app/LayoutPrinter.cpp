@@ -29,7 +29,11 @@ std::string LayoutPrinter::ItemLine(const engine::LayoutItem& item, const Window
 
 void LayoutPrinter::AfterFrame(bool still, int handFullness) {
   if (_builder.HasBoard()) {
-    bool print = _builder.BoardDisplay().size() != _printedTiles;
+    // A tile leaving prints at once; other changes of the uncovered tiles (a dealt board's tiles
+    // get their displays a moment after the board exists) once everything stands still, so a
+    // driver reading "the next block after my click" still gets the one its click made.
+    CollectTiles();
+    bool print = _builder.BoardDisplay().size() != _printedTiles || (still && _tileLines != _printedTileLines);
     // Items only count once they stand still: a prompt puffing in would print every frame.
     if (print || still) {
       engine::LayoutReporter::Collect(_scene, _collected);
@@ -47,17 +51,25 @@ void LayoutPrinter::AfterFrame(bool still, int handFullness) {
   _settled = still;
 }
 
+void LayoutPrinter::CollectTiles() {
+  _tileLines.clear();
+  for (const auto& [p, tile] : _builder.BoardDisplay()) {
+    if (!_builder.Board().Exposed(p) || !tile.Display) continue;
+    const engine::Vec2 w = _points.FromWorld(tile.Display->transform().position().XY());
+    char text[96];
+    std::snprintf(text, sizeof text, "tile %d,%d,%d icon %d at %.0f,%.0f", p.x, p.y, p.z, tile.Data.TileIconId,
+                  static_cast<double>(w.x), static_cast<double>(w.y));
+    _tileLines.emplace_back(text);
+  }
+}
+
 // Uncovered tiles first, in board order, then the items in the order their objects were made.
 void LayoutPrinter::PrintBlock() {
   _printedTiles = _builder.BoardDisplay().size();
   _printedItems = _items;
+  _printedTileLines = _tileLines;
   std::printf("layout begin %zu\n", _printedTiles);
-  for (const auto& [p, tile] : _builder.BoardDisplay()) {
-    if (!_builder.Board().Exposed(p) || !tile.Display) continue;
-    const engine::Vec2 w = _points.FromWorld(tile.Display->transform().position().XY());
-    std::printf("layout tile %d,%d,%d icon %d at %.0f,%.0f\n", p.x, p.y, p.z, tile.Data.TileIconId,
-                static_cast<double>(w.x), static_cast<double>(w.y));
-  }
+  for (const std::string& line : _printedTileLines) std::printf("layout %s\n", line.c_str());
   for (const std::string& line : _printedItems) std::printf("layout %s\n", line.c_str());
   std::printf("layout end\n");
   std::fflush(stdout);

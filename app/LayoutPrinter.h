@@ -40,11 +40,13 @@ class LayoutPrinter {
 
  private:
   void PrintBlock();
+  void CollectTiles();
   const engine::Scene& _scene;
   const game::BoardBuilder& _builder;
   WindowPoints _points;
   size_t _printedTiles = SIZE_MAX;
   std::vector<std::string> _printedItems, _items;
+  std::vector<std::string> _printedTileLines, _tileLines;
   std::vector<engine::LayoutItem> _collected;
   bool _settled = false;
 };

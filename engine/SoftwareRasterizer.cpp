@@ -22,9 +22,23 @@ void Blend(uint8_t* px, const Color& c) {
   px[3] = static_cast<uint8_t>(std::lround(255.0f * a + static_cast<float>(px[3]) * (1 - a)));
 }
 
-void Triangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const Image* tex, Image& out) {
-  const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-  if (std::fabs(area) < 1e-6f) return;
+// A pixel centre lying exactly on an edge shared by two triangles belongs to one of them only (the
+// edge's "top-left" owner), or a translucent quad shows its diagonal as a darker seam.
+bool OwnsEdge(const ScreenVertex& from, const ScreenVertex& to) {
+  const float dy = to.y - from.y;
+  return dy < 0 || (dy == 0 && to.x - from.x > 0);
+}
+
+bool Inside(float w, bool owned) { return w > 0 || (w == 0 && owned); }
+
+void Triangle(const ScreenVertex& a, const ScreenVertex& b0, const ScreenVertex& c0, const Image* tex, Image& out) {
+  // One winding for every triangle, so an edge's owner does not depend on how it was listed.
+  const float signedArea = (b0.x - a.x) * (c0.y - a.y) - (b0.y - a.y) * (c0.x - a.x);
+  if (std::fabs(signedArea) < 1e-6f) return;
+  const ScreenVertex& b = signedArea > 0 ? b0 : c0;
+  const ScreenVertex& c = signedArea > 0 ? c0 : b0;
+  const float area = std::fabs(signedArea);
+  const bool own0 = OwnsEdge(b, c), own1 = OwnsEdge(c, a), own2 = OwnsEdge(a, b);
   const int minX = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
   const int maxX = std::min(out.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
   const int minY = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
@@ -32,10 +46,13 @@ void Triangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& 
   for (int y = minY; y <= maxY; ++y) {
     for (int x = minX; x <= maxX; ++x) {
       const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-      const float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
-      const float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
-      const float w2 = 1 - w0 - w1;
-      if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+      // Edge functions straight from the vertices, so a centre on a shared edge gives exactly 0
+      // from both sides.
+      const float e0 = (b.x - px) * (c.y - py) - (b.y - py) * (c.x - px);
+      const float e1 = (c.x - px) * (a.y - py) - (c.y - py) * (a.x - px);
+      const float e2 = (a.x - px) * (b.y - py) - (a.y - py) * (b.x - px);
+      if (!Inside(e0, own0) || !Inside(e1, own1) || !Inside(e2, own2)) continue;
+      const float w0 = e0 / area, w1 = e1 / area, w2 = 1 - w0 - w1;
       Color col{a.color.r * w0 + b.color.r * w1 + c.color.r * w2, a.color.g * w0 + b.color.g * w1 + c.color.g * w2,
                 a.color.b * w0 + b.color.b * w1 + c.color.b * w2, a.color.a * w0 + b.color.a * w1 + c.color.a * w2};
       if (tex) {

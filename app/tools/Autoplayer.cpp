@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "game/display/TileDisplay.h"
 #include "game/input/GameButton.h"
+#include "game/capsules/GachaOpenManager.h"
 #include "game/lose/GameLoseManager.h"
 #include "game/menus/MenuManager.h"
 #include "game/motion/Puffer.h"
@@ -86,8 +87,23 @@ LevelResult Autoplayer::PlayLevel() {
   LevelResult r;
   // Wait until a board is in play: the first frame restores or builds one; a won level waits on
   // its level-complete screen, whose main button the bot presses like a player once it is in.
-  for (int guard = 0; guard < 4000 && (game::MenuManager::InMenu() || !_play.boardBuilder->HasBoard()); ++guard) {
+  for (int guard = 0; guard < 4000 && (game::MenuManager::InMenu() || !_play.boardBuilder->HasBoard() ||
+                                       game::GachaOpenManager::InGachaOpen());
+       ++guard) {
     const game::Puffer* panel = _play.menuManager->levelEndPanel;
+    // A claimed capsule: crank it open and close the result, as a player would.
+    if (game::GachaOpenManager* gacha = _play.gachaOpenManager; gacha && game::GachaOpenManager::InGachaOpen()) {
+      const game::Puffer* close = gacha->closeButtonPuffer;
+      if (gacha->CurrentPhase() == game::GachaOpenManager::Phase::Cranking) {
+        TapWorld({0, 0});
+      } else if (gacha->CurrentPhase() == game::GachaOpenManager::Phase::Revealed && close &&
+                 close->transform().localScale.x >= 0.99f) {
+        TapWorld(close->transform().position().XY());
+      } else {
+        Frame();
+      }
+      continue;
+    }
     if (game::MenuManager::InGameWin() && _play.nextLevelButton && panel && panel->transform().localScale.x >= 0.99f) {
       TapWorld(_play.nextLevelButton->transform().position().XY());
     } else {

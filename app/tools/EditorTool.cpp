@@ -142,6 +142,7 @@ int RunEditorTool(const std::vector<std::string>& args, const Options& global) {
   const float pointsPerPixel = static_cast<float>(config.width) / static_cast<float>(std::max(1, scene.screen().width));
   engine::Runner runner(*platform, scene);
   game::PuzzleEditorSettings printed{0, 0, game::PuzzleLayerSymmetry::Vertical};
+  size_t printedMarked = SIZE_MAX;
   runner.Run(global.frames, [&] {
     if (scene.input().GetKeyDown(engine::Key::Escape)) runner.RequestQuit();
     if (global.printLayout && editor.Grid().Settings() != printed) {
@@ -156,6 +157,15 @@ int RunEditorTool(const std::vector<std::string>& args, const Options& global) {
       }
       std::printf("editor cells end\n");
       std::fflush(stdout);
+    }
+    // Each change of the drawing, so a driver clicks the next cell only once the last one landed.
+    if (global.printLayout) {
+      const size_t marked = editor.Grid().ActiveCells().size();
+      if (marked != printedMarked) {
+        printedMarked = marked;
+        std::printf("editor marked %zu\n", marked);
+        std::fflush(stdout);
+      }
     }
   });
   int exitStatus = 0;

@@ -309,13 +309,16 @@ void SdlPlatform::Clear(const Camera& camera) {
 
 void SdlPlatform::Draw(const DrawList& list, const Camera& camera) {
   ConvertVertices(list, camera);
-  if (_config.layerCache) {
-    EnsureLayer();
-    _cache.Plan(list, camera, _pixelW, _pixelH);
-  }
+  // The software renderer plans even without the layer: what has settled is drawn the same way
+  // in both modes (a stretched quad as triangles), so the two pictures match pixel for pixel,
+  // and only what changes this frame goes as stretched copies.
+  const bool plan = _config.layerCache || _software;
+  if (_config.layerCache) EnsureLayer();
+  if (plan) _cache.Plan(list, camera, _pixelW, _pixelH);
+  const uint8_t* settled = plan ? _cache.InLayer().data() : nullptr;
   if (!_config.layerCache || !_layer || !_cache.UseLayer()) {
     Clear(camera);
-    DrawItems(list, 0, list.items.size());
+    DrawItems(list, 0, list.items.size(), nullptr, settled);
     return;
   }
   const std::vector<uint8_t>& inLayer = _cache.InLayer();
@@ -333,13 +336,13 @@ void SdlPlatform::Draw(const DrawList& list, const Camera& camera) {
       SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
       _skip.assign(list.items.size(), 1);
       for (size_t i = 0; i < list.items.size(); ++i) _skip[i] = !(inLayer[i] && boxes[i].Overlaps(r));
-      DrawItems(list, 0, list.items.size(), _skip.data());
+      DrawItems(list, 0, list.items.size(), _skip.data(), settled);
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderTarget(_renderer, nullptr);
   }
   SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
-  DrawItems(list, 0, list.items.size(), inLayer.data());
+  DrawItems(list, 0, list.items.size(), inLayer.data(), settled);
 }
 
 void SdlPlatform::EnsureLayer() {
@@ -379,7 +382,7 @@ void SdlPlatform::ConvertVertices(const DrawList& list, const Camera& camera) {
   }
 }
 
-bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
+bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx, bool stretch) {
   // Two triangles (a, b, c) and (a, c, d) of an upright rectangle in one colour.
   if (idx[3] != idx[0] || idx[4] != idx[2]) return false;
   const SDL_Vertex &a = _verts[static_cast<size_t>(idx[0])], &b = _verts[static_cast<size_t>(idx[1])];
@@ -390,6 +393,8 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
   if (!upright || !same(a.color, b.color) || !same(a.color, c.color) || !same(a.color, d.color)) return false;
   const float x0 = std::min(a.position.x, c.position.x), x1 = std::max(a.position.x, c.position.x);
   const float y0 = std::min(a.position.y, c.position.y), y1 = std::max(a.position.y, c.position.y);
+  // Nothing to draw (a tile still at scale 0, waiting for its turn to pop in).
+  if (std::lround(x1) <= std::lround(x0) || std::lround(y1) <= std::lround(y0)) return true;
   // Texture corners must follow the rectangle's (no mirroring), as a copy cannot flip by itself.
   const float u0 = a.position.x < c.position.x ? a.tex_coord.x : c.tex_coord.x;
   const float u1 = a.position.x < c.position.x ? c.tex_coord.x : a.tex_coord.x;
@@ -416,10 +421,16 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
   // within a few percent of its texels' size (a tile a pixel or two off the size its art was baked
   // for) is copied at the texels' size; anything stretched further goes as triangles, which sample
   // each pixel alike however they are clipped.
+  // What changed this frame is never drawn into the layer, so never cut by a repaint rectangle:
+  // its stretched copy is whole every time, and a board popping in is rectangle copies, not
+  // thousands of textured triangles.
   auto near = [](int texels, int pixels) { return std::abs(texels - pixels) * 40 <= std::max(40, texels); };
-  if (!near(src.w, dst.w) || !near(src.h, dst.h)) return false;
-  dst.w = src.w;
-  dst.h = src.h;
+  if (near(src.w, dst.w) && near(src.h, dst.h)) {
+    dst.w = src.w;
+    dst.h = src.h;
+  } else if (!stretch) {
+    return false;
+  }
   SDL_SetTextureColorMod(texture, a.color.r, a.color.g, a.color.b);
   SDL_SetTextureAlphaMod(texture, a.color.a);
   SDL_RenderCopy(_renderer, texture, &src, &dst);
@@ -428,7 +439,8 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx) {
 
 // Indexed, so a quad stays four shared corners. On the software renderer an upright quad in one
 // colour is a rectangle copy, which SDL blits several times faster than it fills two triangles.
-void SdlPlatform::DrawItems(const DrawList& list, size_t first, size_t last, const uint8_t* skip) {
+void SdlPlatform::DrawItems(const DrawList& list, size_t first, size_t last, const uint8_t* skip,
+                            const uint8_t* settled) {
   size_t i = first;
   while (i < last) {
     if (skip && skip[i]) {
@@ -449,7 +461,7 @@ void SdlPlatform::DrawItems(const DrawList& list, size_t first, size_t last, con
           int quad[6];
           for (int k = 0; k < 6; ++k) quad[k] = static_cast<int>(idx[q + static_cast<uint32_t>(k)]);
           FlushTriangles(t);
-          if (!CopyQuad(t, quad)) _indices.insert(_indices.end(), quad, quad + 6);
+          if (!CopyQuad(t, quad, settled && !settled[j])) _indices.insert(_indices.end(), quad, quad + 6);
         }
         continue;
       }

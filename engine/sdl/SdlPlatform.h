@@ -55,8 +55,11 @@ class SdlPlatform : public Platform {
   void EnsureLayer();
   void ConvertVertices(const DrawList& list, const Camera& camera);
   // Items [first, last) of a converted list, in order; items flagged in skip are left out.
-  void DrawItems(const DrawList& list, size_t first, size_t last, const uint8_t* skip = nullptr);
-  bool CopyQuad(SDL_Texture* texture, const int* indices);
+  // settled: per item, 1 when it has not changed since the last frame (none: all settled).
+  void DrawItems(const DrawList& list, size_t first, size_t last, const uint8_t* skip = nullptr,
+                 const uint8_t* settled = nullptr);
+  // stretch: the quad may be copied at another size than its texels (never for what has settled).
+  bool CopyQuad(SDL_Texture* texture, const int* indices, bool stretch);
   void FlushTriangles(SDL_Texture* texture);
   SDL_Texture* TextureFor(TextureId id);
   Vec2 ToScreen(int x, int y) const;

@@ -2,8 +2,9 @@
 
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
-#include "game/capsules/GachaOpenManager.h"
+#include "engine/ScreenStack.h"
 #include "game/screens/MenuFlags.h"
+#include "game/screens/ScreenTags.h"
 #include "game/motion/Puffer.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
@@ -20,7 +21,8 @@ void GameButton::LetGo() {
 
 bool GameButton::CanFire() const {
   if (!IsActive) return false;
-  if (GachaOpenManager::InGachaOpen() && !onlyInGacha) return false;
+  // The capsule opening's flag, read from the stack itself: buttons sit below the capsule code.
+  if (engine::ScreenStack::Shared().AnyTagged(ScreenTags::GachaOpen) && !onlyInGacha) return false;
   if (onlyInMenu && (!MenuFlags::InMenu() || MenuFlags::State() != requiredMenuScreen)) return false;
   return !(onlyInGameplay && MenuFlags::InMenu());
 }

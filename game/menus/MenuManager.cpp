@@ -1,10 +1,17 @@
 #include "game/menus/MenuManager.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/GameObject.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "game/progression/StreakManager.h"
+#include "game/capsules/CollectionDisplay.h"
+#include "game/capsules/GachaEarnManager.h"
+#include "game/input/GameButton.h"
+#include "game/progression/LevelProgressionManager.h"
+#include "sdk/helpers/RewardedWait.h"
 #include "engine/Log.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/screens/ScreenTags.h"
@@ -37,13 +44,19 @@ void MenuManager::ResetForTesting() {
   MenuFlags::SetUseCollection(true);
 }
 
-void MenuManager::UpdateCollectionView() {
+void MenuManager::UpdateCollectionView() { UpdateCollectionView(true); }
+
+void MenuManager::UpdateCollectionView(bool forceOverrideValue) {
   MenuFlags::SetUseCollection(!QIV::Helpers::QIVAnalytics::Shared().TestTagContains(",gf02,"));
+  for (engine::GameObject* o : gachaUI) {
+    if (o) o->SetActive(forceOverrideValue && UseCollection());
+  }
 }
 
 void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) {
   _inGameWin = true;
   _inGameLose = false;
+  if (collectionDisplay) collectionDisplay->Close();
   MenuFlags::SetState(MenuScreen::GameWin);
   if (titleText) titleText->text = "<b>LEVEL COMPLETE</b>";
   if (levelCompleteScreen) {
@@ -51,12 +64,17 @@ void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool wi
   } else {
     SetInMenu(true, MenuScreen::GameWin);
   }
+  // The capsule elements stay away on the screen after the very first won level.
+  UpdateCollectionView(LevelProgressionManager::CurrentLevel() != 1);
+  Display2XButton(false);
   ShowEndButtons(wonButtons);  // once shown: a hidden object runs no routine
   if (titlePuffer) titlePuffer->PuffIn(0);
   StopRoutine(_next);
   if (delay) {
     if (levelCompleteSound) levelCompleteSound->PlayRandom();
+    if (gachaEarnManger && gachaEarnManger->LogLevelBeat(totalMatches)) willClaim = true;
     _next = StartRoutine(LevelCompleteDelay(totalMatches));
+    if (GachaEarnManager::OfferDoubleMatches() && !willClaim && DoubleMatchesAdReady()) Display2XButton(true);
   } else {
     // Restored: the screen is back at once, its counter already at the total.
     if (matchTotalText) matchTotalText->SetCount(totalMatches, true, 0);
@@ -83,6 +101,8 @@ void MenuManager::ShowEndButtons(Puffer* shown) {
 }
 
 void MenuManager::DisplayLevelLost(bool delay) {
+  Display2XButton(false);
+  if (gachaEarnManger) gachaEarnManger->ForceHideCloseButton();
   if (titleText) titleText->text = "<b>GAME OVER</b>";
   if (matchTotalText) matchTotalText->SetCount(BoardBuilder::TotalMatches(), true, 0);
   _inGameLose = true;
@@ -153,13 +173,28 @@ engine::Routine MenuManager::LevelCompleteDelay(int32_t totalMatches) {
 void MenuManager::LoadNewLevel() {
   QIVSave::Transaction commit;  // the new board and the closed menu land together
   StopRoutine(_next);
+  Display2XButton(false);
   _inGameWin = _inGameLose = false;
   CloseMenu();
   if (boardBuilder) boardBuilder->CreateNewPuzzle(1);
   SaveMenuState();
 }
 
+void MenuManager::Button_SettingsResetLevel() {
+  // A won or lost level has its own way on; the panel hides the button then, and a press that
+  // still arrives (a script, a stale tap) must not skip a claim or a continue.
+  if (_inGameWin || _inGameLose) {
+    engine::Log::Warning("MenuManager", "reset level ignored: the level is already over");
+    return;
+  }
+  QIVSave::Transaction commit;  // the lost streak and the new board land together
+  QIV::Helpers::QIVAnalytics::Shared().SendEvent("cResetLevel");
+  StreakManager::LoseStreak();
+  LoadNewLevel();
+}
+
 void MenuManager::CloseMenu() {
+  if (collectionDisplay) collectionDisplay->Close();
   if (levelCompleteScreen) levelCompleteScreen->Hide();
   SetInMenu(false, MenuScreen::None);
 }
@@ -175,6 +210,7 @@ void MenuManager::LoadMenuState() {
   const MenuSaveData d = QIVSave::LoadJsonObject(MenuSaveKey, MenuSaveData{});
   if (d.inGameWin) {
     DisplayLevelComplete(BoardBuilder::TotalMatches(), false, false);
+    if (gachaEarnManger) gachaEarnManger->ForceShowCloseButton();
     return;
   }
   // A lost level comes back through the hand's own check; a saved "lost" without a lost hand, or
@@ -188,6 +224,74 @@ void MenuManager::LoadMenuState() {
   _inGameLose = d.inGameLose && lostHand;
   if (!_inGameLose && (d.inMenu || d.menuScreenEnum != 0)) SetInMenu(false, MenuScreen::None);
   SaveMenuState();
+}
+
+void MenuManager::OpenCollection() {
+  if (!collectionDisplay) return;
+  if (collectionDisplay->IsOpen()) {
+    collectionDisplay->Close();
+  } else {
+    collectionDisplay->Open();
+  }
+}
+
+std::string MenuManager::DoubleMatchesRewardedAdID() {
+  // The mediation service is the default one until the ad helper says otherwise.
+  return QIV::Helpers::Specials::Get("APPLOVIN_REWARDED_2XM");
+}
+
+bool MenuManager::DoubleMatchesAdReady() const {
+  return GachaEarnManager::OfferDoubleMatches() && LevelProgressionManager::CurrentLevel() > 3 &&
+         QIV::Helpers::FullScreenAds::Service().IsReady(DoubleMatchesRewardedAdID());
+}
+
+void MenuManager::Display2XButton(bool display) {
+  if (button2x) button2x->IsActive = display;
+  if (!revealButton2X) return;
+  if (display) {
+    revealButton2X->PuffIn(0);
+  } else if (revealButton2X->transform().localScale.x > 0) {
+    revealButton2X->PuffOut(0);
+  }
+}
+
+void MenuManager::Button_2XMatches() {
+  // One watch at a time, and only while the offer is up.
+  if (_watching2x || !_inGameWin || (button2x && !button2x->IsActive)) return;
+  _watching2x = true;
+  StartRoutine(DoubleMatches());
+}
+
+engine::Routine MenuManager::DoubleMatches() {
+  Display2XButton(false);
+  if (closeButton) closeButton->IsActive = false;  // no leaving the level while the ad runs
+  // The one place this screen meets the rewarded-ad seam.
+  QIV::Helpers::RewardedResult result = QIV::Helpers::RewardedResult::Failed;
+  co_await QIV::Helpers::RewardedWait::Run(QIV::Helpers::FullScreenAds::Service(), DoubleMatchesRewardedAdID(), result);
+  co_await engine::WaitSeconds{0.01f};
+  if (closeButton) closeButton->IsActive = true;
+  _watching2x = false;
+  if (result == QIV::Helpers::RewardedResult::Rewarded && _inGameWin) {
+    Execute2XReward();
+  } else {
+    if (result == QIV::Helpers::RewardedResult::Failed) {
+      engine::Log::Warning("MenuManager", "the doubled-matches ad could not be shown; nothing credited");
+    }
+    Display2XButton(false);
+  }
+}
+
+void MenuManager::Execute2XReward() {
+  auto& analytics = QIV::Helpers::QIVAnalytics::Shared();
+  analytics.SendEvent("cDoubleMatches");
+  analytics.SendEventOnce("cDoubleMatchesFst");
+  if (gachaEarnManger) {
+    gachaEarnManger->ForceHideCloseButton();
+    gachaEarnManger->LogLevelBeat(BoardBuilder::TotalMatches());
+  }
+  const int64_t doubled = 2 * int64_t{BoardBuilder::TotalMatches()};
+  if (matchTotalText) matchTotalText->SetCount(static_cast<int32_t>(std::min<int64_t>(doubled, INT32_MAX)), false, 0.2f);
+  Display2XButton(false);
 }
 
 }  // namespace game

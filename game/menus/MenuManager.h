@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "engine/Component.h"
 #include "game/play/LevelScreens.h"
@@ -23,6 +24,10 @@ namespace game {
 class BoardBuilder;
 class Puffer;
 class CounterText;
+class GachaEarnManager;
+class GachaSliderFill;
+class CollectionDisplay;
+class GameButton;
 
 struct MenuSaveData {
   bool inMenu = false;
@@ -75,11 +80,30 @@ class MenuManager : public engine::Component, public LevelScreens {
   static void ResetForTesting();
 
   void Awake() override { UpdateCollectionView(); }
-  // The collection is off for the test group ",gf02," and on for everyone else.
+  // The collection is off for the test group ",gf02," and on for everyone else; the capsule
+  // elements (gachaUI) are shown only while it is on (and, with the override, only when asked).
   void UpdateCollectionView();
+  void UpdateCollectionView(bool forceOverrideValue);
 
+  // A win in play (delay true) is credited to the capsule progress here, once the screen is up,
+  // so the slider, the stars and the main button animate on it; willClaim then also holds when
+  // that credit left a capsule waiting.
   void DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) override;
+  // The collection screen over the current one, or closed again when it is the one showing.
+  void OpenCollection();
+
+  // The doubled-matches offer of the level-complete screen: a rewarded ad credits the level's
+  // matches to the capsule progress once more. One watch at a time; a closed or failed ad
+  // withdraws the offer and credits nothing.
+  static std::string DoubleMatchesRewardedAdID();
+  bool DoubleMatchesAdReady() const;
+  void Display2XButton(bool display);
+  void Button_2XMatches();
+  void Execute2XReward();
+  bool WatchingDoubleMatches() const { return _watching2x; }
   void LoadNewLevel();
+  // The settings panel's reset: the board in play is given up (the streak with it) for a new one.
+  void Button_SettingsResetLevel();
   // The level-lost screen of the menu: the total, then after a moment Continue (when one is
   // ready) or only Retry.
   void DisplayLevelLost(bool delay);
@@ -89,6 +113,13 @@ class MenuManager : public engine::Component, public LevelScreens {
   Puffer* gameLoseContinueAvailablePuffer = nullptr;    // Continue and Retry
   Puffer* gameLoseContinueUnavailablePuffer = nullptr;  // Retry only
   std::function<bool()> continueReady;                  // the lose manager's answer
+  GachaEarnManager* gachaEarnManger = nullptr;
+  GachaSliderFill* sliderFill = nullptr;
+  CollectionDisplay* collectionDisplay = nullptr;
+  std::vector<engine::GameObject*> gachaUI;  // the capsule elements of the level-end panel
+  GameButton* closeButton = nullptr;         // the panel's main button (Claim Reward / Next Level)
+  GameButton* button2x = nullptr;
+  Puffer* revealButton2X = nullptr;
   void CloseMenu();
   void SaveMenuState();
   void LoadMenuState();
@@ -96,10 +127,12 @@ class MenuManager : public engine::Component, public LevelScreens {
  private:
   engine::Routine LevelCompleteDelay(int32_t totalMatches);
   engine::Routine LevelLostDelay();
+  engine::Routine DoubleMatches();
   void ShowEndButtons(Puffer* shown);
   void ShowLevelEndPanel(bool shown);
   engine::RoutineHandle _next;
   std::optional<MenuSaveData> _saved;  // what this manager last wrote
+  bool _watching2x = false;
   static inline bool _inGameWin = false, _inGameLose = false;
   static inline const char _menuMarker = 0;  // owner of a menu entered by name (SetInMenu)
 };

@@ -1,4 +1,5 @@
 #include "game/play/BoardBuilder.h"
+#include "game/motion/LevelCompleteAnimation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -379,6 +380,7 @@ void BoardBuilder::WinGame() {
   LevelProgressionManager::WinLevel();
   if (onGameWon) onGameWon();
   if (menuManager) menuManager->DisplayLevelComplete(TotalMatches(), true, false);
+  if (levelCompleteAnimation) levelCompleteAnimation->DisplayLevelComplete();
 }
 
 }  // namespace game

@@ -29,6 +29,7 @@ namespace game {
 
 class TilePool;
 class Puffer;
+class LevelCompleteAnimation;
 class BoardInput;
 class AspectRatioBoardFitter;
 class DealSolver;
@@ -57,6 +58,7 @@ class BoardBuilder : public engine::Component {
   const PuzzleBuilder* puzzleBuilder = nullptr;
   AspectRatioBoardFitter* boardFitter = nullptr;
   Puffer* levelNamePuffer = nullptr;
+  LevelCompleteAnimation* levelCompleteAnimation = nullptr;  // the win's celebration; none: no celebration
   engine::TextRenderer* levelNameText = nullptr;
   // Told when a new game starts and when one is won (the app hooks report them); the scene wires
   // them, so play never reaches up to the hooks.

@@ -2,6 +2,9 @@
 
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
+#include "game/capsules/GachaEarnManager.h"
+#include "game/capsules/GachaSliderFill.h"
+#include "game/capsules/GachaStar.h"
 #include "game/input/GameButton.h"
 #include "game/lose/GameLoseManager.h"
 #include "game/menus/MenuManager.h"
@@ -12,8 +15,99 @@
 
 namespace game {
 
+namespace {
+
+using engine::Vec3;
+
+constexpr float kBarLeft = -2.6f;
+constexpr float kBarWidth = 5.2f;
+
+engine::SpriteRenderer& BarPiece(const SceneKit& kit, engine::Transform& parent, const char* name, Vec3 at,
+                                 engine::Color color, int order) {
+  engine::GameObject& o = kit.scene.CreateObject(name, &parent);
+  o.transform().localPosition = at;
+  auto& sr = kit.Panel(o, {0.4f, 0.4f}, color, 10);
+  sr.sprite.pivot = {0, 0.5f};  // grows to the right from the bar's left end
+  sr.sortingOrder = order;
+  return sr;
+}
+
+engine::TextRenderer& StarGlyph(const SceneKit& kit, engine::Transform& parent, const char* name, const char* glyph,
+                                engine::FontId iconFont, engine::Color color, int order) {
+  auto& t = kit.Label(name, {0, 0, 0}, glyph, 0.72f, color, &parent);
+  t.font = iconFont;
+  t.sortingOrder = order;
+  return t;
+}
+
+// The capsule progress: the slider with its three stars and the line of what is left.
+void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEarnManager& earn, MenuManager& menu,
+                          engine::FontId iconFont) {
+  const Palette& pal = kit.palette;
+  engine::GameObject& group = kit.scene.CreateObject("CapsuleProgress", &panel);
+  group.transform().localPosition = {0, 1.0f, 0};
+  menu.gachaUI.push_back(&group);
+
+  auto& track = BarPiece(kit, group.transform(), "SliderTrack", {kBarLeft - 0.06f, 0.3f, 0}, pal.UISecondary, 1);
+  track.size = {kBarWidth + 0.12f, 0.52f};
+  SceneKit::Paint(track, PaletteSettingsUIColor::UISecondary);
+  auto& slider = group.AddComponent<GachaSliderFill>();
+  slider.outlineSR = &BarPiece(kit, group.transform(), "SliderOutline", {kBarLeft - 0.06f, 0.3f, 0}, pal.Primary, 2);
+  SceneKit::Paint(*slider.outlineSR, PaletteColor::Primary);
+  slider.fillSRDrop = &BarPiece(kit, group.transform(), "SliderDrop", {kBarLeft, 0.26f, 0}, pal.DarkGray, 3);
+  SceneKit::Paint(*slider.fillSRDrop, PaletteColor::DarkGray);
+  slider.fillSR = &BarPiece(kit, group.transform(), "SliderFill", {kBarLeft, 0.32f, 0}, pal.Accent, 4);
+  SceneKit::Paint(*slider.fillSR, PaletteColor::Accent);
+  slider.minX = 0.4f;
+  slider.maxX = kBarWidth;
+  slider.yHeight = 0.34f;
+  slider.outlineAdd = {0.12f, 0.12f};
+  slider.UpdatePosition(0.0f);
+  earn.gachaSlider = &slider;
+  menu.sliderFill = &slider;
+
+  for (int k = 0; k < 3; ++k) {
+    engine::GameObject& o = kit.scene.CreateObject("GachaStar", &group.transform());
+    // Each star sits where the bar's fill reaches its threshold (cycle of 3 x 3 steps).
+    const float at = slider.minX + slider.PositionFor(3 * (k + 1), 0, 9) * (slider.maxX - slider.minX);
+    o.transform().localPosition = {kBarLeft + at, 0.3f, 0};
+    auto& star = o.AddComponent<GachaStar>();
+    engine::GameObject& locked = kit.scene.CreateObject("Locked", &o.transform());
+    SceneKit::Paint(StarGlyph(kit, locked.transform(), "StarBack", "\xEF\x80\x85", iconFont, pal.UIBackground, 6),
+                    PaletteColor::Secondary);
+    SceneKit::Paint(StarGlyph(kit, locked.transform(), "StarRim", "\xEF\x80\x86", iconFont, pal.Primary, 7),
+                    PaletteColor::Primary);
+    engine::GameObject& unlocked = kit.scene.CreateObject("Unlocked", &o.transform());
+    auto& fill = StarGlyph(kit, unlocked.transform(), "StarFill", "\xEF\x80\x85", iconFont, pal.Accent, 6);
+    SceneKit::Paint(fill, PaletteColor::Accent);
+    SceneKit::Paint(StarGlyph(kit, unlocked.transform(), "StarRim", "\xEF\x80\x86", iconFont, pal.Primary, 7),
+                    PaletteColor::Primary);
+    unlocked.SetActive(false);
+    auto& number = kit.Label("StarTarget", {0, -0.62f, 0}, "", 0.28f, pal.Primary, &o.transform());
+    SceneKit::Paint(number, PaletteColor::Primary);
+    star.lockedObj = &locked;
+    star.unlockedObj = &unlocked;
+    star.textbox = &number;
+    auto& puffer = o.AddComponent<Puffer>();
+    puffer.defaultScale = 1;
+    puffer.puffScale = 1.35f;
+    star.unlockPuffer = &puffer;
+    if (kit.sounds) star.claimSound = &kit.sounds->Group("match");
+    earn.gachaStars[static_cast<size_t>(k)] = &star;
+  }
+
+  auto& line = kit.Label("NextClaim", {0, -0.8f, 0}, "", 0.27f, pal.Primary, &group.transform());
+  line.maxWidth = 6.6f;
+  SceneKit::Paint(line, PaletteColor::Primary);
+  auto& counter = line.gameObject().AddComponent<CounterText>();
+  counter.textbox = &line;
+  earn.nextClaimCounter = &counter;
+}
+
+}  // namespace
+
 engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& menu, GameLoseManager& lose,
-                                            bool fastAnimations) {
+                                            bool fastAnimations, engine::FontId iconFont) {
   const Palette& pal = kit.palette;
   engine::GameObject& root = kit.scene.CreateObject("LevelComplete");
   root.transform().localPosition = {0, SceneKit::MessageY, 0};
@@ -26,7 +120,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   kit.Panel(veil, {60, 60}, veilColor, 8);
 
   // The title shows at once; the panel with the counter and the main button comes in after it.
-  auto& text = kit.Label("Title", {0, 2.6f, 0}, "", 0.75f, pal.Primary, &root.transform());
+  auto& text = kit.Label("Title", {0, 3.0f, 0}, "", 0.75f, pal.Primary, &root.transform());
   text.outlineWidth = 0.05f;
   text.outlineColor = pal.Background;
   SceneKit::Paint(text, PaletteColor::Primary, true);
@@ -36,20 +130,51 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
 
   Puffer& panelPuffer = kit.GrowingSet(root.transform(), "LevelEndPanel", fastAnimations);
   engine::GameObject& panel = panelPuffer.gameObject();
-  panel.transform().localPosition = {0, -0.8f, 0};
-  SceneKit::Paint(kit.Panel(panel, {6.0f, 4.4f}, pal.UIBackground, 9), PaletteSettingsUIColor::UIBackground);
-  auto& count = kit.Label("MatchTotal", {0, 1.3f, 0}, "0 matches", 0.62f, pal.Primary, &panel.transform());
+  panel.transform().localPosition = {0, -1.3f, 0};
+  SceneKit::Paint(kit.Panel(panel, {7.0f, 6.6f}, pal.UIBackground, 9), PaletteSettingsUIColor::UIBackground);
+  auto& count = kit.Label("MatchTotal", {0, 2.55f, 0}, "0 matches", 0.62f, pal.Primary, &panel.transform());
   SceneKit::Paint(count, PaletteColor::Primary);
   auto& counter = count.gameObject().AddComponent<CounterText>();
   counter.textbox = &count;
   counter.SetReplacementString("% matches");
   if (fastAnimations) counter.duration = 0.02f;
 
+  // The capsule earning drives the main button and the progress; it acts from the first frame.
+  auto& earn = kit.scene.CreateObject("GachaEarn").AddComponent<GachaEarnManager>();
+  BuildCapsuleProgress(kit, panel.transform(), earn, menu, iconFont);
+
   Puffer& won = kit.GrowingSet(panel.transform(), "WonButtons", fastAnimations);
+  engine::GameObject& mainButton = kit.scene.CreateObject("MainButton", &won.transform());
+  mainButton.transform().localPosition = {0, -1.2f, 0};
+  mainButton.transform().localScale = {0, 0, 0};
+  auto& mainPuffer = mainButton.AddComponent<Puffer>();
+  if (fastAnimations) mainPuffer.puffInDuration = mainPuffer.puffOutDuration = 0.02f;
   // Once: the first press leaves the won state, so a second one finds nothing to do.
-  kit.Bar(won.transform(), "NextLevelButton", -0.6f, "<b>Next Level</b>", true, [&menu] {
-    if (MenuManager::InGameWin()) menu.LoadNewLevel();
+  GameButton& next = kit.Bar(mainButton.transform(), "NextLevelButton", 0, "<b>Next Level</b>", true, [&earn] {
+    if (MenuManager::InGameWin()) earn.PressCloseButton();
   });
+  // Wide enough for "Claim Reward".
+  next.gameObject().GetComponent<engine::SpriteRenderer>()->size = {4.6f, 1.2f};
+  next.gameObject().GetComponent<engine::BoxCollider2D>()->size = {4.6f, 1.2f};
+  earn.closeButtonPuffer = &mainPuffer;
+  earn.closeButtonText = next.gameObject().transform().children().front()->gameObject().GetComponent<engine::TextRenderer>();
+  earn.loadNewLevel = [&menu] { menu.LoadNewLevel(); };
+  if (fastAnimations) earn.closeButtonDelay = earn.noCollectionDelay = earn.starUnlockDelay = earn.sliderDelay = 0.05f;
+  menu.gachaEarnManger = &earn;
+  menu.closeButton = &next;
+
+  // The doubled-matches offer, under the main button.
+  engine::GameObject& offer = kit.scene.CreateObject("DoubleMatchesOffer", &won.transform());
+  offer.transform().localPosition = {0, -2.5f, 0};
+  offer.transform().localScale = {0, 0, 0};
+  auto& offerPuffer = offer.AddComponent<Puffer>();
+  if (fastAnimations) offerPuffer.puffInDuration = offerPuffer.puffOutDuration = 0.02f;
+  GameButton& twice = kit.Bar(offer.transform(), "DoubleMatchesButton", 0,
+                              "<b>2X Matches</b> <size=60%>watch an ad</size>", false, [&menu] { menu.Button_2XMatches(); });
+  twice.IsActive = false;
+  menu.button2x = &twice;
+  menu.revealButton2X = &offerPuffer;
+
   // A loss shown here: Retry is the lose manager's, then the menu closes.
   const auto retry = [&menu, &lose] {
     if (!MenuManager::InGameLose()) return;
@@ -57,11 +182,11 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
     menu.PressGameOverRetry();
   };
   Puffer& withContinue = kit.GrowingSet(panel.transform(), "ContinueAvailable", fastAnimations);
-  kit.Bar(withContinue.transform(), "ContinueButton", -0.2f, "<b>Continue</b>\n<size=55%>watch an ad</size>",
+  kit.Bar(withContinue.transform(), "ContinueButton", -0.5f, "<b>Continue</b>\n<size=55%>watch an ad</size>",
             true, [&lose] { lose.PressContinue(); });
-  kit.Bar(withContinue.transform(), "RetryButton", -1.5f, "Retry", false, retry);
+  kit.Bar(withContinue.transform(), "RetryButton", -1.9f, "Retry", false, retry);
   Puffer& retryOnly = kit.GrowingSet(panel.transform(), "ContinueUnavailable", fastAnimations);
-  kit.Bar(retryOnly.transform(), "RetryButton", -0.6f, "<b>Retry</b>", true, retry);
+  kit.Bar(retryOnly.transform(), "RetryButton", -1.2f, "<b>Retry</b>", true, retry);
 
   auto& screen = root.AddComponent<engine::Overlay>();
   screen.screenName = "LevelComplete";

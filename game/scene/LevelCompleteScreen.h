@@ -1,5 +1,7 @@
 #pragma once
-// The level-end screen over the board: on a win its title, the counted matches and Next Level;
+// The level-end screen over the board: on a win its title, the counted matches, the capsule
+// progress (slider, three stars, what is left to the next capsule), the main button (Claim
+// Reward or Next Level) and the doubled-matches offer;
 // for a loss shown by the menu (one test group) the same panel with Continue and Retry, or Retry.
 #include "engine/Overlay.h"
 #include "game/scene/SceneKit.h"
@@ -11,7 +13,9 @@ class GameLoseManager;
 
 class LevelCompleteScreen {
  public:
-  static engine::Overlay& Build(const SceneKit& kit, MenuManager& menu, GameLoseManager& lose, bool fastAnimations);
+  // iconFont draws the capsule stars (0: the default font's placeholder).
+  static engine::Overlay& Build(const SceneKit& kit, MenuManager& menu, GameLoseManager& lose, bool fastAnimations,
+                                engine::FontId iconFont = 0);
 };
 
 }  // namespace game

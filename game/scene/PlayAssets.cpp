@@ -9,12 +9,15 @@ std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) 
   auto assets = std::make_shared<PlayAssets>();
   assets->templates = PuzzleTemplateSet::Load();
   assets->catalogue = TileCatalogueLoader::Load();
+  assets->collection = CollectionSettings::Load();
   if (face > 0) {
     assets->face = face;
     assets->atlas.Bake(*assets->catalogue, iconFont, IconAtlas::ForFace(face));
   } else {
     assets->atlas.Bake(*assets->catalogue, iconFont);
   }
+  assets->capsuleArt.Bake();
+  engine::Textures::SetReleaseAfterUpload(assets->capsuleArt.Texture(), true);
   assets->sounds = QIV::EngineHelpers::SoundBank::Load();
   assets->digits = std::make_shared<CustomFont>(CustomFont::Bake(engine::Fonts::DefaultBold(), 64, "0123456789.v#/"));
   // The atlas never changes after baking: a window keeps only its GPU copy.

@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "engine/Fonts.h"
+#include "game/art/CapsuleArt.h"
 #include "game/art/IconAtlas.h"
+#include "game/capsules/CollectionSettings.h"
 #include "game/puzzle/PuzzleTemplateSet.h"
 #include "game/text/CustomFont.h"
 #include "sdk/enginehelpers/SoundBank.h"
@@ -21,7 +23,10 @@ class TileLookupSettings;
 struct PlayAssets {
   PuzzleTemplateSet templates;
   std::shared_ptr<TileLookupSettings> catalogue;
+  CollectionSettings collection;  // the collection grid
   IconAtlas atlas;
+  // The capsule machine, crank and capsule, baked from shapes.
+  CapsuleArt capsuleArt;
   // Every effect, synthesised here so the first frame does not wait for it.
   QIV::EngineHelpers::SoundBank sounds;
   // Digits and a few signs of the bold face as sprites, for numbers drawn without text layout.

@@ -2,6 +2,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "game/capsules/GachaEarnManager.h"
+#include "game/capsules/GachaOpenManager.h"
 #include "game/catalogue/TileCatalogueLoader.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/display/TileArtResolution.h"
@@ -25,11 +27,15 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/progression/StreakManager.h"
 #include "game/scene/SaveManager.h"
+#include "game/scene/CollectionScreen.h"
 #include "game/scene/LevelCompleteScreen.h"
 #include "game/scene/LostPromptScreen.h"
 #include "game/scene/PauseScreen.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/Celebration.h"
 #include "game/scene/SettingsScreen.h"
+#include "game/settings/SettingsPanel.h"
+#include "game/scene/GachaOpenScreen.h"
 #include "game/save/SaveNotice.h"
 #include "sdk/enginehelpers/SoundManager.h"
 
@@ -161,7 +167,9 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   save.gameObject().AddComponent<StreakManager>();
 
   // Screens over the board, bottom to top.
-  LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations);
+  LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations, options.iconFont);
+  builder.levelCompleteAnimation = &Celebration::Build(kit, options.fastAnimations);
+  ps->gachaEarnManager = menu.gachaEarnManger;
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
   ps->retryButton = LostPromptScreen::Build(kit, lose, options.fastAnimations).retryButton;
   ps->pauseMenu = &PauseScreen::Build(kit);
@@ -212,7 +220,26 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
       SettingsScreen::Build(kit, *ps->settingsManager, options.iconFont, ps->_assets->digits);
   ps->settingsPanel = settingsScreen.panel;
   ps->settingsButton = settingsScreen.gear;
+  settingsScreen.panel->resetLevelAllowed = [] { return !MenuManager::InGameWin() && !MenuManager::InGameLose(); };
+  settingsScreen.panel->onResetLevel = [&menu] { menu.Button_SettingsResetLevel(); };
 
+  // The collection, over everything else.
+  const CollectionScreen::Built collection =
+      CollectionScreen::Build(kit, menu, ps->_assets->atlas, ps->_assets->catalogue, ps->_assets->collection,
+                              options.iconFont, options.fastAnimations);
+  menu.collectionDisplay = collection.display;
+  ps->collectionDisplay = collection.display;
+  ps->collectionButton = collection.openButton;
+
+  // The capsule opening, over everything else while it runs.
+  ps->gachaOpenManager = &GachaOpenScreen::Build(kit, ps->_assets->capsuleArt, ps->_assets->atlas,
+                                                 *ps->_assets->catalogue, builder, options.fastAnimations);
+  if (GachaEarnManager* earn = ps->gachaEarnManager) {
+    // Called inside the claim's save transaction, so the unlock and both records commit together.
+    GachaOpenManager* open = ps->gachaOpenManager;
+    earn->openGacha = [open](GachaMachineRarity rarity) { open->UnlockAndOpenGacha(rarity); };
+  }
+  ps->gachaOpenManager->offerSecondaryGacha = [] { return GachaEarnManager::OfferSecondaryGacha(); };
 
   ps->boardBuilder = &builder;
   ps->boardInput = &input;

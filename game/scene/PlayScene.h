@@ -31,6 +31,9 @@ class PauseMenu;
 class SaveNotice;
 class SettingsManager;
 class SettingsPanel;
+class GachaOpenManager;
+class GachaEarnManager;
+class CollectionDisplay;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -65,6 +68,10 @@ class PlayScene {
   SettingsManager* settingsManager = nullptr;
   SettingsPanel* settingsPanel = nullptr;
   GameButton* settingsButton = nullptr;
+  GachaOpenManager* gachaOpenManager = nullptr;
+  GachaEarnManager* gachaEarnManager = nullptr;
+  CollectionDisplay* collectionDisplay = nullptr;
+  GameButton* collectionButton = nullptr;  // top left of play, until a bottom bar holds it
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;
 

@@ -8,6 +8,8 @@
 #include "engine/Rumble.h"
 #include "engine/Random.h"
 #include "engine/ScreenStack.h"
+#include "game/capsules/GachaLogger.h"
+#include "game/capsules/GachaEarnManager.h"
 #include "game/capsules/GachaOpenManager.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/input/InputManager.h"
@@ -49,6 +51,8 @@ void ResetHolders(bool keepStore) {
   MenuManager::ResetForTesting();
   MenuFlags::Reset();
   GachaOpenManager::ResetForTesting();
+  GachaLogger::ResetForTesting();
+  GachaEarnManager::ResetForTesting();
   InputManager::ResetForTesting();
   TileLookup::ResetForTests();
   PaletteManager::ResetForTests();

@@ -171,7 +171,7 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   fader.hiddenColor = {0, 0, 0, 0};
   fader.inDuration = fader.outDuration = 0.25f;
   panel.shade = &fader;
-  b.Settings(b.Sprite("Back", c, {0, 0, 0}, {kWidth, 11.8f}, 0, art.panel), PaletteSettingsUIColor::Background);
+  b.Settings(b.Sprite("Back", c, {0, -0.55f, 0}, {kWidth, 12.9f}, 0, art.panel), PaletteSettingsUIColor::Background);
   b.Text("Title", c, {0, 5.0f, 0}, "<b>Settings</b>", 0.8f, PaletteSettingsUIColor::Text, 2);
 
   // Sound and haptics rows.
@@ -227,17 +227,23 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   };
 
   // Rules, legal, close.
-  auto wide = [&](const char* name, float y, const char* label, std::function<void()> press) {
-    OutlineRect& r = b.Outlined(name, c, {0, y, 0}, {5.6f, 0.95f}, PaletteColor::Secondary, PaletteColor::Primary, 3, 0.1f);
+  auto wide = [&](const char* name, float y, const char* label, std::function<void()> press) -> GameObject& {
+    OutlineRect& r = b.Outlined(name, c, {0, y, 0}, {5.6f, 0.85f}, PaletteColor::Secondary, PaletteColor::Primary, 3, 0.1f);
     b.Text("Label", &r.transform(), {0, 0, 0}, label, 0.45f, PaletteSettingsUIColor::Text, 5);
-    b.Button(r.gameObject(), {5.6f, 0.95f}, std::move(press));
+    b.Button(r.gameObject(), {5.6f, 0.85f}, std::move(press));
+    return r.gameObject();
   };
-  wide("HowToPlay", -2.6f, "How to play", [&settings] { settings.PressHowToPlayButton(); });
-  wide("Legal", -3.75f, "Privacy & terms", [&settings] { settings.OpenLegalDialog(); });
-  wide("Close", -4.9f, "<b>Done</b>", [&panel] { panel.Close(); });
+  wide("HowToPlay", -2.5f, "How to play", [&settings] { settings.PressHowToPlayButton(); });
+  wide("Legal", -3.55f, "Privacy & terms", [&settings] { settings.OpenLegalDialog(); });
+  // Gives up the board in play for a fresh one: the panel closes first, so the new board is seen.
+  panel.resetLevel = &wide("ResetLevel", -4.6f, "Reset level", [&panel] {
+    panel.Close();
+    if (panel.onResetLevel) panel.onResetLevel();
+  });
+  wide("Close", -5.65f, "<b>Done</b>", [&panel] { panel.Close(); });
 
   // Until the rules popup exists, its button types a short note instead.
-  engine::TextRenderer& noteText = b.Text("Note", c, {-kWidth / 2 + 0.4f, -5.62f, 0}, "", 0.3f,
+  engine::TextRenderer& noteText = b.Text("Note", c, {-kWidth / 2 + 0.4f, -6.45f, 0}, "", 0.3f,
                                           PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
   auto& note = noteText.gameObject().AddComponent<TextAnimator>();
   note.textbox = &noteText;
@@ -249,7 +255,7 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
 
   if (art.digits && !art.digits->Glyphs.empty()) {
     GameObject& version = scene.CreateObject("Version", c);
-    version.transform().localPosition = {kWidth / 2 - 0.35f, -5.75f, 0};
+    version.transform().localPosition = {kWidth / 2 - 0.35f, -6.6f, 0};
     auto& line = version.AddComponent<CustomFontDisplay>();
     line.font = art.digits;
     line.fontSize = 0.28f;
@@ -274,6 +280,8 @@ void SettingsPanel::Open() {
   engine::ScreenStack::Shared().Push({this, "Settings", ScreenTags::Menu, true, &gameObject()});
   MenuFlags::SetState(MenuScreen::Settings);
   if (paletteSlider) paletteSlider->SetIndexImmediate(SettingsManager::PaletteIndex(), true);
+  // A won or lost level is left through its own screen, never reset from here.
+  if (resetLevel) resetLevel->SetActive(!resetLevelAllowed || resetLevelAllowed());
   if (slideSound) slideSound->PlayRandom();
   if (slide) slide->SetPosition({0, 0, 0}, false, false);
   if (shade) shade->FadeIn(0);

@@ -51,6 +51,11 @@ class SettingsPanel : public engine::Component {
   bool IsOpen() const { return _open; }
   // Told when the panel has opened or closed.
   std::function<void(bool)> onOpenChanged;
+  // The reset-level button: asked at each opening whether it shows, told when pressed (after the
+  // panel has started to close).
+  std::function<bool()> resetLevelAllowed;
+  std::function<void()> onResetLevel;
+  engine::GameObject* resetLevel = nullptr;
 
   SettingsManager* settings = nullptr;
   Mover* slide = nullptr;

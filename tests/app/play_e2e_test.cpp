@@ -276,3 +276,68 @@ TEST_F(WindowGame, TheRetryButtonIsPressedWhereItsPrintedBoxSays) {
   ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
   EXPECT_EQ(Saved("KM_HandData"), "[]");
 }
+
+// On a phone's screen: a hand filled without a match loses, Retry deals the level again, clearing
+// it shows the level-complete screen, and its button brings the next level.
+TEST_F(WindowGame, OnAPhoneALostLevelIsRetriedThenWonAndTheNextLevelFollows) {
+  const std::string shot = dir.path() + "/phone.png";
+  // A player past the first levels: the first win's capsule has its own test.
+  ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_CurrentLevel", "1", "--type", "int", "--data-dir", dir.path()}).status, 0);
+  Child game({kBin, "--device", "phone", "--winnable-deals", "--print-layout", "--frames", "20000", "--screenshot", shot,
+              "--data-dir", dir.path()},
+             env);
+  Layout layout;
+  ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  const size_t whole = layout.tilesOnBoard;
+  std::map<int, int> taken;
+  std::vector<Tile> picks;
+  for (const Tile& t : layout.uncovered) {
+    if (picks.size() < 7 && taken[t.icon] < 2) {
+      ++taken[t.icon];
+      picks.push_back(t);
+    }
+  }
+  ASSERT_EQ(picks.size(), 7u);
+  for (const Tile& t : picks) {
+    ASSERT_TRUE(Click(t));
+    ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  }
+  while (!layout.buttons.count("RetryButton")) ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  ASSERT_TRUE(Click(layout.buttons["RetryButton"]));
+  do {  // dealt again, its tiles shown
+    ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  } while (layout.tilesOnBoard != whole || layout.uncovered.empty());
+  ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
+
+  // Clear the board along the solver's answer for the saved deal (dealt winnable).
+  const auto solved = RunProgram({kBin, "solve", "--data-dir", dir.path()}, env, 30);
+  ASSERT_EQ(solved.status, 0) << solved.output;
+  const size_t from = solved.output.find("taps (x,y,z): ");
+  ASSERT_NE(from, std::string::npos) << solved.output;
+  std::istringstream taps(solved.output.substr(from + 14, solved.output.find('\n', from) - from - 14));
+  std::string pos;
+  while (taps >> pos) {
+    const Tile* tile = nullptr;
+    for (const Tile& t : layout.uncovered) {
+      if (t.pos == pos) tile = &t;
+    }
+    ASSERT_NE(tile, nullptr) << pos << " is not uncovered";
+    const size_t before = layout.tilesOnBoard;
+    ASSERT_TRUE(Click(*tile));
+    do {
+      ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+    } while (layout.tilesOnBoard == before);
+  }
+  ASSERT_EQ(layout.tilesOnBoard, 0u);
+  while (!layout.buttons.count("NextLevelButton")) ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  EXPECT_EQ(Saved("KM_MenuState").find("\"inGameWin\":true") != std::string::npos, true) << Saved("KM_MenuState");
+  ASSERT_TRUE(Click(layout.buttons["NextLevelButton"]));
+  do {
+    ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  } while (layout.tilesOnBoard == 0 || layout.buttons.count("NextLevelButton"));
+  ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
+  EXPECT_EQ(Saved("KM_CurrentLevel"), "2");
+  EXPECT_EQ(Saved("KM_MenuState").find("\"inGameWin\":false") != std::string::npos, true) << Saved("KM_MenuState");
+}

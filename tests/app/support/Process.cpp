@@ -66,6 +66,16 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(_path, ec);
 }
 
+namespace {
+// The pid an X server writes into its lock file; 0 while unreadable.
+pid_t LockOwner(const std::string& lock) {
+  std::ifstream in(lock);
+  long owner = 0;
+  if (!(in >> owner)) return 0;
+  return static_cast<pid_t>(owner);
+}
+}  // namespace
+
 Xvfb::Xvfb() {
   // Claim a display number the way X servers do: the first free lock file wins.
   for (int n = 90 + static_cast<int>(getpid() % 50); n < 400; ++n) {
@@ -83,17 +93,24 @@ Xvfb::Xvfb() {
     const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return;
+    bool reaped = false;
     for (int i = 0; i < 500; ++i) {
-      if (std::filesystem::exists(sock)) {
+      // The socket alone does not say whose it is: when two tests race for one number, the loser
+      // sees the winner's socket before its own server gives up. The lock file names the owner.
+      if (std::filesystem::exists(sock) && LockOwner(lock) > 0) {
+        if (LockOwner(lock) != pid) break;
         _pid = pid;
         _display = n;
         return;
       }
       int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost the race for this number
+      if (waitpid(pid, &status, WNOHANG) == pid) {  // lost the race for this number
+        reaped = true;
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (_pid < 0) {
+    if (_pid < 0 && !reaped) {  // a reaped pid may already belong to someone else
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }

@@ -99,24 +99,44 @@ TEST(EditorTool, DrawsADualLayerInAWindowAndSavesIt) {
   }
   ASSERT_EQ(cells.size(), 25u) << editor.AllOutput();
 
+  std::string xdotoolSaid;
   const auto send = [&](std::vector<std::string> action) {
     std::vector<std::string> argv = {"xdotool", "search", "--sync", "--name", "^tilestack editor$"};
     argv.insert(argv.end(), action.begin(), action.end());
-    return RunProgram(argv, env, 20).status == 0;
+    const auto r = RunProgram(argv, env, 20);
+    xdotoolSaid = r.output;
+    return r.status == 0;
   };
-  // On a loaded machine the window may still be coming up when its cells are printed: give it a
-  // moment before the first click, and each click one of its own.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  for (const char* cell : {"0,0", "2,2", "1,2"}) {
+  // Each click waits for the drawing to show it (the four corners come as one mirror set). On a
+  // loaded machine the window may still be coming up when its cells are printed: a click that
+  // went nowhere is sent again.
+  const auto marked = [&](size_t want) {
+    while (editor.ReadLine(line, 3)) {
+      if (line == "editor marked " + std::to_string(want)) return true;
+    }
+    return false;
+  };
+  for (const auto& [cell, after] : std::vector<std::pair<std::string, size_t>>{{"0,0", 4}, {"2,2", 5}, {"1,2", 7}}) {
     const auto [px, py] = cells[cell];
-    ASSERT_TRUE(send({"mousemove", "--window", "%1", std::to_string(px), std::to_string(py), "click", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    bool landed = false;
+    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+      ASSERT_TRUE(send({"mousemove", "--window", "%1", std::to_string(px), std::to_string(py), "click", "1"}));
+      landed = marked(after);
+    }
+    ASSERT_TRUE(landed) << "cell " << cell << "\n" << editor.AllOutput();
   }
   ASSERT_TRUE(send({"key", "--window", "%1", "s"}));
   bool savedLine = false;
   while (!savedLine && editor.ReadLine(line, 20)) savedLine = line.find("Saved 7 tiles to ") != std::string::npos;
   EXPECT_TRUE(savedLine) << editor.AllOutput();
-  ASSERT_TRUE(send({"key", "--window", "%1", "Escape"}));
+  // Under load xdotool has been seen to name a window id the server no longer knows (BadWindow):
+  // the search is made again.
+  bool quit = false;
+  for (int attempt = 0; attempt < 3 && !quit; ++attempt) {
+    quit = send({"key", "--window", "%1", "Escape"});
+    if (!quit) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(quit) << xdotoolSaid << editor.AllOutput();
   EXPECT_EQ(editor.Wait(20), 0) << editor.AllOutput();
 
   EXPECT_NE(Read(fs::path(dir.path()) / "odd_odd_layers.json")

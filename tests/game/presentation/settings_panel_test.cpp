@@ -10,6 +10,8 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "game/menus/MenuManager.h"
+#include "game/progression/LevelProgressionManager.h"
+#include "game/progression/StreakManager.h"
 #include "game/palette/PaletteManager.h"
 #include "game/settings/SettingsManager.h"
 #include "game/settings/SettingsPanel.h"
@@ -27,17 +29,6 @@ class SettingsPanelTest : public HeadlessGame {
     HeadlessGame::SetUp();
     engine::Fonts::SetDefaults(engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
                                engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
-  }
-  // With TILESTACK_SHOTS=DIR set, writes what the screen shows, for a person to look at.
-  void Shot(const std::string& name) {
-    const char* dir = std::getenv("TILESTACK_SHOTS");
-    if (!dir) return;
-    engine::DrawList list;
-    scene->CollectDraws(list);
-    list.Sort();
-    engine::Image image;
-    engine::SoftwareRasterizer::Render(list, scene->camera(), scene->screen().width, scene->screen().height, image);
-    engine::WritePng(std::string(dir) + "/" + name + ".png", image);
   }
   engine::Color TrayColor() const {
     return scene->Find("Tray")->GetComponent<engine::SpriteRenderer>()->color;
@@ -75,7 +66,7 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   EXPECT_EQ(scene->Find("Note")->GetComponent<engine::TextRenderer>()->text, "The rules are on their way.");
   Shot("settings-note");
 
-  Tap({0, -4.9f});  // done
+  Tap({0, -5.65f});  // done
   Step(40);
   EXPECT_FALSE(play->settingsPanel->IsOpen());
   EXPECT_FALSE(MenuManager::InMenu());
@@ -104,6 +95,41 @@ TEST_F(SettingsPanelTest, TheSunsetPaletteShowsItsGradientAndTheOthersHideIt) {
   EXPECT_FALSE(scene->Find("GradientBackground")->activeSelf());
   Step(2);
   Shot("paper-board");
+}
+
+TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyInPlay) {
+  // Past the first levels, where a win with one match earns no capsule.
+  QIV::Saving::QIVSave::SaveInt(LevelProgressionManager::CURRENT_LEVEL_KEY, 4);
+  StartScene();
+  BuildFlatBoard(3, 1, 1);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  ASSERT_TRUE(MenuManager::InGameWin());
+  play->settingsPanel->Open();  // over the won level: no reset, the claim and next level come first
+  Step(30);
+  EXPECT_FALSE(play->settingsPanel->resetLevel->activeSelf());
+  play->menuManager->Button_SettingsResetLevel();  // a stale press changes nothing
+  EXPECT_TRUE(MenuManager::InGameWin());
+  play->settingsPanel->Close();
+  Step(30);
+  PressNextLevel();
+  Settle();
+  ASSERT_EQ(StreakManager::DailyStreak(), 1);
+  const int32_t level = LevelProgressionManager::CurrentLevel();
+
+  BuildFlatBoard(3, 2, 2);
+  ASSERT_TRUE(TapIcon(0));
+  Step(30);
+  Tap({3.7f, 7.0f});  // the gear
+  Step(30);
+  ASSERT_TRUE(play->settingsPanel->resetLevel->activeSelf());
+  Tap({0, -4.6f});
+  Step(60);
+  EXPECT_FALSE(play->settingsPanel->IsOpen());
+  EXPECT_FALSE(MenuManager::InMenu());
+  EXPECT_TRUE(HandIcons().empty());
+  EXPECT_EQ(StreakManager::DailyStreak(), 0);
+  EXPECT_EQ(LevelProgressionManager::CurrentLevel(), level);  // the same level, a fresh board
+  EXPECT_FALSE(builder().BoardDisplay().empty());
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "tests/game/support/HeadlessGame.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
+#include "engine/DrawList.h"
+#include "engine/Image.h"
+#include "engine/SoftwareRasterizer.h"
 #include "engine/Log.h"
 #include "engine/ttf/TtfGlyphSource.h"
 #include "game/catalogue/TileLookupSettings.h"
@@ -162,6 +166,17 @@ std::vector<int32_t> HeadlessGame::BoardIconCounts() const {
     ++counts[id];
   }
   return counts;
+}
+
+void HeadlessGame::Shot(const std::string& name) const {
+  const char* dir = std::getenv("TILESTACK_SHOTS");
+  if (!dir) return;
+  engine::DrawList list;
+  scene->CollectDraws(list);
+  list.Sort();
+  engine::Image image;
+  engine::SoftwareRasterizer::Render(list, scene->camera(), scene->screen().width, scene->screen().height, image);
+  engine::WritePng(std::string(dir) + "/" + name + ".png", image);
 }
 
 }  // namespace game::testing

@@ -43,6 +43,8 @@ class HeadlessGame : public ::testing::Test {
   void Step(int frames = 1, double dt = kFrame);
   // Long enough for any board's pop-in or a triple's play-out.
   void Settle() { Step(150); }
+  // With TILESTACK_SHOTS=DIR set, writes what the screen shows, for a person to look at.
+  void Shot(const std::string& name) const;
   void WaitForPlayOuts();
 
   engine::Vec2 ToScreen(engine::Vec2 world) const;

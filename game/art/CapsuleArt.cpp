@@ -1,0 +1,106 @@
+#include "game/art/CapsuleArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/Image.h"
+#include "game/art/CapsuleArtBaker.h"
+
+namespace game {
+namespace {
+
+// Rays from the centre that fade outwards: the sunbeam behind a revealed tile.
+Coverage Sunbeam(int size) {
+  Coverage c(size, size);
+  const float h = static_cast<float>(size) / 2;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f - h) / h, dy = (static_cast<float>(y) + 0.5f - h) / h;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      if (r >= 1) continue;
+      const float ray = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * 12);
+      const float fade = (1 - r) * (1 - r);
+      c.alpha[c.Index(x, y)] = std::clamp(fade * (0.35f + 0.65f * ray * ray), 0.0f, 1.0f);
+    }
+  }
+  return c;
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+struct Packer {
+  int width = 0, height = 0, x = 2, y = 2, row = 0;
+  struct Placed {
+    const Coverage* layer;
+    int x, y;
+  };
+  std::vector<Placed> placed;
+  explicit Packer(int w) : width(w) {}
+  Placed& Place(const Coverage& layer) {
+    if (x + layer.width + 2 > width) {
+      x = 2;
+      y += row + 2;
+      row = 0;
+    }
+    placed.push_back({&layer, x, y});
+    x += layer.width + 2;
+    row = std::max(row, layer.height);
+    height = y + row + 2;
+    return placed.back();
+  }
+};
+
+}  // namespace
+
+void CapsuleArt::Bake(float ppu) {
+  ppu = std::clamp(ppu, 8.0f, 256.0f);
+  const MachineLayers machine = CapsuleArtBaker::BakeMachine(ppu);
+  const CrankLayers crank = CapsuleArtBaker::BakeCrank(ppu);
+  const CapsuleLayers capsule = CapsuleArtBaker::BakeCapsule(ppu);
+  const Coverage sunbeam = Sunbeam(static_cast<int>(std::lround(4.5f * ppu)));
+
+  const Coverage* layers[] = {&machine.bodyFill, &machine.bodyOutline, &machine.glass, &machine.glint,
+                              &machine.balls,    &machine.chute,       &crank.fill,    &crank.outline,
+                              &capsule.top,      &capsule.bottom,      &capsule.outline, &capsule.shine,
+                              &sunbeam};
+  engine::Sprite* targets[] = {&_sprites.bodyFill,   &_sprites.bodyOutline,   &_sprites.glass,
+                               &_sprites.glint,      &_sprites.balls,         &_sprites.chute,
+                               &_sprites.crankFill,  &_sprites.crankOutline,  &_sprites.capsuleTop,
+                               &_sprites.capsuleBottom, &_sprites.capsuleOutline, &_sprites.capsuleShine,
+                               &_sprites.sunbeam};
+  // Wide enough for the machine's canvas twice, so its layers pair up in rows.
+  Packer packer(std::max(machine.bodyFill.width * 2 + 8, sunbeam.width + 4));
+  for (const Coverage* layer : layers) packer.Place(*layer);
+
+  engine::Image image(packer.width, packer.height, 0xFFFFFF00u);
+  for (size_t k = 0; k < packer.placed.size(); ++k) {
+    const auto& p = packer.placed[k];
+    const Coverage& layer = *p.layer;
+    const bool shaded = !layer.shade.empty();
+    for (int y = 0; y < layer.height; ++y) {
+      for (int x = 0; x < layer.width; ++x) {
+        const size_t i = layer.Index(x, y);
+        if (layer.alpha[i] <= 0) continue;
+        const uint8_t s = shaded ? Byte(layer.shade[i]) : uint8_t{255};
+        uint8_t* px = &image.pixels[(static_cast<size_t>(p.y + y) * static_cast<size_t>(image.width) +
+                                     static_cast<size_t>(p.x + x)) * 4];
+        px[0] = px[1] = px[2] = s;
+        px[3] = Byte(layer.alpha[i]);
+      }
+    }
+    engine::Sprite& sprite = *targets[k];
+    sprite.region = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(layer.width),
+                     static_cast<float>(layer.height)};
+    sprite.pivot = {0.5f, 0.5f};
+    sprite.pixelsPerUnit = ppu;
+  }
+  if (_texture) {
+    engine::Textures::Update(_texture, std::move(image));
+  } else {
+    _texture = engine::Textures::Create(std::move(image), true);
+  }
+  for (engine::Sprite* s : targets) s->texture = _texture;
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+// The capsule screen's art in one texture, baked once at start from CapsuleArtBaker's layers.
+// Sprites are white (tinted by their renderers) with centre pivots at one pixels-per-unit scale,
+// so a sprite's world size is the baker's canvas size.
+#include "engine/Sprite.h"
+#include "engine/Textures.h"
+
+namespace game {
+
+class CapsuleArt {
+ public:
+  struct Sprites {
+    engine::Sprite bodyFill, bodyOutline, glass, glint, balls, chute;
+    engine::Sprite crankFill, crankOutline;
+    engine::Sprite capsuleTop, capsuleBottom, capsuleOutline, capsuleShine;
+    // A soft round glow for the rays behind the revealed tile.
+    engine::Sprite sunbeam;
+  };
+
+  CapsuleArt() = default;
+  CapsuleArt(const CapsuleArt&) = delete;
+  CapsuleArt& operator=(const CapsuleArt&) = delete;
+
+  // Baking again (another resolution) keeps the texture id.
+  void Bake(float pixelsPerUnit = 64);
+  const Sprites& sprites() const { return _sprites; }
+  engine::TextureId Texture() const { return _texture; }
+  bool Baked() const { return _texture != 0; }
+
+ private:
+  Sprites _sprites;
+  engine::TextureId _texture = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,151 @@
+#include "game/capsules/CollectionDisplay.h"
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/ScreenStack.h"
+#include "game/capsules/CollectionTileUI.h"
+#include "game/catalogue/TileLookupSettings.h"
+#include "game/display/TileDisplay.h"
+#include "game/fitting/AspectRatioBoardFitter.h"
+#include "game/input/InputManager.h"
+#include "game/motion/Mover.h"
+#include "game/screens/MenuFlags.h"
+#include "game/screens/ScreenTags.h"
+#include "sdk/enginehelpers/SoundGroup.h"
+
+namespace game {
+
+int32_t CollectionDisplay::Rows() const {
+  const int32_t count = tileLookup ? tileLookup->Count() : 0;
+  const int32_t needed = (count + Columns() - 1) / Columns();
+  return std::max(displayDimensions.y, needed);
+}
+
+engine::Vec3 CollectionDisplay::CellPosition(int32_t i) const {
+  const int32_t columns = Columns();
+  const float w = spacePerIcon.x * static_cast<float>(columns);
+  return {spacePerIcon.x * static_cast<float>(i % columns) - (w / 2 - spacePerIcon.x / 2),
+          -spacePerIcon.y * static_cast<float>(i / columns) - spacePerIcon.y / 2, 0};
+}
+
+void CollectionDisplay::Start() {
+  _activeOpen = -1;
+  CreateBoard();
+  UpdateView();
+}
+
+void CollectionDisplay::CreateBoard() {
+  if (_built || !tileLookup || !holder || !makeCell) return;
+  _built = true;
+  _tiles.clear();
+  _tiles.reserve(static_cast<size_t>(tileLookup->Count()));
+  for (int32_t i = 0; i < tileLookup->Count(); ++i) {
+    CollectionTileUI& cell = makeCell(*holder);
+    const engine::Vec3 at = CellPosition(i);
+    cell.RegisterCollectionManager(this, i, at);
+    cell.transform().localPosition = at;
+    _tiles.push_back(&cell);
+  }
+}
+
+void CollectionDisplay::UpdateView() {
+  if (!tileLookup) return;
+  for (size_t i = 0; i < _tiles.size(); ++i) {
+    const TileIconData& entry = tileLookup->GetAtIndex(static_cast<int32_t>(i));
+    const bool hidden = !entry.IsUnlocked();
+    CollectionTileUI& cell = *_tiles[i];
+    if (TileDisplay* tile = cell.Display()) {
+      tile->SetNonGameplayDisplay(entry, hidden);
+      tile->SetSortingOrder(CollectionTileUI::GridSortingOrder);
+    }
+    cell.SetRarityDisplay(entry.rarity, hidden);
+  }
+  // Every icon has a cell on screen: the fitter sees all the rows the grid needs, however few the
+  // configuration names.
+  if (holderResizer) {
+    holderResizer->SetContentSize(spacePerIcon.x * static_cast<float>(Columns()),
+                                  spacePerIcon.y * static_cast<float>(Rows()));
+    holderResizer->UpdateAspectRatio(false);
+  }
+}
+
+void CollectionDisplay::Update() {
+  if (!_open) return;
+  if (InputManager::GetDown()) {
+    SetButtonsActive(true);
+    CloseActiveOpen();
+  }
+}
+
+void CollectionDisplay::SetButtonsActive(bool areActive) {
+  for (CollectionTileUI* cell : _tiles) cell->SetButtonActive(areActive);
+}
+
+void CollectionDisplay::CloseActiveOpen() {
+  if (_activeOpen < 0) return;
+  if (static_cast<size_t>(_activeOpen) < _tiles.size()) _tiles[static_cast<size_t>(_activeOpen)]->CloseExtraInfo();
+  _activeOpen = -1;
+  SetButtonsActive(true);
+  if (closeSound) closeSound->PlayRandom();
+}
+
+void CollectionDisplay::SetViewActive(bool isActive) {
+  SetButtonsActive(isActive);
+  if (!isActive) {
+    if (mover) mover->SetPosition({HiddenX, 0, 0}, false, false);
+    return;
+  }
+  UpdateView();
+  CloseActiveOpen();
+  if (mover) mover->SetPosition({0, 0, 0}, false, false);
+  if (countText && tileLookup) {
+    countText->text = std::to_string(tileLookup->CountUnlocked()) + "/" + std::to_string(tileLookup->Count());
+  }
+}
+
+void CollectionDisplay::PressButton(int32_t index) {
+  if (_activeOpen >= 0 || index < 0 || static_cast<size_t>(index) >= _tiles.size() || !tileLookup) return;
+  _activeOpen = index;
+  _tiles[static_cast<size_t>(index)]->OpenExtraInfo(tileLookup->GetAtIndex(index), {viewPosition.x, viewPosition.y, 0});
+  if (openSound) openSound->PlayRandom();
+  SetButtonsActive(false);
+}
+
+void CollectionDisplay::Open() {
+  if (_open) return;
+  _open = true;
+  StopRoutine(_hide);
+  CreateBoard();  // in case the first frame has not come yet
+  _openedOver = MenuFlags::State();
+  if (screen) screen->Show();
+  MenuFlags::SetState(MenuScreen::Collection);
+  SetViewActive(true);
+  if (onOpenChanged) onOpenChanged(true);
+}
+
+void CollectionDisplay::Close() {
+  if (!_open) return;
+  _open = false;
+  // Only its own entry leaves the stack: the screen under it is as it was.
+  if (screen) engine::ScreenStack::Shared().Remove(screen);
+  if (MenuFlags::State() == MenuScreen::Collection) MenuFlags::SetState(_openedOver);
+  const int32_t open = _activeOpen;
+  _activeOpen = -1;
+  SetViewActive(false);
+  // A card left open goes back at once: the next opening starts from the grid.
+  if (open >= 0 && static_cast<size_t>(open) < _tiles.size()) _tiles[static_cast<size_t>(open)]->ResetCard();
+  _hide = StartRoutine(HideWhenOut());
+  if (onOpenChanged) onOpenChanged(false);
+}
+
+engine::Routine CollectionDisplay::HideWhenOut() {
+  while (mover && mover->Moving()) co_await engine::NextFrame{};
+  if (screen) screen->SetVisible(false);
+}
+
+void CollectionDisplay::OnDestroy() {
+  if (screen) engine::ScreenStack::Shared().Remove(screen);
+}
+
+}  // namespace game

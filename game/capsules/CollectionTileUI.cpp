@@ -1,0 +1,122 @@
+#include "game/capsules/CollectionTileUI.h"
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "game/art/IconAtlas.h"
+#include "game/capsules/CollectionDisplay.h"
+#include "game/catalogue/TileIconData.h"
+#include "game/catalogue/TileLookup.h"
+#include "game/display/TileDisplay.h"
+#include "game/input/GameButton.h"
+#include "game/motion/Mover.h"
+#include "game/motion/Puffer.h"
+#include "game/palette/PaletteManager.h"
+
+namespace game {
+
+namespace {
+void SetBadge(engine::SpriteRenderer* sr, const IconAtlas* atlas, SpriteId id) {
+  if (sr && atlas) sr->sprite = atlas->SpriteFor(id);
+}
+PaletteColor ColorOf(const std::array<PaletteColor, TileRarityCount>& colors, TileRarity rarity) {
+  const int i = static_cast<int>(rarity);
+  return i >= 0 && i < TileRarityCount ? colors[static_cast<size_t>(i)] : PaletteColor::Primary;
+}
+}  // namespace
+
+void CollectionTileUI::PressCollectionButton() {
+  if (_collectionManager) _collectionManager->PressButton(_index);
+}
+
+void CollectionTileUI::RegisterCollectionManager(CollectionDisplay* collectionDisplay, int32_t index,
+                                                 engine::Vec3 initLocalPosition) {
+  _collectionManager = collectionDisplay;
+  _index = index;
+  _initPosition = initLocalPosition;
+}
+
+void CollectionTileUI::SetButtonActive(bool isActive) {
+  if (gameButton) gameButton->IsActive = isActive;
+}
+
+std::string CollectionTileUI::LevelText(bool owned, int32_t duplicates) {
+  if (duplicates > 0) {
+    const int64_t level = int64_t{duplicates} + 1;
+    return "Lv." + std::to_string(level);
+  }
+  return owned ? "Lv.1" : "?";
+}
+
+void CollectionTileUI::OpenExtraInfo(const TileIconData& data, engine::Vec3 targetPosition) {
+  const Palette& p = PaletteManager::CurrentPalette();
+  const TileUnlockData record = data.GetUnlockData();
+  const bool owned = record.unlocked;
+  if (tile) tile->SetSortingOrder(OpenSortingOrder);
+  if (rarityInfoFill) rarityInfoFill->color = p.GetColor(ColorOf(rarityColors, data.rarity));
+  SetBadge(rarityInfoFill, atlas, TileLookup::RarityToSprite(data.rarity));
+  if (rarityInfoOutline) rarityInfoOutline->color = p.Primary;
+  SetBadge(rarityInfoOutline, atlas, TileLookup::RarityToOutlineSprite(data.rarity));
+  if (rarityTextbox) {
+    rarityTextbox->color = p.Primary;
+    rarityTextbox->text = std::string(TileRarityName(data.rarity));
+  }
+  if (iconNameTextbox) {
+    iconNameTextbox->color = p.Primary;
+    iconNameTextbox->text = owned ? "<b>" + data.keyName + "</b>" : "<b>?????</b>";
+  }
+  if (outlineSR) outlineSR->color = p.Primary;
+  if (levelTextbox) {
+    levelTextbox->color = owned || !tile ? p.Primary : tile->GetHiddenColor();
+    levelTextbox->text = LevelText(owned, record.duplicates);
+  }
+  if (extraUIPuffer) {
+    StopRoutine(_hideCard);
+    extraUIPuffer->gameObject().SetActive(true);
+    extraUIPuffer->PuffIn(0);
+  }
+  if (mover) mover->SetPosition(targetPosition, false, true);
+}
+
+void CollectionTileUI::CloseExtraInfo() {
+  if (extraUIPuffer && extraUIPuffer->gameObject().activeSelf()) {
+    extraUIPuffer->PuffOut(0);
+    StopRoutine(_hideCard);
+    _hideCard = StartRoutine(HideCardWhenOut());
+  }
+  if (tile) tile->SetSortingOrder(GridSortingOrder);
+  if (mover) mover->SetPosition(_initPosition, false, true);
+}
+
+void CollectionTileUI::ResetCard() {
+  StopRoutine(_hideCard);
+  if (extraUIPuffer) {
+    extraUIPuffer->StopPuffing();
+    extraUIPuffer->SetScale(0);
+    extraUIPuffer->gameObject().SetActive(false);
+  }
+  if (tile) tile->SetSortingOrder(GridSortingOrder);
+  if (mover) mover->SetPosition(_initPosition, true, true);
+  transform().localScale = {1, 1, 1};
+}
+
+engine::Routine CollectionTileUI::HideCardWhenOut() {
+  while (extraUIPuffer && extraUIPuffer->Running()) co_await engine::NextFrame{};
+  if (extraUIPuffer) extraUIPuffer->gameObject().SetActive(false);
+}
+
+void CollectionTileUI::SetRarityDisplay(TileRarity rarity, bool isHidden) {
+  const Palette& p = PaletteManager::CurrentPalette();
+  if (raritySROptional) {
+    raritySROptional->color = p.GetColor(ColorOf(rarityColors, rarity));
+    SetBadge(raritySROptional, atlas, TileLookup::RarityToSprite(rarity));
+    raritySROptional->gameObject().SetActive(isHidden);
+  }
+  if (raritySROutline) {
+    SetBadge(raritySROutline, atlas, TileLookup::RarityToOutlineSprite(rarity));
+    raritySROutline->color = tile ? tile->GetHiddenColor() : p.NeutralGray;
+    raritySROutline->gameObject().SetActive(isHidden);
+  }
+}
+
+}  // namespace game

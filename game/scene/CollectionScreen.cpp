@@ -1,0 +1,190 @@
+#include "game/scene/CollectionScreen.h"
+
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
+#include "engine/Overlay.h"
+#include "game/art/IconAtlas.h"
+#include "game/capsules/CollectionDisplay.h"
+#include "game/capsules/CollectionTileUI.h"
+#include "game/catalogue/TileLookup.h"
+#include "game/display/TileDisplay.h"
+#include "game/display/TileTemplate.h"
+#include "game/fitting/AspectRatioBoardFitter.h"
+#include "game/input/GameButton.h"
+#include "game/menus/MenuManager.h"
+#include "game/motion/Mover.h"
+#include "game/motion/Puffer.h"
+#include "game/screens/ScreenTags.h"
+#include "sdk/enginehelpers/SoundBank.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr int kLayer = CollectionScreen::Layer;
+constexpr float kGridTop = 5.5f;      // world y of the grid's top edge
+constexpr float kGridHeight = 11.6f;  // world units the grid may take below it
+constexpr float kButtonX = -3.7f;     // the opening button, mirroring the settings gear
+
+// Every renderer of the object and below it moves to the screen's layer.
+void Raise(GameObject& o, int layer) {
+  if (auto* sr = o.GetComponent<engine::SpriteRenderer>()) sr->sortingLayer = layer;
+  if (auto* t = o.GetComponent<engine::TextRenderer>()) t->sortingLayer = layer;
+  for (engine::Transform* child : o.transform().children()) Raise(child->gameObject(), layer);
+}
+
+engine::SpriteRenderer& Badge(const SceneKit& kit, engine::Transform& parent, const char* name, Vec3 at, int order) {
+  GameObject& o = kit.scene.CreateObject(name, &parent);
+  o.transform().localPosition = at;
+  auto& sr = o.AddComponent<engine::SpriteRenderer>(engine::Sprite{});
+  sr.sortingLayer = kLayer;
+  sr.sortingOrder = order;
+  return sr;
+}
+
+engine::TextRenderer& CardText(const SceneKit& kit, engine::Transform& parent, const char* name, Vec3 at, float size) {
+  auto& t = kit.Label(name, at, "", size, kit.palette.Primary, &parent);
+  t.sortingLayer = kLayer;
+  t.sortingOrder = 5;
+  return t;
+}
+
+// One cell: the tile, the missing-icon badge, and the info card (hidden until pressed).
+CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate, const IconAtlas& atlas,
+                           engine::Transform& holder, bool fastAnimations) {
+  GameObject& o = kit.scene.CreateObject("CollectionCell", &holder);
+  auto& cell = o.AddComponent<CollectionTileUI>();
+  cell.atlas = &atlas;
+  cell.mover = &o.AddComponent<Mover>();
+  if (fastAnimations) cell.mover->duration = 0.02f;
+  cell.tile = &tileTemplate.Instantiate(kit.scene, &o.transform());
+  cell.raritySROptional = &Badge(kit, o.transform(), "MissingBadge", {0.4f, 0.4f, 0}, -15);
+  cell.raritySROutline = &Badge(kit, o.transform(), "MissingBadgeOutline", {0.4f, 0.4f, 0}, -14);
+
+  GameObject& card = kit.scene.CreateObject("InfoCard", &o.transform());
+  card.transform().localScale = {0, 0, 0};
+  cell.extraUIPuffer = &card.AddComponent<Puffer>();
+  if (fastAnimations) cell.extraUIPuffer->puffInDuration = cell.extraUIPuffer->puffOutDuration = 0.02f;
+  // A veil over the rest of the grid, then the card's outline and face.
+  engine::Color veil = kit.palette.Background;
+  veil.a = 0.65f;
+  auto& dim = kit.Panel(kit.scene.CreateObject("CardVeil", &card.transform()), {60, 60}, veil, kLayer);
+  dim.sortingOrder = -13;
+  SceneKit::Paint(dim, PaletteColor::Background);
+  dim.color = veil;
+  GameObject& outline = kit.scene.CreateObject("CardOutline", &card.transform());
+  outline.transform().localPosition = {0, -0.95f, 0};
+  cell.outlineSR = &kit.Panel(outline, {4.9f, 3.3f}, kit.palette.Primary, kLayer);
+  cell.outlineSR->sortingOrder = -12;
+  GameObject& face = kit.scene.CreateObject("CardFace", &outline.transform());
+  auto& faceSr = kit.Panel(face, {4.7f, 3.1f}, kit.palette.UIBackground, kLayer);
+  faceSr.sortingOrder = -11;
+  SceneKit::Paint(faceSr, PaletteSettingsUIColor::UIBackground);
+  cell.iconNameTextbox = &CardText(kit, card.transform(), "IconName", {0, -1.05f, 0}, 0.44f);
+  cell.rarityInfoFill = &Badge(kit, card.transform(), "RarityBadge", {-1.45f, -1.85f, 0}, 5);
+  cell.rarityInfoOutline = &Badge(kit, card.transform(), "RarityBadgeOutline", {-1.45f, -1.85f, 0}, 6);
+  cell.rarityTextbox = &CardText(kit, card.transform(), "Rarity", {-1.1f, -1.85f, 0}, 0.34f);
+  cell.rarityTextbox->align = engine::TextAlign::Left;
+  cell.levelTextbox = &CardText(kit, card.transform(), "Level", {1.6f, -1.85f, 0}, 0.34f);
+  card.SetActive(false);
+
+  o.AddComponent<engine::BoxCollider2D>(Vec2{1.1f, 1.1f});
+  auto& button = o.AddComponent<GameButton>();
+  button.useAnimation = false;  // the mover owns the cell's scale
+  button.pressButton = [&cell] { cell.PressCollectionButton(); };
+  cell.gameButton = &button;
+  return cell;
+}
+
+}  // namespace
+
+CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager& menu, const IconAtlas& atlas,
+                                                std::shared_ptr<TileLookupSettings> catalogue,
+                                                const CollectionSettings& settings, engine::FontId iconFont,
+                                                bool fastAnimations) {
+  Built built;
+  // The controller stays active, so the grid is built on the first frame, not on the first opening.
+  auto& display = kit.scene.CreateObject("Collection").AddComponent<CollectionDisplay>();
+  built.display = &display;
+
+  GameObject& root = kit.scene.CreateObject("CollectionScreen");
+  root.transform().localPosition = {CollectionDisplay::HiddenX, 0, 0};
+  auto& screen = root.AddComponent<engine::Overlay>();
+  screen.screenName = "Collection";
+  screen.tags = ScreenTags::Menu;
+  auto& mover = root.AddComponent<Mover>();
+  if (fastAnimations) mover.duration = 0.02f;
+
+  auto& backdrop = kit.Panel(kit.scene.CreateObject("Backdrop", &root.transform()), {60, 60}, kit.palette.Background,
+                             kLayer);
+  backdrop.sortingOrder = -40;
+  SceneKit::Paint(backdrop, PaletteColor::Background);
+  auto& title = kit.Label("CollectionTitle", {0, SceneKit::TitleY, 0}, "<b>Collection</b>", 0.7f, kit.palette.Primary,
+                          &root.transform());
+  SceneKit::Paint(title, PaletteColor::Primary);
+  auto& count = kit.Label("CollectionCount", {0, SceneKit::TitleY - 0.85f, 0}, "", 0.42f, kit.palette.Primary,
+                          &root.transform());
+  SceneKit::Paint(count, PaletteColor::Primary);
+
+  GameObject& grid = kit.scene.CreateObject("CollectionGrid", &root.transform());
+  grid.transform().localPosition = {0, kGridTop, 0};
+  auto& fitter = grid.AddComponent<AspectRatioBoardFitter>();
+  fitter.maxXViewport = 0.96f;
+  fitter.maxYViewport = kGridHeight / (2 * SceneKit::OrthoSize);
+
+  GameButton& close = kit.Bar(root.transform(), "CollectionCloseButton", -6.9f, "<b>Close</b>", true,
+                              [&display] { display.Close(); });
+  Raise(root, kLayer);
+  backdrop.sortingOrder = -40;
+
+  TileTemplate tileTemplate;
+  tileTemplate.atlas = &atlas;
+  tileTemplate.sortingLayer = kLayer;
+  display.screen = &screen;
+  display.holder = &grid.transform();
+  display.mover = &mover;
+  display.holderResizer = &fitter;
+  display.displayDimensions = settings.displayDimensions;
+  display.spacePerIcon = settings.spacePerIcon;
+  display.viewPosition = settings.viewPosition;
+  display.tileLookup = std::move(catalogue);
+  display.countText = &count;
+  // The cells are made here, while the kit is at hand: the grid is built once, at start.
+  display.makeCell = [&kit, tileTemplate, &atlas, fastAnimations](engine::Transform& holder) -> CollectionTileUI& {
+    return MakeCell(kit, tileTemplate, atlas, holder, fastAnimations);
+  };
+  display.CreateBoard();
+  display.makeCell = nullptr;
+  if (kit.sounds) {
+    display.openSound = &kit.sounds->Group("button");
+    display.closeSound = &kit.sounds->Group("button");
+  }
+  root.SetActive(false);
+  built.closeButton = &close;
+
+  // The opening button of play, at the top left.
+  GameObject& open = kit.scene.CreateObject("CollectionButton");
+  open.transform().localPosition = {kButtonX, SceneKit::TitleY, 0};
+  auto& glyph = open.AddComponent<engine::TextRenderer>();
+  glyph.text = "\xEF\x80\x8A";  // the icon font's grid
+  glyph.font = iconFont;
+  glyph.fontSize = 0.7f;
+  glyph.sortingLayer = 10;
+  SceneKit::Paint(glyph, PaletteColor::Primary);
+  open.AddComponent<engine::BoxCollider2D>(Vec2{1.1f, 1.1f});
+  auto& openPuffer = open.AddComponent<Puffer>();
+  openPuffer.defaultScale = 1;
+  openPuffer.puffScale = 0.85f;
+  auto& openButton = open.AddComponent<GameButton>();
+  openButton.puffer = &openPuffer;
+  openButton.onlyInGameplay = true;
+  openButton.pressButton = [&menu] { menu.OpenCollection(); };
+  built.openButton = &openButton;
+  return built;
+}
+
+}  // namespace game

@@ -1,0 +1,311 @@
+#include "game/scene/GachaOpenScreen.h"
+
+#include <functional>
+
+#include "engine/GameObject.h"
+#include "engine/Overlay.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextRenderer.h"
+#include "game/art/CapsuleArt.h"
+#include "game/art/CapsuleArtBaker.h"
+#include "game/art/IconAtlas.h"
+#include "game/capsules/Crank.h"
+#include "game/capsules/GachaMachineDisplay.h"
+#include "game/capsules/GachaOpenManager.h"
+#include "game/catalogue/TileLookupSettings.h"
+#include "game/display/TileDisplay.h"
+#include "game/display/TileTemplate.h"
+#include "game/input/GameButton.h"
+#include "game/motion/Mover.h"
+#include "game/motion/Puffer.h"
+#include "game/motion/Shaker.h"
+#include "game/motion/SineLightGlow.h"
+#include "game/palette/PaletteSetterSR.h"
+#include "sdk/enginehelpers/SoundBank.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+
+// Everything the screen draws sits above the board, the hand and the level screens; the kit's
+// parts come on layer 10, so the whole tree is lifted once it is built.
+void LiftLayers(engine::Transform& t, int by) {
+  for (const auto& c : t.gameObject().components()) {
+    if (auto* r = dynamic_cast<engine::Renderer*>(c.get())) r->sortingLayer += by;
+  }
+  for (engine::Transform* child : t.children()) LiftLayers(*child, by);
+}
+
+engine::SpriteRenderer& Sprite(GameObject& on, const engine::Sprite& s, engine::Color c, int order) {
+  auto& sr = on.AddComponent<engine::SpriteRenderer>(s);
+  sr.color = c;
+  sr.sortingOrder = order;
+  return sr;
+}
+
+Puffer& AddPuffer(GameObject& o, float rest, float grown, bool fast) {
+  auto& p = o.AddComponent<Puffer>();
+  p.defaultScale = rest;
+  p.puffScale = grown;
+  if (fast) p.puffInDuration = p.puffOutDuration = 0.02f;
+  o.transform().localScale = {rest, rest, rest};
+  return p;
+}
+
+engine::ParticleEmitter& Sparks(GameObject& on, engine::Color from, engine::Color to, int order) {
+  auto& e = on.AddComponent<engine::ParticleEmitter>();
+  e.startColor = from;
+  e.endColor = to;
+  e.sortingOrder = order;
+  return e;
+}
+
+}  // namespace
+
+GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& art, const IconAtlas& atlas,
+                                         TileLookupSettings& catalogue, BoardBuilder& builder, bool fast) {
+  const Palette& pal = kit.palette;
+  const CapsuleArt::Sprites& s = art.sprites();
+  engine::Scene& scene = kit.scene;
+
+  GameObject& managerObject = scene.CreateObject("GachaOpenManager");
+  auto& m = managerObject.AddComponent<GachaOpenManager>();
+  m.boardBuilder = &builder;
+  m.tileLookup = &catalogue;
+
+  GameObject& root = scene.CreateObject("GachaOpen");
+  auto& screen = root.AddComponent<engine::Overlay>();
+  screen.screenName = "GachaOpen";
+  screen.tags = ScreenTags::GachaOpen;
+  m.screen = &screen;
+
+  // The cover hides the board behind the machine.
+  GameObject& cover = scene.CreateObject("ScreenCover", &root.transform());
+  engine::Color coverColor = pal.Background;
+  coverColor.a = 0.97f;
+  kit.Panel(cover, {60, 60}, coverColor, 0);  // recoloured from the palette at each opening
+  m.screenCoverPuffer = &AddPuffer(cover, 0, 1, fast);
+
+  // The machine: Mover (rolls in) > Shaker (jitters about its parent's origin) > the pulsing body.
+  GameObject& machine = scene.CreateObject("GachaMachine", &root.transform());
+  machine.transform().localPosition = {0, 0.5f, 0};
+  GameObject& mover = scene.CreateObject("MachineMover", &machine.transform());
+  auto& mv = mover.AddComponent<Mover>();
+  mv.duration = fast ? 0.02f : 0.8f;
+  mv.curve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+  m.gachaMover = &mv;
+  GameObject& shake = scene.CreateObject("MachineShake", &mover.transform());
+  auto& shaker = shake.AddComponent<Shaker>();
+  shaker.defaultDuration = 0.25f;
+  shaker.amplitude = 0.12f;
+  shaker.frequency = 0.04f;
+  shaker.shakeRotation = true;
+  shaker.rotationAmplitude = 3;
+  m.gachaShaker = &shaker;
+  GameObject& bodyObject = scene.CreateObject("MachineBody", &shake.transform());
+  m.gachaBGPuffer = &AddPuffer(bodyObject, 1, 1.03f, fast);
+  m.gachaBGPuffer->puffInDuration = 0.45f;
+  m.gachaBGPuffer->puffOutDuration = 0.45f;
+  GameObject& glassObject = scene.CreateObject("Glass", &bodyObject.transform());
+  engine::Color glassTint = pal.Background;
+  glassTint.a = 0.55f;
+  auto& glassSR = Sprite(glassObject, s.glass, glassTint, 0);
+  auto& ballsSR = Sprite(scene.CreateObject("Capsules", &bodyObject.transform()), s.balls, pal.Secondary, 1);
+  engine::Color glint = engine::Color::White();
+  glint.a = 0.6f;
+  Sprite(scene.CreateObject("Glint", &bodyObject.transform()), s.glint, glint, 2);
+  auto& bodyFill = Sprite(scene.CreateObject("BodyFill", &bodyObject.transform()), s.bodyFill, pal.Green, 3);
+  engine::Color chute = pal.Primary;
+  chute.a = 0.85f;
+  Sprite(scene.CreateObject("Chute", &bodyObject.transform()), s.chute, chute, 4);
+  auto& bodyOutline = Sprite(scene.CreateObject("BodyOutline", &bodyObject.transform()), s.bodyOutline, pal.Primary, 5);
+  // The machine's rarity badge, on the base above the crank.
+  GameObject& emblem = scene.CreateObject("Emblem", &bodyObject.transform());
+  emblem.transform().localPosition = {0, -0.6f, 0};
+  emblem.transform().localScale = {1.1f, 1.1f, 1};
+  GameObject& crankObject = scene.CreateObject("Crank", &bodyObject.transform());
+  crankObject.transform().localPosition = {0, CapsuleArtBaker::CrankY, 0};
+  auto& crank = crankObject.AddComponent<Crank>();
+  if (fast) crank.defaultDuration = crank.completeDuration = 0.02f;
+  m.gachaCrank = &crank;
+  auto& knobFill = Sprite(scene.CreateObject("KnobFill", &crankObject.transform()), s.crankFill, pal.Yellow, 6);
+  auto& knobOutline = Sprite(scene.CreateObject("KnobOutline", &crankObject.transform()), s.crankOutline, pal.Primary, 7);
+  auto& display = machine.AddComponent<GachaMachineDisplay>();
+  display.bgFill = &bodyFill;
+  display.bgOutline = &bodyOutline;
+  display.knobFill = &knobFill;
+  display.knobOutline = &knobOutline;
+  display.glass = &glassSR;
+  display.balls = &ballsSR;
+  const PaletteColor machineColors[3] = {PaletteColor::Green, PaletteColor::Blue, PaletteColor::Purple};
+  const PaletteColor knobColors[3] = {PaletteColor::Yellow, PaletteColor::Orange, PaletteColor::Pink};
+  auto& emblemSR = emblem.AddComponent<engine::SpriteRenderer>();
+  emblemSR.sortingOrder = 6;
+  emblemSR.color = pal.Background;
+  display.emblem = &emblemSR;
+  for (int r = 0; r < 3; ++r) {
+    GachaRarityDisplay d;
+    d.rarity = static_cast<GachaMachineRarity>(r);
+    d.bgOutline = s.bodyOutline;
+    d.bgFill = s.bodyFill;
+    d.knobOutline = s.crankOutline;
+    d.knobFill = s.crankFill;
+    d.fillColor = machineColors[r];
+    d.knobColor = knobColors[r];
+    d.emblem = atlas.SpriteFor(catalogue.RarityToSprite(static_cast<TileRarity>(r)));
+    display.rarityDisplays.push_back(d);
+  }
+  m.gachaMachine = &display;
+  m.machineObject = &mover;
+  auto& crankSparks = Sparks(crankObject, pal.Yellow, engine::Color{1, 1, 1, 0}, 8);
+  crankSparks.speedMin = 1.5f;
+  crankSparks.speedMax = 3.5f;
+  crankSparks.lifetimeMin = 0.25f;
+  crankSparks.lifetimeMax = 0.5f;
+  crankSparks.sizeMin = 0.14f;
+  crankSparks.sizeMax = 0.26f;
+  m.crankParticles = &crankSparks;
+
+  // The tap area under the machine, with its highlight and the prompt.
+  GameObject& tapArea = scene.CreateObject("TapArea", &root.transform());
+  tapArea.transform().localPosition = {0, -4.6f, 0};
+  m.extraButtonsPuffer = &AddPuffer(tapArea, 0, 1, fast);
+  GameObject& highlight = scene.CreateObject("TapHighlight", &tapArea.transform());
+  SceneKit::Paint(kit.Panel(highlight, {4.4f, 1.0f}, pal.Primary, 0), PaletteColor::Primary);
+  m.extraButtonsHighlightPuffer = &AddPuffer(highlight, 1, 1.08f, fast);
+  m.extraButtonsHighlightPuffer->puffInDuration = m.extraButtonsHighlightPuffer->puffOutDuration = 0.5f;
+  GameObject& prompt = scene.CreateObject("TapPrompt", &tapArea.transform());
+  m.tapToOpenPuffer = &AddPuffer(prompt, 1, 1.15f, fast);
+  auto& promptText = kit.Label("Text", {0, 0, 0}, "Tap to open", 0.55f, pal.UIBackground, &prompt.transform());
+  promptText.sortingOrder = 1;
+  SceneKit::Paint(promptText, PaletteColor::Background);
+  m.tapToOpenText = &promptText;
+
+  // The revealed tile, large, on its sunbeam, with sparks.
+  GameObject& fullTile = scene.CreateObject("FullTile", &root.transform());
+  fullTile.transform().localPosition = {0, 2.4f, 0};
+  m.fullTilePuffer = &AddPuffer(fullTile, 0, 2.6f, fast);
+  GameObject& sunbeam = scene.CreateObject("Sunbeam", &fullTile.transform());
+  engine::Color beam = pal.Yellow;
+  beam.a = 0.75f;
+  m.sunbeamSR = &Sprite(sunbeam, s.sunbeam, beam, 0);
+  m.sunbeamPuffer = &AddPuffer(sunbeam, 0, 1, fast);
+  auto& glow = sunbeam.AddComponent<SineLightGlow>();
+  glow.basesCale = 1;
+  glow.amplitude = 0.06f;
+  glow.frequency = 90;
+  glow.SetEnabled(false);
+  m.sunbeamGlow = &glow;
+  TileTemplate tile;
+  tile.atlas = &atlas;
+  tile.sortingLayer = 0;
+  tile.baseSortingOrder = 8;
+  TileDisplay& shown = tile.Instantiate(scene, &fullTile.transform());
+  shown.puffer->transform().localScale = {1, 1, 1};
+  shown.iconPuffer->transform().localScale = {1, 1, 1};
+  m.tileDisplay = &shown;
+  auto& burst = Sparks(fullTile, pal.Yellow, engine::Color{1, 1, 1, 0}, 40);
+  burst.worldSpace = false;
+  burst.maxParticles = 64;
+  burst.speedMin = 0.8f;
+  burst.speedMax = 1.8f;
+  burst.drag = 1.5f;
+  burst.sizeMin = 0.05f;
+  burst.sizeMax = 0.11f;
+  burst.lifetimeMin = 0.7f;
+  burst.lifetimeMax = 1.3f;
+  m.tileParticles1 = &burst;
+  GameObject& confettiObject = scene.CreateObject("Confetti", &fullTile.transform());
+  auto& confetti = Sparks(confettiObject, pal.Primary, pal.Pink, 41);
+  confetti.worldSpace = false;
+  confetti.maxParticles = 48;
+  confetti.sides = 4;
+  confetti.speedMin = 0.6f;
+  confetti.speedMax = 1.4f;
+  confetti.gravity = {0, -0.9f};
+  confetti.sizeMin = 0.06f;
+  confetti.sizeMax = 0.1f;
+  confetti.lifetimeMin = 1.0f;
+  confetti.lifetimeMax = 1.6f;
+  confetti.sizeOverLife = engine::AnimationCurve::Linear(0, 1, 1, 0.4f);
+  m.tileParticles2 = &confetti;
+  GameObject& epicObject = scene.CreateObject("EpicSparks", &fullTile.transform());
+  auto& epic = Sparks(epicObject, pal.Purple, engine::Color{1, 1, 1, 0}, 39);
+  epic.worldSpace = false;
+  epic.rate = 14;
+  epic.shapeRadius = 0.7f;
+  epic.speedMin = 0.2f;
+  epic.speedMax = 0.5f;
+  epic.sizeMin = 0.05f;
+  epic.sizeMax = 0.09f;
+  m.epicParticles = &epic;
+  GameObject& legendaryObject = scene.CreateObject("LegendarySparks", &fullTile.transform());
+  auto& legendary = Sparks(legendaryObject, pal.Orange, pal.Yellow, 39);
+  legendary.worldSpace = false;
+  legendary.rate = 24;
+  legendary.shapeRadius = 0.8f;
+  legendary.speedMin = 0.3f;
+  legendary.speedMax = 0.7f;
+  legendary.sizeMin = 0.05f;
+  legendary.sizeMax = 0.12f;
+  legendary.sides = 5;
+  m.legendaryParticles = &legendary;
+
+  // Name, rarity badge and what happened.
+  GameObject& info = scene.CreateObject("TileInfo", &root.transform());
+  info.transform().localPosition = {0, -1.3f, 0};
+  m.tileInfoPuffer = &AddPuffer(info, 0, 1, fast);
+  auto& name = kit.Label("TileName", {0, 0.5f, 0}, "", 0.8f, pal.Primary, &info.transform());
+  SceneKit::Paint(name, PaletteColor::Primary);
+  m.tileName = &name;
+  GameObject& badge = scene.CreateObject("RarityBadge", &info.transform());
+  badge.transform().localPosition = {0, -0.45f, 0};
+  m.rarityPuffer = &AddPuffer(badge, 1, 1.2f, fast);
+  m.tileRarityBG = &kit.Panel(badge, {2.2f, 0.62f}, pal.Green, 0);
+  auto& rarityText = kit.Label("RarityText", {0, 0, 0}, "", 0.42f, pal.Background, &badge.transform());
+  rarityText.sortingOrder = 1;
+  m.tileRarityText = &rarityText;
+  auto& happened = kit.Label("WhatHappened", {0, -1.25f, 0}, "", 0.5f, pal.Primary, &info.transform());
+  SceneKit::Paint(happened, PaletteColor::Primary);
+  m.whatHappenedInfo = &happened;
+
+  // Close, and one more capsule for an ad.
+  GameObject& closeSet = scene.CreateObject("CloseSet", &root.transform());
+  closeSet.transform().localPosition = {0, -4.6f, 0};
+  m.closeButtonPuffer = &AddPuffer(closeSet, 0, 1, fast);
+  GameButton& close = kit.Bar(closeSet.transform(), "GachaCloseButton", 0, "<b>Close</b>", true, [&m] {
+    m.CloseGachaRoutine();
+  });
+  close.onlyInGacha = true;
+  GameObject& again = scene.CreateObject("SecondGachaSet", &closeSet.transform());
+  GameButton& againButton = kit.Bar(again.transform(), "OpenAnotherButton", -1.45f,
+                                    "<b>Open another</b>\n<size=55%>watch an ad</size>", false,
+                                    [&m] { m.Button_OpenGachaAgain(); });
+  againButton.onlyInGacha = true;
+  again.SetActive(false);
+  m.secondGachaRewardButton = &again;
+
+  // The banner of a resumed opening.
+  GameObject& banner = scene.CreateObject("WhenYouLeftOff", &root.transform());
+  banner.transform().localPosition = {0, 6.5f, 0};
+  m.whenYouLeftOffPuffer = &AddPuffer(banner, 0, 1, fast);
+  auto& bannerText = kit.Label("Text", {0, 0, 0}, "Picking up where you left off", 0.42f, pal.Primary,
+                               &banner.transform());
+  SceneKit::Paint(bannerText, PaletteColor::Primary);
+
+  if (kit.sounds) {
+    m.crankSound = &kit.sounds->Group("crank");
+    m.finalCrankSound = &kit.sounds->Group("finalCrank");
+    m.unlockSoundBase = &kit.sounds->Group("unlock");
+  }
+  LiftLayers(root.transform(), Layer);
+  mover.SetActive(false);
+  root.SetActive(false);
+  return m;
+}
+
+}  // namespace game
