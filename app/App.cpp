@@ -125,6 +125,7 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   std::string unused;
   QIV::Services::ConsentPlatformSettings::Parse(o.consent, config.consent, unused);  // checked with the flags
   config.termsAccepted = o.termsAccepted;
+  config.review = o.review;
   return config;
 }
 

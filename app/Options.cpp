@@ -11,6 +11,7 @@
 #include "sdk/helpers/FullScreenAds.h"
 #include "sdk/services/ConsentPlatformSettings.h"
 #include "sdk/services/LocalAttributionService.h"
+#include "sdk/services/LocalReviewService.h"
 
 #include "engine/RendererChoice.h"
 
@@ -81,6 +82,8 @@ const char* UsageText() {
          "                         form, no failures, 20 frames)\n"
          "  --terms-accepted       start as a player who accepted the terms notice earlier (test\n"
          "                         drivers)\n"
+         "  --review R             how the local review service answers: latency=SECONDS (default\n"
+         "                         0.3), request-error, launch-error, comma-separated\n"
          "  --popup NAME           show the popup asset NAME over the game at start\n";
 }
 
@@ -253,6 +256,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.consent = v;
     } else if (a == "--terms-accepted") {
       o.termsAccepted = true;
+    } else if (a == "--review") {
+      if (!value(o.review)) return false;
+      QIV::Services::ReviewSettings settings;
+      if (!QIV::Services::ReviewSettings::Parse(o.review, settings)) {
+        error = "--review wants latency=SECONDS (0..60), request-error and launch-error, comma-separated: " +
+                o.review.substr(0, 40);
+        return false;
+      }
     } else if (a == "--popup" && o.command.empty()) {
       if (!value(o.popup)) return false;
       if (o.popup.empty() || o.popup.size() > 200 || o.popup.find('/') != std::string::npos) {

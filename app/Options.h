@@ -35,6 +35,7 @@ struct Options {
   std::string attribution = "organic";  // the local attribution service's answer (--attribution)
   std::string consent;                  // the local consent platform's settings (--consent)
   bool termsAccepted = false;           // start with the terms notice accepted (--terms-accepted)
+  std::string review;  // the local review service's latency and errors (--review)
   std::string popup;  // a popup asset shown over the game at start (--popup); empty: none
   std::vector<std::string> commandArgs;
 };

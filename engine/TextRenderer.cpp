@@ -62,12 +62,14 @@ bool ParseAlpha(const std::string& hex, float& out) {
 
 }  // namespace
 
-std::vector<TextRenderer::Char> TextRenderer::Parse(const std::string& text, bool rich, const Color& base) {
+std::vector<TextRenderer::Char> TextRenderer::Parse(const std::string& text, bool rich, const Color& base,
+                                                    std::vector<std::string>* links) {
   std::vector<Char> out;
   out.reserve(text.size());
   std::vector<Color> colors{base};
   std::vector<float> scales{1};
   int bold = 0, sup = 0;
+  int link = -1, linkCount = 0;
   float alpha = 1;
   bool noparse = false;
   static constexpr std::string_view kEndNoparse = "</noparse>";
@@ -108,6 +110,13 @@ std::vector<TextRenderer::Char> TextRenderer::Parse(const std::string& text, boo
           const float pct = std::strtof(tag.c_str() + 5, nullptr);
           known = pct > 0;
           if (known) scales.push_back(std::clamp(pct / 100.0f, 0.1f, 10.0f));
+        } else if (tag.rfind("link=", 0) == 0) {
+          std::string id = tag.substr(5);
+          if (id.size() >= 2 && id.front() == '"' && id.back() == '"') id = id.substr(1, id.size() - 2);
+          link = linkCount++;
+          if (links) links->push_back(std::move(id));
+        } else if (tag == "/link") {
+          link = -1;
         } else if (tag == "/size") {
           if (scales.size() > 1) scales.pop_back();
         } else if (tag.rfind("sprite=", 0) == 0) {
@@ -138,6 +147,7 @@ std::vector<TextRenderer::Char> TextRenderer::Parse(const std::string& text, boo
     ch.bold = bold > 0;
     ch.scale = scales.back() * (sup > 0 ? 0.6f : 1.0f);
     ch.raise = sup > 0 ? 0.45f : 0.0f;
+    ch.link = link;
     out.push_back(ch);
   }
   return out;
@@ -146,7 +156,7 @@ std::vector<TextRenderer::Char> TextRenderer::Parse(const std::string& text, boo
 int TextRenderer::PixelSize() const {
   const float ppu = scene().camera().PixelsPerUnit();
   const Vec2 s = gameObject().transform().lossyScale();
-  const float k = std::max(std::fabs(s.x), std::fabs(s.y));
+  const float k = rasterScale > 0 ? rasterScale : std::max(std::fabs(s.x), std::fabs(s.y));
   const float px = fontSize * ppu * (k > 0 ? k : 1);
   return RasterSize(px);
 }
@@ -162,8 +172,9 @@ int TextRenderer::RasterSize(float pixels) {
   return kRungs[std::size(kRungs) - 1];
 }
 
-void TextRenderer::Layout(std::vector<Placed>& out, Vec2& size) const {
-  const std::vector<Char> chars = Parse(text, richText, color);
+void TextRenderer::Layout(std::vector<Placed>& out, Vec2& size, std::vector<std::string>* links,
+                          std::vector<LinkCell>* cells) const {
+  const std::vector<Char> chars = Parse(text, richText, color, links);
   const int px = PixelSize();
   const float unitsPerPx = fontSize / static_cast<float>(px);
   const FontId regular = font ? font : Fonts::DefaultRegular();
@@ -229,6 +240,7 @@ void TextRenderer::Layout(std::vector<Placed>& out, Vec2& size) const {
     const float baseline = top - ascent;
     for (size_t i = l.begin; i < l.end; ++i) {
       const Char& c = chars[i];
+      if (cells && c.link >= 0) cells->push_back({{x, top - lineHeight, advances[i], lineHeight}, c.link});
       if (c.sprite >= 0) {
         if (static_cast<size_t>(c.sprite) < spriteSheet.size()) {
           const float h = fontSize * c.scale;
@@ -247,6 +259,22 @@ void TextRenderer::Layout(std::vector<Placed>& out, Vec2& size) const {
     }
     top -= lineHeight;
   }
+}
+
+std::string TextRenderer::LinkAt(Vec2 world) const {
+  if (!richText || text.find("<link=") == std::string::npos) return "";
+  std::vector<Placed> placed;
+  std::vector<std::string> links;
+  std::vector<LinkCell> cells;
+  Vec2 size;
+  Layout(placed, size, &links, &cells);
+  Affine2 inverse;
+  if (!gameObject().transform().WorldMatrix().Invert(inverse)) return "";
+  const Vec2 local = inverse.Apply(world);
+  for (const LinkCell& cell : cells) {
+    if (cell.box.Contains(local) && static_cast<size_t>(cell.link) < links.size()) return links[static_cast<size_t>(cell.link)];
+  }
+  return "";
 }
 
 Vec2 TextRenderer::PreferredSize() const {

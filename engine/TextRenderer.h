@@ -5,6 +5,7 @@
 //   <b>..</b>  <color=#RRGGBB[AA]>..</color>  <alpha=#AA>  <size=N%>..</size>  <sup>..</sup>
 //   <sprite=N> (sprite N of spriteSheet, one em high)
 //   <noparse>..</noparse> (everything inside shown as written: text from outside goes here)
+//   <link=ID>..</link> or <link="ID">..</link> (a pressable run; LinkAt finds it under a point)
 // Anything else in angle brackets is shown as written.
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ class TextRenderer : public Renderer {
   float outlineWidth = 0;  // world units
   Color outlineColor = Color::Black();
   bool richText = true;
+  // > 0: glyphs are rasterised as if the label's world scale were this, whatever it is now. A label
+  // that grows in (a popup opening) then stays on the glyphs of its final size instead of filling a
+  // page for every size it passes through.
+  float rasterScale = 0;
   std::vector<Sprite> spriteSheet;
 
   void Submit(DrawList& list) const override;
@@ -44,12 +49,19 @@ class TextRenderer : public Renderer {
     float raise = 0;  // in ems
     bool bold = false;
     int sprite = -1;
+    int link = -1;  // index into the link ids Parse collected, or none
   };
-  // Public for tests: the styled characters the markup produces.
-  static std::vector<Char> Parse(const std::string& text, bool rich, const Color& base);
+  // Public for tests: the styled characters the markup produces (and, when asked, the ids of the
+  // links in order of appearance).
+  static std::vector<Char> Parse(const std::string& text, bool rich, const Color& base,
+                                 std::vector<std::string>* links = nullptr);
+  // The id of the link drawn under a world point; "" for none.
+  std::string LinkAt(Vec2 world) const;
   // The size glyphs are rasterised at for text drawn `pixels` tall: the next rung of a small
   // ladder, so few sizes are ever cached.
   static int RasterSize(float pixels);
+  // The raster size this label draws at now.
+  int PixelSize() const;
 
  private:
   struct Placed {
@@ -59,8 +71,12 @@ class TextRenderer : public Renderer {
     Vec2 size;
     Color color;
   };
-  void Layout(std::vector<Placed>& out, Vec2& size) const;
-  int PixelSize() const;
+  struct LinkCell {
+    Rect box;  // the character's advance by its line, in the label's units
+    int link;
+  };
+  void Layout(std::vector<Placed>& out, Vec2& size, std::vector<std::string>* links = nullptr,
+              std::vector<LinkCell>* cells = nullptr) const;
 };
 
 }  // namespace engine

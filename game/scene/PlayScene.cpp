@@ -38,6 +38,7 @@
 #include "game/scene/GachaOpenScreen.h"
 #include "game/save/SaveNotice.h"
 #include "sdk/enginehelpers/SoundManager.h"
+#include "sdk/helpers/QIVRateAndReview.h"
 
 namespace game {
 
@@ -186,6 +187,10 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   builder.levelNameText = &title;
   builder.onGameStarted = [] {
     if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameStarted();
+  };
+  // A win that asks for a rating starts the rate-and-review flow.
+  menu.onRatingRequested = [] {
+    if (QIV::Helpers::QIVRateAndReview* rate = QIV::Helpers::QIVRateAndReview::Shared()) rate->RequestAppRateFromPerson();
   };
   builder.onGameWon = [] {
     if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameOver();

@@ -33,6 +33,7 @@
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
@@ -65,6 +66,7 @@ void ResetHolders(bool keepStore) {
   QIV::EngineHelpers::Haptics::ResetForTesting();
   QIVUniques::ResetForTesting();
   QIV::Helpers::QIVLifecycle::ResetForTesting();
+  QIV::Helpers::QIVRateAndReview::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIV::Helpers::QIVLegal::ResetForTesting();

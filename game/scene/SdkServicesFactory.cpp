@@ -10,10 +10,12 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
+#include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/popups/ConsentFormPopups.h"
+#include "sdk/services/LocalReviewService.h"
 #include "sdk/services/SdkServices.h"
 
 namespace game {
@@ -31,9 +33,13 @@ class ConfiguredLifecycle : public QIV::Helpers::QIVLifecycle {
 void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer answer;
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
-  QIV::Services::SdkServices::Use(QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(),
-                                                                   std::move(answer), config.consent,
-                                                                   std::make_unique<QIV::Popups::ConsentFormPopups>()));
+  QIV::Services::ServiceSet services = QIV::Services::MakeLocalServices(
+      config.dataDir, engine::Device::AdvertisingId(), std::move(answer), config.consent,
+      std::make_unique<QIV::Popups::ConsentFormPopups>());
+  QIV::Services::ReviewSettings review;
+  QIV::Services::ReviewSettings::Parse(config.review, review);  // checked with the flags
+  services.review = std::make_unique<QIV::Services::LocalReviewService>(*services.sink, review);
+  QIV::Services::SdkServices::Use(std::move(services));
   QIV::Helpers::QIVLegal::AcceptTermsAtInit(config.termsAccepted);
   QIV::Helpers::QIVNativeMisc::Use(
       std::make_unique<QIV::Helpers::DesktopNativeMisc>(config.carrierCountry, config.screen));
@@ -50,6 +56,7 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
 
 void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVLifecycle::ResetForTesting();
+  QIV::Helpers::QIVRateAndReview::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIV::Helpers::QIVLegal::ResetForTesting();

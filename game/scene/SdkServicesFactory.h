@@ -18,6 +18,7 @@ struct SdkServicesConfig {
   std::string attribution = "organic";
   QIV::Services::ConsentPlatformSettings consent;  // how the local consent platform answers
   bool termsAccepted = false;                      // start as a player who accepted the terms
+  std::string review;  // the local review service's settings (LocalReviewService.h); empty: defaults
   const engine::Screen* screen = nullptr;
 };
 

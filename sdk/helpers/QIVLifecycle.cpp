@@ -14,6 +14,7 @@
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
@@ -163,7 +164,8 @@ void QIVLifecycle::Awake() {
   analytics.Init();
   Crumb("8");
   Crumb("9");   // ad analytics
-  Crumb("10");  // rate and review
+  if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->Init();
+  Crumb("10");
   Crumb("11");  // ad helper
   helpersInitialized = true;
 
@@ -427,6 +429,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
   Crumb("55");
   Legal().HandleOnApplicationFocusFalse();
   Crumb("56");
+  if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->HandleOnApplicationFocusFalse();
   Crumb("57");
   analytics.HandleOnApplicationFocusFalse();
   Crumb("58");

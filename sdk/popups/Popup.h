@@ -2,6 +2,7 @@
 // One dialog described by data: a popup asset file (assets/popups/NAME.json, see PopupAssets) or a
 // record built in code at run time. Members keep the asset's declaration order; a popup is shown
 // with PopupManager::Main()->ShowPopup(popup).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct Popup {
   std::vector<PopupButtonData> Buttons;  // display order; index = button index
   // Two buttons per row; forced on when there are more than 10 buttons.
   bool Include2ButtonsPerRow = false;
+
+  // Run-time only: links of the body other than the terms and privacy ones (see PopupHyperlinks).
+  std::function<void(const std::string& linkId)> OnLinkPressed;
 
   // A popup built in code, with buttons that call back into it.
   static std::shared_ptr<Popup> Make(std::string name, std::string title, std::string description) {

@@ -9,6 +9,7 @@
 #include "engine/Textures.h"
 #include "sdk/popups/ConstrainInputFieldLength.h"
 #include "sdk/popups/PopupButtonDisplay.h"
+#include "sdk/popups/PopupHyperlinks.h"
 #include "sdk/popups/PopupInputField.h"
 #include "sdk/popups/PopupTokens.h"
 
@@ -53,6 +54,8 @@ void PopupDisplay::InitializeDisplay(engine::Transform& canvas) {
   _description->verticalAlign = engine::TextVAlign::Top;
   _description->sortingLayer = kTextLayer;
   _description->lineSpacing = 1.1f;
+  _hyperlinks = &_description->gameObject().AddComponent<PopupHyperlinks>();
+  _hyperlinks->textBox = _description;
 
   engine::GameObject& field = s.CreateObject("PopupInputField", _infoHolder);
   _inputField = &field.AddComponent<PopupInputField>();
@@ -243,6 +246,38 @@ void PopupDisplay::UpdateDisplay() {
   }
   _backgroundSize = {W, B};
   _background->size = _backgroundSize;
+  // Text rasterises at the popup's final size while the show animation grows it.
+  SetRasterScale(_canvas ? _canvas->localScale.x * _resizer->localScale.x : 0);
+}
+
+void PopupDisplay::SetRasterScale(float scale) {
+  _title->rasterScale = scale;
+  _description->rasterScale = scale;
+  if (_inputField->Label()) _inputField->Label()->rasterScale = scale;
+  for (PopupButtonDisplay* b : _buttonDisplays) {
+    if (b->Label()) b->Label()->rasterScale = scale;
+  }
+}
+
+void PopupDisplay::WarmGlyphs() {
+  if (!_background) return;
+  UpdateCanvas();
+  const float k = _canvas ? _canvas->localScale.x : 1;
+  const float ppu = scene().camera().PixelsPerUnit();
+  const PopupDisplaySettings& d = displaySettings;
+  const float title = d.TitleFontSize.y, body = d.DescriptionFontSizeMult * d.TitleFontSize.y;
+  const struct {
+    engine::FontId font;
+    float size;
+  } faces[] = {{_title->font, title},
+               {_title->font, std::min(d.TitleFontSize.x, title)},
+               {_description->font, body},
+               {d.DefaultFont, d.ButtonYSize * 0.42f}};
+  for (const auto& f : faces) {
+    const engine::FontId font = f.font ? f.font : engine::Fonts::DefaultRegular();
+    const int px = engine::TextRenderer::RasterSize(f.size * ppu * k);
+    for (uint32_t c = 32; c < 127; ++c) engine::Fonts::Glyph(font, px, c);
+  }
 }
 
 float PopupDisplay::LayoutButtons(float y, float W) {

@@ -22,6 +22,7 @@
 namespace QIV::Popups {
 
 class PopupButtonDisplay;
+class PopupHyperlinks;
 class PopupInputField;
 
 class PopupDisplay : public engine::Component {
@@ -52,6 +53,7 @@ class PopupDisplay : public engine::Component {
   // Which half of the background the point is on: the internal code (left) or the public one.
   bool OnLeftHalf(engine::Vec2 world) const;
   PopupInputField* InputField() const { return _inputField; }
+  PopupHyperlinks* Hyperlinks() const { return _hyperlinks; }
   PopupButtonDisplay* ButtonView(int i) const;
   int ButtonViewCount() const { return static_cast<int>(_buttonDisplays.size()); }
   engine::TextRenderer* TitleBox() const { return _title; }
@@ -64,14 +66,18 @@ class PopupDisplay : public engine::Component {
   // The canvas's visible size in its own units.
   engine::Vec2 CanvasSize() const { return _canvasSize; }
   engine::Transform* Canvas() const { return _canvas; }
-  // The world rectangle of a canvas-space box under the info holder (tests, the field's area).
+  // The screen rectangle (pixels) of a world rectangle.
   engine::Rect ScreenRectOf(const engine::Rect& world) const;
+  // Rasterises the printable ASCII glyphs at the sizes popups draw on this screen, so the first
+  // popup shown does not pay for them in its frame.
+  void WarmGlyphs();
 
  protected:
   void LateUpdate() override;
 
  private:
   void UpdateCanvas();
+  void SetRasterScale(float scale);
   void EnsureButtonViews(size_t count);
   float LayoutTitle(float width);
   float LayoutButtons(float y, float width);
@@ -85,6 +91,7 @@ class PopupDisplay : public engine::Component {
   engine::TextRenderer* _description = nullptr;
   engine::SpriteRenderer* _divider = nullptr;
   PopupInputField* _inputField = nullptr;
+  PopupHyperlinks* _hyperlinks = nullptr;
   std::vector<PopupButtonDisplay*> _buttonDisplays;
   engine::Sprite _panel;
   engine::Vec2 _canvasSize{CANVAS_WIDTH, MIN_CANVAS_HEIGHT};

@@ -15,6 +15,9 @@ namespace QIV::Popups {
 class PopupInputField : public engine::Component {
  public:
   static constexpr size_t MAX_CHARS = 100;
+  ~PopupInputField() override {
+    if (_main == this) _main = nullptr;
+  }
 
   void Build(int sortingLayer, const engine::Sprite& box);
   // The committed text ("" when the field has no label).

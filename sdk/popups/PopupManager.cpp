@@ -17,6 +17,7 @@
 #include "sdk/popups/PopupAssets.h"
 #include "sdk/popups/PopupButtonDisplay.h"
 #include "sdk/popups/PopupDisplay.h"
+#include "sdk/popups/PopupHyperlinks.h"
 #include "sdk/popups/PopupInputField.h"
 #include "sdk/popups/PopupTokens.h"
 
@@ -49,6 +50,7 @@ PopupManager& PopupManager::InitializeSingleton(engine::Scene& scene) {
   }
   PopupManager& m = *_main;
   if (m._popups.empty()) m.LoadPopupAssets(engine::Assets::PathOf("popups"));
+  m._display->WarmGlyphs();
   engine::ScreenStack::Shared().Remove(&m);
   return m;
 }
@@ -88,6 +90,14 @@ void PopupManager::Build() {
   _display->InitializeDisplay(*_canvas);
   display.transform().localScale = {0, 0, 1};
   display.SetActive(false);
+}
+
+// A scene torn down whole frees its components without OnDestroy: the statics must not keep them.
+PopupManager::~PopupManager() {
+  if (_main != this) return;
+  engine::ScreenStack::Shared().Remove(this);
+  ClearChains();
+  _main = nullptr;
 }
 
 void PopupManager::OnDestroy() {
@@ -260,10 +270,11 @@ void PopupManager::HandlePointer() {
     codeButtonInternal.OnPointerUp(screen);
     codeButtonPublic.OnPointerUp(screen);
     if (longPressCode.InPress()) longPressCode.OnPointerUp(time().time());
-    // A tap (no swipe) on a copyable body copies it.
+    // A tap (no swipe) on the body presses its link there, else copies a copyable body.
     if (_pressOnDescription && d.DescriptionContains(world)) {
       const auto& swipes = internalPress ? codeButtonInternal.pastSwipes : codeButtonPublic.pastSwipes;
-      if ((internalPress || publicPress) && !swipes.empty() && swipes.back() == SwipeStep{0, 0}) TryCopyDescription();
+      const bool tap = (internalPress || publicPress) && !swipes.empty() && swipes.back() == SwipeStep{0, 0};
+      if (tap && !d.Hyperlinks()->Click(world, _currentPopup.get())) TryCopyDescription();
     }
     _pressOnDescription = false;
     const int pressed = _pressedButton;

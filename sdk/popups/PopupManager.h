@@ -48,6 +48,7 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
   // The SDK's screens use tags from bit 16 up; the game's stay below.
   static constexpr uint32_t PopupTag = 1u << 16;
 
+  ~PopupManager() override;
   static PopupManager* Main() { return _main; }
   static bool InPopup() { return engine::ScreenStack::Shared().AnyTagged(PopupTag); }
   // Finds the manager in the scene (or makes one), keeps it as Main, initialises the display and

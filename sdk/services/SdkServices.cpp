@@ -5,6 +5,7 @@
 #include "sdk/services/LocalAnalyticsService.h"
 #include "sdk/services/LocalConsentPlatform.h"
 #include "sdk/services/LocalCrashReporter.h"
+#include "sdk/services/LocalReviewService.h"
 
 namespace QIV::Services {
 namespace {
@@ -24,6 +25,7 @@ ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& devi
   auto platform = std::make_unique<LocalConsentPlatform>(*set.sink, consent);
   platform->UseView(std::move(consentForm));
   set.consent = std::move(platform);
+  set.review = std::make_unique<LocalReviewService>(*set.sink);
   set.crashLogPath = dataDir + "/crash.log";
   return set;
 }
@@ -39,6 +41,7 @@ ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady) {
   ConsentPlatformSettings consent;
   consent.latencyFrames = 0;
   set.consent = std::make_unique<LocalConsentPlatform>(*set.sink, consent);
+  set.review = std::make_unique<LocalReviewService>(*set.sink);
   return set;
 }
 
@@ -50,6 +53,7 @@ void SdkServices::Use(ServiceSet set) {
 
 AnalyticsService* SdkServices::Analytics() { return Current().analytics.get(); }
 AttributionService* SdkServices::Attribution() { return Current().attribution.get(); }
+ReviewService* SdkServices::Review() { return Current().review.get(); }
 CrashReporter* SdkServices::Crash() { return Current().crash.get(); }
 ConsentPlatform* SdkServices::Consent() { return Current().consent.get(); }
 EventSink* SdkServices::Sink() { return Current().sink.get(); }
@@ -58,6 +62,7 @@ void SdkServices::Reset() {
   ServiceSet& s = Current();
   s.analytics.reset();
   s.attribution.reset();
+  s.review.reset();
   s.crash.reset();
   s.consent.reset();
   s.sink.reset();  // an event log file drains its queue here

@@ -13,6 +13,7 @@
 #include "sdk/services/CrashReporter.h"
 #include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/MemoryEventSink.h"
+#include "sdk/services/ReviewService.h"
 #include "sdk/services/ServiceRecord.h"
 
 namespace QIV::Services {
@@ -23,6 +24,7 @@ struct ServiceSet {
   std::unique_ptr<AttributionService> attribution;
   std::unique_ptr<CrashReporter> crash;
   std::unique_ptr<ConsentPlatform> consent;
+  std::unique_ptr<ReviewService> review;
   std::string crashLogPath;  // where a fatal signal writes the breadcrumbs; empty: nowhere
 };
 
@@ -41,6 +43,7 @@ class SdkServices {
   static AttributionService* Attribution();
   static CrashReporter* Crash();
   static ConsentPlatform* Consent();
+  static ReviewService* Review();
   static EventSink* Sink();
   // Writes out what is queued and drops every service (end of the program, or of a test).
   static void Reset();

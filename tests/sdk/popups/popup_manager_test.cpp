@@ -59,3 +59,225 @@ TEST_F(PopupFixture, WhileUpThePopupSwallowsEveryPressAndKey) {
   Step();
   EXPECT_TRUE(scene->input().GetKeyDown(engine::Key::Escape));
 }
+
+namespace {
+
+std::shared_ptr<Popup> WithButtons(const char* name, int n, const char* title = "Title", const char* body = "Body") {
+  auto p = Popup::Make(name, title, body);
+  for (int i = 0; i < n; ++i) p->AddButton("B" + std::to_string(i));
+  return p;
+}
+
+engine::Vec3 At(const QIV::Popups::PopupDisplay& d, int i) { return d.ButtonView(i)->transform().localPosition; }
+
+}  // namespace
+
+TEST_F(PopupFixture, ElevenButtonsGoTwoPerRowWithTheLastAloneOnAFullRow) {
+  auto popup = WithButtons("Eleven", 11);
+  manager->ShowPopup(popup);
+  Settle();
+  EXPECT_TRUE(popup->Include2ButtonsPerRow);  // forced, and the popup keeps it
+  const auto& s = Display().displaySettings;
+  for (int i = 0; i < 10; i += 2) {
+    EXPECT_FLOAT_EQ(At(Display(), i).y, At(Display(), i + 1).y) << i;
+    EXPECT_LT(At(Display(), i).x, 0);
+    EXPECT_GT(At(Display(), i + 1).x, 0);
+    EXPECT_FLOAT_EQ(At(Display(), i).x, -At(Display(), i + 1).x);
+  }
+  EXPECT_FLOAT_EQ(At(Display(), 10).x, 0);
+  EXPECT_FLOAT_EQ(At(Display(), 8).y - At(Display(), 10).y, s.ButtonYSize + s.ButtonPadding.y);
+  const float half = Display().ButtonView(0)->Size().x;
+  EXPECT_FLOAT_EQ(Display().ButtonView(10)->Size().x, 2 * half + s.HorizontalButtonPadding);  // the row's full width
+}
+
+TEST_F(PopupFixture, WithoutTitleOrBodyThereIsNoDividerAndButtonsStartAtTheTop) {
+  manager->ShowPopup(WithButtons("Bare", 2, "", ""));
+  Settle();
+  EXPECT_FALSE(Display().Divider()->gameObject().activeSelf());
+  EXPECT_FALSE(Display().TitleBox()->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(At(Display(), 0).y, -Display().displaySettings.ButtonYSize / 2);
+  manager->ShowPopup(WithButtons("Titled", 2));
+  Step();
+  EXPECT_TRUE(Display().Divider()->gameObject().activeSelf());
+}
+
+TEST_F(PopupFixture, MoreButtonsThanViewsGrowThePoolAndTallContentIsFittedToTheScreen) {
+  const int n = QIV::Popups::PopupDisplay::DEFAULT_BUTTON_VIEWS * 3;
+  manager->ShowPopup(WithButtons("Many", n));
+  Settle();
+  EXPECT_GE(Display().ButtonViewCount(), n);
+  EXPECT_TRUE(Display().ButtonView(n - 1)->gameObject().activeSelf());
+  // 21 rows do not fit a phone screen: the whole popup is scaled to the height it may take.
+  const float limit = Display().CanvasSize().y - 2 * Display().displaySettings.YPadding;
+  EXPECT_LT(Display().ResizerScale(), 1.0f);
+  EXPECT_NEAR(Display().ContentHeight() * Display().ResizerScale(), limit, 0.01f);
+}
+
+TEST_F(PopupFixture, AChainedPopupReplacesTheCurrentOneWithoutAHide) {
+  auto second = WithButtons("Second", 1);
+  auto first = WithButtons("First", 1);
+  first->Buttons[0].GoToNewPopup = true;
+  first->Buttons[0].NewPopup = second;
+  int closes = 0;
+  auto sub = manager->OnPopupClose.Subscribe([&] { ++closes; });
+  manager->ShowPopup(first);
+  Settle();
+  PressButton(0);
+  Settle();
+  EXPECT_EQ(ScreenOnTop(), "Second");
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(Display().gameObject().activeSelf());
+}
+
+TEST_F(PopupFixture, AButtonWhoseEventShowsAnotherPopupDoesNotHideIt) {
+  auto other = WithButtons("Other", 1);
+  auto first = Popup::Make("First", "Title", "");
+  first->AddButton("Go", [&](int) { manager->ShowPopup(other); });
+  manager->ShowPopup(first);
+  Settle();
+  PressButton(0);
+  Settle();
+  EXPECT_TRUE(PopupManager::InPopup());
+  EXPECT_EQ(ScreenOnTop(), "Other");
+}
+
+TEST_F(PopupFixture, PressesOutOfRangeOrWithNoPopupUpAreIgnored) {
+  int pressed = 0;
+  auto popup = Popup::Make("One", "Title", "");
+  popup->AddButton("Only", [&](int) { ++pressed; });
+  manager->ClickPopupButton(0);  // nothing shown yet
+  manager->ShowPopup(popup);
+  Settle();
+  manager->ClickPopupButton(1);
+  manager->ClickPopupButton(-1);
+  EXPECT_TRUE(PopupManager::InPopup());
+  manager->ClickPopupButton(0);
+  Settle();
+  manager->ClickPopupButton(0);  // hidden now: the kept popup does not answer
+  EXPECT_EQ(pressed, 1);
+  EXPECT_FALSE(PopupManager::InPopup());
+}
+
+TEST_F(PopupFixture, PasscodesSwipedBeforeClosingOpenTheDeveloperPopups) {
+  struct Case {
+    float side;  // left half: the internal code; right half: the public one
+    std::vector<engine::Vec2> swipes;
+    const char* opens;
+  };
+  const engine::Vec2 up{0, 2}, down{0, -2}, right{2, 0}, left{-2, 0};
+  const Case cases[] = {
+      {-0.5f, {up, up, down, down}, "DevModePopup"},
+      {0.5f, {right, left, right, left}, "PublicDevModePopup"},
+      {-0.5f, {up, up, down}, ""},  // one swipe short: the button just closes
+  };
+  for (const Case& c : cases) {
+    manager->ShowPopup(WithButtons("Closable", 1));
+    Settle();
+    const engine::Vec2 at = BackgroundPoint(c.side);
+    for (const engine::Vec2& d : c.swipes) Drag(at, at + d);
+    PressButton(0);
+    Settle();
+    EXPECT_EQ(PopupManager::InPopup() ? ScreenOnTop() : "", c.opens);
+    EXPECT_TRUE(manager->codeButtonInternal.pastSwipes.empty());  // cleared either way
+    manager->HidePopup();
+    Settle();
+  }
+}
+
+TEST_F(PopupFixture, AnimationsRunOnUnscaledTimeAndAZeroDurationShowsAtOnce) {
+  scene->time().SetTimeScale(0);  // the game is paused
+  manager->ShowPopup(WithButtons("Paused", 1));
+  Settle();
+  EXPECT_FLOAT_EQ(Display().transform().localScale.x, 1);
+  manager->HidePopup();
+  Settle();
+  EXPECT_FALSE(PopupManager::InPopup());
+  manager->animateDuration = 0;
+  manager->ShowPopup(WithButtons("Instant", 1));
+  Step();
+  EXPECT_FLOAT_EQ(Display().transform().localScale.x, 1);
+  EXPECT_FALSE(manager->Animating());
+}
+
+TEST_F(PopupFixture, CopyingTheBodyCopiesTheTextAsShown) {
+  QIV::Popups::PopupTokens::SetSources({[] { return true; }, [] { return std::string("R-7"); }, {}});
+  auto popup = Popup::Make("Copy", "Title", "<b>Id</b> @cDataRequestId[n]Sell: @doNotSell");
+  popup->DescriptionCopyable = true;
+  popup->HasVariableReplacement = true;
+  popup->AddButton("Close");
+  manager->ShowPopup(popup);
+  Settle();
+  const auto* d = Display().DescriptionBox();
+  Tap(d->transform().position().XY() + engine::Vec2{0, -0.2f});
+  EXPECT_EQ(engine::Clipboard::GetText(), "Id R-7\nSell: Enabled");
+  popup->DescriptionCopyable = false;
+  engine::Clipboard::SetText("before");
+  manager->TryCopyDescription();
+  EXPECT_EQ(engine::Clipboard::GetText(), "before");
+}
+
+TEST_F(PopupFixture, LinksInTheBodyOpenOnlyWebAddresses) {
+  int termsTapped = 0;
+  QIV::Helpers::QIVFunctionCaller::Register(QIV::Helpers::QIVFunctionEnums::QIVLegal, "TermsAndPrivacyTermsTapped",
+                                            [&](int) { ++termsTapped; });
+  auto popup = Popup::Make("Terms", "Title", "<link=TermsOfService>Terms of Service</link>");
+  popup->AddButton("Close");
+  manager->ShowPopup(popup);
+  Settle();
+  Tap(Display().DescriptionBox()->transform().position().XY() + engine::Vec2{0, -0.2f});
+  EXPECT_EQ(termsTapped, 1);
+  ASSERT_EQ(engine::UrlOpener::Opened().size(), 1u);
+  EXPECT_EQ(engine::UrlOpener::Opened()[0], Display().Hyperlinks()->termsOfServiceURL);
+  EXPECT_TRUE(PopupManager::InPopup());  // a link is not a button
+}
+
+TEST_F(PopupFixture, TheInputFieldTakesTypedTextUpToOneHundredCharacters) {
+  auto popup = Popup::Make("Zip", "Zip code", "");
+  popup->IncludeInputField = true;
+  popup->InputKeyboardType = engine::KeyboardType::NumberPad;
+  popup->AddButton("Check");
+  manager->ShowPopup(popup);
+  Settle();
+  EXPECT_TRUE(engine::TextInput::Active());
+  EXPECT_EQ(engine::TextInput::Requested(), engine::KeyboardType::NumberPad);
+  scene->input().PushText("9021");
+  scene->input().PushComposition("0", 1);  // an input method still composing
+  Step();
+  EXPECT_EQ(PopupManager::GetInputField(), "9021");
+  EXPECT_NE(Display().InputField()->Label()->text.find("90210"), std::string::npos);
+  scene->input().PushKeyDown(engine::Key::Backspace);
+  Step();
+  EXPECT_EQ(PopupManager::GetInputField(), "902");
+
+  auto& field = *Display().InputField();
+  field.SetText(std::string(99, 'a'));
+  field.Insert("\xC3\xA9\xE2\x82\xAC");  // e-acute then a euro sign: only the first fits
+  EXPECT_EQ(field.Text(), std::string(99, 'a') + "\xC3\xA9");
+  field.Insert("b");  // a 101st character
+  EXPECT_EQ(engine::Utf8::CodePointCount(field.Text()), 100u);
+  field.Backspace();
+  EXPECT_EQ(field.Text(), std::string(99, 'a'));  // the whole character goes
+  engine::Clipboard::SetText("line\nbreak");
+  scene->input().PushKeyDown(engine::Key::Paste);
+  Step();
+  EXPECT_EQ(field.Text(), std::string(99, 'a') + "l");
+  manager->HidePopup();
+  Settle();
+  EXPECT_FALSE(engine::TextInput::Active());
+}
+
+TEST_F(PopupFixture, ALongPressRaisesItsEventOnlyAfterTheDelay) {
+  int triggered = 0;
+  manager->longPressCode.secondsDelay = 1;
+  manager->longPressCode.onCodeTriggered = [&] { ++triggered; };
+  manager->ShowPopup(WithButtons("Long", 1));
+  Settle();
+  const engine::Vec2 at = BackgroundPoint(0);
+  for (int frames : {30, 90}) {
+    scene->input().PushPointerDown(ToScreen(at));
+    Step(frames);
+    scene->input().PushPointerUp(ToScreen(at));
+    Step(2);
+  }
+  EXPECT_EQ(triggered, 1);
+}

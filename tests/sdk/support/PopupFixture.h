@@ -9,7 +9,12 @@
 #include "engine/ScreenStack.h"
 #include "engine/TextInput.h"
 #include "engine/UrlOpener.h"
+#include "engine/Utf8.h"
+#include "sdk/helpers/QIVFunctionCaller.h"
 #include "sdk/popups/PopupButtonDisplay.h"
+#include "sdk/popups/PopupHyperlinks.h"
+#include "sdk/popups/PopupInputField.h"
+#include "sdk/popups/PopupTokens.h"
 #include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupManager.h"
 #include "tests/sdk/support/SdkFixture.h"
@@ -66,6 +71,7 @@ class PopupFixture : public SdkFixture {
     const engine::Vec2 half = bg.size * 0.5f;
     return bg.transform().TransformPoint({half.x * xFraction, half.y - 20});
   }
+  QIV::Popups::PopupDisplay& Display() const { return manager->Display(); }
   std::string ScreenOnTop() const {
     const auto* top = engine::ScreenStack::Shared().Top();
     return top ? top->name : "";

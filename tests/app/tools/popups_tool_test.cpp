@@ -1,0 +1,53 @@
+#include "app/tools/PopupsTool.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "sdk/support/ScratchDir.h"
+
+namespace tilestack {
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result Check(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunPopupsTool(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+void Write(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+}  // namespace
+
+TEST(PopupsTool, CheckExitsOneNamingFileAndPointerOfEachError) {
+  testing::ScratchDir dir;
+  Write(dir.Path() / "Good.json", R"({"Title": "Hi", "Buttons": [{"ButtonText": "Ok"}]})");
+  Write(dir.Path() / "Bad.json", R"({"Title": 1, "Buttons": [{"GoToNewPopup": true, "NewPopup": "Missing"}]})");
+  const Result r = Check({"check", dir.Path().string()});
+  EXPECT_EQ(r.status, 1);
+  const std::string bad = (dir.Path() / "Bad.json").string();
+  EXPECT_NE(r.err.find(bad + ": /Title: expected text"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(bad + ": /Buttons/0/NewPopup: no popup named \"Missing\""), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("2 popups read"), std::string::npos) << r.out;
+
+  std::filesystem::remove(dir.Path() / "Bad.json");
+  EXPECT_EQ(Check({"check", dir.Path().string()}).status, 0);
+  EXPECT_EQ(Check({"check"}).status, 0);  // the shipped popups
+  EXPECT_EQ(Check({"check", (dir.Path() / "none").string()}).status, 1);
+}
+
+TEST(PopupsTool, BadCommandLinesPrintUsageAndReturnTwo) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"list"}, {"check", "a", "b"}, {"check", "--x"}}) {
+    const Result r = Check(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage: tilestack popups check"), std::string::npos);
+  }
+}
+
+}  // namespace tilestack
