@@ -49,6 +49,7 @@
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/ads/AdNetworkConfig.h"
 #include "sdk/helpers/FullScreenAds.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
@@ -126,6 +127,7 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   QIV::Services::ConsentPlatformSettings::Parse(o.consent, config.consent, unused);  // checked with the flags
   config.termsAccepted = o.termsAccepted;
   config.review = o.review;
+  config.headless = o.headless;
   return config;
 }
 
@@ -172,6 +174,17 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   config.insetRight = o.insetRight;
   config.renderer = RendererSetting(o);
   config.layerCache = o.layerCache;
+
+  // A file named on the command line that does not read is the player's mistake: say so and stop.
+  std::optional<QIV::Services::AdNetworkConfig> adNetwork;
+  if (!o.adNetworkFile.empty()) {
+    std::string error;
+    adNetwork = QIV::Services::AdNetworkConfig::Load(o.adNetworkFile, error);
+    if (!adNetwork) {
+      std::fprintf(stderr, "tilestack: --ad-network: %s\n", error.c_str());
+      return 1;
+    }
+  }
 
   std::unique_ptr<engine::Platform> platform;
   engine::HeadlessPlatform* headless = nullptr;
@@ -220,7 +233,9 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     return 1;
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
-  context.StartSdk(scene, SdkConfig(o, dataDir));
+  game::SdkServicesConfig sdkConfig = SdkConfig(o, dataDir);
+  sdkConfig.adNetwork = std::move(adNetwork);
+  context.StartSdk(scene, std::move(sdkConfig));
   if (!o.popup.empty() && (!QIV::Popups::PopupManager::Main() || !QIV::Popups::PopupManager::Main()->ShowPopup(o.popup))) {
     std::fprintf(stderr, "tilestack: no popup asset named %s (tilestack popups check lists problems)\n", o.popup.c_str());
     game::SdkServicesFactory::Destroy();

@@ -84,7 +84,10 @@ const char* UsageText() {
          "                         drivers)\n"
          "  --review R             how the local review service answers: latency=SECONDS (default\n"
          "                         0.3), request-error, launch-error, comma-separated\n"
-         "  --popup NAME           show the popup asset NAME over the game at start\n";
+         "  --popup NAME           show the popup asset NAME over the game at start\n"
+         "  --ad-network FILE      how the simulated ad network fills, fails, bids and pays (default:\n"
+         "                         the asset folder's sdk/ad-network.json; sdk/ad-network-nofill.json\n"
+         "                         fills nothing)\n";
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -229,6 +232,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(o.specialsFile)) return false;
       if (o.specialsFile.empty()) {
         error = "--specials needs a file name";
+        return false;
+      }
+    } else if (a == "--ad-network") {
+      if (!value(o.adNetworkFile)) return false;
+      if (o.adNetworkFile.empty()) {
+        error = "--ad-network needs a file name";
         return false;
       }
     } else if (a == "--country") {

@@ -37,6 +37,7 @@ struct Options {
   bool termsAccepted = false;           // start with the terms notice accepted (--terms-accepted)
   std::string review;  // the local review service's latency and errors (--review)
   std::string popup;  // a popup asset shown over the game at start (--popup); empty: none
+  std::string adNetworkFile;  // the simulated ad network's file (--ad-network); empty: the shipped one
   std::vector<std::string> commandArgs;
 };
 

@@ -22,8 +22,6 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   static constexpr const char* SAVE_KEY = "SavedAppData-QIVUniques";
   static constexpr float MAX_ONRESUME_LOAD_TIME = 2.5f;
   static constexpr float BANNER_REFRESH_TIME = 17;
-  static constexpr int ADALYTICS2_SAMPLE_PCNT = 10;
-  static constexpr int AD_STATE_SAMPLE_PCNT = 10;
 
   struct PersistentData {
     int32_t cLTGamesWon = 0, cLTGamesLost = 0, cLTGamesStarted = 0, cLTGamesQuit = 0;
@@ -70,8 +68,10 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   bool SUPPORTS_ONRESUME_FULL() const { return true; }
   bool USE_APS() const override { return true; }
   bool SUPPORTS_BANNER() const { return true; }
-  bool SEND_ADALYTICS2() const { return true; }
-  bool SEND_AD_STATE_ANALYTICS() const { return true; }
+  bool SEND_ADALYTICS2() const override { return true; }
+  bool SEND_AD_STATE_ANALYTICS() const override { return true; }
+  int32_t ADALYTICS2_SAMPLE_PCNT() const override { return 10; }
+  int32_t AD_STATE_SAMPLE_PCNT() const override { return 10; }
   bool SUPPORTS_REMOTE_CONTROL() const override { return true; }
   bool SHOW_USA_TC_OUTSIDE_OF_CALI() const override { return false; }
   std::string APPLOVIN_INTERSTITIAL_ONRESUME() const;
@@ -93,8 +93,8 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   void EnableDoNotSell() override;
   void DisableDoNotSell() override;
   QIV::Helpers::EventParams UniqueAnalyticsEventParams() override;
-  QIV::Helpers::EventParams UniqueAdalytics2EventParams();
-  QIV::Helpers::EventParams UniqueAdStateAnalyticsEventParams();
+  QIV::Helpers::EventParams UniqueAdalytics2EventParams() override;
+  QIV::Helpers::EventParams UniqueAdStateAnalyticsEventParams() override;
   bool SetQIVTestTag() override;
   bool AdGateSatisfied() override;
   std::vector<std::string> GetUniqueKeywords() override;

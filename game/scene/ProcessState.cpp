@@ -24,7 +24,9 @@
 #include "game/settings/SettingsManager.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
+#include "sdk/ads/AdServices.h"
 #include "sdk/helpers/FullScreenAds.h"
+#include "sdk/helpers/QIVAdalytics.h"
 #include "engine/EpochClock.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -70,11 +72,13 @@ void ResetHolders(bool keepStore) {
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIV::Helpers::QIVLegal::ResetForTesting();
+  QIV::Helpers::QIVAdalytics::ResetForTesting();
   QIV::Helpers::QIVDebug::Reset();
   QIV::Helpers::QIVFunctionCaller::Reset();
   QIV::Helpers::Specials::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();
   QIV::Helpers::QIVUtilities::UseScreen(nullptr);
+  QIV::Services::AdServices::Reset();  // before the sink its records go to
   QIV::Services::SdkServices::Reset();  // writes out what the local services still hold
   QIV::Helpers::FullScreenAds::Reset();
   if (!keepStore) QIV::Saving::QIVSave::Reset();

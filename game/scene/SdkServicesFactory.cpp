@@ -5,7 +5,12 @@
 #include "engine/Assets.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "game/hooks/QIVUniques.h"
+#include "sdk/ads/AdLayer.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/ads/SimulatedAdNetwork.h"
+#include "sdk/ads/SimulatedHeaderBidding.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVLegal.h"
@@ -47,6 +52,30 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
 }
 
 void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServicesConfig& config) {
+  std::optional<QIV::Services::AdNetworkConfig> ads = config.adNetwork;
+  if (!ads) {
+    std::string error;
+    ads = QIV::Services::AdNetworkConfig::Load(engine::Assets::PathOf("sdk/ad-network.json"), error);
+    if (!ads) {
+      engine::Log::Error("AdNetwork", error + "; no ad will fill");
+      ads = QIV::Services::AdNetworkConfig::NoFill();
+    }
+  }
+  // The network's clock is the layer's frame time: the same in a window and on the headless step.
+  auto clock = std::make_shared<int64_t>(0);
+  QIV::Services::SimulatedAdNetwork::Environment env;
+  env.nowMs = [clock] { return *clock; };
+  env.deviceIsTablet = [] { return QIV::Helpers::QIVUtilities::IS_TABLET(); };
+  env.adUnitOfKey = [](const std::string& key) { return QIV::Helpers::Specials::Get(key); };
+  env.headless = config.headless;
+  // Unless a scripted service was installed already (--ads), which then plays every ad.
+  if (!QIV::Services::AdServices::Mediation()) {
+    QIV::Services::AdServices::Use(
+        std::make_unique<QIV::Services::SimulatedAdNetwork>(*ads, env),
+        std::make_unique<QIV::Services::SimulatedHeaderBidding>(*ads, [clock] { return *clock; }, env.adUnitOfKey));
+  }
+  scene.CreateObject("AdLayer").AddComponent<QIV::Services::AdLayer>().clock = clock;
+
   engine::GameObject& root = scene.CreateObject("QIVLifecycle");
   scene.CreateObject("QIVUniques", &root.transform()).AddComponent<QIVUniques>();
   // The lifecycle reads its configured values during its creation, so they are set by a
@@ -61,6 +90,7 @@ void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVAnalytics::ResetForTesting();
   QIV::Helpers::QIVLegal::ResetForTesting();
   QIVUniques::ResetForTesting();
+  QIV::Services::AdServices::Reset();
   QIV::Services::SdkServices::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();
   QIV::Helpers::QIVUtilities::UseScreen(nullptr);

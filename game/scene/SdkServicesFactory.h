@@ -3,9 +3,11 @@
 // the data directory (events.jsonl, crash.log), the desktop native helper, and the SDK's root
 // object with the game's hooks. The application context calls it (StartSdk); each holder it fills
 // has its own reset, all named in ResetProcessState.
+#include <optional>
 #include <string>
 
 #include "engine/Scene.h"
+#include "sdk/ads/AdNetworkConfig.h"
 #include "engine/Screen.h"
 #include "sdk/services/ConsentPlatformSettings.h"
 
@@ -20,12 +22,16 @@ struct SdkServicesConfig {
   bool termsAccepted = false;                      // start as a player who accepted the terms
   std::string review;  // the local review service's settings (LocalReviewService.h); empty: defaults
   const engine::Screen* screen = nullptr;
+  // The simulated ad network's behaviour; none: the asset folder's sdk/ad-network.json.
+  std::optional<QIV::Services::AdNetworkConfig> adNetwork;
+  bool headless = false;  // full-screen ads close themselves (headlessAutoCloseAfterS)
 };
 
 class SdkServicesFactory {
  public:
   static void Create(const SdkServicesConfig& config);
-  // The SDK's root object with the game's hooks below it; its creation runs the SDK's start-up.
+  // The simulated ad services and the layer that draws their ads, then the SDK's root object with
+  // the game's hooks below it; its creation runs the SDK's start-up.
   // Made before the play scene's first frame: the board builder reads the test tag then.
   static void CreateLifecycle(engine::Scene& scene, const SdkServicesConfig& config);
   // Writes out what the services still hold and resets every holder Create filled.

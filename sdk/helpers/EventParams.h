@@ -37,6 +37,16 @@ class EventParams {
     }
     return nullptr;
   }
+  // False when there was no such entry.
+  bool Remove(std::string_view name) {
+    for (auto it = _items.begin(); it != _items.end(); ++it) {
+      if (it->first == name) {
+        _items.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
   void Reserve(size_t n) { _items.reserve(n); }
   size_t size() const { return _items.size(); }
   bool empty() const { return _items.empty(); }

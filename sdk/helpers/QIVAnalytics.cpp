@@ -144,6 +144,8 @@ void QIVAnalytics::SetCollectionEnabled(bool enabled) {
   if (!enabled) _waiting.clear();  // what waited was not consented to either
 }
 
+std::string QIVAnalytics::ParamsJsonText(const EventParams& params) { return JsonOf(params).dump(); }
+
 void QIVAnalytics::SendEvent(const std::string& eventName) {
   ++_sent[eventName];
   EventParams p = QIVAnalyticsEventParams();

@@ -114,6 +114,8 @@ class QIVAnalytics : public Saving::SavedAppDataOwner<QIVAnalytics> {
   static std::vector<Services::AnalyticsParam> DictToFbParamDict(const EventParams& rawDict);
   static std::vector<Services::AnalyticsParam> DictToFbParamDict(EventParams&& rawDict);
   static Services::AttributionParams DictToAFParamDict(const EventParams& rawDict);
+  // The parameters as one JSON object's text, for log lines.
+  static std::string ParamsJsonText(const EventParams& params);
 
   void MakeAndSetIdsAndGroups();
   void SetQivIdAndGroupsProperties();

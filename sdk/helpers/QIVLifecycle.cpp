@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Utf8.h"
+#include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVLegal.h"
@@ -160,10 +161,15 @@ void QIVLifecycle::Awake() {
   sources.secSinceActive = [this] { return secSinceActive; };
   sources.legalConsentFields = [] { return Legal().ConsentFieldsText(); };
   sources.deviceGeoForConsent = [] { return Legal().Data.cDeviceGeoForConsent.value_or(QIVAnalytics::QIV_NULL); };
+  sources.adsLifetimeStats = [](const std::string& entry) -> std::optional<std::string> {
+    const QIVAdalytics* ads = QIVAdalytics::IfCreated();
+    return ads ? ads->LifetimeStatsJson(entry) : std::nullopt;
+  };
   analytics.SetSources(std::move(sources));
   analytics.Init();
   Crumb("8");
-  Crumb("9");   // ad analytics
+  QIVAdalytics::Shared().Init();
+  Crumb("9");
   if (QIVRateAndReview* rate = QIVRateAndReview::Shared()) rate->Init();
   Crumb("10");
   Crumb("11");  // ad helper
@@ -184,7 +190,10 @@ void QIVLifecycle::Awake() {
   Crumb("13");
   analytics.MakeAndSetIdsAndGroups();
   Crumb("14");
-  if (ShouldStartNewSession()) Crumb("15");  // the ad analytics' session data would start over here
+  if (ShouldStartNewSession()) {
+    QIVAdalytics::Shared().ClearSessionGeneralData();
+    Crumb("15");
+  }
   InitNonAdSDKsForApp();
   Crumb("30");
 
@@ -321,7 +330,10 @@ void QIVLifecycle::StartNewSessionIfAppropriate() {
   d.lifetimeSeshTimeBank += analytics.cCurrentSeshTime();
   d.seshTimeBank = engine::Decimal();
   d.cSeshStartTimestamp = T;
-  if (postLaunchFocusTrueCount > 1) Crumb("35");  // ad analytics' session data starts over
+  if (postLaunchFocusTrueCount > 1) {
+    QIVAdalytics::Shared().ClearSessionGeneralData();
+    Crumb("35");
+  }
 
   // A day counts when today's date is past the previous session's, so a clock set back neither
   // counts a day again nor sends the daily events twice.
@@ -380,6 +392,7 @@ void QIVLifecycle::StartNewSessionIfAppropriate() {
   Crumb("38");
   analytics.SendEvent("cSessionStart");
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleStartOfSession();
+  QIVAdalytics::Shared().HandleStartOfSession();
   Crumb("39");
   Crumb("40");
   // Saved now, not at the next focus loss: a crash must not count this session again.
@@ -426,6 +439,7 @@ void QIVLifecycle::HandleFocus(bool focused) {
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleOnApplicationFocusFalse();
   Crumb("53");
   Crumb("54");
+  if (QIVAdalytics* ads = QIVAdalytics::IfCreated()) ads->HandleOnApplicationFocusFalse();
   Crumb("55");
   Legal().HandleOnApplicationFocusFalse();
   Crumb("56");

@@ -4,6 +4,7 @@
 // SDKs, and the rule that gates ads until the player is engaged. The game's implementation is a
 // component on a child of the lifecycle object, registered once at start-up; until then the SDK
 // runs on the defaults here.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,15 @@ class QIVUniquesBridge : public engine::Component {
   virtual bool SetQIVTestTag() { return false; }
   virtual bool AdGateSatisfied() { return false; }
   virtual std::vector<std::string> GetUniqueKeywords() { return {}; }
+
+  // Ad analytics: whether revenue and ad-state events are sent at all, the sampled share (percent)
+  // of installs that send the non-impression and ad-state events, and their extra parameters.
+  virtual bool SEND_ADALYTICS2() const { return false; }
+  virtual bool SEND_AD_STATE_ANALYTICS() const { return false; }
+  virtual int32_t ADALYTICS2_SAMPLE_PCNT() const { return 0; }
+  virtual int32_t AD_STATE_SAMPLE_PCNT() const { return 0; }
+  virtual EventParams UniqueAdalytics2EventParams() { return {}; }
+  virtual EventParams UniqueAdStateAnalyticsEventParams() { return {}; }
 
   static QIVUniquesBridge* Shared() { return _shared; }
   // Registers the game's hooks and runs their FinishInit; a second registration is refused with

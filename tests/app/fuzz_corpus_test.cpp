@@ -32,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                                            Target{"saved-board", "SavedBoard", FuzzSavedBoard},
                                            Target{"sdk-config", "SdkConfig", FuzzSdkConfig},
                                            Target{"sound-bank", "SoundBank", FuzzSoundBank},
-                                           Target{"event-line", "EventLine", FuzzEventLine}),
+                                           Target{"event-line", "EventLine", FuzzEventLine},
+                                           Target{"ad-network-config", "AdNetworkConfig", FuzzAdNetworkConfig}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "game/board/BoardTrie.h"
 #include "game/catalogue/TileCatalogueLoader.h"
 #include "game/puzzle/PuzzleLayers.h"
+#include "sdk/ads/AdNetworkConfig.h"
+#include "sdk/ads/SimulatedAdNetwork.h"
+#include "sdk/ads/SimulatedHeaderBidding.h"
 #include "sdk/enginehelpers/SoundBank.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/saving/MapSaveBridge.h"
@@ -142,6 +145,68 @@ int FuzzEventLine(const uint8_t* data, size_t size) {
   } else {
     Check(out == "?");  // with no filter, only an unreadable line is refused
   }
+  return 0;
+}
+
+int FuzzAdNetworkConfig(const uint8_t* data, size_t size) {
+  using QIV::Services::AdNetworkConfig;
+  std::string error;
+  const auto config =
+      AdNetworkConfig::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", error);
+  if (!config) {
+    Check(!error.empty());
+    return 0;
+  }
+  auto sane = [](const AdNetworkConfig::Placement& p) {
+    Check(p.fillRate >= 0 && p.fillRate <= 1 && p.errorRate >= 0 && p.errorRate <= 1);
+    Check(p.loadLatencyMs.min >= 0 && p.loadLatencyMs.min <= p.loadLatencyMs.max);
+    Check(p.script.size() <= AdNetworkConfig::MAX_ITEMS);
+  };
+  for (const AdNetworkConfig::Placement* p : {&config->interstitial, &config->rewarded, &config->banner}) sane(*p);
+  for (const auto& [id, byFormat] : config->placements) {
+    Check(!id.empty());
+    sane(byFormat.interstitial);
+  }
+  for (const auto& n : config->networks) {
+    Check(!n.name.empty() && n.weight >= 0);
+    Check(!n.revenue.values.empty());
+  }
+  // A short session: every format loads, shows and closes on a clock moved by hand.
+  int64_t now = 0;
+  QIV::Services::SimulatedAdNetwork::Environment env;
+  env.nowMs = [&now] { return now; };
+  env.headless = true;
+  QIV::Services::SimulatedAdNetwork net(*config, env);
+  QIV::Services::SimulatedHeaderBidding bidder(*config, [&now] { return now; });
+  bidder.Initialize("key");
+  auto bid = bidder.CreateVideoRequest(320, 480, "slot");
+  bid->SetSuccessCallback([&net](const QIV::Services::HeaderBid& b) {
+    net.SetInterstitialLocalExtraParameter("i", "amazon_ad_response", b);
+  });
+  bid->LoadAd();
+  net.InitializeSdk("key");
+  auto run = [&](int64_t ms) {
+    for (int64_t t = 0; t < ms; t += 250) {
+      now += 250;
+      bidder.Pump();
+      net.Pump();
+      net.UserClose();
+    }
+  };
+  run(700'000);  // past the longest init and load latencies
+  net.LoadInterstitial("i");
+  net.LoadRewardedAd("r");
+  net.CreateBanner("b", QIV::Services::AdMediationService::BannerPreset::BottomCenter);
+  net.ShowBanner("b");
+  net.StartBannerAutoRefresh("b");
+  run(700'000);
+  net.ShowInterstitial("i");
+  net.UserClick();
+  run(100'000);
+  net.ShowRewardedAd("r");
+  net.UserClickBanner("b");
+  run(100'000);
+  Check(net.MillisUntilNextNotice() >= -1);
   return 0;
 }
 

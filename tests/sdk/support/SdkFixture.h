@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/EpochClock.h"
+#include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
@@ -54,6 +55,7 @@ class SdkFixture : public ::testing::Test {
   static void ResetAll() {
     QIV::Helpers::QIVAnalytics::ResetForTesting();
     QIV::Helpers::QIVLegal::ResetForTesting();
+    QIV::Helpers::QIVAdalytics::ResetForTesting();
     QIV::Helpers::QIVUniquesBridge::Reset();
     QIV::Helpers::QIVDebug::Reset();
     QIV::Helpers::Specials::Reset();

@@ -1,0 +1,316 @@
+#include "sdk/ads/AdLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ScreenStack.h"
+#include "engine/TextRenderer.h"
+#include "engine/Time.h"
+#include "sdk/ads/AdNetworkLog.h"
+#include "sdk/ads/AdServices.h"
+#include "sdk/ads/AdShapes.h"
+#include "sdk/ads/SimulatedAdNetwork.h"
+#include "sdk/helpers/QIVUtilities.h"
+
+namespace QIV::Services {
+namespace {
+using engine::Color;
+using engine::Rect;
+using engine::Vec2;
+
+constexpr size_t CARD_TEXTS = 11;
+constexpr size_t BANNER_TEXTS = 3;
+constexpr int32_t BANNER_ORDER = 0, BANNER_TEXT_ORDER = 50, CARD_ORDER = 100, CARD_TEXT_ORDER = 200;
+constexpr int64_t CARD_FRAME_MS = 50;  // the countdown and reward bar move while a card is up
+
+Rect Inset(const Rect& r, float dx, float dy) { return {r.x + dx, r.y + dy, r.width - 2 * dx, r.height - 2 * dy}; }
+
+Color Darker(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, 1}; }
+
+// The card's measures on a screen, shared by the layout and the glyph prewarm.
+struct Sizes {
+  float dp, small, margin, band, big, text, close;
+  Rect panel;
+};
+Sizes SizesFor(const engine::Screen& screen) {
+  Sizes z{};
+  const Rect safe = screen.safeArea;
+  z.dp = std::max(0.1f, Helpers::QIVUtilities::GetNativeDisplayDensityScale());
+  z.small = 11 * z.dp;
+  z.margin = std::min(safe.width, safe.height) * 0.06f;
+  z.panel = Inset(safe, z.margin, z.margin);
+  z.band = std::min(z.panel.height * 0.18f, 96 * z.dp);
+  z.big = std::min(26 * z.dp, z.panel.width / 14);
+  z.text = std::min(16 * z.dp, z.panel.width / 22);
+  z.close = std::min(44 * z.dp, z.band * 0.7f);
+  return z;
+}
+
+std::string Seconds(double s) { return std::to_string(static_cast<int64_t>(std::ceil(std::max(0.0, s)))) + " s"; }
+}  // namespace
+
+Color AdLayer::NetworkColor(const std::string& name) {
+  struct Known {
+    const char* part;
+    uint32_t hex;
+  };
+  static const Known KNOWN[] = {{"AppLovin", 0x2D6CDF}, {"AdMob", 0x2E9E4F},    {"DT Exchange", 0xE07B24},
+                                {"QIVCustomAds", 0x8E44AD}, {"amazon", 0xD4A017}, {"Unity", 0x3A3F4B},
+                                {"Flaky", 0xC0392B}};
+  for (const Known& k : KNOWN) {
+    if (name.find(k.part) != std::string::npos) return Color::FromHex(k.hex);
+  }
+  // Others by a hash of the name: the same network always gets the same colour.
+  const size_t h = std::hash<std::string>{}(name);
+  const float hue = static_cast<float>(h % 360) / 60.0f;
+  const float x = 1 - std::fabs(std::fmod(hue, 2.0f) - 1);
+  const float c = 0.55f, m = 0.25f;
+  float r = 0, g = 0, b = 0;
+  switch (static_cast<int>(hue)) {
+    case 0: r = c, g = c * x; break;
+    case 1: r = c * x, g = c; break;
+    case 2: g = c, b = c * x; break;
+    case 3: g = c * x, b = c; break;
+    case 4: r = c * x, b = c; break;
+    default: r = c, b = c * x; break;
+  }
+  return {r + m, g + m, b + m, 1};
+}
+
+void AdLayer::Awake() {
+  auto& banners = scene().CreateObject("AdBanners", &transform());
+  _bannerShapes = &banners.AddComponent<AdShapes>();
+  _bannerShapes->sortingLayer = SORTING_LAYER;
+  _bannerShapes->sortingOrder = BANNER_ORDER;
+  auto& card = scene().CreateObject("AdCardShapes", &transform());
+  _cardShapes = &card.AddComponent<AdShapes>();
+  _cardShapes->sortingLayer = SORTING_LAYER;
+  _cardShapes->sortingOrder = CARD_ORDER;
+  for (size_t i = 0; i < CARD_TEXTS + BANNER_TEXTS; ++i) {
+    auto& t = scene().CreateObject("AdText", &transform()).AddComponent<engine::TextRenderer>();
+    t.richText = false;
+    t.sortingLayer = SORTING_LAYER;
+    _texts.push_back(&t);
+  }
+  _textUsed.assign(_texts.size(), false);
+}
+
+void AdLayer::OnDestroy() { engine::ScreenStack::Shared().Remove(this); }
+
+Rect AdLayer::ToWorld(const Rect& px) const {
+  const engine::Camera& cam = scene().camera();
+  const Vec2 a = cam.ScreenToWorldPoint({px.x, px.y});
+  const Vec2 b = cam.ScreenToWorldPoint({px.XMax(), px.YMax()});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+void AdLayer::Text(size_t slot, const std::string& text, Vec2 centre, float pixelSize, Color color, float maxPixelWidth) {
+  if (slot >= _texts.size()) return;
+  engine::TextRenderer& t = *_texts[slot];
+  _textUsed[slot] = true;
+  const engine::Camera& cam = scene().camera();
+  const float ppu = std::max(1e-3f, cam.PixelsPerUnit());
+  const Vec2 w = cam.ScreenToWorldPoint(centre);
+  t.transform().SetPosition({w.x, w.y, 0});
+  if (t.text != text) t.text = text;
+  t.fontSize = pixelSize / ppu;
+  t.maxWidth = maxPixelWidth / ppu;
+  t.color = color;
+  t.sortingOrder = slot < CARD_TEXTS ? CARD_TEXT_ORDER : BANNER_TEXT_ORDER;
+}
+
+void AdLayer::Prewarm() {
+  const engine::Screen& screen = scene().screen();
+  const float key = static_cast<float>(screen.width) * 7 + static_cast<float>(screen.height) * 13 + screen.dpi +
+                    screen.safeArea.width + screen.safeArea.height;
+  if (key == _prewarmedFor) return;
+  _prewarmedFor = key;
+  // A card's first frame must not rasterise its glyphs: a frame of 10 ms otherwise. Done when the
+  // screen is first known and after each change of size.
+  const Sizes z = SizesFor(screen);
+  const engine::FontId font = engine::Fonts::DefaultRegular();
+  if (!font) return;
+  for (float px : {z.big, z.big * 1.2f, z.text, z.text * 1.2f, z.text * 0.9f, z.close * 0.45f, z.small * 1.3f}) {
+    engine::Fonts::Prewarm(font, engine::TextRenderer::RasterSize(px));
+  }
+}
+
+void AdLayer::Step() {
+  Prewarm();
+  if (clock) *clock = static_cast<int64_t>(std::llround(time().realtimeSinceStartup() * 1000.0));
+  AdServices::Pump();
+  auto* net = dynamic_cast<SimulatedAdNetwork*>(AdServices::Mediation());
+  const bool hadCard = _layout.card;
+  HandlePointer(net);  // against what the player saw: the last frame's layout
+  LayOut(net);
+  engine::ScreenStack& stack = engine::ScreenStack::Shared();
+  if (_layout.card && !_onStack) {
+    stack.Push({this, SCREEN_NAME, SCREEN_TAG, true, &gameObject()});
+    _onStack = true;
+  } else if (!_layout.card && _onStack && !(hadCard && input().GetPointerDown())) {
+    // The press that closed the card stays the card's: what lies under the close button (the
+    // settings gear) must not take it too. The card leaves the stack in the next frame.
+    stack.Remove(this);
+    _onStack = false;
+  }
+  KeepAwake(net);
+}
+
+void AdLayer::HandlePointer(SimulatedAdNetwork* net) {
+  if (!net || !input().GetPointerDown()) return;
+  const Vec2 p = input().PointerPosition();
+  if (_layout.card && net->Showing()) {
+    if (_layout.closeShown && _layout.closeRect.Contains(p)) {
+      net->UserClose();
+    } else {
+      net->UserClick();  // anywhere else on the card; logged, nothing opens
+    }
+    return;
+  }
+  for (const Layout::BannerStrip& b : _layout.banners) {
+    if (b.rect.Contains(p)) {
+      net->UserClickBanner(b.adUnitId);
+      return;
+    }
+  }
+}
+
+void AdLayer::LayOut(const SimulatedAdNetwork* net) {
+  std::fill(_textUsed.begin(), _textUsed.end(), false);
+  _bannerShapes->boxes.clear();
+  _cardShapes->boxes.clear();
+  _layout = Layout{};
+  if (net) {
+    const engine::Screen& screen = scene().screen();
+    const Rect safe = screen.safeArea;
+    const Sizes z = SizesFor(screen);
+    const float dp = z.dp;
+    const float small = z.small;
+
+    // Banners, inside the safe area at the banner's size.
+    size_t bannerText = CARD_TEXTS;
+    for (const SimulatedAdNetwork::BannerView& v : net->VisibleBanners()) {
+      const float h = static_cast<float>(net->IsTablet() ? 90 : 50) * dp;
+      const float w = std::min(safe.width, BANNER_WIDTH_DP * dp);
+      float x = safe.x + (safe.width - w) / 2, y = safe.y;
+      if (v.custom) {
+        x = safe.x + v.x * dp;
+        y = safe.YMax() - v.y * dp - h;
+      } else if (v.preset == AdMediationService::BannerPreset::TopCenter) {
+        y = safe.YMax() - h;
+      }
+      Rect strip{x, y, w, h};
+      if (v.expanded) {
+        const float grow = 200 * dp;  // an expanded banner opens a larger panel over the screen
+        if (!v.custom && v.preset == AdMediationService::BannerPreset::TopCenter) strip.y -= grow;
+        strip.height += grow;
+      }
+      if (v.background.a > 0) _bannerShapes->boxes.push_back({ToWorld({safe.x, y, safe.width, h}), v.background});
+      if (!v.hasAd) continue;
+      const Color c = NetworkColor(v.info.networkName);
+      _bannerShapes->boxes.push_back({ToWorld(strip), c});
+      _bannerShapes->boxes.push_back({ToWorld(Inset(strip, 2 * dp, 2 * dp)), Darker(c, 0.8f)});
+      _layout.banners.push_back({v.adUnitId, strip, c});
+      const Vec2 centre{strip.x + strip.width / 2, strip.y + strip.height / 2};
+      Text(bannerText++, "TEST AD  " + v.info.networkName + "  $" + AdNetworkLog::RevenueText(v.info.revenue), centre,
+           small * 1.3f, Color::White(), strip.width - 8 * dp);
+    }
+
+    // The full-screen card over the whole window.
+    if (const SimulatedAdNetwork::ShownAd* ad = net->Showing()) {
+      const double elapsed = static_cast<double>(net->NowMs() - ad->shownAtMs) / 1000.0;
+      const Color c = NetworkColor(ad->info.networkName);
+      const float W = static_cast<float>(screen.width), H = static_cast<float>(screen.height);
+      _layout.card = true;
+      _layout.cardRect = {0, 0, W, H};
+      _cardShapes->boxes.push_back({ToWorld(_layout.cardRect), {c.r * 0.18f, c.g * 0.18f, c.b * 0.18f, 1}});
+      const float margin = z.margin;
+      const Rect panel = z.panel;
+      _cardShapes->boxes.push_back({ToWorld(panel), {0.13f, 0.13f, 0.16f, 1}});
+      const float band = z.band;
+      const Rect header{panel.x, panel.YMax() - band, panel.width, band};
+      _cardShapes->boxes.push_back({ToWorld(header), c});
+
+      const bool rewarded = ad->format == AdNetworkConfig::Format::Rewarded;
+      const float big = z.big, text = z.text;
+      const float cx = panel.x + panel.width / 2, wrap = panel.width - 2 * margin;
+      size_t slot = 0;
+      Text(slot++, "TEST AD", {cx, header.y + band * 0.62f}, big, Color::White());
+      Text(slot++, rewarded ? "rewarded" : "interstitial", {cx, header.y + band * 0.25f}, text, Color::White());
+      // A stand-in for the creative: the network's colour with its name, where a real ad's picture goes.
+      const float creativeH = std::min(panel.height * 0.3f, panel.width * 0.6f);
+      const Rect creative{panel.x + panel.width * 0.12f, header.y - margin - creativeH, panel.width * 0.76f, creativeH};
+      _cardShapes->boxes.push_back({ToWorld(creative), Darker(c, 0.75f)});
+      _cardShapes->boxes.push_back({ToWorld(Inset(creative, 3 * dp, 3 * dp)), c});
+      Text(slot++, ad->info.networkName, {cx, creative.y + creativeH * 0.55f}, big * 1.2f, Color::White(),
+           creative.width - 12 * dp);
+      Text(slot++, "sample creative", {cx, creative.y + creativeH * 0.25f}, text * 0.9f, {1, 1, 1, 0.8f});
+      float y = creative.y - margin - text;
+      const float line = text * 2.0f;
+      const std::string lines[] = {"placement  " + ad->adUnitId, "network  " + ad->info.networkName,
+                                   ad->info.networkPlacement,
+                                   "revenue  $" + AdNetworkLog::RevenueText(ad->info.revenue) + " (" +
+                                       ad->info.revenuePrecision + ")"};
+      for (const std::string& l : lines) {
+        Text(slot++, l, {cx, y}, text, {0.92f, 0.92f, 0.95f, 1}, wrap);
+        y -= line;
+      }
+      const double left = ad->durationS - elapsed;
+      Text(slot++, left > 0 ? "ad ends in " + Seconds(left) : "ad complete", {cx, y - line * 0.5f}, text * 1.2f,
+           Color::FromHex(0xF5D76E), wrap);
+
+      // The close button, top right of the panel; until the skip delay has passed it counts down.
+      const float size = z.close;
+      _layout.closeRect = {panel.XMax() - size - size * 0.3f, panel.YMax() - size - size * 0.3f, size, size};
+      _layout.closeShown = elapsed >= ad->skipDelayS;
+      _cardShapes->boxes.push_back(
+          {ToWorld(_layout.closeRect), _layout.closeShown ? Color{0.95f, 0.95f, 0.95f, 1} : Color{0, 0, 0, 0.35f}});
+      const Vec2 closeCentre{_layout.closeRect.x + size / 2, _layout.closeRect.y + size / 2};
+      Text(slot++, _layout.closeShown ? "X" : Seconds(ad->skipDelayS - elapsed), closeCentre, size * 0.45f,
+           _layout.closeShown ? Color{0.1f, 0.1f, 0.12f, 1} : Color::White());
+
+      if (rewarded) {
+        const Rect bar{panel.x + margin, panel.y + margin, panel.width - 2 * margin, std::max(10 * dp, panel.height * 0.035f)};
+        const float progress = ad->durationS > 0 ? static_cast<float>(std::clamp(elapsed / ad->durationS, 0.0, 1.0)) : 1;
+        _layout.rewardBar = bar;
+        _cardShapes->boxes.push_back({ToWorld(bar), {0.3f, 0.3f, 0.34f, 1}});
+        _cardShapes->boxes.push_back({ToWorld({bar.x, bar.y, bar.width * progress, bar.height}), Color::FromHex(0x5CD65C)});
+        Text(slot++, progress >= 1 || ad->rewardGranted ? "reward earned" : "reward in " + Seconds(left),
+             {cx, bar.YMax() + text * 1.2f}, text, Color::White());
+      }
+    }
+  }
+  for (size_t i = 0; i < _texts.size(); ++i) {
+    if (!_textUsed[i] && !_texts[i]->text.empty()) _texts[i]->text.clear();
+  }
+}
+
+void AdLayer::KeepAwake(const SimulatedAdNetwork* net) {
+  int64_t due = AdServices::MillisUntilNextNotice();
+  if (net && net->Showing()) due = due < 0 ? CARD_FRAME_MS : std::min(due, CARD_FRAME_MS);
+  if (due < 0) return;
+  const int64_t now = static_cast<int64_t>(std::llround(time().realtimeSinceStartup() * 1000.0));
+  const int64_t target = now + due;
+  if (_wakeDueMs >= 0 && IsRoutineRunning(_wake) && _wakeDueMs <= target) return;
+  if (_wake.Valid()) StopRoutine(_wake);
+  _wakeDueMs = target;
+  _wake = StartRoutine([](AdLayer* self, float seconds) -> engine::Routine {
+    co_await engine::WaitRealtime{seconds};
+    self->_wakeDueMs = -1;
+  }(this, static_cast<float>(due) / 1000.0f));
+}
+
+void AdLayer::ReportLayout(std::vector<engine::LayoutItem>& out) const {
+  if (_layout.card) {
+    out.push_back({"screen", SCREEN_NAME, ToWorld(_layout.cardRect), true});
+    out.push_back({"button", "AdClose", ToWorld(_layout.closeRect), _layout.closeShown});
+    out.push_back({"button", "AdCard", ToWorld(Inset(_layout.cardRect, 0, _layout.cardRect.height * 0.3f)), true});
+    return;
+  }
+  for (const Layout::BannerStrip& b : _layout.banners) out.push_back({"button", "AdBanner", ToWorld(b.rect), true});
+}
+
+}  // namespace QIV::Services

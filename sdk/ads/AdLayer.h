@@ -1,0 +1,90 @@
+#pragma once
+// Draws what the simulated ad network shows, above everything else: a full-window test-ad card
+// while a full-screen ad is up (placement, format, network, revenue, countdown, a close button
+// once the skip delay has passed, a reward bar for rewarded ads), and each shown banner as a strip
+// of the banner's size inside the safe area, coloured by the network that filled it. While a card
+// is up it is the top screen on the ScreenStack, so the board and menus get no presses. A click on
+// an ad is logged by the network; nothing opens.
+//
+// It also gives the ad services their main-thread turn at the start of every frame (before other
+// components), keeps the network's clock at the frame's real time, and keeps the loop awake while
+// a notice is due or a card counts down.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/LayoutReporter.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class TextRenderer;
+}
+
+namespace QIV::Services {
+
+class AdShapes;
+class SimulatedAdNetwork;
+
+class AdLayer : public engine::Component, public engine::LayoutReporter {
+ public:
+  static constexpr int32_t SORTING_LAYER = 1000;
+  static constexpr uint32_t SCREEN_TAG = 1u << 17;
+  static constexpr const char* SCREEN_NAME = "Ad";
+  static constexpr int BANNER_WIDTH_DP = 320;
+
+  int ExecutionOrder() const override { return -1000; }
+
+  // The simulated network's clock, kept at the frame's real time in milliseconds; may be null.
+  std::shared_ptr<int64_t> clock;
+
+  // What the last frame drew, in screen pixels (origin bottom-left).
+  struct Layout {
+    bool card = false;
+    engine::Rect cardRect, closeRect, rewardBar;
+    bool closeShown = false;
+    struct BannerStrip {
+      std::string adUnitId;
+      engine::Rect rect;
+      engine::Color color;
+    };
+    std::vector<BannerStrip> banners;
+  };
+  const Layout& CurrentLayout() const { return _layout; }
+  // Banner strips' colour for a network's name (fixed for the known ones, hashed for others).
+  static engine::Color NetworkColor(const std::string& networkName);
+
+  // "button" lines (AdClose once it may be pressed, AdCard, AdBanner) and the "screen" line.
+  void ReportLayout(std::vector<engine::LayoutItem>& out) const override;
+
+  // One frame's work without the engine's frame (benchmarks, tests): pump, lay out, hit-test.
+  void Step();
+
+ protected:
+  void Awake() override;
+  void Update() override { Step(); }
+  void OnDestroy() override;
+
+ private:
+  void Prewarm();
+  void LayOut(const SimulatedAdNetwork* net);
+  void HandlePointer(SimulatedAdNetwork* net);
+  void KeepAwake(const SimulatedAdNetwork* net);
+  engine::Rect ToWorld(const engine::Rect& pixels) const;
+  void Text(size_t slot, const std::string& text, engine::Vec2 pixelCentre, float pixelSize, engine::Color color,
+            float maxPixelWidth = 0);
+
+  AdShapes* _bannerShapes = nullptr;
+  AdShapes* _cardShapes = nullptr;
+  std::vector<engine::TextRenderer*> _texts;
+  std::vector<bool> _textUsed;
+  Layout _layout;
+  bool _onStack = false;
+  engine::RoutineHandle _wake;
+  int64_t _wakeDueMs = -1;
+  float _prewarmedFor = -1;
+};
+
+}  // namespace QIV::Services
