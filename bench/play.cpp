@@ -8,6 +8,9 @@
 //                  one is proven winnable).                                          p50 <= 3 ms
 //   BM_PlayFrame   one headless frame (update + draw submission) on a full board while tiles pop in
 //                  and fly to the hand, with real animation lengths.                    p99 <= 2 ms
+//   BM_PlayFrameWithoutRefit  the same without fitting the screen again every frame: the refit
+//                  adds at most 10 % to BM_PlayFrame
+//   BM_Refit       one refit of the whole play screen
 // Each reports p50/p99 (and max) over every sample as counters; times are per sample, in ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -38,6 +41,7 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/scene/PlayScene.h"
 #include "game/scene/ProcessState.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -201,8 +205,11 @@ BENCHMARK(BM_BuildLevel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicr
 void BM_BuildLevelWinnableDeals(benchmark::State& state) { BuildLevels(state, true); }
 BENCHMARK(BM_BuildLevelWinnableDeals)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
-void BM_PlayFrame(benchmark::State& state) {
+// refit: the screen is fitted again every frame, as the game runs; without it only when the
+// aspect changes (the figure the refit is measured against).
+void PlayFrames(benchmark::State& state, bool refit) {
   Game g(false);
+  g.play->aspectRatioManager->constantUpdate = refit;
   engine::HeadlessPlatform platform;
   platform.SetKeepFrames(false);
   engine::PlatformConfig config;
@@ -250,7 +257,27 @@ void BM_PlayFrame(benchmark::State& state) {
   state.counters["draw_items"] = static_cast<double>(list.items.size());
   Report(state, samples);
 }
+void BM_PlayFrame(benchmark::State& state) { PlayFrames(state, true); }
 BENCHMARK(BM_PlayFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10000);
+void BM_PlayFrameWithoutRefit(benchmark::State& state) { PlayFrames(state, false); }
+BENCHMARK(BM_PlayFrameWithoutRefit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10000);
+
+// One whole refit of the play screen (camera, bars, hand, board, screens over the board).
+void BM_Refit(benchmark::State& state) {
+  Game g(true);
+  std::vector<double> samples;
+  samples.reserve(20000);
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    g.play->aspectRatioManager->UpdateAspectRatio();
+    const double ms = Ms(Clock::now() - t0);
+    state.SetIterationTime(ms / 1000);
+    samples.push_back(ms);
+  }
+  state.counters["registered"] = static_cast<double>(QIV::EngineHelpers::AspectRatioManager::RegisteredCount());
+  Report(state, samples);
+}
+BENCHMARK(BM_Refit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
 

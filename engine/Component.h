@@ -35,6 +35,8 @@ class Component {
   virtual ~Component() = default;
 
   GameObject& gameObject() const { return *_object; }
+  // False only before AddComponent has attached it (in its constructor).
+  bool attached() const { return _object != nullptr; }
   Transform& transform() const;
   Scene& scene() const;
   const Time& time() const;

@@ -10,6 +10,9 @@ struct Screen {
   int height = 960;
   float dpi = 96;
   Rect safeArea{0, 0, 540, 960};
+  // False while the surface has no area (a minimised window, or one sized 0 x 0): width and height
+  // then hold 1 so nothing divides by zero, but nothing should be laid out for them.
+  bool hasArea = true;
 
   // Keeps the safe area inside the screen; a 1x1 or 0x0 window must not produce negative sizes.
   void Set(int w, int h, float dotsPerInch, float insetTop = 0, float insetBottom = 0, float insetLeft = 0,
@@ -19,6 +22,7 @@ struct Screen {
 
 inline void Screen::Set(int w, int h, float dotsPerInch, float insetTop, float insetBottom, float insetLeft,
                         float insetRight) {
+  hasArea = w >= 1 && h >= 1;
   width = w < 1 ? 1 : w;
   height = h < 1 ? 1 : h;
   dpi = dotsPerInch > 0 ? dotsPerInch : 96;

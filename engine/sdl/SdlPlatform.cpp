@@ -141,6 +141,7 @@ void SdlPlatform::UpdateScreen(Scene& scene) {
     _pixelW = _windowW;
     _pixelH = _windowH;
   }
+  const int drawnW = _pixelW, drawnH = _pixelH;
   _pixelW = std::max(1, _pixelW);
   _pixelH = std::max(1, _pixelH);
   const float scale = _windowW > 0 ? static_cast<float>(_pixelW) / static_cast<float>(_windowW) : 1.0f;
@@ -151,8 +152,10 @@ void SdlPlatform::UpdateScreen(Scene& scene) {
               ? ddpi
               : 96.0f * scale;
   }
-  scene.screen().Set(_pixelW, _pixelH, dpi, _config.insetTop * scale, _config.insetBottom * scale,
+  // The drawn size as it is (0 x 0 marks a surface with no area); the screen keeps 1 x 1 then.
+  scene.screen().Set(drawnW, drawnH, dpi, _config.insetTop * scale, _config.insetBottom * scale,
                      _config.insetLeft * scale, _config.insetRight * scale);
+  if (_minimized) scene.screen().hasArea = false;
 }
 
 Vec2 SdlPlatform::ToScreen(int x, int y) const {
@@ -176,11 +179,15 @@ bool SdlPlatform::PumpEvents(Scene& scene) {
             _redraw = true;
             break;
           // A minimised window has lost the user even when the window manager keeps its focus.
-          case SDL_WINDOWEVENT_MINIMIZED: _minimized = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            _minimized = true;
+            scene.screen().hasArea = false;  // nothing is laid out for a window no one sees
+            break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
             _minimized = false;
+            UpdateScreen(scene);  // has an area again
             _redraw = true;
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -1,32 +1,31 @@
 #include "game/fitting/AspectRatioBoardFitter.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/Transform.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioExtensionMethods.h"
 
 namespace game {
+
+using QIV::EngineHelpers::AspectRatioExtensionMethods;
 
 void AspectRatioBoardFitter::Awake() {
   _widthU = defaultX;
   _heightU = defaultY;
+  AspectRatioFitting::Awake();
 }
 
 void AspectRatioBoardFitter::UpdateAspectRatio(bool) {
-  const engine::Camera& cam = scene().camera();
-  _lastW = scene().screen().width;
-  _lastH = scene().screen().height;
-  const float worldW = 2 * cam.HalfWidth() * maxXViewport;
-  float s = worldW < _widthU && _widthU > 0 ? worldW / _widthU : 1.0f;
-  const float worldH = 2 * cam.orthographicSize;
-  const float v = worldH > 0 ? _heightU * s / worldH : 0;
-  if (v > maxYViewport && v > 0) s *= maxYViewport / v;
+  const engine::Camera& cam = MainCam();
+  const float a = AspectRatioExtensionMethods::ViewportSizeXToWorldSizeX(cam, maxXViewport);
+  float s = _widthU > 0 && a < _widthU ? a / _widthU : 1.0f;
+  const float v = AspectRatioExtensionMethods::WorldSizeYToViewportSizeY(cam, _heightU * s);
+  // No room at all (a limit at or below 0) leaves the scale to minScale instead of turning it over.
+  if (v > maxYViewport && v > 0) s = maxYViewport > 0 ? s * maxYViewport / v : 0;
+  if (!std::isfinite(s)) s = 1;
   s = std::max(minScale, std::min(maxScale, s));
   transform().localScale = {s, s, s};
-}
-
-void AspectRatioBoardFitter::LateUpdate() {
-  if (scene().screen().width != _lastW || scene().screen().height != _lastH) UpdateAspectRatio(false);
 }
 
 }  // namespace game

@@ -1,12 +1,13 @@
 #pragma once
 // Scales its object so content of a given world size fits the camera: never wider than
-// maxXViewport of the view, never taller than maxYViewport, never above scale 1 unless minScale
-// says so. Re-fits by itself whenever the screen size changes (also mid-animation).
-#include "engine/Component.h"
+// maxXViewport of the view, never taller than maxYViewport of it, never above scale 1 unless
+// minScale says so. Registered with the aspect-ratio manager unless registerOnAwake is cleared
+// (the game screen layout drives the board's, the hand's and the top bar's fitters itself).
+#include "sdk/enginehelpers/aspectratio/AspectRatioFitting.h"
 
 namespace game {
 
-class AspectRatioBoardFitter : public engine::Component {
+class AspectRatioBoardFitter : public QIV::EngineHelpers::AspectRatioFitting {
  public:
   float defaultX = 8, defaultY = 8;
   float maxXViewport = 1, maxYViewport = 1;
@@ -18,15 +19,13 @@ class AspectRatioBoardFitter : public engine::Component {
   }
   float WidthU() const { return _widthU; }
   float HeightU() const { return _heightU; }
-  void UpdateAspectRatio(bool isTablet);
+  void UpdateAspectRatio(bool isTablet) override;
 
  protected:
   void Awake() override;
-  void LateUpdate() override;
 
  private:
   float _widthU = 8, _heightU = 8;
-  int _lastW = 0, _lastH = 0;
 };
 
 }  // namespace game

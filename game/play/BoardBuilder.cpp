@@ -16,6 +16,7 @@
 #include "game/display/TileDisplay.h"
 #include "game/display/TilePool.h"
 #include "game/fitting/AspectRatioBoardFitter.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
@@ -239,6 +240,7 @@ void BoardBuilder::FitBoard(int32_t w, int32_t h) {
   boardFitter->SetContentSize(tileSize * static_cast<float>(w) + tilePadding * static_cast<float>(w - 1),
                               tileSize * static_cast<float>(h) + tilePadding * static_cast<float>(h - 1));
   boardFitter->UpdateAspectRatio(false);
+  if (arManager) arManager->UpdateAspectRatio();
 }
 
 void BoardBuilder::LoadPuzzle(bool& success) {

@@ -25,6 +25,10 @@
 #include "sdk/saving/PersistentBool.h"
 #include "game/save/SavedInt.h"
 
+namespace QIV::EngineHelpers {
+class AspectRatioManager;
+}
+
 namespace game {
 
 class TilePool;
@@ -57,6 +61,8 @@ class BoardBuilder : public engine::Component {
   LoseScreens* gameLoseManager = nullptr;
   const PuzzleBuilder* puzzleBuilder = nullptr;
   AspectRatioBoardFitter* boardFitter = nullptr;
+  // Re-fits the whole screen once a board is built (the layout gives the board its height).
+  QIV::EngineHelpers::AspectRatioManager* arManager = nullptr;
   Puffer* levelNamePuffer = nullptr;
   LevelCompleteAnimation* levelCompleteAnimation = nullptr;  // the win's celebration; none: no celebration
   engine::TextRenderer* levelNameText = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/TextRenderer.h"
 #include "game/motion/LevelCompleteAnimation.h"
 #include "game/motion/Puffer.h"
+#include "game/scene/GameLayout.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ constexpr float kRowY = 4.0f;  // above the title of the level-end screen
 LevelCompleteAnimation& Celebration::Build(const SceneKit& kit, bool fastAnimations) {
   engine::GameObject& root = kit.scene.CreateObject("Celebration");
   root.transform().localPosition = {0, SceneKit::MessageY + kRowY, 0};
+  GameLayout::CentreOnSafeArea(root, SceneKit::MessageAboveCentre + kRowY);
   auto& puffer = root.AddComponent<Puffer>();
   puffer.defaultScale = 0;
   puffer.puffScale = 1;

@@ -9,6 +9,7 @@
 #include "game/lose/GameLoseManager.h"
 #include "game/menus/MenuManager.h"
 #include "game/motion/Puffer.h"
+#include "game/scene/GameLayout.h"
 #include "game/screens/ScreenTags.h"
 #include "game/text/CounterText.h"
 #include "sdk/enginehelpers/SoundBank.h"
@@ -117,7 +118,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   veil.transform().localPosition = {0, -SceneKit::MessageY, 0};
   engine::Color veilColor = pal.Background;
   veilColor.a = 0.88f;
-  kit.Panel(veil, {60, 60}, veilColor, 8);
+  GameLayout::CoverScreen(kit.Panel(veil, {60, 60}, veilColor, 8));
 
   // The title shows at once; the panel with the counter and the main button comes in after it.
   auto& text = kit.Label("Title", {0, 3.0f, 0}, "", 0.75f, pal.Primary, &root.transform());
@@ -188,6 +189,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   Puffer& retryOnly = kit.GrowingSet(panel.transform(), "ContinueUnavailable", fastAnimations);
   kit.Bar(retryOnly.transform(), "RetryButton", -1.2f, "<b>Retry</b>", true, retry);
 
+  GameLayout::CentreOnSafeArea(root, SceneKit::MessageAboveCentre);
   auto& screen = root.AddComponent<engine::Overlay>();
   screen.screenName = "LevelComplete";
   screen.tags = ScreenTags::Menu;

@@ -5,6 +5,7 @@
 #include "game/input/GameButton.h"
 #include "game/lose/GameLoseManager.h"
 #include "game/motion/Puffer.h"
+#include "game/scene/GameLayout.h"
 #include "game/screens/ScreenTags.h"
 #include "sdk/enginehelpers/SoundBank.h"
 
@@ -28,6 +29,7 @@ LostPromptScreen::Built LostPromptScreen::Build(const SceneKit& kit, GameLoseMan
   built.retryButton = &kit.Bar(retryOnly.transform(), "RetryButton", -0.5f, "<b>Retry</b>", true,
                            [&lose] { lose.PressRetry(); });
 
+  GameLayout::CentreOnSafeArea(lost, SceneKit::MessageAboveCentre);
   auto& screen = lost.AddComponent<engine::Overlay>();
   screen.screenName = "OutOfRoom";
   screen.tags = ScreenTags::GameLost;

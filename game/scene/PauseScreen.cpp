@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Overlay.h"
 #include "game/menus/PauseMenu.h"
+#include "game/scene/GameLayout.h"
 #include "game/screens/ScreenTags.h"
 
 namespace game {
@@ -14,6 +15,7 @@ PauseMenu& PauseScreen::Build(const SceneKit& kit) {
   label.outlineColor = kit.palette.Background;
   SceneKit::Paint(label, PaletteColor::Primary, true);
   label.sortingLayer = 20;
+  GameLayout::CentreOnSafeArea(label.gameObject(), SceneKit::MessageAboveCentre);
   auto& screen = label.gameObject().AddComponent<engine::Overlay>();
   screen.screenName = "Paused";
   screen.tags = ScreenTags::Menu;

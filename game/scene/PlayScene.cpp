@@ -11,7 +11,6 @@
 #include "game/display/TileTemplate.h"
 #include "game/fitting/AspectRatioBoardFitter.h"
 #include "game/hooks/QIVUniques.h"
-#include "game/fitting/SafeAreaViewport.h"
 #include "game/input/GameButton.h"
 #include "game/input/InputManager.h"
 #include "game/lose/GameLoseManager.h"
@@ -28,6 +27,7 @@
 #include "game/progression/StreakManager.h"
 #include "game/scene/SaveManager.h"
 #include "game/scene/CollectionScreen.h"
+#include "game/scene/GameLayout.h"
 #include "game/scene/LevelCompleteScreen.h"
 #include "game/scene/LostPromptScreen.h"
 #include "game/scene/PauseScreen.h"
@@ -38,6 +38,7 @@
 #include "game/scene/GachaOpenScreen.h"
 #include "game/save/SaveNotice.h"
 #include "sdk/enginehelpers/SoundManager.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/helpers/QIVRateAndReview.h"
 
 namespace game {
@@ -53,13 +54,14 @@ std::shared_ptr<Material> Gradient(engine::Color top, engine::Color bottom) {
   return m;
 }
 
-// Camera, safe area, the pointer, palette, sounds and the icon table.
+// Screen fitting, the pointer, palette, sounds and the icon table.
 const Palette& BuildSystems(PlayScene& ps, const PlaySceneOptions& options, const PlayAssets& assets) {
   engine::Scene& scene = ps.scene;
   scene.camera().orthographicSize = SceneKit::OrthoSize;
   scene.camera().position = {0, 0};
+  scene.camera().viewport = {0, 0, 1, 1};  // the whole screen: fitting keeps things out of the insets
   GameObject& systems = scene.CreateObject("Systems");
-  systems.AddComponent<SafeAreaViewport>();
+  ps.aspectRatioManager = &GameLayout::BuildManager(systems);
   ps.inputManager = &systems.AddComponent<InputManager>();
   auto& palette = systems.AddComponent<PaletteManager>();
   scene.camera().backgroundColor = palette.currentPalette.Background;
@@ -111,35 +113,6 @@ void FollowScreenWithArt(PlayScene& ps, const PlaySceneOptions& options, PlayAss
   ps.tileArt = &art;
 }
 
-// The board's root is fitted to its space; the holder under it is centred by the builder.
-engine::Transform& BuildBoardRoot(PlayScene& ps, AspectRatioBoardFitter*& fitterOut) {
-  GameObject& boardRoot = ps.scene.CreateObject("BoardRoot");
-  boardRoot.transform().localPosition = {0, SceneKit::BoardY, 0};
-  auto& fitter = boardRoot.AddComponent<AspectRatioBoardFitter>();
-  fitter.maxXViewport = 0.96f;
-  fitter.maxYViewport = SceneKit::BoardMaxHeightFraction;
-  fitterOut = &fitter;
-  ps.boardRoot = &boardRoot.transform();
-  return ps.scene.CreateObject("TileHolder", &boardRoot.transform()).transform();
-}
-
-// Seven slots on a panel; returns the holder the hand's tiles hang under and the first slot.
-std::pair<engine::Transform*, engine::Transform*> BuildHandTray(PlayScene& ps, const SceneKit& kit) {
-  GameObject& handRoot = kit.scene.CreateObject("HandRoot");
-  handRoot.transform().localPosition = {0, SceneKit::HandY, 0};
-  auto& handFitter = handRoot.AddComponent<AspectRatioBoardFitter>();
-  handFitter.SetContentSize(SceneKit::HandSlot * 7 + 0.5f, 1.6f);
-  handFitter.maxXViewport = 0.98f;
-  ps.handRoot = &handRoot.transform();
-  SceneKit::Paint(kit.Panel(kit.scene.CreateObject("Tray", &handRoot.transform()), {SceneKit::HandSlot * 7 + 0.4f, 1.5f},
-                            kit.palette.DisabledTileBackground, -1),
-                  PaletteSettingsUIColor::UISecondary);
-  GameObject& handHolder = kit.scene.CreateObject("HandHolder", &handRoot.transform());
-  GameObject& slot0 = kit.scene.CreateObject("HandSlot0", &handRoot.transform());
-  slot0.transform().localPosition = {-3 * SceneKit::HandSlot, 0, 0};
-  return {&handHolder.transform(), &slot0.transform()};
-}
-
 }  // namespace
 
 std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlaySceneOptions& options) {
@@ -149,11 +122,18 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
 
   const SceneKit kit(scene, BuildSystems(*ps, options, *ps->_assets), &ps->_assets->sounds);
   ps->pool = &BuildPool(scene, options, ps->_assets->atlas);
-  AspectRatioBoardFitter* fitter = nullptr;
-  engine::Transform& holder = BuildBoardRoot(*ps, fitter);
-  const auto [handHolder, slot0] = BuildHandTray(*ps, kit);
+  const GameLayout::Built layout = GameLayout::Build(kit, *ps->aspectRatioManager, options.iconFont);
+  ps->layout = layout.layout;
+  ps->boardRoot = layout.boardRoot;
+  ps->handRoot = layout.handRoot;
+  ps->powerupButtons = layout.powerups;
+  engine::Transform& holder = *layout.tileHolder;
+  engine::Transform* const handHolder = layout.handHolder;
+  engine::Transform* const slot0 = layout.handSlot0;
+  AspectRatioBoardFitter* const fitter = layout.boardFitter;
   FollowScreenWithArt(*ps, options, *ps->_assets);
-  auto& title = kit.Label("LevelTitle", {0, SceneKit::TitleY, 0}, "", 0.8f, kit.palette.Primary);
+  auto& title = kit.Label("LevelTitle", {0, -GameLayout::TopBarHeight / 2, 0}, "", 0.8f, kit.palette.Primary,
+                          layout.topBar);
   SceneKit::Paint(title, PaletteColor::Primary);
   auto& titlePuffer = title.gameObject().AddComponent<Puffer>();
   titlePuffer.midDelay = 2.5f;  // the title shows for a while at the start of a level, then leaves
@@ -183,6 +163,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   builder.gameLoseManager = &lose;
   builder.puzzleBuilder = ps->_puzzleBuilder.get();
   builder.boardFitter = fitter;
+  builder.arManager = ps->aspectRatioManager;
   builder.levelNamePuffer = &titlePuffer;
   builder.levelNameText = &title;
   builder.onGameStarted = [] {
@@ -214,7 +195,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   save.menuManager = &menu;
 
   // Below the hand: one line when progress cannot be read or kept.
-  auto& noticeLabel = kit.Label("SaveNoticeText", {0, SceneKit::NoticeY, 0}, "", 0.34f, kit.palette.Primary);
+  auto& noticeLabel = kit.Label("SaveNoticeText", {0, SceneKit::NoticeAboveHand, 0}, "", 0.34f, kit.palette.Primary,
+                                layout.handRoot);
   noticeLabel.sortingLayer = 20;
   noticeLabel.gameObject().SetActive(false);
   ps->saveNotice = &scene.CreateObject("SaveNotice").AddComponent<SaveNotice>();
@@ -225,6 +207,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
       SettingsScreen::Build(kit, *ps->settingsManager, options.iconFont, ps->_assets->digits);
   ps->settingsPanel = settingsScreen.panel;
   ps->settingsButton = settingsScreen.gear;
+  GameLayout::AttachSettingsButton(layout, settingsScreen.gear->transform());
   settingsScreen.panel->resetLevelAllowed = [] { return !MenuManager::InGameWin() && !MenuManager::InGameLose(); };
   settingsScreen.panel->onResetLevel = [&menu] { menu.Button_SettingsResetLevel(); };
 
@@ -235,6 +218,10 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   menu.collectionDisplay = collection.display;
   ps->collectionDisplay = collection.display;
   ps->collectionButton = collection.openButton;
+  // It rides on the top bar, across from the level title, so it fits with the bar.
+  engine::Transform& collectionOpen = collection.openButton->transform();
+  collectionOpen.SetParent(layout.topBar, false);
+  collectionOpen.localPosition = {-3.7f, -GameLayout::TopBarHeight / 2, 0};
 
   // The capsule opening, over everything else while it runs.
   ps->gachaOpenManager = &GachaOpenScreen::Build(kit, ps->_assets->capsuleArt, ps->_assets->atlas,

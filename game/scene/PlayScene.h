@@ -1,5 +1,5 @@
 #pragma once
-// Builds the play scene: camera and safe area, the pointer, sounds, palette, catalogue and icon
+// Builds the play scene: screen fitting (see GameLayout), the pointer, sounds, palette, catalogue and icon
 // atlas, the tile pool, the board (builder + hand controller) with its fitter, the hand tray, the
 // level title, the level-complete line and the out-of-room prompt with its retry button, the
 // settings (manager, panel and the gear that opens it, the gradient background), and the save
@@ -7,6 +7,7 @@
 //
 // Assets come prepared (PlayAssets) or are loaded and validated here; a bad asset throws
 // engine::AssetError naming the entry.
+#include <array>
 #include <memory>
 
 #include "engine/Fonts.h"
@@ -14,6 +15,10 @@
 #include "game/art/IconAtlas.h"
 #include "game/puzzle/PuzzleBuilder.h"
 #include "game/scene/PlayAssets.h"
+
+namespace QIV::EngineHelpers {
+class AspectRatioManager;
+}
 
 namespace game {
 
@@ -34,6 +39,7 @@ class SettingsPanel;
 class GachaOpenManager;
 class GachaEarnManager;
 class CollectionDisplay;
+class GameUIAspectManager;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -74,6 +80,9 @@ class PlayScene {
   GameButton* collectionButton = nullptr;  // top left of play, until a bottom bar holds it
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;
+  QIV::EngineHelpers::AspectRatioManager* aspectRatioManager = nullptr;
+  GameUIAspectManager* layout = nullptr;
+  std::array<GameButton*, 3> powerupButtons{};  // the bottom bar's; shown, no action yet
 
   const IconAtlas& Atlas() const { return _assets->atlas; }
 

@@ -25,6 +25,8 @@
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundManager.h"
 #include "sdk/ads/AdServices.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
 #include "sdk/helpers/FullScreenAds.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "engine/EpochClock.h"
@@ -66,6 +68,8 @@ void ResetHolders(bool keepStore) {
   QIV::Popups::PopupManager::ResetForTesting();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
   QIV::EngineHelpers::Haptics::ResetForTesting();
+  QIV::EngineHelpers::AspectRatioManager::ResetForTesting();
+  QIV::EngineHelpers::AspectRatioSafeAreaAligner::ResetForTesting();  // no banner
   QIVUniques::ResetForTesting();
   QIV::Helpers::QIVLifecycle::ResetForTesting();
   QIV::Helpers::QIVRateAndReview::ResetForTesting();

@@ -32,7 +32,8 @@ class SceneKit {
   static constexpr float HandY = -5.6f;
   static constexpr float HandSlot = 1.12f;
   static constexpr float MessageY = 1.4f;
-  static constexpr float NoticeY = -7.3f;  // below the hand
+  static constexpr float MessageAboveCentre = 0.6f;  // screens over the board: this far above the safe area's centre
+  static constexpr float NoticeAboveHand = 1.15f;  // over the hand's tray, in the hand's units
 
   SceneKit(engine::Scene& s, const Palette& p, QIV::EngineHelpers::SoundBank* bank = nullptr);
 

@@ -3,19 +3,38 @@
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "game/input/GameButton.h"
+#include "engine/SpriteRenderer.h"
+#include "game/fitting/AspectRatioBoardFitter.h"
 #include "game/motion/Puffer.h"
+#include "game/scene/GameLayout.h"
 #include "game/settings/SettingsPanel.h"
 
 namespace game {
 
 namespace {
 constexpr float kGearX = 3.7f;
+
+// Centred on the safe area and scaled down when the safe area is shorter than the panel; the
+// shade behind it covers the whole screen.
+void FitPanel(SettingsPanel& panel) {
+  engine::GameObject& root = panel.gameObject();
+  GameLayout::CentreOnSafeArea(root, 0);
+  auto& fitter = root.AddComponent<AspectRatioBoardFitter>();
+  fitter.SetContentSize(SettingsPanel::Width + 0.4f, 2 * SettingsPanel::ReachBelow + 0.3f);  // as if centred
+  fitter.maxXViewport = 0.98f;
+  fitter.maxYViewport = 0.97f;
+  for (engine::Transform* child : root.transform().children()) {
+    if (child->gameObject().name() != "Shade") continue;
+    if (auto* shade = child->gameObject().GetComponent<engine::SpriteRenderer>()) GameLayout::CoverScreen(*shade);
+  }
 }
+}  // namespace
 
 SettingsScreen::Built SettingsScreen::Build(const SceneKit& kit, SettingsManager& settings, engine::FontId iconFont,
                                             std::shared_ptr<const CustomFont> digits) {
   SettingsPanel::Art art{kit.panel, SceneKit::CircleSprite(), iconFont, std::move(digits)};
   SettingsPanel& panel = SettingsPanel::Build(kit.scene, settings, art, kit.sounds);
+  FitPanel(panel);
 
   engine::GameObject& gear = kit.scene.CreateObject("SettingsButton");
   gear.transform().localPosition = {kGearX, SceneKit::TitleY, 0};

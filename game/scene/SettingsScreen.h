@@ -1,5 +1,6 @@
 #pragma once
-// The settings panel as a screen over the board, and the gear in the top bar that opens it.
+// The settings panel as a screen over the board, fitted to the safe area, and the gear that opens
+// it (the play screen's layout puts it at the bottom bar's right end).
 #include "game/scene/SceneKit.h"
 
 namespace game {

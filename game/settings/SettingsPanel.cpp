@@ -36,7 +36,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr int kLayer = 30;  // above the board, the hand and the level texts
-constexpr float kWidth = 7.6f;
+constexpr float kWidth = SettingsPanel::Width;
 constexpr const char* kPaletteNames[4] = {"Cream", "Night", "Paper", "Sunset"};
 
 struct Builder {
@@ -171,7 +171,7 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   fader.hiddenColor = {0, 0, 0, 0};
   fader.inDuration = fader.outDuration = 0.25f;
   panel.shade = &fader;
-  b.Settings(b.Sprite("Back", c, {0, -0.55f, 0}, {kWidth, 12.9f}, 0, art.panel), PaletteSettingsUIColor::Background);
+  b.Settings(b.Sprite("Back", c, {0, -0.55f, 0}, {kWidth, SettingsPanel::Height}, 0, art.panel), PaletteSettingsUIColor::Background);
   b.Text("Title", c, {0, 5.0f, 0}, "<b>Settings</b>", 0.8f, PaletteSettingsUIColor::Text, 2);
 
   // Sound and haptics rows.

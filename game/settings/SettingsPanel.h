@@ -35,6 +35,10 @@ class SelectionSlider;
 class SettingsPanel : public engine::Component {
  public:
   SettingsPanel() { SetReceivesFrameCalls(false); }
+  // The panel's size in world units at scale 1, and how far its lowest edge lies below its root.
+  static constexpr float Width = 7.6f;
+  static constexpr float Height = 12.9f;
+  static constexpr float ReachBelow = 7.0f;
   struct Art {
     engine::Sprite panel;   // white rounded rectangle, sliced
     engine::Sprite circle;  // white disc

@@ -9,6 +9,7 @@
 #include "engine/SoftwareRasterizer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
+#include "game/input/GameButton.h"
 #include "game/menus/MenuManager.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/progression/StreakManager.h"
@@ -38,7 +39,7 @@ class SettingsPanelTest : public HeadlessGame {
 TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurvivesARestart) {
   StartScene();
   const size_t handBefore = HandIcons().size();
-  Tap({3.7f, 7.0f});  // the gear
+  Tap(play->settingsButton->transform().position().XY());  // the gear
   Step(30);
   ASSERT_TRUE(play->settingsPanel->IsOpen());
   EXPECT_TRUE(MenuManager::InMenu());
@@ -119,7 +120,7 @@ TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyI
   BuildFlatBoard(3, 2, 2);
   ASSERT_TRUE(TapIcon(0));
   Step(30);
-  Tap({3.7f, 7.0f});  // the gear
+  Tap(play->settingsButton->transform().position().XY());  // the gear
   Step(30);
   ASSERT_TRUE(play->settingsPanel->resetLevel->activeSelf());
   Tap({0, -4.6f});
