@@ -29,7 +29,7 @@ int IndexOf(const QIV::Popups::Popup& popup, const std::string& text) {
 }  // namespace
 
 TEST_F(LegalPopups, EveryLegalPopupShipsAndEachButtonReachesALegalOperation) {
-  auto loaded = QIV::Popups::PopupAssets::LoadDirectory(engine::Assets::PathOf("popups"));
+  const auto loaded = QIV::Popups::PopupAssets::LoadDirectory(engine::Assets::PathOf("popups"));
   for (const auto& e : loaded.errors) ADD_FAILURE() << e.Text();
   QIVLegal::RegisterPopupFunctions();
   for (int i = 0; i <= static_cast<int>(LegalPopup::DataOptionsDoNotSellChanged); ++i) {
@@ -47,10 +47,6 @@ TEST_F(LegalPopups, EveryLegalPopupShipsAndEachButtonReachesALegalOperation) {
   // The typed answers come from popups that have an input field.
   for (const char* name : {"LegalZipCodeCheck", "RequestMyDataRequest", "DeleteMyDataDelete"}) {
     EXPECT_TRUE(loaded.popups.at(name)->IncludeInputField) << name;
-  }
-  // Back buttons chain popups in a circle: the links are cut so the popups can go.
-  for (const auto& [name, popup] : loaded.popups) {
-    for (auto& button : popup->Buttons) button.NewPopup.reset();
   }
 }
 
