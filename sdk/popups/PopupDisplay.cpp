@@ -182,6 +182,9 @@ void PopupDisplay::UpdateDisplay() {
   const PopupDisplaySettings& d = displaySettings;
   UpdateCanvas();
   _resizer->localScale = {1, 1, 1};
+  // Measured at the final size too: a popup about to grow in has no scale yet, and measuring at
+  // "no scale" would rasterise its glyphs at the largest size there is.
+  SetRasterScale(_canvas ? _canvas->localScale.x : 0);
   const Popup* p = _displayedPopup.get();
   static const Popup kNone;
   if (!p) p = &kNone;

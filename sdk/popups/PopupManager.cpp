@@ -243,7 +243,14 @@ void PopupManager::Update() {
   // The dimming panel covers the whole view, whatever the screen did since.
   const engine::Vec2 canvas = _display->CanvasSize();
   _bgPanel->size = {canvas.x * 1.1f + 20, canvas.y * 1.1f + 20};
-  if (_shown) HandlePointer();
+  if (!_shown) return;
+  HandlePointer();
+  if (input().RawKeyDown(engine::Key::Copy)) TryCopyDescription();
+  // The field moves while the popup grows in or the window changes: the input method's candidate
+  // window follows it (the backend hears only of changes).
+  if (PopupInputField* field = _display->InputField(); field && field->Focused() && _currentPopup) {
+    engine::TextInput::Start(_display->ScreenRectOf(field->WorldRect()), _currentPopup->InputKeyboardType);
+  }
 }
 
 void PopupManager::HandlePointer() {

@@ -8,8 +8,8 @@
 // Presses: a button view fires when released over the button it went down on. Presses elsewhere
 // on the popup are swipes for the two hidden code recognisers (the left half of the popup is the
 // internal one, the right half the public one) and, held long, the long-press recogniser. The
-// input field takes focus when the popup shows and when pressed; a tap on a copyable body copies
-// it as shown.
+// input field takes focus when the popup shows and when pressed; a tap on a copyable body (or
+// Ctrl+C) copies it as shown.
 //
 // Animations run on unscaled time: a popup over the paused game (time scale 0) still finishes.
 // Popup assets load from assets/popups at InitializeSingleton (see PopupAssets).

@@ -16,7 +16,9 @@ constexpr const char* TAG = "Review";
 std::string StarsText(int stars) {
   std::string s;
   for (int i = 1; i <= 5; ++i) {
-    s += "<link=" + std::to_string(i) + ">" + (i <= stars ? "\xE2\x98\x85" : "\xE2\x98\x86") + "</link>";
+    // Chosen stars in gold, the others as outlines.
+    s += "<link=" + std::to_string(i) + ">" + (i <= stars ? "<color=#F0A92E>\xE2\x98\x85</color>" : "\xE2\x98\x86") +
+         "</link>";
     if (i < 5) s += " ";
   }
   return s;

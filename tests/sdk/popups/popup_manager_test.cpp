@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/sdk/support/PopupFixture.h"
 
 using QIV::Popups::Popup;
@@ -280,4 +282,55 @@ TEST_F(PopupFixture, ALongPressRaisesItsEventOnlyAfterTheDelay) {
     Step(2);
   }
   EXPECT_EQ(triggered, 1);
+}
+
+TEST_F(PopupFixture, ATinyOrFlatWindowNeverDividesByZero) {
+  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{4000, 1}, std::pair{1, 4000}}) {
+    scene->screen().Set(w, h, 96);
+    manager->ShowPopup(WithButtons("Tiny", 3));
+    Settle();
+    const engine::Vec3 s = Display().Canvas()->localScale;
+    EXPECT_TRUE(std::isfinite(s.x) && s.x > 0) << w << "x" << h;
+    EXPECT_TRUE(std::isfinite(At(Display(), 2).y));
+    EXPECT_TRUE(std::isfinite(Display().ResizerScale()) && Display().ResizerScale() > 0);
+    PressButton(0);
+    Settle();
+  }
+}
+
+namespace {
+// A font that rasterises tiny squares and remembers the sizes it was asked for.
+class RecordingGlyphs : public engine::GlyphSource {
+ public:
+  explicit RecordingGlyphs(std::vector<int>& sizes) : _sizes(sizes) {}
+  int Open(const std::string&) override { return 1; }
+  bool Metrics(int, int px, engine::FontMetrics& m) override {
+    m = {px * 0.8f, px * 0.2f, px * 1.2f};
+    return true;
+  }
+  bool Rasterize(int, int px, uint32_t, engine::GlyphBitmap& out) override {
+    _sizes.push_back(px);
+    out.image = engine::Image(2, 2, 0xFFFFFFFFu);
+    out.advance = px * 0.5f;
+    return true;
+  }
+  bool HasGlyph(int, uint32_t) override { return true; }
+
+ private:
+  std::vector<int>& _sizes;
+};
+}  // namespace
+
+TEST_F(PopupFixture, APopupGrowingInRasterisesNoGlyphsOfItsOwn) {
+  std::vector<int> sizes;
+  engine::Fonts::SetGlyphSource(std::make_unique<RecordingGlyphs>(sizes));
+  const engine::FontId font = engine::Fonts::Load("recording");
+  engine::Fonts::SetDefaults(font, font);
+  Display().WarmGlyphs();  // what the manager does when it starts
+  ASSERT_FALSE(sizes.empty());
+  sizes.clear();
+  manager->ShowPopup(WithButtons("Grow", 2, "Title text", "Body text"));  // starts at scale 0
+  Settle();
+  EXPECT_TRUE(sizes.empty()) << "rasterised " << sizes.size() << " glyphs, the first at " << sizes.front() << " px";
+  engine::Fonts::Reset();
 }
