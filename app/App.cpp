@@ -23,6 +23,7 @@
 #include "app/tools/CatalogueTool.h"
 #include "app/tools/EditorTool.h"
 #include "app/tools/EventsTool.h"
+#include "app/tools/RemoteConfigTool.h"
 #include "app/tools/PopupsTool.h"
 #include "app/tools/SaveTool.h"
 #include "app/tools/ShapeTool.h"
@@ -40,6 +41,9 @@
 #include "engine/Device.h"
 #include "engine/Fonts.h"
 #include "engine/Log.h"
+#include "engine/NativeMessages.h"
+#include "sdk/helpers/QIVNativeBridge.h"
+#include "sdk/helpers/QIVNotifications.h"
 #include "engine/Runner.h"
 #include "engine/Scene.h"
 #include "engine/Textures.h"
@@ -51,6 +55,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/ads/AdNetworkConfig.h"
 #include "sdk/helpers/FullScreenAds.h"
+#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
@@ -123,6 +128,8 @@ game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) 
   config.specialsFile = o.specialsFile;
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
+  config.remoteConfig = o.remoteConfig;
+  config.notificationIcon = TILESTACK_APP_ID;
   std::string unused;
   QIV::Services::ConsentPlatformSettings::Parse(o.consent, config.consent, unused);  // checked with the flags
   config.termsAccepted = o.termsAccepted;
@@ -236,7 +243,22 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   game::SdkServicesConfig sdkConfig = SdkConfig(o, dataDir);
   sdkConfig.adNetwork = std::move(adNetwork);
   context.StartSdk(scene, std::move(sdkConfig));
-  if (!o.popup.empty() && (!QIV::Popups::PopupManager::Main() || !QIV::Popups::PopupManager::Main()->ShowPopup(o.popup))) {
+  for (const Options::Notification& n : o.notifications) {
+    QIV::Helpers::QIVNotifications::ScheduleNotification(QIV::Helpers::QIVNotification("cli", n.title, n.text),
+                                                         n.minutes);
+  }
+  // Delivered at the first frame's start, as native code's messages would arrive.
+  for (const std::string& m : o.nativeMessages) {
+    const size_t eq = m.find('=');
+    engine::NativeMessages::Send(QIV::Helpers::QIVNativeBridge::OBJECT_NAME, m.substr(0, eq), m.substr(eq + 1));
+  }
+  // The developer popups are built from the SDK's state when shown, not read from files.
+  if (o.popup == "DevModePopup" && QIV::Popups::PopupManager::Main()) {
+    QIV::Popups::DevModePopups::ShowDevModePopup();
+  } else if (o.popup == "PublicDevModePopup" && QIV::Popups::PopupManager::Main()) {
+    QIV::Popups::DevModePopups::ShowPublicDevModePopup();
+  } else if (!o.popup.empty() &&
+             (!QIV::Popups::PopupManager::Main() || !QIV::Popups::PopupManager::Main()->ShowPopup(o.popup))) {
     std::fprintf(stderr, "tilestack: no popup asset named %s (tilestack popups check lists problems)\n", o.popup.c_str());
     game::SdkServicesFactory::Destroy();
     platform->Shutdown();
@@ -341,6 +363,7 @@ int RunApp(int argc, char** argv) {
   if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
   if (o.command == "solve") return SolveTool::Run(o.commandArgs, dataDir, std::cout, std::cerr);
   if (o.command == "events") return RunEventsTool(o.commandArgs, dataDir);
+  if (o.command == "remote-config") return RunRemoteConfigTool(o.commandArgs);
   if (o.command == "popups") return RunPopupsTool(o.commandArgs, std::cout, std::cerr);
   if (o.command == "catalogue") {
     std::vector<std::string> toolArgs = o.commandArgs;

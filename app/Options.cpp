@@ -26,7 +26,7 @@ bool ParseInt64(const std::string& s, int64_t& out) {
 
 bool IsCommand(const std::string& s) {
   return s == "shape" || s == "save" || s == "catalogue" || s == "autoplay" || s == "editor" || s == "solve" ||
-         s == "events" || s == "popups";
+         s == "events" || s == "remote-config" || s == "popups";
 }
 
 }  // namespace
@@ -41,6 +41,8 @@ const char* UsageText() {
          "       tilestack editor [--templates DIR] [--width W --height H --symmetry S]\n"
          "                                         draw layer templates (editor --help)\n"
          "       tilestack events [--follow] [--service S] [--name PATTERN]   print the service log\n"
+         "       tilestack remote-config serve DIR [--port P] [--delay S] [--status CODE]\n"
+         "                                         serve remote configuration on 127.0.0.1\n"
          "       tilestack popups check [DIR]      check popup assets (default: the game's popups)\n"
          "\n"
          "flags:\n"
@@ -74,6 +76,14 @@ const char* UsageText() {
          "                         a bad line exits 2 naming it; a step that cannot run exits 1\n"
          "  --specials FILE        SDK keys and ad-unit ids to use instead of the shipped test values\n"
          "  --country CC           the carrier's two-letter country (default: none)\n"
+         "  --remote-config SRC    the remote configuration's server values: a JSON file or an\n"
+         "                         http:// address (see remote-config serve); default: none\n"
+         "  --schedule-notification MINUTES:TITLE:TEXT\n"
+         "                         schedule a local notification (a desktop notification when it is\n"
+         "                         due, now or at a later start)\n"
+         "  --native-message OP=TEXT\n"
+         "                         deliver a message from native code to the SDK's bridge at the\n"
+         "                         first frame, e.g. QIVAppLovinCustomAdCheckKeywords=AD<||>endKW:YES\n"
          "  --attribution A        what the install-attribution service answers: organic (default),\n"
          "                         non-organic:SOURCE,CAMPAIGN, fail:MESSAGE or none\n"
          "  --consent S            how the local consent platform answers: comma-separated\n"
@@ -234,6 +244,31 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--specials needs a file name";
         return false;
       }
+    } else if (a == "--remote-config" && o.command.empty()) {
+      if (!value(o.remoteConfig)) return false;
+      if (o.remoteConfig.empty()) {
+        error = "--remote-config needs a file or an http:// address";
+        return false;
+      }
+    } else if (a == "--native-message") {
+      if (!value(v)) return false;
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--native-message wants OP=TEXT, for example QIVAppLovinCustomAdCheckKeywords=ad<||>endKW:YES: " +
+                v.substr(0, 60);
+        return false;
+      }
+      o.nativeMessages.push_back(v);
+    } else if (a == "--schedule-notification") {
+      if (!value(v)) return false;
+      const size_t c1 = v.find(':'), c2 = c1 == std::string::npos ? c1 : v.find(':', c1 + 1);
+      int64_t minutes = -1;
+      if (c2 == std::string::npos || !ParseInt64(v.substr(0, c1), minutes) || minutes < 0 || minutes > 525600 ||
+          c2 == c1 + 1) {
+        error = "--schedule-notification wants MINUTES:TITLE:TEXT with 0 to 525600 minutes: " + v.substr(0, 60);
+        return false;
+      }
+      o.notifications.push_back({static_cast<int32_t>(minutes), v.substr(c1 + 1, c2 - c1 - 1), v.substr(c2 + 1)});
     } else if (a == "--ad-network") {
       if (!value(o.adNetworkFile)) return false;
       if (o.adNetworkFile.empty()) {

@@ -33,6 +33,13 @@ struct Options {
   std::string specialsFile;      // SDK keys laid over the shipped test document (--specials)
   std::string carrierCountry;    // two upper-case letters, or empty (--country)
   std::string attribution = "organic";  // the local attribution service's answer (--attribution)
+  std::string remoteConfig;  // the server's values: a file or an http(s) address (--remote-config)
+  std::vector<std::string> nativeMessages;  // "OP=TEXT" for the native bridge (--native-message)
+  struct Notification {
+    int32_t minutes = 0;
+    std::string title, text;
+  };
+  std::vector<Notification> notifications;  // scheduled at start (--schedule-notification)
   std::string consent;                  // the local consent platform's settings (--consent)
   bool termsAccepted = false;           // start with the terms notice accepted (--terms-accepted)
   std::string review;  // the local review service's latency and errors (--review)

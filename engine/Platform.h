@@ -65,6 +65,9 @@ class Platform {
   // Blocks until an OS event is pending or timeoutSeconds have passed (infinity: no limit);
   // returns the seconds it waited, on the clock FrameDelta reads.
   virtual double WaitEvents(double timeoutSeconds) { return 0; }
+  // Any thread: ends a WaitEvents in progress (or the next one) early, because work was posted to
+  // the main thread.
+  virtual void Wake() {}
   // True once after the OS asked for the picture again (exposed, resized, focus changed), so the
   // next frame is presented even when it draws what the last one did.
   virtual bool TakeRedrawRequest() { return false; }

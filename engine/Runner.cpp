@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Audio.h"
+#include "engine/MainThreadQueue.h"
 
 namespace engine {
 namespace {
@@ -89,11 +90,15 @@ void Runner::DeliverFocus(bool focused) {
 }
 
 int64_t Runner::Run(int64_t maxFrames, const std::function<void()>& afterFrame) {
+  // Installed before the first look at what is due, so a post between that look and the wait
+  // still ends the wait.
+  MainThreadQueue::Shared().SetWaker([p = &_platform] { p->Wake(); });
   while (maxFrames <= 0 || _frames < maxFrames) {
     if (!Step()) break;
     if (afterFrame) afterFrame();
   }
   DeliverFocus(false);
+  MainThreadQueue::Shared().SetWaker(nullptr);
   return _frames;
 }
 

@@ -29,7 +29,8 @@ class Runner {
   // frame, and lost once before the loop ends, so anything banked or saved on focus loss also
   // happens when the user quits.
   bool Step();
-  // Frames until quit or maxFrames (0 = no limit). afterFrame runs after each frame.
+  // Frames until quit or maxFrames (0 = no limit). afterFrame runs after each frame. Work posted
+  // to the main thread (MainThreadQueue) wakes the platform's event wait while it runs.
   int64_t Run(int64_t maxFrames = 0, const std::function<void()>& afterFrame = {});
   void RequestQuit() { _quit = true; }
   // Off: never sleeps, so a run of a fixed number of frames ends (frames are still presented only

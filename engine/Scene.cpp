@@ -4,6 +4,7 @@
 
 #include "engine/Collider2D.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -210,6 +211,8 @@ void Scene::RunStarts() {
 void Scene::Frame(double unscaledDelta, double idleSeconds) {
   _time.Advance(unscaledDelta, idleSeconds);
   _wakeAt = std::numeric_limits<double>::infinity();
+  // Answers from worker threads arrive at the frame's boundary, before anything else runs.
+  MainThreadQueue::Shared().Drain();
   _input.BeginFrame();
   RunStarts();
   // Index loops: the list is only changed between frames (new components wait in _pending).
@@ -234,7 +237,7 @@ void Scene::RequestWakeAfter(double scaledSeconds) {
 
 double Scene::SecondsUntilDue() const {
   constexpr double never = std::numeric_limits<double>::infinity();
-  if (_input.Pending()) return 0;
+  if (_input.Pending() || MainThreadQueue::Shared().Pending()) return 0;
   const RoutineScheduler::Due due = _routines.NextDue();
   if (due.nextFrame) return 0;
   double wait = never;

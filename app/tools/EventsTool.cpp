@@ -21,7 +21,8 @@ constexpr size_t MAX_LINE = 256 * 1024;  // a longer line is not one the service
 const char* Usage() {
   return "usage: tilestack events [--follow] [--service S] [--name PATTERN]\n"
          "  --follow       keep printing records as they are written (Ctrl-C ends)\n"
-         "  --service S    only analytics, attribution, crash, ad-network, consent or review\n"
+         "  --service S    only analytics, attribution, crash, ad-network, consent, review,\n"
+         "                 remote-config or notifications\n"
          "  --name P       only records whose name matches the pattern (* and ? wildcards)\n";
 }
 
@@ -130,9 +131,11 @@ int RunEventsTool(const std::vector<std::string>& args, const std::string& dataD
       return 2;
     }
   }
-  static const char* const SERVICES[] = {"analytics", "attribution", "crash", "ad-network", "consent", "review"};
+  static const char* const SERVICES[] = {"analytics", "attribution", "crash",         "ad-network",
+                                         "consent",   "review",      "remote-config", "notifications"};
   if (!service.empty() && std::find(std::begin(SERVICES), std::end(SERVICES), service) == std::end(SERVICES)) {
-    std::fprintf(stderr, "tilestack events: --service wants analytics, attribution, crash, ad-network, consent or review: %s\n",
+    std::fprintf(stderr, "tilestack events: --service wants analytics, attribution, crash, ad-network, consent, review, "
+                         "remote-config or notifications: %s\n",
                  service.c_str());
     return 2;
   }

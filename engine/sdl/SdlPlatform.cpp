@@ -274,6 +274,13 @@ double SdlPlatform::WaitEvents(double timeoutSeconds) {
   return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+void SdlPlatform::Wake() {
+  // SDL_PushEvent may be called from any thread; the event itself is skipped by PumpEvents.
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+}
+
 bool SdlPlatform::TakeRedrawRequest() {
   const bool r = _redraw;
   _redraw = false;

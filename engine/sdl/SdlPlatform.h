@@ -35,6 +35,7 @@ class SdlPlatform : public Platform {
   bool HasFocus() const override { return _keyboardFocus && !_minimized; }
   bool FramesOnDemand() const override { return true; }
   double WaitEvents(double timeoutSeconds) override;
+  void Wake() override;
   bool TakeRedrawRequest() override;
   void Shutdown() override;
   const char* RendererName() const { return _rendererName.c_str(); }

@@ -51,9 +51,11 @@ void CollectionDisplay::CreateBoard() {
 
 void CollectionDisplay::UpdateView() {
   if (!tileLookup) return;
+  _unlockedCount = 0;
   for (size_t i = 0; i < _tiles.size(); ++i) {
     const TileIconData& entry = tileLookup->GetAtIndex(static_cast<int32_t>(i));
-    const bool hidden = !entry.IsUnlocked();
+    const bool hidden = !entry.IsUnlocked();  // one store read per icon, counted on the way
+    if (!hidden) ++_unlockedCount;
     CollectionTileUI& cell = *_tiles[i];
     if (TileDisplay* tile = cell.Display()) {
       tile->SetNonGameplayDisplay(entry, hidden);
@@ -100,7 +102,7 @@ void CollectionDisplay::SetViewActive(bool isActive) {
   CloseActiveOpen();
   if (mover) mover->SetPosition({0, 0, 0}, false, false);
   if (countText && tileLookup) {
-    countText->text = std::to_string(tileLookup->CountUnlocked()) + "/" + std::to_string(tileLookup->Count());
+    countText->text = std::to_string(_unlockedCount) + "/" + std::to_string(tileLookup->Count());
   }
 }
 

@@ -80,6 +80,7 @@ class CollectionDisplay : public engine::Component {
   engine::Routine HideWhenOut();
   int32_t Columns() const { return displayDimensions.x > 0 ? displayDimensions.x : 1; }
   int32_t _activeOpen = -1;
+  int32_t _unlockedCount = 0;  // as the last UpdateView read it
   std::vector<CollectionTileUI*> _tiles;
   bool _open = false;
   bool _built = false;

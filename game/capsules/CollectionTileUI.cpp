@@ -63,9 +63,13 @@ void CollectionTileUI::OpenExtraInfo(const TileIconData& data, engine::Vec3 targ
   }
   if (iconNameTextbox) {
     iconNameTextbox->color = p.Primary;
-    iconNameTextbox->text = owned ? "<b>" + data.keyName + "</b>" : "<b>?????</b>";
+    iconNameTextbox->text = owned ? "<b>" + data.keyName + "</b>" : "<b>?????" "</b>";
   }
   if (outlineSR) outlineSR->color = p.Primary;
+  if (cardVeil) {
+    cardVeil->color = p.Background;
+    cardVeil->color.a = CardVeilAlpha;
+  }
   if (levelTextbox) {
     levelTextbox->color = owned || !tile ? p.Primary : tile->GetHiddenColor();
     levelTextbox->text = LevelText(owned, record.duplicates);

@@ -41,6 +41,8 @@ class CollectionTileUI : public engine::Component {
   engine::SpriteRenderer* raritySROptional = nullptr;
   engine::SpriteRenderer* raritySROutline = nullptr;
   engine::SpriteRenderer* outlineSR = nullptr;
+  engine::SpriteRenderer* cardVeil = nullptr;  // dims the grid behind an open card
+  static constexpr float CardVeilAlpha = 0.65f;
   std::array<PaletteColor, TileRarityCount> rarityColors{PaletteColor::NeutralGray, PaletteColor::Blue,
                                                           PaletteColor::Purple, PaletteColor::Orange};
   GameButton* gameButton = nullptr;

@@ -24,6 +24,13 @@ constexpr const char* kTag = "GachaEarnManager";
 constexpr const char* kClaimLabel = "<b>Claim Reward</b>";
 constexpr const char* kNextLabel = "<b>Next Level</b>";
 
+// A member's text for a log line: a hand edit may hold megabytes.
+std::string Shown(const nlohmann::ordered_json& v) {
+  std::string text = v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (text.size() > 40) text = text.substr(0, 40) + "...";
+  return text;
+}
+
 void Clamped(const std::string& what) {
   engine::Log::Warning(kTag, std::string(GachaEarnManager::SaveDataKey) + ": " + what);
 }
@@ -115,7 +122,7 @@ GachaEarnManager::GachaEarnSaveData GachaEarnManager::ReadRecord(const std::opti
     if (n && *n >= 0 && *n <= static_cast<int64_t>(GachaMachineRarity::Epic)) {
       d.machineRarity = static_cast<GachaMachineRarity>(*n);
     } else {
-      Clamped("machineRarity " + v->dump() + " is no machine; read as Common (0)");
+      Clamped("machineRarity " + Shown(*v) + " is no machine; read as Common (0)");
     }
   }
   if (const auto* v = member("earnMethod")) {
@@ -123,13 +130,13 @@ GachaEarnManager::GachaEarnSaveData GachaEarnManager::ReadRecord(const std::opti
     if (n && (*n == 0 || *n == 1)) {
       d.earnMethod = static_cast<EarnMethods>(*n);
     } else {
-      Clamped("earnMethod " + v->dump() + " is no method; read as Puzzles (0)");
+      Clamped("earnMethod " + Shown(*v) + " is no method; read as Puzzles (0)");
     }
   }
   if (const auto* v = member("value")) {
     const auto n = integer(*v);
     if (!n) {
-      Clamped("value " + v->dump().substr(0, 40) + " is not a whole number; read as 0");
+      Clamped("value " + Shown(*v) + " is not a whole number; read as 0");
     } else if (*n < 0) {
       Clamped("value " + std::to_string(*n) + " is negative; read as 0");
     } else if (cycle > 0 && *n >= cycle) {
@@ -212,7 +219,6 @@ bool GachaEarnManager::LogLevelBeat(int32_t matchCount) {
     return false;
   }
   if (closeButtonPuffer) closeButtonPuffer->SetScale(0);
-  const bool pending = _saveData.shouldClaim;
   const int32_t p = PerUnlockAmount();
   const Earned e = Earn(_saveData, matchCount, p, LevelProgressionManager::CurrentLevel() == 1);
   _saveData = e.record;

@@ -1,5 +1,7 @@
 #include "game/hooks/QIVUniques.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -13,6 +15,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVDebug.h"
+#include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/saving/QIVSave.h"
@@ -160,6 +163,8 @@ void QIVUniques::HandleOnApplicationFocusFalse() {
   QIVDebug::LogC("HandleOnApplicationFocusFalse()");
   SaveData();
 }
+
+void QIVUniques::InitRemoteControl() { QIV::Helpers::QIVRemoteConfig::Shared().InitRemoteConfig(GetRemoteConfigDefaults()); }
 
 void QIVUniques::RemoteControlFetchedAndActivated() {
   QIVDebug::LogC("RemoteControlFetchedAndActivated()");
@@ -388,5 +393,7 @@ void QIVUniques::GameOver() {
   }
   if (v == 5 && withinHour) a.SendEventOncePerVC("cFOVGameWon5Within1Hour");
 }
+
+std::string QIVUniques::GetPersistentDataJson() const { return nlohmann::ordered_json(Data).dump(); }
 
 }  // namespace game

@@ -58,6 +58,7 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   };
 
   PersistentData Data;
+  std::string GetPersistentDataJson() const override;
   bool gameWonFullShowing = false;
 
   static QIVUniques* Shared();
@@ -89,6 +90,7 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   void FinishInit() override;
   void HandleStartOfSession() override;
   void HandleOnApplicationFocusFalse() override;
+  void InitRemoteControl() override;
   void RemoteControlFetchedAndActivated() override;
   void EnableDoNotSell() override;
   void DisableDoNotSell() override;

@@ -9,7 +9,9 @@
 #include "game/progression/StreakManager.h"
 #include "game/capsules/CollectionDisplay.h"
 #include "game/capsules/GachaEarnManager.h"
+#include "game/capsules/GachaSliderFill.h"
 #include "game/input/GameButton.h"
+#include "game/lose/GameLoseManager.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "sdk/helpers/RewardedWait.h"
 #include "engine/Log.h"
@@ -122,8 +124,11 @@ engine::Routine MenuManager::LevelLostDelay() {
   ShowEndButtons(nullptr);
   ShowLevelEndPanel(false);
   co_await engine::WaitSeconds{levelCompleteSeconds};
+  if (sliderFill) sliderFill->JitterPosition();  // the progress at stake trembles
   ShowLevelEndPanel(true);
-  ShowEndButtons(continueReady && continueReady() ? gameLoseContinueAvailablePuffer : gameLoseContinueUnavailablePuffer);
+  const bool continuable = continueReady && continueReady();
+  ShowEndButtons(continuable ? gameLoseContinueAvailablePuffer : gameLoseContinueUnavailablePuffer);
+  if (!continuable && sliderFill) sliderFill->StopJitter();
 }
 
 void MenuManager::PressGameOverButton() {
@@ -133,7 +138,28 @@ void MenuManager::PressGameOverButton() {
   SaveMenuState();
 }
 
-void MenuManager::PressGameOverRetry() { PressGameOverButton(); }
+void MenuManager::PressGameOverRetry() {
+  // The streak-retracting group keeps the level's stars when a continue was on offer: the partial
+  // progress slides back on the screen, which then closes by itself.
+  if (GameLoseManager::StreakRetracting() && continueReady && continueReady() && gachaEarnManger &&
+      gachaEarnManger->RetractStreak()) {
+    StopRoutine(_next);
+    _next = StartRoutine(DelayedClose());
+    return;
+  }
+  PressGameOverButton();
+}
+
+engine::Routine MenuManager::DelayedClose() {
+  _inGameLose = _inGameWin = false;
+  ShowEndButtons(nullptr);  // nothing left to press meanwhile
+  // A restart meanwhile finds play, on the board the retry dealt.
+  const MenuSaveData closed{false, false, false, 0};
+  if (QIVSave::SaveJsonObject(MenuSaveKey, closed)) _saved = closed;
+  co_await engine::WaitSeconds{retractSeconds};
+  CloseMenu();
+  SaveMenuState();
+}
 
 void MenuManager::ShowLevelEndPanel(bool shown) { Reveal(levelEndPanel, shown); }
 
@@ -195,6 +221,7 @@ void MenuManager::Button_SettingsResetLevel() {
 
 void MenuManager::CloseMenu() {
   if (collectionDisplay) collectionDisplay->Close();
+  if (sliderFill) sliderFill->StopJitter();
   if (levelCompleteScreen) levelCompleteScreen->Hide();
   SetInMenu(false, MenuScreen::None);
 }

@@ -59,6 +59,8 @@ class MenuManager : public engine::Component, public LevelScreens {
                                   const std::string& testTag);
   // How long a win shows only its title before the level-end panel comes in.
   float levelCompleteSeconds = 2.0f;
+  // How long a retracted streak's slider shows before the level-lost screen closes.
+  float retractSeconds = 2.5f;
 
   BoardBuilder* boardBuilder = nullptr;
   engine::Overlay* levelCompleteScreen = nullptr;
@@ -128,6 +130,7 @@ class MenuManager : public engine::Component, public LevelScreens {
   engine::Routine LevelCompleteDelay(int32_t totalMatches);
   engine::Routine LevelLostDelay();
   engine::Routine DoubleMatches();
+  engine::Routine DelayedClose();
   void ShowEndButtons(Puffer* shown);
   void ShowLevelEndPanel(bool shown);
   engine::RoutineHandle _next;

@@ -70,12 +70,9 @@ CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate
   cell.extraUIPuffer = &card.AddComponent<Puffer>();
   if (fastAnimations) cell.extraUIPuffer->puffInDuration = cell.extraUIPuffer->puffOutDuration = 0.02f;
   // A veil over the rest of the grid, then the card's outline and face.
-  engine::Color veil = kit.palette.Background;
-  veil.a = 0.65f;
-  auto& dim = kit.Panel(kit.scene.CreateObject("CardVeil", &card.transform()), {60, 60}, veil, kLayer);
+  auto& dim = kit.Panel(kit.scene.CreateObject("CardVeil", &card.transform()), {60, 60}, kit.palette.Background, kLayer);
   dim.sortingOrder = -13;
-  SceneKit::Paint(dim, PaletteColor::Background);
-  dim.color = veil;
+  cell.cardVeil = &dim;  // coloured at each opening, translucent
   GameObject& outline = kit.scene.CreateObject("CardOutline", &card.transform());
   outline.transform().localPosition = {0, -0.95f, 0};
   cell.outlineSR = &kit.Panel(outline, {4.9f, 3.3f}, kit.palette.Primary, kLayer);

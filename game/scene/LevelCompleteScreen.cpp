@@ -41,6 +41,12 @@ engine::TextRenderer& StarGlyph(const SceneKit& kit, engine::Transform& parent, 
   return t;
 }
 
+// A bar of the kit, wider than the kit makes it.
+void Widen(GameButton& bar, float width) {
+  if (auto* sr = bar.gameObject().GetComponent<engine::SpriteRenderer>()) sr->size.x = width;
+  if (auto* box = bar.gameObject().GetComponent<engine::BoxCollider2D>()) box->size.x = width;
+}
+
 // The capsule progress: the slider with its three stars and the line of what is left.
 void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEarnManager& earn, MenuManager& menu,
                           engine::FontId iconFont) {
@@ -97,7 +103,7 @@ void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEa
     earn.gachaStars[static_cast<size_t>(k)] = &star;
   }
 
-  auto& line = kit.Label("NextClaim", {0, -0.8f, 0}, "", 0.27f, pal.Primary, &group.transform());
+  auto& line = kit.Label("NextClaim", {0, -0.8f, 0}, "", 0.25f, pal.Primary, &group.transform());
   line.maxWidth = 6.6f;
   SceneKit::Paint(line, PaletteColor::Primary);
   auto& counter = line.gameObject().AddComponent<CounterText>();
@@ -146,7 +152,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
 
   Puffer& won = kit.GrowingSet(panel.transform(), "WonButtons", fastAnimations);
   engine::GameObject& mainButton = kit.scene.CreateObject("MainButton", &won.transform());
-  mainButton.transform().localPosition = {0, -1.2f, 0};
+  mainButton.transform().localPosition = {0, -1.05f, 0};
   mainButton.transform().localScale = {0, 0, 0};
   auto& mainPuffer = mainButton.AddComponent<Puffer>();
   if (fastAnimations) mainPuffer.puffInDuration = mainPuffer.puffOutDuration = 0.02f;
@@ -154,11 +160,9 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   GameButton& next = kit.Bar(mainButton.transform(), "NextLevelButton", 0, "<b>Next Level</b>", true, [&earn] {
     if (MenuManager::InGameWin()) earn.PressCloseButton();
   });
-  // Wide enough for "Claim Reward".
-  next.gameObject().GetComponent<engine::SpriteRenderer>()->size = {4.6f, 1.2f};
-  next.gameObject().GetComponent<engine::BoxCollider2D>()->size = {4.6f, 1.2f};
+  Widen(next, 4.6f);  // room for "Claim Reward"
   earn.closeButtonPuffer = &mainPuffer;
-  earn.closeButtonText = next.gameObject().transform().children().front()->gameObject().GetComponent<engine::TextRenderer>();
+  earn.closeButtonText = next.gameObject().GetComponentInChildren<engine::TextRenderer>();
   earn.loadNewLevel = [&menu] { menu.LoadNewLevel(); };
   if (fastAnimations) earn.closeButtonDelay = earn.noCollectionDelay = earn.starUnlockDelay = earn.sliderDelay = 0.05f;
   menu.gachaEarnManger = &earn;
@@ -166,12 +170,13 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
 
   // The doubled-matches offer, under the main button.
   engine::GameObject& offer = kit.scene.CreateObject("DoubleMatchesOffer", &won.transform());
-  offer.transform().localPosition = {0, -2.5f, 0};
+  offer.transform().localPosition = {0, -2.45f, 0};
   offer.transform().localScale = {0, 0, 0};
   auto& offerPuffer = offer.AddComponent<Puffer>();
   if (fastAnimations) offerPuffer.puffInDuration = offerPuffer.puffOutDuration = 0.02f;
   GameButton& twice = kit.Bar(offer.transform(), "DoubleMatchesButton", 0,
-                              "<b>2X Matches</b> <size=60%>watch an ad</size>", false, [&menu] { menu.Button_2XMatches(); });
+                              "<b>2X Matches</b>\n<size=55%>watch an ad</size>", false, [&menu] { menu.Button_2XMatches(); });
+  Widen(twice, 4.6f);
   twice.IsActive = false;
   menu.button2x = &twice;
   menu.revealButton2X = &offerPuffer;
@@ -183,11 +188,11 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
     menu.PressGameOverRetry();
   };
   Puffer& withContinue = kit.GrowingSet(panel.transform(), "ContinueAvailable", fastAnimations);
-  kit.Bar(withContinue.transform(), "ContinueButton", -0.5f, "<b>Continue</b>\n<size=55%>watch an ad</size>",
+  kit.Bar(withContinue.transform(), "ContinueButton", -1.0f, "<b>Continue</b>\n<size=55%>watch an ad</size>",
             true, [&lose] { lose.PressContinue(); });
-  kit.Bar(withContinue.transform(), "RetryButton", -1.9f, "Retry", false, retry);
+  kit.Bar(withContinue.transform(), "RetryButton", -2.35f, "Retry", false, retry);
   Puffer& retryOnly = kit.GrowingSet(panel.transform(), "ContinueUnavailable", fastAnimations);
-  kit.Bar(retryOnly.transform(), "RetryButton", -1.2f, "<b>Retry</b>", true, retry);
+  kit.Bar(retryOnly.transform(), "RetryButton", -1.05f, "<b>Retry</b>", true, retry);
 
   GameLayout::CentreOnSafeArea(root, SceneKit::MessageAboveCentre);
   auto& screen = root.AddComponent<engine::Overlay>();
@@ -207,7 +212,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   lose.displayLevelLost = [&menu] { menu.DisplayLevelLost(false); };
   lose.pressGameOverButton = [&menu] { menu.PressGameOverButton(); };
   lose.pressGameOverRetry = [&menu] { menu.PressGameOverRetry(); };
-  if (fastAnimations) menu.levelCompleteSeconds = 0.05f;
+  if (fastAnimations) menu.levelCompleteSeconds = menu.retractSeconds = 0.05f;
   if (kit.sounds) menu.levelCompleteSound = &kit.sounds->Group("levelComplete");
   return screen;
 }

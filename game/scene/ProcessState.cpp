@@ -30,6 +30,11 @@
 #include "sdk/helpers/FullScreenAds.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "engine/EpochClock.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/NativeMessages.h"
+#include "sdk/helpers/QIVNativeBridge.h"
+#include "sdk/helpers/QIVNotifications.h"
+#include "sdk/helpers/QIVRemoteConfig.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
@@ -42,6 +47,7 @@
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/services/SdkServices.h"
+#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -66,6 +72,7 @@ void ResetHolders(bool keepStore) {
   SettingsManager::ResetForTesting();
   // The SDK.
   QIV::Popups::PopupManager::ResetForTesting();
+  QIV::Popups::DevModePopups::Reset();
   QIV::EngineHelpers::SoundManager::ResetForTesting();
   QIV::EngineHelpers::Haptics::ResetForTesting();
   QIV::EngineHelpers::AspectRatioManager::ResetForTesting();
@@ -75,6 +82,9 @@ void ResetHolders(bool keepStore) {
   QIV::Helpers::QIVRateAndReview::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVRemoteConfig::ResetForTesting();
+  QIV::Helpers::QIVNativeBridge::ResetForTesting();
+  QIV::Helpers::QIVNotifications::ResetForTesting();
   QIV::Helpers::QIVLegal::ResetForTesting();
   QIV::Helpers::QIVAdalytics::ResetForTesting();
   QIV::Helpers::QIVDebug::Reset();
@@ -88,6 +98,8 @@ void ResetHolders(bool keepStore) {
   if (!keepStore) QIV::Saving::QIVSave::Reset();
   // The engine.
   engine::ScreenStack::Shared().Clear();
+  engine::MainThreadQueue::Shared().Clear();
+  engine::NativeMessages::Reset();
   engine::Random::InitState(0);
   engine::Audio::Reset();
   engine::Rumble::Reset();

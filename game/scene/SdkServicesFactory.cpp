@@ -5,6 +5,7 @@
 #include "engine/Assets.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
+#include "engine/NativeMessages.h"
 #include "engine/Log.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/ads/AdLayer.h"
@@ -19,6 +20,12 @@
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
+#include "sdk/helpers/QIVNativeBridge.h"
+#include "sdk/helpers/QIVRemoteConfig.h"
+#include "sdk/helpers/NotificationDelivery.h"
+#include "sdk/helpers/QIVNotifications.h"
+#include "sdk/services/DesktopNotificationService.h"
+#include "sdk/services/DocumentRemoteConfigService.h"
 #include "sdk/popups/ConsentFormPopups.h"
 #include "sdk/services/LocalReviewService.h"
 #include "sdk/services/SdkServices.h"
@@ -38,12 +45,17 @@ class ConfiguredLifecycle : public QIV::Helpers::QIVLifecycle {
 void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer answer;
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
-  QIV::Services::ServiceSet services = QIV::Services::MakeLocalServices(
-      config.dataDir, engine::Device::AdvertisingId(), std::move(answer), config.consent,
-      std::make_unique<QIV::Popups::ConsentFormPopups>());
+  QIV::Services::ServiceSet services =
+      QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer), config.consent,
+                                       std::make_unique<QIV::Popups::ConsentFormPopups>());
   QIV::Services::ReviewSettings review;
   QIV::Services::ReviewSettings::Parse(config.review, review);  // checked with the flags
   services.review = std::make_unique<QIV::Services::LocalReviewService>(*services.sink, review);
+  services.remoteConfig = std::make_unique<QIV::Services::DocumentRemoteConfigService>(
+      config.remoteConfig, config.dataDir.empty() ? "" : config.dataDir + "/remote-config-cache.json",
+      services.sink.get());
+  services.notifications = std::make_unique<QIV::Services::DesktopNotificationService>(
+      "Tilestack", config.notificationIcon, services.sink.get());
   QIV::Services::SdkServices::Use(std::move(services));
   QIV::Helpers::QIVLegal::AcceptTermsAtInit(config.termsAccepted);
   QIV::Helpers::QIVNativeMisc::Use(
@@ -81,6 +93,9 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
   // The lifecycle reads its configured values during its creation, so they are set by a
   // constructor-time hook before Awake runs.
   root.AddComponent<ConfiguredLifecycle>(engine::Assets::PathOf("sdk/specials-desktop.json"), config.specialsFile);
+  root.AddComponent<QIV::Helpers::NotificationDelivery>();
+  // Native code reaches the SDK through this object, by its name.
+  scene.CreateObject(QIV::Helpers::QIVNativeBridge::OBJECT_NAME).AddComponent<QIV::Helpers::QIVNativeBridge>();
 }
 
 void SdkServicesFactory::Destroy() {
@@ -88,6 +103,10 @@ void SdkServicesFactory::Destroy() {
   QIV::Helpers::QIVRateAndReview::ResetForTesting();
   QIV::Helpers::QIVUniquesBridge::Reset();
   QIV::Helpers::QIVAnalytics::ResetForTesting();
+  QIV::Helpers::QIVRemoteConfig::ResetForTesting();
+  QIV::Helpers::QIVNativeBridge::ResetForTesting();
+  QIV::Helpers::QIVNotifications::ResetForTesting();
+  engine::NativeMessages::Reset();
   QIV::Helpers::QIVLegal::ResetForTesting();
   QIVUniques::ResetForTesting();
   QIV::Services::AdServices::Reset();

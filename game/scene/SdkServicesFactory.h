@@ -18,6 +18,8 @@ struct SdkServicesConfig {
   std::string specialsFile;    // may be empty
   std::string carrierCountry;  // may be empty
   std::string attribution = "organic";
+  std::string notificationIcon;  // the desktop's icon name for notifications; may be empty
+  std::string remoteConfig;    // a file or an http(s) address of the server's values; may be empty
   QIV::Services::ConsentPlatformSettings consent;  // how the local consent platform answers
   bool termsAccepted = false;                      // start as a player who accepted the terms
   std::string review;  // the local review service's settings (LocalReviewService.h); empty: defaults

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "engine/GameObject.h"
@@ -21,7 +22,7 @@ using engine::Color;
 using engine::Rect;
 using engine::Vec2;
 
-constexpr size_t CARD_TEXTS = 11;
+constexpr size_t CARD_TEXTS = 14;
 constexpr size_t BANNER_TEXTS = 3;
 constexpr int32_t BANNER_ORDER = 0, BANNER_TEXT_ORDER = 50, CARD_ORDER = 100, CARD_TEXT_ORDER = 200;
 constexpr int64_t CARD_FRAME_MS = 50;  // the countdown and reward bar move while a card is up
@@ -42,11 +43,20 @@ Sizes SizesFor(const engine::Screen& screen) {
   z.small = 11 * z.dp;
   z.margin = std::min(safe.width, safe.height) * 0.06f;
   z.panel = Inset(safe, z.margin, z.margin);
-  z.band = std::min(z.panel.height * 0.18f, 96 * z.dp);
-  z.big = std::min(26 * z.dp, z.panel.width / 14);
-  z.text = std::min(16 * z.dp, z.panel.width / 22);
-  z.close = std::min(44 * z.dp, z.band * 0.7f);
+  // The card fills the window, so its type follows the window's size, not the screen's density.
+  z.band = z.panel.height * 0.12f;
+  z.big = z.panel.width / 13;
+  z.text = z.panel.width / 25;
+  z.close = std::min(z.band * 0.7f, z.panel.width / 9);
   return z;
+}
+
+// A few significant digits: a strip or a card line has no room for all seventeen.
+std::string ShortRevenue(double revenue, int digits = 4) {
+  if (!std::isfinite(revenue)) return AdNetworkLog::RevenueText(revenue);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.*g", digits, revenue);
+  return buf;
 }
 
 std::string Seconds(double s) { return std::to_string(static_cast<int64_t>(std::ceil(std::max(0.0, s)))) + " s"; }
@@ -133,7 +143,9 @@ void AdLayer::Prewarm() {
   const Sizes z = SizesFor(screen);
   const engine::FontId font = engine::Fonts::DefaultRegular();
   if (!font) return;
-  for (float px : {z.big, z.big * 1.2f, z.text, z.text * 1.2f, z.text * 0.9f, z.close * 0.45f, z.small * 1.3f}) {
+  const float stripWidth = std::min(screen.safeArea.width, BANNER_WIDTH_DP * z.dp) / 20;
+  const float banner = std::min(50 * z.dp * 0.34f, stripWidth), tabletBanner = std::min(90 * z.dp * 0.34f, stripWidth);
+  for (float px : {z.big, z.big * 1.2f, z.text, z.text * 1.2f, z.text * 0.9f, z.close * 0.45f, banner, tabletBanner}) {
     engine::Fonts::Prewarm(font, engine::TextRenderer::RasterSize(px));
   }
 }
@@ -215,8 +227,8 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
       _bannerShapes->boxes.push_back({ToWorld(Inset(strip, 2 * dp, 2 * dp)), Darker(c, 0.8f)});
       _layout.banners.push_back({v.adUnitId, strip, c});
       const Vec2 centre{strip.x + strip.width / 2, strip.y + strip.height / 2};
-      Text(bannerText++, "TEST AD  " + v.info.networkName + "  $" + AdNetworkLog::RevenueText(v.info.revenue), centre,
-           small * 1.3f, Color::White(), strip.width - 8 * dp);
+      Text(bannerText++, "TEST AD  " + v.info.networkName + "  $" + ShortRevenue(v.info.revenue), centre,
+           std::min(strip.height * 0.34f, strip.width / 20), Color::White(), strip.width - 8 * dp);
     }
 
     // The full-screen card over the whole window.
@@ -250,16 +262,18 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
       Text(slot++, "sample creative", {cx, creative.y + creativeH * 0.25f}, text * 0.9f, {1, 1, 1, 0.8f});
       float y = creative.y - margin - text;
       const float line = text * 2.0f;
-      const std::string lines[] = {"placement  " + ad->adUnitId, "network  " + ad->info.networkName,
-                                   ad->info.networkPlacement,
-                                   "revenue  $" + AdNetworkLog::RevenueText(ad->info.revenue) + " (" +
-                                       ad->info.revenuePrecision + ")"};
-      for (const std::string& l : lines) {
-        Text(slot++, l, {cx, y}, text, {0.92f, 0.92f, 0.95f, 1}, wrap);
-        y -= line;
+      // Each entry as a dim label over its value, so a long ad-unit id wraps under its own label.
+      const std::pair<std::string, std::string> entries[] = {
+          {"placement", ad->adUnitId},
+          {"network", ad->info.networkName + " / " + ad->info.networkPlacement},
+          {"revenue (" + ad->info.revenuePrecision + ")", "$" + ShortRevenue(ad->info.revenue, 8)}};
+      for (const auto& [label, value] : entries) {
+        Text(slot++, label, {cx, y}, text * 0.8f, {0.6f, 0.62f, 0.7f, 1}, wrap);
+        Text(slot++, value, {cx, y - text * 1.15f}, text, {0.95f, 0.95f, 0.97f, 1}, wrap);
+        y -= line * 1.5f;
       }
       const double left = ad->durationS - elapsed;
-      Text(slot++, left > 0 ? "ad ends in " + Seconds(left) : "ad complete", {cx, y - line * 0.5f}, text * 1.2f,
+      Text(slot++, left > 0 ? "ad ends in " + Seconds(left) : "ad complete", {cx, y - line * 0.3f}, text * 1.2f,
            Color::FromHex(0xF5D76E), wrap);
 
       // The close button, top right of the panel; until the skip delay has passed it counts down.

@@ -68,6 +68,9 @@ class AdMediationService {
   virtual void SetTargetingKeywords(const std::vector<std::string>& keywords) = 0;
   virtual void SetExtraParameter(const std::string& key, const std::string& value) = 0;
   virtual void ShowMediationDebugger() = 0;
+  // What a mediation debugger would list, a line per ad unit (its state, what it holds); empty
+  // when the service has nothing to tell.
+  virtual std::vector<std::string> DebuggerLines() const { return {}; }
 
   // Interstitials.
   virtual void LoadInterstitial(const std::string& adUnitId) = 0;

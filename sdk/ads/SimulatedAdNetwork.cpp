@@ -1,5 +1,7 @@
 #include "sdk/ads/SimulatedAdNetwork.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 
@@ -118,6 +120,24 @@ void SimulatedAdNetwork::SetExtraParameter(const std::string& key, const std::st
   AdNetworkLog::Write("call", "SetExtraParameter", {{"key", key}, {"value", value}});
 }
 void SimulatedAdNetwork::ShowMediationDebugger() { AdNetworkLog::Write("call", "ShowMediationDebugger"); }
+
+std::vector<std::string> SimulatedAdNetwork::DebuggerLines() const {
+  std::vector<std::string> lines;
+  lines.push_back(std::string("Simulated ad network: ") + (IsInitialized() ? "initialised" : "not initialised"));
+  const auto unitLine = [&](const char* format, const std::string& id, const Unit& unit, Format f) {
+    const AdNetworkConfig::Placement& p = PlacementFor(f, id);
+    char fill[48];
+    std::snprintf(fill, sizeof fill, "fill %.0f%%", p.fillRate * 100);
+    std::string state = unit.held ? "ready: " + unit.held->info.networkName : unit.loading ? "loading" : "empty";
+    lines.push_back(std::string(format) + " " + id + " - " + state + ", " + fill);
+  };
+  for (const auto& [id, unit] : _interstitials) unitLine("INTER", id, unit, Format::Interstitial);
+  for (const auto& [id, unit] : _rewarded) unitLine("REWARDED", id, unit, Format::Rewarded);
+  for (const auto& [id, banner] : _banners) {
+    if (banner.exists) unitLine(banner.visible ? "BANNER (shown)" : "BANNER", id, banner.unit, Format::Banner);
+  }
+  return lines;
+}
 
 bool SimulatedAdNetwork::IsTablet() const {
   if (_config.tablet) return *_config.tablet;
@@ -395,19 +415,20 @@ void SimulatedAdNetwork::Show(Format format, const std::string& adUnitId) {
     events.onAdRevenuePaid.Raise(adUnitId, info);
   });
   if (reward == RewardTiming::BeforeClose) {
-    At(shown.shownAtMs + Ms(shown.durationS), [this, token] { GrantReward(token); });
+    // Never ahead of the displayed notice, however short the ad.
+    At(shown.shownAtMs + std::max(Ms(shown.durationS), DISPLAY_MS), [this, token] { GrantReward(token); });
   }
   std::optional<double> closeAfter = p.autoCloseAfterS;
   if (!closeAfter && _env.headless && _config.headlessAutoCloseAfterS) {
     closeAfter = std::max(shown.skipDelayS, *_config.headlessAutoCloseAfterS);
   }
   if (closeAfter) {
-    At(shown.shownAtMs + Ms(*closeAfter), [this, token] {
+    At(shown.shownAtMs + std::max(Ms(*closeAfter), DISPLAY_MS), [this, token] {
       if (_showing && _showToken == token) Close("auto");
     });
   }
   if (p.autoClickAfterS) {
-    At(shown.shownAtMs + Ms(*p.autoClickAfterS), [this, token] {
+    At(shown.shownAtMs + std::max(Ms(*p.autoClickAfterS), DISPLAY_MS), [this, token] {
       if (_showing && _showToken == token) UserClick();
     });
   }

@@ -71,6 +71,7 @@ class SimulatedAdNetwork : public AdMediationService {
   void SetTargetingKeywords(const std::vector<std::string>& keywords) override;
   void SetExtraParameter(const std::string& key, const std::string& value) override;
   void ShowMediationDebugger() override;
+  std::vector<std::string> DebuggerLines() const override;
 
   void LoadInterstitial(const std::string& adUnitId) override { Load(Format::Interstitial, adUnitId); }
   bool IsInterstitialReady(const std::string& adUnitId) const override { return Ready(Format::Interstitial, adUnitId); }

@@ -86,7 +86,7 @@ bool DesktopNativeMisc::nativeGetDefSharedPrefBoolean(const std::string& key, bo
 }
 
 void DesktopNativeMisc::nativeQIVALCustAdSendKWCheckNotifForALAdId(const std::string& adUnitId, bool result) {
-  engine::Log::Debug(TAG, std::string("keyword check answered ") + (result ? "true" : "false"));
+  engine::Log::Info(TAG, "keyword check for ad " + adUnitId.substr(0, 100) + " answered " + (result ? "true" : "false"));
 }
 
 }  // namespace QIV::Helpers

@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <vector>
 
 #include "engine/Log.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -180,8 +181,13 @@ void QIVAdalytics::Adalytics2Imp(const std::string& adId, engine::Decimal revenu
   QIVAnalytics& a = QIVAnalytics::Shared();
   if (revenue > engine::Decimal()) {
     Data.cLTImpLevRev += revenue;
-    for (const Milestone& m : MILESTONES) {
-      if (Data.cLTImpLevRev >= *engine::Decimal::Parse(m.threshold)) a.SendEventOnce(m.event);
+    static const auto thresholds = [] {
+      std::vector<engine::Decimal> t;
+      for (const Milestone& m : MILESTONES) t.push_back(*engine::Decimal::Parse(m.threshold));
+      return t;
+    }();
+    for (size_t i = 0; i < std::size(MILESTONES); ++i) {
+      if (Data.cLTImpLevRev >= thresholds[i]) a.SendEventOnce(MILESTONES[i].event);
     }
   }
   if (!SendAdalytics2()) return;

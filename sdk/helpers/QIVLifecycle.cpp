@@ -15,6 +15,7 @@
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
@@ -277,7 +278,10 @@ void QIVLifecycle::InitNonAdSDKsForApp() {
     SetUserProperty("AF_ID", af->DeviceId());
   }
   QIVUniquesBridge* hooks = QIVUniquesBridge::Shared();
-  if (hooks && hooks->SUPPORTS_REMOTE_CONTROL()) hooks->InitRemoteControl();
+  if (hooks && hooks->SUPPORTS_REMOTE_CONTROL()) {
+    QIVRemoteConfig::Shared().Init();
+    hooks->InitRemoteControl();
+  }
   Crumb("19");
   ApplyDoNotSell();
   Crumb("20");

@@ -40,10 +40,16 @@ class QIVUniquesBridge : public engine::Component {
   virtual EventParams UniqueAnalyticsEventParams() { return {}; }
   // Extra user properties sent with every attribution event.
   virtual EventParams UniqueAFUserProperties() { return {}; }
+  // A free-form message from the app's native code.
+  virtual void AppSpecificNativeToEngineMsg(const std::string& msg) {}
   // Builds the test tag from the groups; true only when the tag changed.
   virtual bool SetQIVTestTag() { return false; }
   virtual bool AdGateSatisfied() { return false; }
   virtual std::vector<std::string> GetUniqueKeywords() { return {}; }
+  // For the developer property dump: the hooks' own record as JSON, and lines about the app's
+  // helpers.
+  virtual std::string GetPersistentDataJson() const { return "{}"; }
+  virtual std::vector<std::string> LogAppHelpers() const { return {}; }
 
   // Ad analytics: whether revenue and ad-state events are sent at all, the sampled share (percent)
   // of installs that send the non-impression and ad-state events, and their extra parameters.
@@ -51,6 +57,7 @@ class QIVUniquesBridge : public engine::Component {
   virtual bool SEND_AD_STATE_ANALYTICS() const { return false; }
   virtual int32_t ADALYTICS2_SAMPLE_PCNT() const { return 0; }
   virtual int32_t AD_STATE_SAMPLE_PCNT() const { return 0; }
+  // Also the extra parameters of remote-configuration and custom-ad events.
   virtual EventParams UniqueAdalytics2EventParams() { return {}; }
   virtual EventParams UniqueAdStateAnalyticsEventParams() { return {}; }
 

@@ -1,14 +1,26 @@
 #include "sdk/helpers/QIVUtilities.h"
 
+#include <sys/utsname.h>
+
 #include <cmath>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "engine/Device.h"
 #include "engine/EpochClock.h"
+#include "engine/Log.h"
 #include "engine/UrlOpener.h"
 #include "engine/Utf8.h"
+#include "sdk/helpers/KeywordExpression.h"
+#include "sdk/helpers/QIVAdFillHelper.h"
+#include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/popups/DevModePopups.h"
+#include "sdk/helpers/QIVRemoteConfig.h"
+#include "sdk/helpers/QIVUniquesBridge.h"
+#include "sdk/saving/QIVSave.h"
 #include "sdk/popups/PopupManager.h"
 
 namespace QIV::Helpers {
@@ -31,6 +43,27 @@ std::tm Broken(int64_t epochMs, bool utc) {
   }
   return tm;
 }
+
+// The OS release the keywords report: Android's Build.VERSION.RELEASE and SDK_INT there; on a
+// desktop the kernel release and 0. Read once: neither changes while the process runs.
+struct OsVersion {
+  std::string release;
+  int sdkInt = 0;
+};
+const OsVersion& OsVersionNow() {
+  static const OsVersion v = [] {
+    OsVersion out;
+    utsname u{};
+    out.release = uname(&u) == 0 ? u.release : "unknown";
+    for (char& c : out.release) {
+      if (c == ' ') c = '_';  // a keyword holds no space
+    }
+    return out;
+  }();
+  return v;
+}
+
+const char* YesNo(bool b) { return b ? "YES" : "NO"; }
 
 std::string DateText(const std::tm& tm) {
   char buf[32];
@@ -109,17 +142,99 @@ bool QIVUtilities::GoToAppStoreListing() {
 bool QIVUtilities::GoToUrl(const std::string& url) { return engine::UrlOpener::Open(url); }
 
 void QIVUtilities::ShowDevModePopup() {
-  if (Popups::PopupManager* m = Popups::PopupManager::Main()) m->ShowPopup(std::string("DevModePopup"));
+  Popups::DevModePopups::ShowDevModePopup();
 }
 
 void QIVUtilities::ShowPublicDevModePopup() {
-  if (Popups::PopupManager* m = Popups::PopupManager::Main()) m->ShowPopup(std::string("PublicDevModePopup"));
+  Popups::DevModePopups::ShowPublicDevModePopup();
 }
 
 std::map<std::string, std::string> QIVUtilities::InvertStringDictionary(const std::map<std::string, std::string>& dict) {
   std::map<std::string, std::string> out;
   for (const auto& [k, v] : dict) out[v] = k;
   return out;
+}
+
+std::vector<std::string> QIVUtilities::GetKeywords() {
+  std::vector<std::string> kw;
+  if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) kw = hooks->GetUniqueKeywords();
+  kw.reserve(kw.size() + 48);
+  auto add = [&kw](std::string_view name, std::string_view value) {
+    std::string k;
+    k.reserve(name.size() + value.size());
+    k.append(name).append(value);
+    kw.push_back(std::move(k));
+  };
+  const QIVAnalytics& a = QIVAnalytics::Shared();
+  const QIVAnalytics::PersistentData& d = a.Data;
+  add("appVersion:", GetAppVersion());
+  add("versionCode:", std::to_string(GetAppBuildOrVC()));
+  add("fIVC:", std::to_string(d.firstInstallBuildOrVC));
+  add("fIV:", d.firstInstallVersion.value_or(QIVAnalytics::QIV_NULL));
+  add("osV:", OsVersionNow().release);
+  add("osVInt:", std::to_string(OsVersionNow().sdkInt));
+  add("isDevMode:", YesNo(QIVDebug::SHOW_DEBUG_LOGS()));
+  const std::string source = Saving::QIVSave::LoadString("AF_Attr-mediaSource", "not_set");
+  add("afMS:", source);
+  add("isOrg:", YesNo(source == "Organic"));
+  const int32_t groups[] = {d.qivGroup, d.qivGroupSub, d.qivGroupSubSub, d.qivGroupSub3, d.qivGroupSub4};
+  static constexpr const char* GROUP_NAMES[] = {"qivG:", "qivGS1:", "qivGS2:", "qivGS3:", "qivGS4:"};
+  static constexpr const char* GT5_NAMES[] = {"qivGGT5:", "qivGS1GT5:", "qivGS2GT5:", "qivGS3GT5:", "qivGS4GT5:"};
+  for (int i = 0; i < 5; ++i) add(GROUP_NAMES[i], std::to_string(groups[i]));
+  for (int i = 0; i < 5; ++i) add(GT5_NAMES[i], YesNo(groups[i] > 5));
+  const int32_t sinceInstall = a.cDaysSinceInstall();
+  add("cDsiGT0:", YesNo(sinceInstall > 0));
+  add("cDsiGT1:", YesNo(sinceInstall > 1));
+  add("cDsiGT7:", YesNo(sinceInstall > 7));
+  add("cDsiGT30:", YesNo(sinceInstall > 30));
+  add("cDaGT0:", YesNo(d.cDaysActive > 0));
+  add("cDaGT1:", YesNo(d.cDaysActive > 1));
+  add("cDaGT7:", YesNo(d.cDaysActive > 7));
+  add("cDaGT30:", YesNo(d.cDaysActive > 30));
+  kw.emplace_back("QIVSDKVersion:2.1.1");
+  add("cFill3First:", std::to_string(QIVAdFillHelper::GetCFillFirst3()));
+  add("cFill3Last:", std::to_string(QIVAdFillHelper::GetCFillLast3()));
+  add("cFill20First:", std::to_string(QIVAdFillHelper::GetCFillFirst20()));
+  add("cFill20Last:", std::to_string(QIVAdFillHelper::GetCFillLast20()));
+  add("cFillLt:", std::to_string(QIVAdFillHelper::GetCFillLT()));
+  kw.emplace_back("endKW:YES");
+  return kw;
+}
+
+bool QIVUtilities::RemoteKeywordsApply(const std::vector<std::string>& remoteKw) {
+  QIVDebug::LogC("RemoteKeywordsApply()");
+  try {
+    size_t total = 0;
+    for (const std::string& c : remoteKw) total += c.size();
+    if (total > KeywordExpression::MAX_TEXT) {
+      engine::Log::Warning("QIVUtilities", "a keyword check of " + std::to_string(total) +
+                                               " bytes is past the 64 KiB limit; it answers false");
+      return false;
+    }
+    const std::vector<std::string> local = GetKeywords();
+    return KeywordExpression::AnyHolds(remoteKw, KeywordExpression::Local(local));
+  } catch (const std::exception& e) {
+    std::string text;
+    for (const std::string& c : remoteKw) text += (text.empty() ? "" : ", ") + c.substr(0, 200);
+    QIVDebug::LogC("RemoteKeywordsApply Exception with remoteKw: " + text);
+    EventParams p = QIVRemoteConfig::StandardEventParams();
+    p.Set("cDetails", LimitTo100Chars(e.what()));
+    QIVAnalytics::Shared().SendFirebaseEvent("cKeywordCheckException", p);
+    QIVAnalytics::Shared().SendAFEvent("cKeywordCheckException", p);
+    return false;
+  }
+}
+
+void QIVUtilities::LogLocalKeywords() {
+  nlohmann::json batch = nlohmann::json::array();
+  for (const std::string& k : GetKeywords()) {
+    batch.push_back(k);
+    if (batch.size() == KEYWORD_LOG_BATCH) {
+      QIVDebug::LogC("local Keywords: " + batch.dump(2));
+      batch = nlohmann::json::array();
+    }
+  }
+  QIVDebug::LogC("local Keywords: " + batch.dump(2));
 }
 
 }  // namespace QIV::Helpers

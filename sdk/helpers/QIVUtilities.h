@@ -1,9 +1,11 @@
 #pragma once
 // Time, text, version, screen and platform helpers the SDK shares.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Screen.h"
 
@@ -43,14 +45,25 @@ class QIVUtilities {
   static std::string GetLocaleLanguageCode();
   static float GetNativeDisplayDensityScale();
 
-  // The developer menus the popup passcodes open (the popup assets "DevModePopup" and
-  // "PublicDevModePopup"); nothing without a popup manager.
+  // The developer menus the popup passcodes open (see DevModePopups); nothing without a popup
+  // manager.
   static void ShowDevModePopup();
   static void ShowPublicDevModePopup();
 
   static bool GoToAppStoreListing();
   static bool GoToUrl(const std::string& url);
   static std::map<std::string, std::string> InvertStringDictionary(const std::map<std::string, std::string>& dict);
+
+  // The local keyword list (the game's keywords, then the SDK's, ending "endKW:YES"), built
+  // afresh on each call.
+  static std::vector<std::string> GetKeywords();
+  // Whether any conjunction of remoteKw holds for this user (see KeywordExpression); false for an
+  // empty list, for text past 64 KiB in all, and after any failure (reported as
+  // "cKeywordCheckException").
+  static bool RemoteKeywordsApply(const std::vector<std::string>& remoteKw);
+  // Debug dump of the keywords in batches of 22, each as an indented JSON array.
+  static void LogLocalKeywords();
+  static constexpr size_t KEYWORD_LOG_BATCH = 22;
 };
 
 }  // namespace QIV::Helpers

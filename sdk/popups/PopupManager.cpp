@@ -16,6 +16,7 @@
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/popups/PopupAssets.h"
 #include "sdk/popups/PopupButtonDisplay.h"
+#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupHyperlinks.h"
 #include "sdk/popups/PopupInputField.h"
@@ -50,6 +51,7 @@ PopupManager& PopupManager::InitializeSingleton(engine::Scene& scene) {
   }
   PopupManager& m = *_main;
   if (m._popups.empty()) m.LoadPopupAssets(engine::Assets::PathOf("popups"));
+  DevModePopups::RegisterOperations();
   m._display->WarmGlyphs();
   engine::ScreenStack::Shared().Remove(&m);
   return m;

@@ -55,11 +55,16 @@ AnalyticsService* SdkServices::Analytics() { return Current().analytics.get(); }
 AttributionService* SdkServices::Attribution() { return Current().attribution.get(); }
 ReviewService* SdkServices::Review() { return Current().review.get(); }
 CrashReporter* SdkServices::Crash() { return Current().crash.get(); }
+RemoteConfigService* SdkServices::RemoteConfig() { return Current().remoteConfig.get(); }
+NotificationService* SdkServices::Notifications() { return Current().notifications.get(); }
 ConsentPlatform* SdkServices::Consent() { return Current().consent.get(); }
 EventSink* SdkServices::Sink() { return Current().sink.get(); }
 
 void SdkServices::Reset() {
   ServiceSet& s = Current();
+  // First: they may still be fetching or sending, and write into the sink as they go.
+  s.remoteConfig.reset();
+  s.notifications.reset();
   s.analytics.reset();
   s.attribution.reset();
   s.review.reset();

@@ -13,6 +13,8 @@
 #include "sdk/services/CrashReporter.h"
 #include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/MemoryEventSink.h"
+#include "sdk/services/NotificationService.h"
+#include "sdk/services/RemoteConfigService.h"
 #include "sdk/services/ReviewService.h"
 #include "sdk/services/ServiceRecord.h"
 
@@ -23,6 +25,8 @@ struct ServiceSet {
   std::unique_ptr<AnalyticsService> analytics;
   std::unique_ptr<AttributionService> attribution;
   std::unique_ptr<CrashReporter> crash;
+  std::unique_ptr<RemoteConfigService> remoteConfig;    // null: the defaults stand
+  std::unique_ptr<NotificationService> notifications;   // null: notifications are not shown
   std::unique_ptr<ConsentPlatform> consent;
   std::unique_ptr<ReviewService> review;
   std::string crashLogPath;  // where a fatal signal writes the breadcrumbs; empty: nowhere
@@ -42,6 +46,8 @@ class SdkServices {
   static AnalyticsService* Analytics();
   static AttributionService* Attribution();
   static CrashReporter* Crash();
+  static RemoteConfigService* RemoteConfig();
+  static NotificationService* Notifications();
   static ConsentPlatform* Consent();
   static ReviewService* Review();
   static EventSink* Sink();

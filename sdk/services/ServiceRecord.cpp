@@ -10,6 +10,8 @@ const char* ServiceLabel(ServiceName service) {
     case ServiceName::AdNetwork: return "ad-network";
     case ServiceName::Consent: return "consent";
     case ServiceName::Review: return "review";
+    case ServiceName::RemoteConfig: return "remote-config";
+    case ServiceName::Notifications: return "notifications";
   }
   return "unknown";
 }

@@ -10,7 +10,7 @@
 
 namespace QIV::Services {
 
-enum class ServiceName { Analytics, Attribution, Crash, AdNetwork, Consent, Review };
+enum class ServiceName { Analytics, Attribution, Crash, AdNetwork, Consent, Review, RemoteConfig, Notifications };
 const char* ServiceLabel(ServiceName service);  // "analytics", "attribution", "crash", ...
 
 using RecordValue = std::variant<std::monostate, bool, int64_t, double, std::string>;

@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                                            Target{"sdk-config", "SdkConfig", FuzzSdkConfig},
                                            Target{"sound-bank", "SoundBank", FuzzSoundBank},
                                            Target{"event-line", "EventLine", FuzzEventLine},
+                                           Target{"keyword-request", "KeywordRequest", FuzzKeywordRequest},
                                            Target{"ad-network-config", "AdNetworkConfig", FuzzAdNetworkConfig},
                                            Target{"popup-asset", "PopupAsset", FuzzPopupAsset}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -65,3 +65,32 @@ TEST(Options, RendererIsOneOfThree) {
 
 }  // namespace
 }  // namespace tilestack
+
+TEST(Options, NativeMessagesAndNotificationsAreCheckedWithTheFlags) {
+  const struct {
+    std::vector<std::string> args;
+    bool ok;
+  } cases[] = {
+      {{"--native-message", "QIVUniquesNativeToEngineMsg=a=b"}, true},  // the text may hold "="
+      {{"--native-message", "=text"}, false},
+      {{"--native-message", "no-operation"}, false},
+      {{"--schedule-notification", "0:Title:Text: with colons"}, true},
+      {{"--schedule-notification", "525601:T:x"}, false},
+      {{"--schedule-notification", "-1:T:x"}, false},
+      {{"--schedule-notification", "5::x"}, false},  // no title
+      {{"--schedule-notification", "5:T"}, false},
+      {{"--remote-config", ""}, false},
+  };
+  for (const auto& c : cases) {
+    tilestack::Options o;
+    std::string error;
+    EXPECT_EQ(tilestack::ParseOptions(c.args, o, error), c.ok) << c.args[0] << " " << c.args[1] << ": " << error;
+  }
+  tilestack::Options o;
+  std::string error;
+  ASSERT_TRUE(tilestack::ParseOptions({"--schedule-notification", "15:Tiles:Come: back"}, o, error));
+  ASSERT_EQ(o.notifications.size(), 1u);
+  EXPECT_EQ(o.notifications[0].minutes, 15);
+  EXPECT_EQ(o.notifications[0].title, "Tiles");
+  EXPECT_EQ(o.notifications[0].text, "Come: back");
+}

@@ -44,12 +44,14 @@ check "tilestack autoplay --" --levels --seed --strategy --window --data-dir '!-
 check "tilestack catalogue --" --flat --ppu --screenshot '!--seed'
 check "tilestack shape --l" --level --levels --log-level
 check "tilestack --frames " '!shape'
+check "tilestack remote-config " serve
+check "tilestack remote-config serve dir --" --port --delay --status
 check "tilestack popups " check '!--follow'
 complete -p tilestack | grep -q "_tilestack" || { echo "FAIL: not registered"; failures=$((failures + 1)); }
 
 usage=$("$program" --help)
 flags=$(sed -n '/^flags:/,$p' <<<"$usage" | grep -oE -- '--[a-z][a-z-]*' | sort -u)
-tools=$(sed -nE 's/^ *(usage:)? *tilestack ([a-z]+) .*/\2/p' <<<"$usage" | sort -u)
+tools=$(sed -nE 's/^ *(usage:)? *tilestack ([a-z][a-z-]*) .*/\2/p' <<<"$usage" | sort -u)
 [ -n "$flags" ] && [ -n "$tools" ] || { echo "FAIL: no flags or tools in --help"; exit 1; }
 # shellcheck disable=SC2086
 check "tilestack --" $flags

@@ -16,6 +16,7 @@
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/ads/SimulatedHeaderBidding.h"
 #include "sdk/enginehelpers/SoundBank.h"
+#include "sdk/helpers/KeywordExpression.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/popups/PopupAssets.h"
 #include "sdk/saving/MapSaveBridge.h"
@@ -145,6 +146,33 @@ int FuzzEventLine(const uint8_t* data, size_t size) {
     (void)FormatEventLine(line, "analytics", "c*", filtered);
   } else {
     Check(out == "?");  // with no filter, only an unreadable line is refused
+  }
+  return 0;
+}
+
+int FuzzKeywordRequest(const uint8_t* data, size_t size) {
+  using QIV::Helpers::KeywordExpression;
+  static const std::vector<std::string> local = {"endKW:YES", "isOrg:NO", "cDsiGT7:YES", "afMS:a-b", "qivG:3"};
+  static const KeywordExpression::Local set(local);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const auto request = KeywordExpression::ParseRequest(text);
+  if (!request) {
+    Check(text.size() > KeywordExpression::MAX_TEXT || text.find("<||>") == std::string::npos);
+    return 0;
+  }
+  const bool holds = KeywordExpression::DisjunctionHolds(request->disjunction, set);
+  Check(holds == KeywordExpression::AnyHolds(KeywordExpression::Split(request->disjunction, " OR "), set));
+  // Well formed: one separator, and every term a keyword or "-" and a keyword.
+  bool wellFormed = text.find("<||>") == text.rfind("<||>");
+  for (const std::string& c : KeywordExpression::Split(request->disjunction, " OR ")) {
+    for (const std::string& term : KeywordExpression::Split(c, " AND ")) {
+      const std::string_view t = term;
+      wellFormed = wellFormed && (KeywordExpression::IsKeyword(t) || (!t.empty() && t[0] == '-' && KeywordExpression::IsKeyword(t.substr(1))));
+    }
+  }
+  if (wellFormed && text.size() + 14 <= KeywordExpression::MAX_TEXT) {
+    const auto extended = KeywordExpression::ParseRequest(text + " OR endKW:YES");
+    Check(extended && KeywordExpression::DisjunctionHolds(extended->disjunction, set));
   }
   return 0;
 }

@@ -23,6 +23,9 @@ int FuzzSdkConfig(const uint8_t* data, size_t size);
 int FuzzSoundBank(const uint8_t* data, size_t size);
 // One line of the local services' event log, as the events tool reads it.
 int FuzzEventLine(const uint8_t* data, size_t size);
+// A custom ad's keyword check request: answers without a crash; the split and the whole-text
+// evaluations agree; a well-formed request with " OR endKW:YES" appended holds.
+int FuzzKeywordRequest(const uint8_t* data, size_t size);
 // The simulated ad network's file: read (within its ranges) or refused; what reads runs a short
 // session of every format on a fake clock.
 int FuzzAdNetworkConfig(const uint8_t* data, size_t size);

@@ -39,7 +39,7 @@ class AdLayerTest : public HeadlessGame {
         "interstitial": {"loadLatencyMs": 0, "skipDelayS": 5, "durationS": 15},
         "rewarded": {"loadLatencyMs": 0, "durationS": 10},
         "banner": {"loadLatencyMs": 0, "networks": ["DT Exchange"]},
-        "placements": {"banner-unit": {"networks": []}}})",
+        "placements": {"banner-unit": {"networks": []}, "slow-unit": {"loadLatencyMs": 700}}})",
                                          "test", error);
     ASSERT_TRUE(config) << error;
     config->networks.push_back({"DT Exchange", "dtx", 1, {AdNetworkConfig::Format::Banner}, {}, "undefined"});
@@ -121,6 +121,17 @@ TEST_F(AdLayerTest, TheCardTakesThePressesAndClosesOnlyAfterTheSkipDelay) {
   EXPECT_FALSE(engine::ScreenStack::Shared().Contains(layer));
   for (const auto& e : engine::ScreenStack::Shared().Entries()) ADD_FAILURE() << "still on the stack: " << e.name;
   EXPECT_EQ(sink->Count(QIV::Services::ServiceName::AdNetwork, "notice", "onAdHidden"), 1);
+}
+
+TEST_F(AdLayerTest, ALoopThatSleepsWhileNothingMovesWakesForTheNextNotice) {
+  Settle();
+  net->LoadInterstitial("slow-unit");  // answered 700 ms later
+  Step(1);
+  const double due = scene->SecondsUntilDue();
+  EXPECT_GT(due, 0.5);
+  EXPECT_LE(due, 0.7);
+  Step(45);
+  EXPECT_TRUE(net->IsInterstitialReady("slow-unit"));
 }
 
 TEST_F(AdLayerTest, TheBannerSitsInTheSafeAreaAtItsSizeInItsNetworksColour) {

@@ -15,6 +15,7 @@
 #include "sdk/popups/PopupManager.h"
 #include "sdk/services/LocalReviewService.h"
 #include "sdk/services/SdkServices.h"
+#include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
 
 using game::QIVUniques;
@@ -36,6 +37,8 @@ class RatingFlow : public game::testing::HeadlessGame {
     HeadlessGame::TearDown();
   }
   void StartWithSdk() {
+    // Past the first levels: the first win's capsule would open over the next board.
+    QIV::Saving::QIVSave::SaveInt("KM_CurrentLevel", 4);
     StartScene();
     auto& uniques = scene->CreateObject("QIVUniques").AddComponent<QIVUniques>();
     QIV::Helpers::QIVUniquesBridge::Init(&uniques);

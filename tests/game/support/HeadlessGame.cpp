@@ -57,6 +57,7 @@ void HeadlessGame::SetUp() {
 void HeadlessGame::TearDown() {
   scene.reset();
   play.reset();
+  assets.reset();
   ResetProcessState();
   engine::Fonts::Reset();
 }
@@ -69,6 +70,7 @@ void HeadlessGame::BuildScene(bool fastAnimations) {
   options.sound = false;
   options.fastAnimations = fastAnimations;
   if (artFace > 0) options.assets = PlayAssets::Load(_iconFont, artFace);
+  if (assets) options.assets = assets;
   play = PlayScene::Build(*scene, options);
   if (withSdk) StartSdk();
 }

@@ -74,6 +74,7 @@ class HeadlessGame : public ::testing::Test {
   // Tiles of each icon still on the board.
   std::vector<int32_t> BoardIconCounts() const;
 
+  engine::FontId IconFont() const { return _iconFont; }
   BoardBuilder& builder() const { return *play->boardBuilder; }
   BoardInput& hand() const { return *play->boardInput; }
 
@@ -87,6 +88,7 @@ class HeadlessGame : public ::testing::Test {
   std::string country = "CH";
   QIV::Services::MemoryEventSink* sdkSink = nullptr;
   int artFace = 0;  // > 0: the art is baked for tiles this many pixels wide, as the program bakes it
+  std::shared_ptr<PlayAssets> assets;  // set: the scene is built on these (a test's edited configuration)
 
  private:
   void StartSdk();

@@ -220,6 +220,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{"before_close", 3, {"4110 r hidden rc"}},
                       RewardCase{"after_close", 3, {"4110 r hidden rc"}}));
 
+TEST_F(Sim, AnAdOfNoLengthStillDisplaysBeforeItRewardsAndCloses) {
+  Make(R"({"init": {"latencyMs": 0}, "networks": [{"name": "N", "revenue": 0}],
+           "rewarded": {"loadLatencyMs": 0, "durationS": 0, "autoCloseAfterS": 0, "rewardLabel": "x"}})");
+  Start();
+  net->LoadRewardedAd("rc");
+  Run(10);
+  Take();
+  net->ShowRewardedAd("rc");
+  Run(500);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"1210 r displayed rc", "1210 r paid rc 0.000000", "1210 r reward rc x",
+                                              "1210 r hidden rc"}));
+}
+
 TEST_F(Sim, HeadlessRunsCloseThemselvesOnceTheCloseIsAllowed) {
   Make(R"({"init": {"latencyMs": 0}, "headlessAutoCloseAfterS": 6, "rewarded": {"loadLatencyMs": 10, "durationS": 15}})",
        true);

@@ -113,6 +113,6 @@ TEST(PopupAssets, OversizedOrDeepFilesAreNotLoaded) {
 TEST(PopupAssets, TheShippedPopupsLoadCleanly) {
   const auto r = PopupAssets::LoadDirectory(engine::Assets::PathOf("popups"));
   for (const auto& e : r.errors) ADD_FAILURE() << e.Text();
-  EXPECT_EQ(r.popups.count("DevModePopup"), 1u);
-  EXPECT_EQ(r.popups.count("PublicDevModePopup"), 1u);
+  EXPECT_EQ(r.popups.count("TermsAndPrivacy"), 1u);
+  EXPECT_EQ(r.popups.count("LegalPopupData"), 1u);
 }

@@ -1,0 +1,194 @@
+#include "app/tools/RemoteConfigServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace tilestack {
+namespace {
+
+const char* Reason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+void SendAll(int fd, const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    // MSG_NOSIGNAL: a client that gave up must not end the server with SIGPIPE.
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+RemoteConfigServer::RemoteConfigServer(Settings settings) : _settings(std::move(settings)) {}
+
+RemoteConfigServer::~RemoteConfigServer() { Stop(); }
+
+bool RemoteConfigServer::IsServableName(const std::string& name) {
+  if (name.empty() || name.size() > 255 || name[0] == '.') return false;
+  for (const char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool RemoteConfigServer::Start(std::string& error) {
+  _listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (_listen < 0) {
+    error = std::string("cannot open a socket: ") + std::strerror(errno);
+    return false;
+  }
+  const int yes = 1;
+  setsockopt(_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never reachable from another machine
+  addr.sin_port = htons(static_cast<uint16_t>(_settings.port));
+  if (bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(_listen, 16) != 0) {
+    error = "cannot listen on 127.0.0.1:" + std::to_string(_settings.port) + ": " + std::strerror(errno);
+    close(_listen);
+    _listen = -1;
+    return false;
+  }
+  socklen_t len = sizeof addr;
+  getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+  _port = ntohs(addr.sin_port);
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    error = "cannot make a pipe";
+    close(_listen);
+    _listen = -1;
+    return false;
+  }
+  _wakeRead = pipeFds[0];
+  _wakeWrite = pipeFds[1];
+  _acceptor = std::thread([this] { AcceptLoop(); });
+  return true;
+}
+
+void RemoteConfigServer::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_stopping || _listen < 0) return;
+    _stopping = true;
+  }
+  _stopped.notify_all();
+  const char byte = 1;
+  (void)!write(_wakeWrite, &byte, 1);
+  if (_acceptor.joinable()) _acceptor.join();
+  std::vector<Connection> connections;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    connections.swap(_connections);
+  }
+  for (Connection& c : connections) c.thread.join();
+  close(_listen);
+  close(_wakeRead);
+  close(_wakeWrite);
+  _listen = _wakeRead = _wakeWrite = -1;
+}
+
+void RemoteConfigServer::AcceptLoop() {
+  while (true) {
+    pollfd fds[2] = {{_listen, POLLIN, 0}, {_wakeRead, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents) return;
+    if (!(fds[0].revents & POLLIN)) continue;
+    const int fd = accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_stopping || _active >= MAX_CONNECTIONS) {
+      close(fd);
+      continue;
+    }
+    for (auto it = _connections.begin(); it != _connections.end();) {
+      if (it->done->load()) {
+        it->thread.join();
+        it = _connections.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    ++_active;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    _connections.push_back({std::thread([this, fd, done] {
+                              Handle(fd);
+                              done->store(true);
+                            }),
+                            done});
+  }
+}
+
+void RemoteConfigServer::Handle(int fd) {
+  timeval tv{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  std::string head;
+  char buf[1024];
+  while (head.find("\r\n\r\n") == std::string::npos && head.size() < MAX_HEAD) {
+    const ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    head.append(buf, static_cast<size_t>(n));
+  }
+  ++_requests;
+  const std::string line = head.substr(0, std::min(head.find("\r\n"), size_t{200}));
+  int status = 200;
+  std::string body;
+  if (head.find("\r\n\r\n") == std::string::npos) {
+    status = 400;
+  } else if (line.rfind("GET ", 0) != 0) {
+    status = 405;
+  } else {
+    std::string path = line.substr(4, line.find(' ', 4) - 4);
+    if (const size_t q = path.find('?'); q != std::string::npos) path.resize(q);
+    const std::string name = path == "/" ? "remote-config.json" : path.substr(1);
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::path(_settings.dir) / name;
+    if (path.empty() || path[0] != '/' || !IsServableName(name) || !std::filesystem::is_regular_file(file, ec) ||
+        std::filesystem::file_size(file, ec) > MAX_FILE) {
+      status = 404;
+    } else {
+      std::ifstream in(file, std::ios::binary);
+      body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  if (_settings.status != 0 && status != 400) status = _settings.status;
+  if (_settings.delaySeconds > 0) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _stopped.wait_for(lock, std::chrono::duration<double>(_settings.delaySeconds), [this] { return _stopping; });
+  }
+  std::string out = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
+                    "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\nConnection: close\r\n\r\n";
+  SendAll(fd, out + body);
+  shutdown(fd, SHUT_WR);
+  close(fd);
+  if (_log) _log(line + " -> " + std::to_string(status) + ", " + std::to_string(body.size()) + " bytes");
+  std::lock_guard<std::mutex> lock(_mutex);
+  --_active;
+}
+
+}  // namespace tilestack

@@ -1,0 +1,218 @@
+// The collection screen: its configuration, the grid that shows every icon, the info card, and
+// its place on the screen stack.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/Assets.h"
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
+#include "engine/ScreenStack.h"
+#include "engine/SpriteRenderer.h"
+#include "game/capsules/CollectionDisplay.h"
+#include "game/capsules/CollectionSettings.h"
+#include "game/capsules/CollectionTileUI.h"
+#include "game/catalogue/TileLookupSettings.h"
+#include "game/display/TileDisplay.h"
+#include "game/input/GameButton.h"
+#include "game/menus/MenuManager.h"
+#include "game/motion/Puffer.h"
+#include "tests/game/support/HeadlessGame.h"
+
+namespace {
+
+using game::CollectionDisplay;
+using game::CollectionSettings;
+using game::CollectionTileUI;
+
+TEST(CollectionConfiguration, AGridWithoutColumnsOrWithBadCellsIsRefusedAtLoad) {
+  const struct {
+    const char* text;
+    const char* pointer;  // nullptr: accepted
+  } cases[] = {
+      {R"({"displayDimensions":{"x":7,"y":10},"spacePerIcon":{"x":1.2,"y":1.2},"viewPosition":{"x":0,"y":-3}})", nullptr},
+      {R"({"displayDimensions":{"x":0,"y":10},"spacePerIcon":{"x":1.2,"y":1.2},"viewPosition":{"x":0,"y":-3}})",
+       "/displayDimensions/x"},
+      {R"({"displayDimensions":{"x":-3,"y":10},"spacePerIcon":{"x":1,"y":1},"viewPosition":{"x":0,"y":0}})",
+       "/displayDimensions/x"},
+      {R"({"displayDimensions":{"x":99999999999,"y":1},"spacePerIcon":{"x":1,"y":1},"viewPosition":{"x":0,"y":0}})",
+       "/displayDimensions/x"},
+      {R"({"displayDimensions":{"x":2.5,"y":1},"spacePerIcon":{"x":1,"y":1},"viewPosition":{"x":0,"y":0}})",
+       "/displayDimensions/x"},
+      {R"({"displayDimensions":{"x":7,"y":-1},"spacePerIcon":{"x":1,"y":1},"viewPosition":{"x":0,"y":0}})",
+       "/displayDimensions/y"},
+      {R"({"displayDimensions":{"x":7,"y":0},"spacePerIcon":{"x":0,"y":1},"viewPosition":{"x":0,"y":0}})",
+       "/spacePerIcon/x"},
+      {R"({"displayDimensions":{"x":7,"y":0},"spacePerIcon":{"x":1,"y":-1},"viewPosition":{"x":0,"y":0}})",
+       "/spacePerIcon/y"},
+      {R"({"displayDimensions":{"x":7,"y":0},"spacePerIcon":{"x":1,"y":1}})", "/viewPosition"},
+  };
+  for (const auto& c : cases) {
+    const auto json = nlohmann::ordered_json::parse(c.text);
+    if (!c.pointer) {
+      EXPECT_NO_THROW(CollectionSettings::FromJson(json, "collection.json")) << c.text;
+      continue;
+    }
+    try {
+      CollectionSettings::FromJson(json, "collection.json");
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const engine::AssetError& e) {
+      EXPECT_EQ(e.Pointer(), c.pointer) << c.text;
+    }
+  }
+  EXPECT_NO_THROW(CollectionSettings::Load()) << "the shipped configuration";
+}
+
+TEST(CollectionGrid, RowsRunDownFromTheTopAndColumnsAreCentred) {
+  engine::Scene scene;
+  auto& display = scene.CreateObject("Collection").AddComponent<CollectionDisplay>();
+  display.displayDimensions = {3, 1};
+  display.spacePerIcon = {2, 2};
+  const engine::Vec3 p = display.CellPosition(4);
+  EXPECT_FLOAT_EQ(p.x, 0);
+  EXPECT_FLOAT_EQ(p.y, -3);
+  EXPECT_FLOAT_EQ(display.CellPosition(0).x, -2);
+}
+
+TEST(CollectionCard, TheLevelLineCountsDuplicates) {
+  EXPECT_EQ(CollectionTileUI::LevelText(true, 0), "Lv.1");
+  EXPECT_EQ(CollectionTileUI::LevelText(true, 2), "Lv.3");
+  EXPECT_EQ(CollectionTileUI::LevelText(false, 0), "?");
+  EXPECT_EQ(CollectionTileUI::LevelText(true, INT32_MAX), "Lv.2147483648");
+}
+
+class Collection : public game::testing::HeadlessGame {
+ protected:
+  CollectionDisplay& display() const { return *play->collectionDisplay; }
+  void TapButton(const game::GameButton& b) { Tap(b.transform().position().XY()); }
+  void Open() {
+    TapButton(*play->collectionButton);
+    Settle();
+  }
+  CollectionTileUI& Cell(int i) const { return *display().Tiles()[static_cast<size_t>(i)]; }
+  void TapCell(int i) { Tap(Cell(i).transform().position().XY()); }
+  int FirstCell(bool owned) const {
+    for (int i = 0; i < static_cast<int>(display().Tiles().size()); ++i) {
+      if (display().tileLookup->GetAtIndex(i).IsUnlocked() == owned) return i;
+    }
+    return -1;
+  }
+  bool CardShown(int i) const {
+    const game::Puffer* card = Cell(i).extraUIPuffer;
+    return card->gameObject().activeInHierarchy() && card->transform().localScale.x > 0.5f;
+  }
+  std::string Count() const { return display().countText->text; }
+};
+
+TEST_F(Collection, OpensOverPlayAsTheTopScreenAndClosesBackToIt) {
+  StartScene();
+  Open();
+  const engine::ScreenStack::Entry* top = engine::ScreenStack::Shared().Top();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->name, "Collection");
+  EXPECT_TRUE(game::MenuManager::InMenu());
+  EXPECT_EQ(game::MenuManager::MenuState(), game::MenuScreen::Collection);
+  const size_t inHand = hand().Hand().size();
+  const auto& [pos, tile] = builder().BoardDisplay().front();
+  Tap(tile.Display->transform().position().XY());  // the board lies under the screen
+  Settle();
+  EXPECT_EQ(hand().Hand().size(), inHand);
+
+  TapButton(*play->scene.Find("CollectionCloseButton")->GetComponent<game::GameButton>());
+  Settle();
+  EXPECT_FALSE(display().IsOpen());
+  EXPECT_FALSE(game::MenuManager::InMenu());
+  EXPECT_EQ(game::MenuManager::MenuState(), game::MenuScreen::None);
+  EXPECT_FALSE(display().screen->gameObject().activeSelf()) << "slid out and hidden";
+  EXPECT_TRUE(play->collectionButton->CanFire());
+}
+
+TEST_F(Collection, EveryIconFitsOnScreenWhateverRowsTheConfigurationNames) {
+  const struct {
+    int32_t columns, rows;
+  } cases[] = {{7, 10}, {7, 2}, {5, 0}, {12, 1}, {1, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    TearDown();
+    SetUp();
+    assets = game::PlayAssets::Load(IconFont());
+    assets->collection.displayDimensions = {c.columns, c.rows};
+    StartScene();
+    Open();
+    const engine::Camera& cam = scene->camera();
+    const float top = display().countText->transform().position().y - 0.2f;
+    const engine::Rect close =
+        play->scene.Find("CollectionCloseButton")->GetComponent<engine::BoxCollider2D>()->WorldBounds();
+    const float bottom = close.y + close.height;
+    const float scale = display().holder->localScale.x;
+    const float halfW = display().spacePerIcon.x * scale * 0.45f, halfH = display().spacePerIcon.y * scale * 0.45f;
+    ASSERT_EQ(display().Tiles().size(), static_cast<size_t>(display().tileLookup->Count()));
+    for (int i = 0; i < static_cast<int>(display().Tiles().size()); ++i) {
+      const engine::Vec2 at = Cell(i).transform().position().XY();
+      EXPECT_GE(at.x - halfW, cam.position.x - cam.HalfWidth()) << "cell " << i;
+      EXPECT_LE(at.x + halfW, cam.position.x + cam.HalfWidth()) << "cell " << i;
+      EXPECT_LE(at.y + halfH, top) << "cell " << i << " under the count";
+      EXPECT_GE(at.y - halfH, bottom) << "cell " << i << " above the close button";
+    }
+  }
+}
+
+TEST_F(Collection, TheCountAndTheLooksFollowUnlocksAtTheNextOpening) {
+  StartScene();
+  Open();
+  const int32_t total = display().tileLookup->Count();
+  const int32_t owned = display().tileLookup->CountUnlocked();
+  EXPECT_EQ(Count(), std::to_string(owned) + "/" + std::to_string(total));
+  const int missing = FirstCell(false);
+  ASSERT_GE(missing, 0);
+  EXPECT_TRUE(Cell(missing).raritySROptional->gameObject().activeSelf()) << "a missing icon carries its badge";
+  EXPECT_FALSE(Cell(FirstCell(true)).raritySROptional->gameObject().activeSelf());
+  EXPECT_FALSE(Cell(missing).Display()->iconFillSr->enabled()) << "greyed: no icon";
+
+  display().Close();
+  Settle();
+  display().tileLookup->GetAtIndex(missing).UnlockTile(false);  // won from a capsule meanwhile
+  Open();
+  EXPECT_EQ(Count(), std::to_string(owned + 1) + "/" + std::to_string(total));
+  EXPECT_FALSE(Cell(missing).raritySROptional->gameObject().activeSelf());
+  EXPECT_TRUE(Cell(missing).Display()->iconFillSr->enabled());
+}
+
+TEST_F(Collection, ACardOpensOnePressAtATimeAndTheNextTouchClosesIt) {
+  StartScene();
+  const int owned = FirstCell(true);
+  display().tileLookup->GetAtIndex(owned).UnlockTile(false);
+  display().tileLookup->GetAtIndex(owned).UnlockTile(false);  // two duplicates
+  Open();
+  TapCell(owned);
+  Settle();
+  EXPECT_EQ(display().ActiveOpen(), owned);
+  EXPECT_TRUE(CardShown(owned));
+  EXPECT_EQ(Cell(owned).iconNameTextbox->text, "<b>" + display().tileLookup->GetAtIndex(owned).keyName + "</b>");
+  EXPECT_EQ(Cell(owned).levelTextbox->text, "Lv.3");
+  for (int i = 0; i < static_cast<int>(display().Tiles().size()); ++i) {
+    EXPECT_FALSE(Cell(i).gameButton->IsActive) << "cell " << i;
+  }
+
+  // Another icon: the touch's press closes the card, its release opens the other.
+  const int missing = FirstCell(false);
+  TapCell(missing);
+  Settle();
+  EXPECT_EQ(display().ActiveOpen(), missing);
+  EXPECT_FALSE(CardShown(owned));
+  EXPECT_TRUE(CardShown(missing));
+  EXPECT_EQ(Cell(missing).iconNameTextbox->text, "<b>?????" "</b>");
+  EXPECT_EQ(Cell(missing).levelTextbox->text, "?");
+  EXPECT_EQ(Cell(missing).rarityTextbox->text,
+            std::string(game::TileRarityName(display().tileLookup->GetAtIndex(missing).rarity)));
+
+  Tap({0, -7.9f});  // anywhere
+  Settle();
+  EXPECT_EQ(display().ActiveOpen(), -1);
+  EXPECT_FALSE(CardShown(missing));
+  EXPECT_TRUE(Cell(missing).gameButton->IsActive);
+  EXPECT_NEAR(Cell(missing).transform().localPosition.y, Cell(missing).InitPosition().y, 1e-4f) << "back in its cell";
+}
+
+}  // namespace
