@@ -133,7 +133,8 @@ bool ReadEvent(Reader& r, const Json& j, const std::string& at, QIVFunctionCall&
         keep = false;  // an unknown script type names no SDK class
       }
     } else {
-      const auto* found = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return key == n; });
+      const std::string& name = key;  // clang 14 cannot capture a structured binding
+      const auto* found = std::find_if(std::begin(names), std::end(names), [&name](const char* n) { return name == n; });
       if (found == std::end(names)) {
         r.Fail(p, "unknown member");
         continue;

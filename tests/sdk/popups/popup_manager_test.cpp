@@ -62,6 +62,22 @@ TEST_F(PopupFixture, WhileUpThePopupSwallowsEveryPressAndKey) {
   EXPECT_TRUE(scene->input().GetKeyDown(engine::Key::Escape));
 }
 
+TEST_F(PopupFixture, OnANotchedScreenThePopupStaysInsideTheSafeArea) {
+  scene->screen().Set(390, 844, 96, 120, 90);  // a deep notch and a tall home indicator
+  auto popup = Popup::Make("Long", "A title", std::string(900, 'x') + " " + std::string(900, 'y'));
+  for (int i = 0; i < 6; ++i) popup->AddButton("Button " + std::to_string(i));
+  manager->ShowPopup(popup);
+  Settle();
+  const auto& bg = *manager->Display().Background();
+  const engine::Vec2 half = bg.size * 0.5f;
+  const engine::Vec2 top = scene->camera().WorldToScreenPoint(bg.transform().TransformPoint({0, half.y}));
+  const engine::Vec2 bottom = scene->camera().WorldToScreenPoint(bg.transform().TransformPoint({0, -half.y}));
+  const engine::Rect& safe = scene->screen().safeArea;
+  EXPECT_LE(top.y, safe.y + safe.height + 0.5f);
+  EXPECT_GE(bottom.y, safe.y - 0.5f);
+  EXPECT_GT(top.y - bottom.y, 100);  // still a popup, not a speck
+}
+
 namespace {
 
 std::shared_ptr<Popup> WithButtons(const char* name, int n, const char* title = "Title", const char* body = "Body") {
