@@ -133,8 +133,8 @@ bool ReadEvent(Reader& r, const Json& j, const std::string& at, QIVFunctionCall&
         keep = false;  // an unknown script type names no SDK class
       }
     } else {
-      const std::string& name = key;  // clang 14 cannot capture a structured binding
-      const auto* found = std::find_if(std::begin(names), std::end(names), [&name](const char* n) { return name == n; });
+      const std::string& member = key;  // a structured binding cannot be captured everywhere (clang 14)
+      const auto* found = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return member == n; });
       if (found == std::end(names)) {
         r.Fail(p, "unknown member");
         continue;
