@@ -92,6 +92,8 @@ const char* UsageText() {
          "                         form, no failures, 20 frames)\n"
          "  --terms-accepted       start as a player who accepted the terms notice earlier (test\n"
          "                         drivers)\n"
+         "  --review R             how the local review service answers: latency=SECONDS (default\n"
+         "                         0.3), request-error, launch-error, comma-separated\n"
          "  --popup NAME           show the popup asset NAME over the game at start\n"
          "  --ad-network FILE      how the simulated ad network fills, fails, bids and pays (default:\n"
          "                         the asset folder's sdk/ad-network.json; sdk/ad-network-nofill.json\n"

@@ -12,6 +12,7 @@
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "sdk/helpers/QIVAdFillHelper.h"
+#include "sdk/ads/AdServices.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVDebug.h"
@@ -191,11 +192,13 @@ void QIVUniques::RemoteControlFetchedAndActivated() {
 void QIVUniques::EnableDoNotSell() {
   if (auto* af = QIV::Services::SdkServices::Attribution()) af->SetSharingFilter({"all"});
   if (QIV::Helpers::QIVLegal::IsInitialized()) QIV::Helpers::QIVLegal::Shared().SetFirebaseAllowAdsPersonalization();
+  if (auto* mediation = QIV::Services::AdServices::Mediation()) mediation->SetDoNotSell(true);
 }
 
 void QIVUniques::DisableDoNotSell() {
   if (auto* af = QIV::Services::SdkServices::Attribution()) af->SetSharingFilter({""});
   if (QIV::Helpers::QIVLegal::IsInitialized()) QIV::Helpers::QIVLegal::Shared().SetFirebaseAllowAdsPersonalization();
+  if (auto* mediation = QIV::Services::AdServices::Mediation()) mediation->SetDoNotSell(false);
 }
 
 EventParams QIVUniques::UniqueAnalyticsEventParams() {

@@ -24,7 +24,6 @@ struct LocalConsentPlatform::State {
     std::function<void()> deliver;
   };
   std::vector<Due> due;
-  bool showing = false;
 
   State(EventSink& s, ConsentPlatformSettings c) : sink(s), settings(c) {}
 
@@ -78,13 +77,11 @@ class LocalConsentForm : public ConsentForm {
       return;
     }
     _shown = true;
-    s->showing = true;
     s->Record("form", "shown");
     std::weak_ptr<LocalConsentPlatform::State> weak = s;
     const bool presented = s->view->Present([weak, onDismissed](const ConsentChoice& choice) {
       const std::shared_ptr<LocalConsentPlatform::State> st = weak.lock();
       if (!st) return;
-      st->showing = false;
       LocalConsentPlatform::WriteTcfValues(choice, engine::EpochClock::NowMillis());
       st->status = ConsentStatus::Obtained;
       st->Record("form", "answered",
@@ -94,7 +91,6 @@ class LocalConsentForm : public ConsentForm {
       if (onDismissed) onDismissed(std::nullopt);
     });
     if (!presented) {
-      s->showing = false;
       s->Record("form", "not_shown");
       if (onDismissed) onDismissed(std::string("the consent form could not be drawn"));
     }

@@ -303,3 +303,11 @@ TEST_F(Lifecycle, AdSdksStartPastTheTermsGateOnly) {
   Focus(true);
   EXPECT_EQ(Sent("cTermsAndPrivacyShown"), 0);
 }
+
+TEST_F(Lifecycle, AStoredDoNotSellIsAppliedAtEveryStart) {
+  QIV::Saving::QIVSave::SaveString(QIV::Helpers::QIVLegal::SAVE_KEY, R"({"doNotSell":true})");
+  StartProcess();
+  const auto filters = sink->Find(ServiceName::Attribution, "sharing_filter");
+  ASSERT_FALSE(filters.empty());
+  for (const auto& f : filters) EXPECT_EQ(std::get<std::string>(f.params[0].second), "all");
+}

@@ -22,6 +22,14 @@
 #include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/Specials.h"
+#include "game/scene/SdkServicesFactory.h"
+#include "sdk/helpers/DesktopNativeMisc.h"
+#include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/helpers/QIVLegal.h"
+#include "sdk/helpers/QIVNativeMisc.h"
+#include "sdk/popups/ConsentFormPopups.h"
+#include "sdk/services/LocalConsentPlatform.h"
+#include "sdk/services/SdkServices.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -71,12 +79,24 @@ void HeadlessGame::BuildScene(bool fastAnimations) {
   if (artFace > 0) options.assets = PlayAssets::Load(_iconFont, artFace);
   if (assets) options.assets = assets;
   play = PlayScene::Build(*scene, options);
+  if (withSdk) StartSdk();
+}
+
+void HeadlessGame::StartSdk() {
+  QIV::Services::ServiceSet set = QIV::Services::MakeMemoryServices(sdkSink);
+  static_cast<QIV::Services::LocalConsentPlatform&>(*set.consent)
+      .UseView(std::make_unique<QIV::Popups::ConsentFormPopups>());
+  QIV::Services::SdkServices::Use(std::move(set));
+  QIV::Helpers::QIVNativeMisc::Use(std::make_unique<QIV::Helpers::DesktopNativeMisc>(country, &scene->screen()));
+  QIV::Helpers::QIVLegal::AcceptTermsAtInit(termsAccepted);
+  SdkServicesFactory::CreateLifecycle(*scene, {});
 }
 
 void HeadlessGame::StartScene(bool fastAnimations) {
   scene.reset();
   BuildScene(fastAnimations);
   Step(1);
+  if (withSdk) scene->SetFocus(true);  // as the runner gives it after the first frame
   Settle();
 }
 

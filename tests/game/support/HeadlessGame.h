@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/play/BoardInput.h"
 #include "game/scene/PlayScene.h"
 #include "sdk/ads/ScriptedMediationService.h"
+#include "sdk/services/MemoryEventSink.h"
 
 namespace game::testing {
 
@@ -85,10 +87,18 @@ class HeadlessGame : public ::testing::Test {
 
   std::unique_ptr<engine::Scene> scene;
   std::unique_ptr<PlayScene> play;
+  // withSdk: the scene also gets the SDK as the program starts it (in-memory services, the consent
+  // form drawn by the popups, the window's focus after the first frame), as a player of `country`
+  // who accepted the terms notice earlier unless termsAccepted is false.
+  bool withSdk = false;
+  bool termsAccepted = true;
+  std::string country = "CH";
+  QIV::Services::MemoryEventSink* sdkSink = nullptr;
   int artFace = 0;  // > 0: the art is baked for tiles this many pixels wide, as the program bakes it
   std::shared_ptr<PlayAssets> assets;  // set: the scene is built on these (a test's edited configuration)
 
  private:
+  void StartSdk();
   bool _fast = true;
   engine::FontId _iconFont = 0;
 };

@@ -361,8 +361,9 @@ TEST_F(Legal, DataRequestNeedsTheExactPhraseAndIsReadyEightDaysLaterNotBefore) {
   legal.HandleOnApplicationFocusTrue();
   EXPECT_EQ(legal.Data.dataRequestStatus, QIVDataRequestStatus::QIV_DATA_REQUEST_STATUS_READY);
   // Saved when it changed: a restart sees it ready.
-  EXPECT_EQ(Start().Data.dataRequestStatus, QIVDataRequestStatus::QIV_DATA_REQUEST_STATUS_READY);
-  legal.RequestMyDataTapped();
+  QIVLegal& restarted = Start();
+  EXPECT_EQ(restarted.Data.dataRequestStatus, QIVDataRequestStatus::QIV_DATA_REQUEST_STATUS_READY);
+  restarted.RequestMyDataTapped();
   EXPECT_EQ(shown.back(), LegalPopup::RequestMyDataReady);
 }
 
