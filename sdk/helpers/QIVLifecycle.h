@@ -11,8 +11,8 @@
 // The SDK clock (engine::EpochClock) is "now" everywhere. A clock that goes backwards never
 // yields a negative time, a falling day count or install-age events.
 //
-// Helpers not built yet (ad helper, ad analytics, rate-and-review, remote configuration) are
-// skipped at their steps, with their breadcrumbs kept so the order stays visible.
+// A helper not built yet (the ad helper) is skipped at its steps, with its breadcrumbs kept so
+// the order stays visible.
 #include <cstdint>
 #include <functional>
 #include <string>
