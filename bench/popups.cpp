@@ -49,7 +49,9 @@ double ThreadCpuMs() {
 void Report(benchmark::State& state, std::vector<double>& samples) {
   if (samples.empty()) return;
   std::sort(samples.begin(), samples.end());
-  auto at = [&](double q) { return samples[std::min(samples.size() - 1, static_cast<size_t>(q * static_cast<double>(samples.size())))]; };
+  auto at = [&](double q) {
+    return samples[std::min(samples.size() - 1, static_cast<size_t>(q * static_cast<double>(samples.size())))];
+  };
   state.counters["p50_ms"] = at(0.50);
   state.counters["p99_ms"] = at(0.99);
   state.counters["max_ms"] = samples.back();
@@ -57,7 +59,8 @@ void Report(benchmark::State& state, std::vector<double>& samples) {
 }
 
 std::shared_ptr<Popup> ThirteenButtons() {
-  auto p = Popup::Make("Thirteen", "Developer mode", "Group 4 of 10, test tag ,ag01,tu02,[n]Consent for ads: @CONSENT_STATUS");
+  auto p = Popup::Make("Thirteen", "Developer mode",
+                       "Group 4 of 10, test tag ,ag01,tu02,[n]Consent for ads: @CONSENT_STATUS");
   p->HasVariableReplacement = true;
   for (int i = 0; i < 13; ++i) p->AddButton("Option " + std::to_string(i + 1));
   return p;

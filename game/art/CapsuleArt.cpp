@@ -10,23 +10,6 @@
 namespace game {
 namespace {
 
-// Rays from the centre that fade outwards: the sunbeam behind a revealed tile.
-Coverage Sunbeam(int size) {
-  Coverage c(size, size);
-  const float h = static_cast<float>(size) / 2;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f - h) / h, dy = (static_cast<float>(y) + 0.5f - h) / h;
-      const float r = std::sqrt(dx * dx + dy * dy);
-      if (r >= 1) continue;
-      const float ray = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * 12);
-      const float fade = (1 - r) * (1 - r);
-      c.alpha[c.Index(x, y)] = std::clamp(fade * (0.35f + 0.65f * ray * ray), 0.0f, 1.0f);
-    }
-  }
-  return c;
-}
-
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 struct Packer {
@@ -58,19 +41,16 @@ void CapsuleArt::Bake(float ppu) {
   const MachineLayers machine = CapsuleArtBaker::BakeMachine(ppu);
   const CrankLayers crank = CapsuleArtBaker::BakeCrank(ppu);
   const CapsuleLayers capsule = CapsuleArtBaker::BakeCapsule(ppu);
-  const Coverage sunbeam = Sunbeam(static_cast<int>(std::lround(4.5f * ppu)));
 
   const Coverage* layers[] = {&machine.bodyFill, &machine.bodyOutline, &machine.glass, &machine.glint,
                               &machine.balls,    &machine.chute,       &crank.fill,    &crank.outline,
-                              &capsule.top,      &capsule.bottom,      &capsule.outline, &capsule.shine,
-                              &sunbeam};
+                              &capsule.top,      &capsule.bottom,      &capsule.topOutline, &capsule.bottomOutline, &capsule.shine};
   engine::Sprite* targets[] = {&_sprites.bodyFill,   &_sprites.bodyOutline,   &_sprites.glass,
                                &_sprites.glint,      &_sprites.balls,         &_sprites.chute,
                                &_sprites.crankFill,  &_sprites.crankOutline,  &_sprites.capsuleTop,
-                               &_sprites.capsuleBottom, &_sprites.capsuleOutline, &_sprites.capsuleShine,
-                               &_sprites.sunbeam};
+                               &_sprites.capsuleBottom, &_sprites.capsuleTopOutline, &_sprites.capsuleBottomOutline, &_sprites.capsuleShine};
   // Wide enough for the machine's canvas twice, so its layers pair up in rows.
-  Packer packer(std::max(machine.bodyFill.width * 2 + 8, sunbeam.width + 4));
+  Packer packer(machine.bodyFill.width * 2 + 8);
   for (const Coverage* layer : layers) packer.Place(*layer);
 
   engine::Image image(packer.width, packer.height, 0xFFFFFF00u);

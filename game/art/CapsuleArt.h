@@ -12,9 +12,7 @@ class CapsuleArt {
   struct Sprites {
     engine::Sprite bodyFill, bodyOutline, glass, glint, balls, chute;
     engine::Sprite crankFill, crankOutline;
-    engine::Sprite capsuleTop, capsuleBottom, capsuleOutline, capsuleShine;
-    // A soft round glow for the rays behind the revealed tile.
-    engine::Sprite sunbeam;
+    engine::Sprite capsuleTop, capsuleBottom, capsuleTopOutline, capsuleBottomOutline, capsuleShine;
   };
 
   CapsuleArt() = default;

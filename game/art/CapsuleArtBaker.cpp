@@ -124,11 +124,12 @@ CapsuleLayers CapsuleArtBaker::BakeCapsule(float ppu) {
   const float r = CapsuleSize / 2 - 0.08f;
   const auto ball = [r](float x, float y) { return Circle(x, y, 0, 0, r); };
   CapsuleLayers out;
-  out.top = canvas.Fill([&](float x, float y) { return std::max(ball(x, y), -y); });
-  out.bottom = canvas.Fill([&](float x, float y) { return std::max(ball(x, y), y); });
-  out.outline = canvas.Fill([&](float x, float y) {
-    return std::min(std::fabs(ball(x, y)) - kOutline / 2, std::max(std::fabs(y) - kOutline / 3, ball(x, y)));
-  });
+  const auto top = [&](float x, float y) { return std::max(ball(x, y), -y); };
+  const auto bottom = [&](float x, float y) { return std::max(ball(x, y), y); };
+  out.top = canvas.Fill(top);
+  out.bottom = canvas.Fill(bottom);
+  out.topOutline = canvas.Ring(top, kOutline);
+  out.bottomOutline = canvas.Ring(bottom, kOutline);
   out.shine = canvas.Fill([r](float x, float y) { return Circle(x, y, -r * 0.38f, r * 0.42f, r * 0.2f); });
   return out;
 }

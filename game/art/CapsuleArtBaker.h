@@ -5,7 +5,7 @@
 //             capsules seen through the glass (shaded so one tint gives lighter and darker ones),
 //             and the dark chute the capsule drops out of
 //   crank     a knob with a bar across it and its outline; turns about the canvas centre
-//   capsule   top and bottom halves, the outline and a shine
+//   capsule   top and bottom halves, each with its outline, and a shine
 // Every layer of a group shares its group's canvas and centre pivot, so the layers stack on one
 // object. Sizes are in world units times pixelsPerUnit.
 #include "game/art/Coverage.h"
@@ -19,7 +19,7 @@ struct CrankLayers {
   Coverage fill, outline;
 };
 struct CapsuleLayers {
-  Coverage top, bottom, outline, shine;
+  Coverage top, bottom, topOutline, bottomOutline, shine;
 };
 
 class CapsuleArtBaker {

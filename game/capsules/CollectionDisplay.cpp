@@ -10,6 +10,7 @@
 #include "game/fitting/AspectRatioBoardFitter.h"
 #include "game/input/InputManager.h"
 #include "game/motion/Mover.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "game/screens/MenuFlags.h"
 #include "game/screens/ScreenTags.h"
 #include "sdk/enginehelpers/SoundGroup.h"
@@ -70,6 +71,7 @@ void CollectionDisplay::UpdateView() {
                                   spacePerIcon.y * static_cast<float>(Rows()));
     holderResizer->UpdateAspectRatio(false);
   }
+  if (arManager) arManager->UpdateAspectRatio();
 }
 
 void CollectionDisplay::Update() {

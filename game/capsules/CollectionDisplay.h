@@ -23,6 +23,7 @@
 #include "game/screens/MenuScreen.h"
 
 namespace QIV::EngineHelpers {
+class AspectRatioManager;
 class SoundGroup;
 }
 
@@ -41,6 +42,8 @@ class CollectionDisplay : public engine::Component {
   engine::Transform* holder = nullptr;
   Mover* mover = nullptr;
   AspectRatioBoardFitter* holderResizer = nullptr;
+  // Re-fits the screen once the grid is refreshed.
+  QIV::EngineHelpers::AspectRatioManager* arManager = nullptr;
   CollectionSettings::Dimensions displayDimensions;  // columns, rows
   engine::Vec2 spacePerIcon{1.2f, 1.2f};
   // Makes one cell under the holder (the configured template's copy).

@@ -6,10 +6,12 @@
 #include "engine/Log.h"
 #include "engine/Overlay.h"
 #include "engine/ParticleEmitter.h"
+#include "engine/Renderer.h"
 #include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "engine/Transform.h"
+#include "game/art/CapsuleArtBaker.h"
 #include "game/capsules/Crank.h"
 #include "game/capsules/GachaLogger.h"
 #include "game/capsules/GachaMachineDisplay.h"
@@ -151,7 +153,7 @@ void GachaOpenManager::OpenScreen() {
   }
   // Every piece starts from rest: a second opening must not inherit the first one's poses.
   for (Puffer* p : {screenCoverPuffer, extraButtonsPuffer, extraButtonsHighlightPuffer, fullTilePuffer, sunbeamPuffer,
-                    rarityPuffer, tileInfoPuffer, closeButtonPuffer, whenYouLeftOffPuffer}) {
+                    rarityPuffer, tileInfoPuffer, closeButtonPuffer, whenYouLeftOffPuffer, capsulePuffer}) {
     if (!p) continue;
     p->StopAllRoutines();
     p->SetScale(p->defaultScale);
@@ -348,7 +350,21 @@ void GachaOpenManager::ShowResult(const TileIconData& icon) {
     tileDisplay->transform().localScale = {1, 1, 1};
     tileDisplay->SetNonGameplayDisplay(icon, false);
   }
-  if (tileParticles1) tileParticles1->Burst(40);
+  if (tileParticles1) {
+    tileParticles1->startColor = palette.GetColor(icon.displayColor);
+    tileParticles1->Burst(40);
+  }
+  if (capsulePuffer && capsuleTop && capsuleBottom) {
+    // The capsule pops open: whole at once, then its halves part while it shrinks away.
+    capsulePuffer->StopPuffing();
+    capsulePuffer->SetScale(capsulePuffer->puffScale);
+    if (capsuleTopSR) capsuleTopSR->color = palette.GetColor(rarityColors[static_cast<size_t>(std::clamp(static_cast<int32_t>(icon.rarity), 0, 3))]);
+    capsuleTop->SetPosition({0, 0, 0}, true, false);
+    capsuleBottom->SetPosition({0, 0, 0}, true, false);
+    capsuleTop->SetPosition({0, 0.9f, 0}, false, false);
+    capsuleBottom->SetPosition({0, -0.9f, 0}, false, false);
+    capsulePuffer->PuffOut(0.15f);
+  }
   if (tileParticles2) tileParticles2->Burst(24);
   if (sunbeamPuffer) sunbeamPuffer->PuffIn(0);
   if (sunbeamGlow) sunbeamGlow->SetEnabled(true);
@@ -451,8 +467,10 @@ engine::Routine GachaOpenManager::OpenAgain(GachaMachineRarity machineRarity) {
 
 void GachaOpenManager::ReportLayout(std::vector<engine::LayoutItem>& out) const {
   if (_phase != Phase::Cranking || !machineObject) return;
+  // Any press counts; the machine's box is where a player would tap.
   const engine::Vec3 at = machineObject->transform().position();
-  out.push_back({"button", "GachaTapArea", {at.x - 2.4f, at.y - 3.3f, 4.8f, 6.6f}, true});
+  const float w = CapsuleArtBaker::MachineWidth, h = CapsuleArtBaker::MachineHeight;
+  out.push_back({"button", "GachaTapArea", {at.x - w / 2, at.y - h / 2, w, h}, true});
 }
 
 }  // namespace game

@@ -38,6 +38,7 @@ namespace engine {
 class GameObject;
 class Overlay;
 class ParticleEmitter;
+class Renderer;
 class SpriteRenderer;
 class TextRenderer;
 }  // namespace engine
@@ -132,7 +133,12 @@ class GachaOpenManager : public engine::Component, public engine::LayoutReporter
   engine::ParticleEmitter* epicParticles = nullptr;
   engine::ParticleEmitter* legendaryParticles = nullptr;
   engine::ParticleEmitter* crankParticles = nullptr;  // a puff of sparks at each turn
-  engine::SpriteRenderer* sunbeamSR = nullptr;
+  // The capsule that splits open where the tile appears: its two halves move apart as it shrinks.
+  Puffer* capsulePuffer = nullptr;
+  Mover* capsuleTop = nullptr;
+  Mover* capsuleBottom = nullptr;
+  engine::SpriteRenderer* capsuleTopSR = nullptr;
+  engine::Renderer* sunbeamSR = nullptr;  // tinted by the icon's colour
   SineLightGlow* sunbeamGlow = nullptr;  // the sunbeam's endless pulse (per frame, not a routine)
   engine::SpriteRenderer* tileRarityBG = nullptr;
   std::array<PaletteColor, 4> rarityColors{PaletteColor::Green, PaletteColor::Blue, PaletteColor::Purple,

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "game/palette/PaletteManager.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ engine::RoutineHandle GachaSliderFill::UpdatePosition(int32_t val, int32_t minVa
                                                       float delay, float offsetAdd) {
   StopRoutine(_setRoutine);
   StopRoutine(_jitterRoutine);
+  if (particles) particles->Stop();
   const float pos = PositionFor(val, minVal, maxVal);
   if (immediate) {
     _currentPos = _targetPos = pos;
@@ -37,6 +39,11 @@ void GachaSliderFill::UpdatePosition(float t) {
   if (fillSR) fillSR->size = {w, yHeight};
   if (fillSRDrop) fillSRDrop->size = {w, yHeight};
   if (outlineSR) outlineSR->size = {w + outlineAdd.x, yHeight + outlineAdd.y};
+  if (particles && fillSR) {
+    // At the fill's end: the fill grows to the right from its own position.
+    const engine::Vec3 from = fillSR->transform().localPosition;
+    particles->transform().localPosition = {from.x + w, from.y, 0};
+  }
 }
 
 engine::Routine GachaSliderFill::SetPosition(float pos, float delay, float offset) {
@@ -46,12 +53,19 @@ engine::Routine GachaSliderFill::SetPosition(float pos, float delay, float offse
   _currentPos = start;
   UpdatePosition(start);
   if (delay > 0) co_await engine::WaitSeconds{delay};
+  if (particles) {
+    particles->startColor = PaletteManager::CurrentPalette().Primary;
+    particles->endColor = particles->startColor;
+    particles->endColor.a = 0;
+    if (pos > start) particles->Play();
+  }
   _targetPos = pos;
   for (float t = 0; t < 1; t += time().deltaTime() * 0.5f) {
     _currentPos = start + (pos - start) * std::clamp(curve.Evaluate(t), 0.0f, 1.0f);
     UpdatePosition(_currentPos);
     co_await engine::NextFrame{};
   }
+  if (particles) particles->Stop();
   _currentPos = _targetPos;
   UpdatePosition(_currentPos);
 }

@@ -4,13 +4,14 @@
 // just past each of the first two star thresholds and is exactly full at the third.
 //
 // An animated update first dips the bar back by a small offset, waits, then eases to the target
-// over two seconds. The jitter (the level-lost screen, while a continue can keep the progress)
+// over two seconds, streaming sparks in the palette's Primary from the fill's end. The jitter (the level-lost screen, while a continue can keep the progress)
 // trembles around the target until stopped.
 #include <cstdint>
 
 #include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/ParticleEmitter.h"
 #include "engine/SpriteRenderer.h"
 
 namespace game {
@@ -23,6 +24,7 @@ class GachaSliderFill : public engine::Component {
   engine::SpriteRenderer* outlineSR = nullptr;
   engine::SpriteRenderer* fillSR = nullptr;
   engine::SpriteRenderer* fillSRDrop = nullptr;
+  engine::ParticleEmitter* particles = nullptr;  // a stream at the fill's end while it grows
   float minX = 0.4f;
   float maxX = 5.0f;
   float yHeight = 0.4f;

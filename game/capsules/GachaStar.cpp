@@ -38,6 +38,7 @@ engine::Routine GachaStar::Unlock(float delay) {
   if (claimSound) claimSound->PlayRandom();
   ShowLook(true);
   if (unlockPuffer) unlockPuffer->PuffFull(0, 0);
+  if (unlockParticles) unlockParticles->Burst(unlockBurst);
 }
 
 }  // namespace game

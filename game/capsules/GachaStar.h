@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/ParticleEmitter.h"
 #include "engine/TextRenderer.h"
 
 namespace QIV::EngineHelpers {
@@ -19,6 +20,8 @@ class GachaStar : public engine::Component {
  public:
   GachaStar() { SetReceivesFrameCalls(false); }
   Puffer* unlockPuffer = nullptr;
+  engine::ParticleEmitter* unlockParticles = nullptr;  // a burst as the star unlocks
+  int unlockBurst = 18;
   engine::GameObject* lockedObj = nullptr;
   engine::GameObject* unlockedObj = nullptr;
   engine::TextRenderer* textbox = nullptr;

@@ -15,6 +15,7 @@
 #include "game/motion/Mover.h"
 #include "game/motion/Puffer.h"
 #include "game/screens/ScreenTags.h"
+#include "game/scene/GameLayout.h"
 #include "sdk/enginehelpers/SoundBank.h"
 
 namespace game {
@@ -69,8 +70,9 @@ CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate
   card.transform().localScale = {0, 0, 0};
   cell.extraUIPuffer = &card.AddComponent<Puffer>();
   if (fastAnimations) cell.extraUIPuffer->puffInDuration = cell.extraUIPuffer->puffOutDuration = 0.02f;
-  // A veil over the rest of the grid, then the card's outline and face.
-  auto& dim = kit.Panel(kit.scene.CreateObject("CardVeil", &card.transform()), {60, 60}, kit.palette.Background, kLayer);
+  // A veil over the rest of the grid (wider than any screen at any grid scale: one per cell, so
+  // not a fitting component each), then the card's outline and face.
+  auto& dim = kit.Panel(kit.scene.CreateObject("CardVeil", &card.transform()), {400, 400}, kit.palette.Background, kLayer);
   dim.sortingOrder = -13;
   cell.cardVeil = &dim;  // coloured at each opening, translucent
   GameObject& outline = kit.scene.CreateObject("CardOutline", &card.transform());
@@ -108,7 +110,12 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
   auto& display = kit.scene.CreateObject("Collection").AddComponent<CollectionDisplay>();
   built.display = &display;
 
-  GameObject& root = kit.scene.CreateObject("CollectionScreen");
+  // The page is laid out 16 units high about its origin; its frame centres and fits it to the
+  // safe area, and the page slides within the frame.
+  GameObject& frame = kit.scene.CreateObject("CollectionFrame");
+  GameLayout::CentreOnSafeArea(frame, 0);
+  GameLayout::FitWithin(frame, {9.2f, 16.2f});
+  GameObject& root = kit.scene.CreateObject("CollectionScreen", &frame.transform());
   root.transform().localPosition = {CollectionDisplay::HiddenX, 0, 0};
   auto& screen = root.AddComponent<engine::Overlay>();
   screen.screenName = "Collection";
@@ -120,6 +127,7 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
                              kLayer);
   backdrop.sortingOrder = -40;
   SceneKit::Paint(backdrop, PaletteColor::Background);
+  GameLayout::SpanScreen(backdrop);
   auto& title = kit.Label("CollectionTitle", {0, SceneKit::TitleY, 0}, "<b>Collection</b>", 0.7f, kit.palette.Primary,
                           &root.transform());
   SceneKit::Paint(title, PaletteColor::Primary);

@@ -1,8 +1,10 @@
 #include "game/scene/GachaOpenScreen.h"
 
+#include <cmath>
 #include <functional>
 
 #include "engine/GameObject.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Overlay.h"
 #include "engine/ParticleEmitter.h"
 #include "engine/SpriteRenderer.h"
@@ -22,6 +24,7 @@
 #include "game/motion/Shaker.h"
 #include "game/motion/SineLightGlow.h"
 #include "game/palette/PaletteSetterSR.h"
+#include "game/scene/GameLayout.h"
 #include "sdk/enginehelpers/SoundBank.h"
 
 namespace game {
@@ -45,6 +48,35 @@ engine::SpriteRenderer& Sprite(GameObject& on, const engine::Sprite& s, engine::
   sr.color = c;
   sr.sortingOrder = order;
   return sr;
+}
+
+// Rays and a glow from the centre, fading outwards, as coloured triangles: no texture is stretched
+// (SDL's software renderer has crashed on a large stretched texture crossing the window).
+engine::MeshRenderer& Sunbeam(GameObject& on, float radius, engine::Color color) {
+  constexpr float kPi = 3.14159265358979f;
+  constexpr int kRays = 12, kRim = 48;
+  auto& mesh = on.AddComponent<engine::MeshRenderer>();
+  mesh.color = color;
+  const engine::Color centre{1, 1, 1, 0.9f}, glowRim{1, 1, 1, 0}, rayEdge{1, 1, 1, 0};
+  // The glow: a fan from the centre to a rim at half the radius.
+  mesh.vertices.push_back({{0, 0}, centre, {}});
+  for (int k = 0; k < kRim; ++k) {
+    const float a = 2 * kPi * static_cast<float>(k) / kRim;
+    mesh.vertices.push_back({{std::cos(a) * radius * 0.55f, std::sin(a) * radius * 0.55f}, glowRim, {}});
+  }
+  for (uint32_t k = 0; k < kRim; ++k) {
+    mesh.indices.insert(mesh.indices.end(), {0u, 1 + k, 1 + (k + 1) % kRim});
+  }
+  // The rays: narrow wedges from the centre, full strength there, gone at the tip.
+  for (int r = 0; r < kRays; ++r) {
+    const float a = 2 * kPi * static_cast<float>(r) / kRays, w = kPi / kRays * 0.45f;
+    const auto base = static_cast<uint32_t>(mesh.vertices.size());
+    mesh.vertices.push_back({{0, 0}, engine::Color{1, 1, 1, 0.5f}, {}});
+    mesh.vertices.push_back({{std::cos(a - w) * radius, std::sin(a - w) * radius}, rayEdge, {}});
+    mesh.vertices.push_back({{std::cos(a + w) * radius, std::sin(a + w) * radius}, rayEdge, {}});
+    mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2});
+  }
+  return mesh;
 }
 
 Puffer& AddPuffer(GameObject& o, float rest, float grown, bool fast) {
@@ -78,6 +110,8 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   m.tileLookup = &catalogue;
 
   GameObject& root = scene.CreateObject("GachaOpen");
+  GameLayout::CentreOnSafeArea(root, 0);
+  GameLayout::FitWithin(root, {9, 15});
   auto& screen = root.AddComponent<engine::Overlay>();
   screen.screenName = "GachaOpen";
   screen.tags = ScreenTags::GachaOpen;
@@ -87,7 +121,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   GameObject& cover = scene.CreateObject("ScreenCover", &root.transform());
   engine::Color coverColor = pal.Background;
   coverColor.a = 0.97f;
-  kit.Panel(cover, {60, 60}, coverColor, 0);  // recoloured from the palette at each opening
+  kit.Panel(cover, {400, 400}, coverColor, 0);  // recoloured from the palette at each opening; wider than any screen
   m.screenCoverPuffer = &AddPuffer(cover, 0, 1, fast);
 
   // The machine: Mover (rolls in) > Shaker (jitters about its parent's origin) > the pulsing body.
@@ -125,8 +159,8 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   auto& bodyOutline = Sprite(scene.CreateObject("BodyOutline", &bodyObject.transform()), s.bodyOutline, pal.Primary, 5);
   // The machine's rarity badge, on the base above the crank.
   GameObject& emblem = scene.CreateObject("Emblem", &bodyObject.transform());
-  emblem.transform().localPosition = {0, -0.6f, 0};
-  emblem.transform().localScale = {1.1f, 1.1f, 1};
+  emblem.transform().localPosition = {-1.3f, CapsuleArtBaker::CrankY, 0};
+  emblem.transform().localScale = {2.4f, 2.4f, 1};
   GameObject& crankObject = scene.CreateObject("Crank", &bodyObject.transform());
   crankObject.transform().localPosition = {0, CapsuleArtBaker::CrankY, 0};
   auto& crank = crankObject.AddComponent<Crank>();
@@ -144,7 +178,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   const PaletteColor machineColors[3] = {PaletteColor::Green, PaletteColor::Blue, PaletteColor::Purple};
   const PaletteColor knobColors[3] = {PaletteColor::Yellow, PaletteColor::Orange, PaletteColor::Pink};
   auto& emblemSR = emblem.AddComponent<engine::SpriteRenderer>();
-  emblemSR.sortingOrder = 6;
+  emblemSR.sortingOrder = 8;
   emblemSR.color = pal.Background;
   display.emblem = &emblemSR;
   for (int r = 0; r < 3; ++r) {
@@ -192,7 +226,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   GameObject& sunbeam = scene.CreateObject("Sunbeam", &fullTile.transform());
   engine::Color beam = pal.Yellow;
   beam.a = 0.75f;
-  m.sunbeamSR = &Sprite(sunbeam, s.sunbeam, beam, 0);
+  m.sunbeamSR = &Sunbeam(sunbeam, 2.25f, beam);
   m.sunbeamPuffer = &AddPuffer(sunbeam, 0, 1, fast);
   auto& glow = sunbeam.AddComponent<SineLightGlow>();
   glow.basesCale = 1;
@@ -220,7 +254,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   burst.lifetimeMax = 1.3f;
   m.tileParticles1 = &burst;
   GameObject& confettiObject = scene.CreateObject("Confetti", &fullTile.transform());
-  auto& confetti = Sparks(confettiObject, pal.Primary, pal.Pink, 41);
+  auto& confetti = Sparks(confettiObject, pal.Yellow, pal.Pink, 41);
   confetti.worldSpace = false;
   confetti.maxParticles = 48;
   confetti.sides = 4;
@@ -255,6 +289,27 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   legendary.sides = 5;
   m.legendaryParticles = &legendary;
 
+  // The capsule over the spot, bursting open as the tile appears.
+  GameObject& capsule = scene.CreateObject("Capsule", &root.transform());
+  capsule.transform().localPosition = {0, 2.4f, 0};
+  m.capsulePuffer = &AddPuffer(capsule, 0, 1.4f, fast);
+  m.capsulePuffer->puffOutDuration = fast ? 0.02f : 0.3f;
+  const auto half = [&](const char* name, const engine::Sprite& fill, const engine::Sprite& outline,
+                        engine::Color c) -> Mover& {
+    GameObject& o = scene.CreateObject(name, &capsule.transform());
+    Sprite(o, fill, c, 50);
+    Sprite(o, outline, pal.Primary, 52);
+    auto& mover = o.AddComponent<Mover>();
+    mover.duration = fast ? 0.02f : 0.35f;
+    return mover;
+  };
+  m.capsuleTop = &half("CapsuleTop", s.capsuleTop, s.capsuleTopOutline, pal.Blue);
+  m.capsuleTopSR = m.capsuleTop->gameObject().GetComponent<engine::SpriteRenderer>();
+  engine::Color shine = engine::Color::White();
+  shine.a = 0.7f;
+  Sprite(m.capsuleTop->gameObject(), s.capsuleShine, shine, 51);
+  m.capsuleBottom = &half("CapsuleBottom", s.capsuleBottom, s.capsuleBottomOutline, pal.Background);
+
   // Name, rarity badge and what happened.
   GameObject& info = scene.CreateObject("TileInfo", &root.transform());
   info.transform().localPosition = {0, -1.3f, 0};
@@ -275,15 +330,15 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
 
   // Close, and one more capsule for an ad.
   GameObject& closeSet = scene.CreateObject("CloseSet", &root.transform());
-  closeSet.transform().localPosition = {0, -4.6f, 0};
+  closeSet.transform().localPosition = {0, -4.2f, 0};
   m.closeButtonPuffer = &AddPuffer(closeSet, 0, 1, fast);
   GameButton& close = kit.Bar(closeSet.transform(), "GachaCloseButton", 0, "<b>Close</b>", true, [&m] {
     m.CloseGachaRoutine();
   });
   close.onlyInGacha = true;
   GameObject& again = scene.CreateObject("SecondGachaSet", &closeSet.transform());
-  GameButton& againButton = kit.Bar(again.transform(), "OpenAnotherButton", -1.45f,
-                                    "<b>Open another</b>\n<size=55%>watch an ad</size>", false,
+  GameButton& againButton = kit.Bar(again.transform(), "OpenAnotherButton", -1.4f,
+                                    "<size=82%><b>Open another</b></size>\n<size=55%>watch an ad</size>", true,
                                     [&m] { m.Button_OpenGachaAgain(); });
   againButton.onlyInGacha = true;
   again.SetActive(false);

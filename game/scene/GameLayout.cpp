@@ -31,7 +31,7 @@ AspectRatioSafeAreaAligner& SafeAligner(GameObject& on, float viewportY, float o
   return a;
 }
 
-// A round button with an icon-font glyph; inert (shown, pressable, no action) when no action is given.
+// A round button with an icon-font glyph, inert: shown and reported, but a press does nothing.
 GameButton& RoundButton(const SceneKit& kit, engine::Transform& parent, const char* name, const char* glyph,
                         engine::FontId iconFont, float size) {
   GameObject& o = kit.scene.CreateObject(name, &parent);
@@ -88,6 +88,21 @@ void GameLayout::CoverScreen(engine::SpriteRenderer& sprite) {
   flusher.sr = &sprite;
   flusher.flushY = true;
   flusher.minXSize = 1;
+}
+
+void GameLayout::SpanScreen(engine::SpriteRenderer& sprite) {
+  auto& flusher = sprite.gameObject().AddComponent<QIV::EngineHelpers::AspectRatioScreenFlusher>();
+  flusher.sr = &sprite;
+  flusher.xPadding = 40;  // in the sprite's own units: room for its screen sliding aside
+  flusher.ySize = 400;
+}
+
+AspectRatioBoardFitter& GameLayout::FitWithin(GameObject& object, engine::Vec2 size) {
+  auto& fitter = object.AddComponent<AspectRatioBoardFitter>();
+  fitter.SetContentSize(size.x, size.y);
+  fitter.maxXViewport = 0.96f;
+  fitter.maxYViewport = 0.96f;
+  return fitter;
 }
 
 GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& manager, engine::FontId iconFont) {
@@ -149,7 +164,7 @@ GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& man
   topAligner.registerOnAwake = false;
   auto& topFitter = top.AddComponent<AspectRatioBoardFitter>();
   topFitter.registerOnAwake = false;
-  topFitter.SetContentSize(8, TopBarHeight);
+  topFitter.SetContentSize(8.6f, TopBarHeight);  // the title, and the collection button at its left
   topFitter.maxXViewport = 0.96f;
   GameObject& topBottom = scene.CreateObject("TopBarBottom", &top.transform());
   topBottom.transform().localPosition = {0, -TopBarHeight, 0};

@@ -59,6 +59,12 @@ class GameLayout {
   static void CentreOnSafeArea(engine::GameObject& object, float y);
   // A sprite that covers the whole screen wherever the camera is (veils and shades).
   static void CoverScreen(engine::SpriteRenderer& sprite);
+  // A sprite that spans the screen's width (and more) at any scale of its object, and is taller
+  // than any screen: a backdrop that moves with its screen.
+  static void SpanScreen(engine::SpriteRenderer& sprite);
+  // Scaled down (never up) so content of that world size fits the view.
+  static AspectRatioBoardFitter& FitWithin(engine::GameObject& object, engine::Vec2 size);
+
 };
 
 }  // namespace game

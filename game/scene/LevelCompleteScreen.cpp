@@ -69,6 +69,20 @@ void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEa
   slider.maxX = kBarWidth;
   slider.yHeight = 0.34f;
   slider.outlineAdd = {0.12f, 0.12f};
+  auto& sparks = kit.scene.CreateObject("SliderSparks", &group.transform()).AddComponent<engine::ParticleEmitter>();
+  sparks.sortingLayer = 10;
+  sparks.sortingOrder = 5;
+  sparks.rate = 40;
+  sparks.lifetimeMin = 0.3f;
+  sparks.lifetimeMax = 0.6f;
+  sparks.speedMin = 0.8f;
+  sparks.speedMax = 1.8f;
+  sparks.sizeMin = 0.06f;
+  sparks.sizeMax = 0.12f;
+  sparks.direction = 180;  // back along the bar
+  sparks.spread = 120;
+  sparks.worldSpace = false;
+  slider.particles = &sparks;
   slider.UpdatePosition(0.0f);
   earn.gachaSlider = &slider;
   menu.sliderFill = &slider;
@@ -99,6 +113,20 @@ void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEa
     puffer.defaultScale = 1;
     puffer.puffScale = 1.35f;
     star.unlockPuffer = &puffer;
+    auto& burst = o.AddComponent<engine::ParticleEmitter>();
+    burst.sortingLayer = 10;
+    burst.sortingOrder = 8;
+    burst.startColor = pal.Accent;
+    burst.endColor = {pal.Accent.r, pal.Accent.g, pal.Accent.b, 0};
+    burst.lifetimeMin = 0.35f;
+    burst.lifetimeMax = 0.7f;
+    burst.speedMin = 1.2f;
+    burst.speedMax = 2.6f;
+    burst.sizeMin = 0.08f;
+    burst.sizeMax = 0.16f;
+    burst.drag = 2;
+    burst.sides = 5;
+    star.unlockParticles = &burst;
     if (kit.sounds) star.claimSound = &kit.sounds->Group("match");
     earn.gachaStars[static_cast<size_t>(k)] = &star;
   }
@@ -195,6 +223,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   kit.Bar(retryOnly.transform(), "RetryButton", -1.05f, "<b>Retry</b>", true, retry);
 
   GameLayout::CentreOnSafeArea(root, SceneKit::MessageAboveCentre);
+  GameLayout::FitWithin(root, {7.4f, 10.4f});  // title, panel and the stars above, as if centred
   auto& screen = root.AddComponent<engine::Overlay>();
   screen.screenName = "LevelComplete";
   screen.tags = ScreenTags::Menu;

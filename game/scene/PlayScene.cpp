@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "game/capsules/GachaEarnManager.h"
 #include "game/capsules/GachaOpenManager.h"
+#include "game/capsules/CollectionDisplay.h"
 #include "game/catalogue/TileCatalogueLoader.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/display/TileArtResolution.h"
@@ -64,6 +65,7 @@ const Palette& BuildSystems(PlayScene& ps, const PlaySceneOptions& options, cons
   ps.aspectRatioManager = &GameLayout::BuildManager(systems);
   ps.inputManager = &systems.AddComponent<InputManager>();
   auto& palette = systems.AddComponent<PaletteManager>();
+  palette.arManager = [manager = ps.aspectRatioManager] { manager->UpdateAspectRatio(); };
   scene.camera().backgroundColor = palette.currentPalette.Background;
   auto& sound = systems.AddComponent<QIV::EngineHelpers::SoundManager>();
   sound.buttonSound = assets.sounds.Group("button");
@@ -216,6 +218,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
       CollectionScreen::Build(kit, menu, ps->_assets->atlas, ps->_assets->catalogue, ps->_assets->collection,
                               options.iconFont, options.fastAnimations);
   menu.collectionDisplay = collection.display;
+  collection.display->arManager = ps->aspectRatioManager;
   ps->collectionDisplay = collection.display;
   ps->collectionButton = collection.openButton;
   // It rides on the top bar, across from the level title, so it fits with the bar.

@@ -14,6 +14,7 @@
 #include "sdk/ads/AdServices.h"
 #include "sdk/ads/AdShapes.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/helpers/QIVUtilities.h"
 
 namespace QIV::Services {
@@ -106,9 +107,15 @@ void AdLayer::Awake() {
     _texts.push_back(&t);
   }
   _textUsed.assign(_texts.size(), false);
+  EngineHelpers::AspectRatioManager::Register(this, true);
 }
 
-void AdLayer::OnDestroy() { engine::ScreenStack::Shared().Remove(this); }
+void AdLayer::OnDestroy() {
+  engine::ScreenStack::Shared().Remove(this);
+  EngineHelpers::AspectRatioManager::Forget(this);
+}
+
+void AdLayer::UpdateAspectRatio(bool) { LayOut(dynamic_cast<SimulatedAdNetwork*>(AdServices::Mediation())); }
 
 Rect AdLayer::ToWorld(const Rect& px) const {
   const engine::Camera& cam = scene().camera();

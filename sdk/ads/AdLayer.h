@@ -6,6 +6,10 @@
 // is up it is the top screen on the ScreenStack, so the board and menus get no presses. A click on
 // an ad is logged by the network; nothing opens.
 //
+// Its layout is in screen pixels, turned into world units through the camera; it is laid out again
+// whenever the screen is fitted (late, after the camera has moved), so the frame after a resize
+// already shows it in place.
+//
 // It also gives the ad services their main-thread turn at the start of every frame (before other
 // components), keeps the network's clock at the frame's real time, and keeps the loop awake while
 // a notice is due or a card counts down.
@@ -18,6 +22,7 @@
 #include "engine/LayoutReporter.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "sdk/enginehelpers/aspectratio/IAspectRatioChanger.h"
 
 namespace engine {
 class TextRenderer;
@@ -28,7 +33,7 @@ namespace QIV::Services {
 class AdShapes;
 class SimulatedAdNetwork;
 
-class AdLayer : public engine::Component, public engine::LayoutReporter {
+class AdLayer : public engine::Component, public engine::LayoutReporter, public EngineHelpers::IAspectRatioChanger {
  public:
   static constexpr int32_t SORTING_LAYER = 1000;
   static constexpr uint32_t SCREEN_TAG = 1u << 17;
@@ -61,6 +66,7 @@ class AdLayer : public engine::Component, public engine::LayoutReporter {
 
   // One frame's work without the engine's frame (benchmarks, tests): pump, lay out, hit-test.
   void Step();
+  void UpdateAspectRatio(bool isTablet) override;
 
  protected:
   void Awake() override;

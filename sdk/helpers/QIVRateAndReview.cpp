@@ -86,8 +86,9 @@ void QIVRateAndReview::RequestAppRateFromPerson() {
   if (Popups::PopupManager* m = Popups::PopupManager::Main()) {
     m->ShowPopup(popup);
   } else {
-    engine::Log::Error(TAG, "no popup manager to ask the player in. This should never happen and most likely was "
-                            "caused by something else breaking");
+    engine::Log::Error(TAG,
+                       "no popup manager to ask the player in. This should never happen and most likely was "
+                       "caused by something else breaking");
   }
   Record(Data.RatePrepLastShownInVersionCode, Data.RatePrepLastShownInVersion, Data.RatePrepShownInAnyVersion);
   SaveData();
@@ -166,15 +167,18 @@ engine::Routine QIVRateAndReview::ShowAndroidRatingDialog() {
   Services::ReviewService* review = Services::SdkServices::Review();
   if (!review) co_return;
   const Services::ReviewInfo info = *_playReviewInfo;
-  auto done = std::make_shared<std::optional<std::string>>();
-  review->LaunchReviewFlow(info, [done](const std::string& error) { *done = error; });
-  const std::optional<std::string>* result = done.get();
-  co_await engine::WaitUntil{[result] { return result->has_value(); }};
-  _playReviewInfo.reset();
-  if (!(*done)->empty()) {
-    engine::Log::Warning(TAG, "review flow launch failed: " + (*done)->substr(0, 200));
-    QIVAnalytics::Shared().SendEvent("cRateDialogShowError");
-  }
+  // The launch ends when the player is done with the dialog, which may take long: its answer comes
+  // by callback, so the loop can sleep meanwhile instead of polling every frame.
+  const std::weak_ptr<QIVRateAndReview*> self = _self;
+  review->LaunchReviewFlow(info, [self](const std::string& error) {
+    const auto s = self.lock();
+    if (!s) return;
+    (*s)->_playReviewInfo.reset();
+    if (!error.empty()) {
+      engine::Log::Warning(TAG, "review flow launch failed: " + error.substr(0, 200));
+      QIVAnalytics::Shared().SendEvent("cRateDialogShowError");
+    }
+  });
 }
 
 }  // namespace QIV::Helpers

@@ -42,19 +42,18 @@ class QIVRateAndReview : public engine::Component, public Saving::SavedAppDataOw
     static constexpr auto Fields() {
       using P = PersistentData;
       using Saving::Field;
-      return std::make_tuple(
-          Field("RatePrepLastShownInVersionCode", &P::RatePrepLastShownInVersionCode),
-          Field("RatePrepLastShownInVersion", &P::RatePrepLastShownInVersion),
-          Field("RatePrepShownInAnyVersion", &P::RatePrepShownInAnyVersion),
-          Field("RatePrepLastClickedYesVersionCode", &P::RatePrepLastClickedYesVersionCode),
-          Field("RatePrepLastClickedYesVersion", &P::RatePrepLastClickedYesVersion),
-          Field("RatePrepYesClickedInAnyVersion", &P::RatePrepYesClickedInAnyVersion),
-          Field("RatePrepLastClickedNoVersionCode", &P::RatePrepLastClickedNoVersionCode),
-          Field("RatePrepLastClickedNoVersion", &P::RatePrepLastClickedNoVersion),
-          Field("RatePrepNoClickedInAnyVersion", &P::RatePrepNoClickedInAnyVersion),
-          Field("SystemRateLastRequestedInVersionCode", &P::SystemRateLastRequestedInVersionCode),
-          Field("SystemRateLastRequestedInVersion", &P::SystemRateLastRequestedInVersion),
-          Field("SystemRateRequestedInAnyVersion", &P::SystemRateRequestedInAnyVersion));
+      return std::make_tuple(Field("RatePrepLastShownInVersionCode", &P::RatePrepLastShownInVersionCode),
+                             Field("RatePrepLastShownInVersion", &P::RatePrepLastShownInVersion),
+                             Field("RatePrepShownInAnyVersion", &P::RatePrepShownInAnyVersion),
+                             Field("RatePrepLastClickedYesVersionCode", &P::RatePrepLastClickedYesVersionCode),
+                             Field("RatePrepLastClickedYesVersion", &P::RatePrepLastClickedYesVersion),
+                             Field("RatePrepYesClickedInAnyVersion", &P::RatePrepYesClickedInAnyVersion),
+                             Field("RatePrepLastClickedNoVersionCode", &P::RatePrepLastClickedNoVersionCode),
+                             Field("RatePrepLastClickedNoVersion", &P::RatePrepLastClickedNoVersion),
+                             Field("RatePrepNoClickedInAnyVersion", &P::RatePrepNoClickedInAnyVersion),
+                             Field("SystemRateLastRequestedInVersionCode", &P::SystemRateLastRequestedInVersionCode),
+                             Field("SystemRateLastRequestedInVersion", &P::SystemRateLastRequestedInVersion),
+                             Field("SystemRateRequestedInAnyVersion", &P::SystemRateRequestedInAnyVersion));
     }
   };
 

@@ -44,8 +44,9 @@ class Reader {
       return false;
     }
     const bool isUnsigned = v.is_number_unsigned();
-    const int64_t n = isUnsigned ? (v.get<uint64_t>() > static_cast<uint64_t>(hi) ? hi + 1 : static_cast<int64_t>(v.get<uint64_t>()))
-                                 : v.get<int64_t>();
+    const int64_t n =
+        isUnsigned ? (v.get<uint64_t>() > static_cast<uint64_t>(hi) ? hi + 1 : static_cast<int64_t>(v.get<uint64_t>()))
+                   : v.get<int64_t>();
     if (n < lo || n > hi) {
       Fail(at, "value " + v.dump() + " is out of range");
       return false;
@@ -84,7 +85,8 @@ std::string Escape(const std::string& key) {
 
 bool KnownOperation(QIVFunctionEnums type, int64_t value) {
   switch (type) {
-    case QIVFunctionEnums::QIVLegal: return *Helpers::MethodName(static_cast<Helpers::QIVLegalQIVFunctions>(value)) != 0;
+    case QIVFunctionEnums::QIVLegal:
+      return *Helpers::MethodName(static_cast<Helpers::QIVLegalQIVFunctions>(value)) != 0;
     case QIVFunctionEnums::QIVRateAndReview:
       return *Helpers::MethodName(static_cast<Helpers::QIVRateAndReviewQIVFunctions>(value)) != 0;
     case QIVFunctionEnums::QIVUniquesBridge:
@@ -97,10 +99,14 @@ bool KnownOperation(QIVFunctionEnums type, int64_t value) {
 
 const char* OperationMember(QIVFunctionEnums type) {
   switch (type) {
-    case QIVFunctionEnums::QIVLegal: return "QIVLegal";
-    case QIVFunctionEnums::QIVRateAndReview: return "QIVRateAndReview";
-    case QIVFunctionEnums::QIVUniquesBridge: return "QIVUniquesBridge";
-    case QIVFunctionEnums::QIVUtilities: return "QIVUtilities";
+    case QIVFunctionEnums::QIVLegal:
+      return "QIVLegal";
+    case QIVFunctionEnums::QIVRateAndReview:
+      return "QIVRateAndReview";
+    case QIVFunctionEnums::QIVUniquesBridge:
+      return "QIVUniquesBridge";
+    case QIVFunctionEnums::QIVUtilities:
+      return "QIVUtilities";
   }
   return "";
 }
@@ -275,7 +281,8 @@ PopupAssets::LoadResult PopupAssets::Load(const std::vector<File>& files) {
       }
       const auto it = result.popups.find(b.NewPopupName);
       if (it == result.popups.end()) {
-        result.errors.push_back({pathOf[name], at, "no popup named \"" + b.NewPopupName.substr(0, 80) + "\" in the folder"});
+        result.errors.push_back(
+            {pathOf[name], at, "no popup named \"" + b.NewPopupName.substr(0, 80) + "\" in the folder"});
         continue;
       }
       b.NewPopup = it->second;
@@ -307,7 +314,9 @@ PopupAssets::LoadResult PopupAssets::LoadDirectory(const std::string& directory)
     File f{p.stem().string(), p.string(), {}};
     const auto size = fs::file_size(p, ec);
     if (ec || size > MAX_FILE_BYTES) {
-      early.push_back({f.path, "", ec ? "cannot be read" : "larger than " + std::to_string(MAX_FILE_BYTES / 1024) + " KB; not loaded"});
+      early.push_back(
+          {f.path, "",
+           ec ? "cannot be read" : "larger than " + std::to_string(MAX_FILE_BYTES / 1024) + " KB; not loaded"});
       continue;
     }
     std::ifstream in(p, std::ios::binary);

@@ -7,6 +7,7 @@
 #include "engine/ImageDraw.h"
 #include "engine/Scene.h"
 #include "engine/Textures.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/popups/ConstrainInputFieldLength.h"
 #include "sdk/popups/PopupButtonDisplay.h"
 #include "sdk/popups/PopupHyperlinks.h"
@@ -143,21 +144,32 @@ void PopupDisplay::OverrideDescription(const std::string& desc) {
   if (_displayedPopup) _displayedPopup->Description = desc;
 }
 
+void PopupDisplay::Awake() { EngineHelpers::AspectRatioManager::Register(this, true); }
+
+void PopupDisplay::OnDestroy() { EngineHelpers::AspectRatioManager::Forget(this); }
+
+void PopupDisplay::UpdateAspectRatio(bool) {
+  if (_displayedPopup) UpdateDisplay();
+}
+
 void PopupDisplay::LateUpdate() {
   if (_displayedPopup) UpdateDisplay();
 }
 
 void PopupDisplay::UpdateCanvas() {
   const engine::Camera& cam = scene().camera();
-  const float aspect = std::max(0.05f, cam.Aspect());
-  const float viewHeight = std::max(1e-3f, 2 * cam.orthographicSize);
+  const engine::Rect& safe = scene().screen().safeArea;
+  const engine::Vec2 low = cam.ScreenToWorldPoint({safe.x, safe.y});
+  const engine::Vec2 high = cam.ScreenToWorldPoint({safe.x + safe.width, safe.y + safe.height});
+  const float aspect = std::max(0.05f, safe.height > 0 ? safe.width / safe.height : cam.Aspect());
+  const float viewHeight = std::max(1e-3f, high.y - low.y);
   const float canvasHeight = std::max(CANVAS_WIDTH / aspect, MIN_CANVAS_HEIGHT);
   _canvasSize = {canvasHeight * aspect, canvasHeight};
   // In the layout's terms: W = 800 / sx and the height 800 / sx / A / sy with sy = 1.
   _aspectScale = {CANVAS_WIDTH / _canvasSize.x, 1};
   if (_canvas) {
     const float k = viewHeight / canvasHeight;
-    _canvas->localPosition = {cam.position.x, cam.position.y, 0};
+    _canvas->localPosition = {(low.x + high.x) / 2, (low.y + high.y) / 2, 0};
     _canvas->localScale = {k, k, 1};
   }
 }
@@ -182,6 +194,9 @@ void PopupDisplay::UpdateDisplay() {
   const PopupDisplaySettings& d = displaySettings;
   UpdateCanvas();
   _resizer->localScale = {1, 1, 1};
+  // Measured at the final size too: a popup about to grow in has no scale yet, and measuring at
+  // "no scale" would rasterise its glyphs at the largest size there is.
+  SetRasterScale(_canvas ? _canvas->localScale.x : 0);
   const Popup* p = _displayedPopup.get();
   static const Popup kNone;
   if (!p) p = &kNone;

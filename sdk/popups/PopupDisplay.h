@@ -1,8 +1,9 @@
 #pragma once
 // The one view that renders the current popup: background, title, body, optional input field,
 // divider and a pool of button views, laid out again every frame (so a changed label, body or
-// screen shows at once). It sits on the popup canvas, which follows the camera: 800 canvas units
-// across a portrait screen, at least 1200 tall on a wide one.
+// screen shows at once) and at every screen fit (it registers with the aspect-ratio manager's late
+// list). It sits on the popup canvas, which covers the screen's safe area (inside notches and home
+// indicators): 800 canvas units across a portrait one, at least 1200 tall on a wide one.
 //
 // Layout (y grows downwards from the top of the content): title, body, input field, divider when
 // there is text above buttons, then buttons one per row or two per row (an odd last button gets a
@@ -18,6 +19,7 @@
 #include "sdk/popups/Popup.h"
 #include "sdk/popups/PopupCodeButton.h"
 #include "sdk/popups/PopupDisplaySettings.h"
+#include "sdk/enginehelpers/aspectratio/IAspectRatioChanger.h"
 
 namespace QIV::Popups {
 
@@ -25,7 +27,7 @@ class PopupButtonDisplay;
 class PopupHyperlinks;
 class PopupInputField;
 
-class PopupDisplay : public engine::Component {
+class PopupDisplay : public engine::Component, public EngineHelpers::IAspectRatioChanger {
  public:
   static constexpr float CANVAS_WIDTH = 800;
   static constexpr float MIN_CANVAS_HEIGHT = 1200;
@@ -39,6 +41,7 @@ class PopupDisplay : public engine::Component {
   void SetDisplaySettings(const PopupDisplaySettings& settings);
   void UpdateDefaultDisplaySettings();
   void UpdateDisplay();
+  void UpdateAspectRatio(bool isTablet) override;
   void ShowPopup(std::shared_ptr<Popup> popup);
   void ClearInputField();
   void SetDescription(const std::string& desc);
@@ -73,7 +76,9 @@ class PopupDisplay : public engine::Component {
   void WarmGlyphs();
 
  protected:
+  void Awake() override;
   void LateUpdate() override;
+  void OnDestroy() override;
 
  private:
   void UpdateCanvas();

@@ -7,7 +7,7 @@ namespace QIV::Popups {
 
 class PopupLongPressCodeButton {
  public:
-  int secondsDelay = 3;                  // configured
+  int secondsDelay = 3;                   // configured
   std::function<void()> onCodeTriggered;  // configured
 
   void OnPointerDown(double now);

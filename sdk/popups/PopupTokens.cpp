@@ -95,7 +95,8 @@ std::string PopupTokens::Apply(const std::string& description, bool hasVariableR
 
 std::string PopupTokens::Shown(const std::string& description, bool hasVariableReplacement) {
   std::string out;
-  for (const auto& ch : engine::TextRenderer::Parse(Apply(description, hasVariableReplacement), true, engine::Color::White())) {
+  for (const auto& ch :
+       engine::TextRenderer::Parse(Apply(description, hasVariableReplacement), true, engine::Color::White())) {
     if (ch.sprite < 0) AppendUtf8(out, ch.codepoint);
   }
   return out;

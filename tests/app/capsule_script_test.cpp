@@ -38,27 +38,48 @@ class CapsuleScript : public ::testing::Test {
     std::ofstream(path) << steps;
     return RunProgram({kBin, "--script", path, "--print-layout", "--data-dir", data}, kEnv);
   }
+  // Where the board's uncovered tiles are, as the program prints them (the layout decides).
+  std::vector<std::string> TileTaps() {
+    std::vector<std::string> taps;
+    const auto r = Run("wait 1\n");
+    for (size_t at = 0; (at = r.output.find("layout tile ", at)) != std::string::npos; ++at) {
+      const size_t xy = r.output.find(" at ", at) + 4, end = r.output.find('\n', xy);
+      std::string point = r.output.substr(xy, end - xy);
+      point[point.find(',')] = ' ';
+      taps.push_back("tap " + point + "\n");
+    }
+    return taps;
+  }
   TempDir dir;
   std::string data = dir.path() + "/data";
 };
 
 TEST_F(CapsuleScript, TheFirstWinClaimsACapsuleAndTheCollectionOpensOverPlay) {
-  // Three alike in a row, as the first level; the window is 540 x 960, so they sit at 208/270/332
-  // across, 434 down (the board centred between the hand and the top bar).
+  // Three alike in a row, as the first level.
   ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_BoardTrie",
                         R"({"width":3,"height":1,"depth":1,"nodes":[{"HasTile":true,"TileIconId":0},)"
                         R"({"HasTile":true,"TileIconId":0},{"HasTile":true,"TileIconId":0}]})",
                         "--type", "string", "--data-dir", data})
                 .status,
             0);
-  auto r = Run("wait 1\ntap 208 434\nwait 0.4\ntap 270 434\nwait 0.4\ntap 332 434\nwait 6\n");
+  const auto dealt = RunProgram({kBin, "--headless", "--frames", "2", "--print-layout", "--data-dir", data}, kEnv);
+  std::string taps = "wait 1\n";
+  int tiles = 0;
+  for (size_t at = 0; (at = dealt.output.find("layout tile ", at)) != std::string::npos; ++at) {
+    const size_t xy = dealt.output.find(" at ", at) + 4;
+    const std::string point = dealt.output.substr(xy, dealt.output.find('\n', xy) - xy);
+    taps += "tap " + point.substr(0, point.find(',')) + " " + point.substr(point.find(',') + 1) + "\nwait 0.4\n";
+    ++tiles;
+  }
+  ASSERT_EQ(tiles, 3) << dealt.output;
+  auto r = Run(taps + "wait 6\n");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(Saved("KM_GachaEarnSaveData"), R"({"shouldClaim":true,"machineRarity":1,"earnMethod":1,"value":0})");
   EXPECT_NE(r.output.find("layout button NextLevelButton"), std::string::npos) << r.output;
 
   // The claim cranks its capsule open (four taps), closes it, and the collection opens over play.
   std::string steps = "wait 1\npress NextLevelButton\nwait 3\n";
-  for (int i = 0; i < 4; ++i) steps += "tap 270 700\nwait 0.6\n";
+  for (int i = 0; i < 4; ++i) steps += "tap 270 480\nwait 0.6\n";  // the crank takes taps anywhere
   r = Run(steps + "wait 4\npress GachaCloseButton\nwait 3\npress CollectionButton\nwait 4\n");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(Saved("KM_GachaEarnSaveData"), R"({"shouldClaim":false,"machineRarity":1,"earnMethod":1,"value":0})");
@@ -72,10 +93,9 @@ TEST_F(CapsuleScript, TheFirstWinClaimsACapsuleAndTheCollectionOpensOverPlay) {
   const size_t closed = r.output.rfind("layout begin");
   ASSERT_NE(closed, std::string::npos);
   EXPECT_EQ(r.output.find("layout screen Collection", closed), std::string::npos) << "closed back to play";
-  // The grid button answers again, wherever the layout put it.
-  const size_t button = r.output.find("layout button CollectionButton at ", closed);
+  const size_t button = r.output.find("layout button CollectionButton ", closed);
   ASSERT_NE(button, std::string::npos);
-  EXPECT_EQ(r.output.substr(r.output.find('\n', button) - 9, 9), "enabled 1");
+  EXPECT_EQ(r.output.substr(r.output.find('\n', button) - 9, 9), "enabled 1") << "play's button answers again";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include "app/support/Process.h"
 #include "engine/Image.h"
@@ -20,8 +22,9 @@ struct Box {
 };
 
 // Reads layout lines until a popup line names `popup` and it stands still (enabled); fills its
-// box and the centre of the first button of the block it came in.
-bool WaitForPopup(Child& game, const std::string& popup, Box& box, Box& button, int timeoutSeconds = 20) {
+// box and the centres of the popup's buttons in the block it came in, by label.
+bool WaitForPopup(Child& game, const std::string& popup, Box& box, std::map<std::string, Box>& buttons,
+                  int timeoutSeconds = 20) {
   std::string line;
   bool seen = false;
   while (game.ReadLine(line, timeoutSeconds)) {
@@ -29,9 +32,13 @@ bool WaitForPopup(Child& game, const std::string& popup, Box& box, Box& button, 
     std::string word, kind, name, at, centre, rect, rectValue;
     in >> word >> kind >> name >> at >> centre >> rect >> rectValue;
     if (word != "layout") continue;
-    if (kind == "begin") seen = false;
+    if (kind == "begin") {
+      seen = false;
+      buttons.clear();
+    }
     if (kind == "button" && name.rfind("PopupButton-", 0) == 0) {
-      std::sscanf(centre.c_str(), "%d,%d", &button.x, &button.y);
+      Box& b = buttons[name.substr(12)];
+      std::sscanf(centre.c_str(), "%d,%d", &b.x, &b.y);
     }
     if (kind == "popup" && name == popup) {
       std::string enabledWord;
@@ -60,10 +67,15 @@ class PopupWindow : public ::testing::Test {
     argv.insert(argv.end(), steps.begin(), steps.end());
     return RunProgram(argv, env, 30).status == 0;
   }
+  bool Click(const Box& at) {
+    return Mouse({"mousemove", "--window", "%1", std::to_string(at.x), std::to_string(at.y), "click", "1", "sleep",
+                  "0.3"});
+  }
   bool Swipe(int x0, int y0, int x1, int y1) {
-    return Mouse({"mousemove", "--window", "%1", std::to_string(x0), std::to_string(y0), "mousedown", "1", "sleep",
-                  "0.15", "mousemove", "--window", "%1", std::to_string(x1), std::to_string(y1), "sleep", "0.15",
-                  "mouseup", "1", "sleep", "0.15"});
+    return Mouse(
+        {"mousemove", "--window", "%1", std::to_string(x0), std::to_string(y0), "mousedown", "1",    "sleep",   "0.15",
+         "mousemove", "--window", "%1", std::to_string(x1), std::to_string(y1), "sleep",     "0.15", "mouseup", "1",
+         "sleep",     "0.15"});
   }
 
   testsupport::Xvfb x;
@@ -76,16 +88,18 @@ TEST_F(PopupWindow, SwipingTheInternalCodeBeforeClosingOpensTheDeveloperPopup) {
   Child game({TILESTACK_BINARY, "--window", "540x960", "--print-layout", "--frames", "3000", "--screenshot", shot,
               "--data-dir", dir.path(), "--popup", "PublicDevModePopup"},
              env);
-  Box popup, close;
-  ASSERT_TRUE(WaitForPopup(game, "PublicDevModePopup", popup, close)) << game.AllOutput();
+  Box popup;
+  std::map<std::string, Box> buttons;
+  ASSERT_TRUE(WaitForPopup(game, "PublicDevModePopup", popup, buttons)) << game.AllOutput();
+  ASSERT_EQ(buttons.count("Cancel"), 1u) << game.AllOutput();
   // On the left half, under the top edge: up, up, down, down.
   const int x = popup.x + popup.w / 4, top = popup.y + 40, bottom = popup.y + 110;
   for (bool up : {true, true, false, false}) {
     ASSERT_TRUE(up ? Swipe(x, bottom, x, top) : Swipe(x, top, x, bottom));
   }
-  ASSERT_TRUE(Mouse({"mousemove", "--window", "%1", std::to_string(close.x), std::to_string(close.y), "click", "1"}));
-  Box developer, button;
-  ASSERT_TRUE(WaitForPopup(game, "DevModePopup", developer, button)) << game.AllOutput();
+  ASSERT_TRUE(Click(buttons["Cancel"]));
+  Box developer;
+  ASSERT_TRUE(WaitForPopup(game, "DevModePopup", developer, buttons)) << game.AllOutput();
   game.Signal(SIGTERM);
   ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
   EXPECT_NE(game.AllOutput().find("Showing popup DevModePopup"), std::string::npos);
@@ -95,4 +109,53 @@ TEST_F(PopupWindow, SwipingTheInternalCodeBeforeClosingOpensTheDeveloperPopup) {
   const uint32_t centre = img.At(developer.x + developer.w / 2, developer.y + 8) >> 8;
   EXPECT_GT((centre >> 16) & 0xFF, 0xF0u);
   EXPECT_LT((img.At(5, 5) >> 24) & 0xFF, 0xD0u);  // the dimmed corner
+}
+
+// The "Done when" of the rating prompt, in the real program: the second win of an English player
+// asks "Enjoying Tilestack?", and Yes leads to the review dialog, whose stars reach the event log.
+TEST_F(PopupWindow, TheSecondWinAsksForARatingAndYesLeadsToTheReviewDialog) {
+  const std::string data = dir.path() + "/data";
+  auto save = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {TILESTACK_BINARY, "save"});
+    args.insert(args.end(), {"--data-dir", data});
+    return RunProgram(args, env, 30).status == 0;
+  };
+  ASSERT_EQ(RunProgram({TILESTACK_BINARY, "--headless", "--frames", "5", "--terms-accepted", "--data-dir", data}, env, 60)
+                .status,
+            0);
+  // One win behind the player, and a board of three alike left.
+  ASSERT_TRUE(save({"set", "SavedAppData-QIVUniques", R"({"cLTGamesWon":1})", "--type", "string"}));
+  ASSERT_TRUE(save({"set", "KM_BoardTrie",
+                    R"({"width":3,"height":1,"depth":1,"nodes":[{"HasTile":true,"TileIconId":0},)"
+                    R"({"HasTile":true,"TileIconId":0},{"HasTile":true,"TileIconId":0}]})"}));
+  ASSERT_TRUE(save({"set", "KM_CurrentBoardMatches", "1"}));
+  env.push_back("LANG=en_US.UTF-8");
+  Child game({TILESTACK_BINARY, "--window", "540x960", "--print-layout", "--frames", "4000", "--data-dir", data}, env);
+  std::vector<Box> tiles;
+  std::string line;
+  while (tiles.size() < 3 && game.ReadLine(line, 20)) {
+    int x = 0, y = 0;
+    if (line.rfind("layout tile ", 0) == 0 && std::sscanf(line.c_str() + line.find(" at ") + 4, "%d,%d", &x, &y) == 2) {
+      tiles.push_back({x, y, 0, 0, true});
+    }
+  }
+  ASSERT_EQ(tiles.size(), 3u) << game.AllOutput();
+  for (const Box& t : tiles) ASSERT_TRUE(Click(t));
+  Box popup;
+  std::map<std::string, Box> buttons;
+  ASSERT_TRUE(WaitForPopup(game, "RatePrep", popup, buttons)) << game.AllOutput();
+  ASSERT_EQ(buttons.count("Yes"), 1u);
+  ASSERT_TRUE(Click(buttons["Yes"]));
+  ASSERT_TRUE(WaitForPopup(game, "ReviewDialog", popup, buttons)) << game.AllOutput();
+  // The fourth of the five stars on the line under the title, then Submit.
+  ASSERT_TRUE(Click({popup.x + popup.w / 2 + 52, popup.y + 93, 0, 0, true}));
+  ASSERT_TRUE(Click(buttons["Submit"]));
+  std::string events;
+  for (int i = 0; i < 50 && events.find("reviewSubmitted") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    events = RunProgram({TILESTACK_BINARY, "events", "--service", "review", "--data-dir", data}, env, 30).output;
+  }
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
+  EXPECT_NE(events.find("reviewSubmitted  stars=4"), std::string::npos) << events;
 }

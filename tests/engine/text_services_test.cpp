@@ -68,7 +68,7 @@ TEST(Input, TypedTextAndCompositionArriveWithTheFrame) {
   EXPECT_TRUE(in.Active());
   in.BeginFrame();
   EXPECT_TRUE(in.TextThisFrame().empty());
-  EXPECT_EQ(in.Composition(), "ni");  // until the input method changes it
+  EXPECT_EQ(in.Composition(), "ni");                             // until the input method changes it
   in.PushText(std::string(Input::MAX_TEXT_PER_FRAME + 1, 'x'));  // a flood is not taken
   in.BeginFrame();
   EXPECT_TRUE(in.TextThisFrame().empty());

@@ -126,10 +126,9 @@ void AspectRatioManager::ApplyCamera(const AspectRatioConfiguration& config, flo
   const float size = useEngineUnitCameraSize ? (a > 0 ? s * 0.5f / a : 0) : s;
   if (std::isfinite(size) && size > 0) {
     cam.orthographicSize = size;
-  } else {
-    static bool told = false;
-    if (!told) engine::Log::Warning("AspectRatioManager", "the camera size curve gives no positive size; kept");
-    told = true;
+  } else if (!_toldBadSize) {
+    engine::Log::Warning("AspectRatioManager", "the camera size curve gives no positive size; the camera keeps its size");
+    _toldBadSize = true;
   }
   float x = config.CameraX.Evaluate(a), y = config.CameraY.Evaluate(a);
   if (config.factorSafeArea) {

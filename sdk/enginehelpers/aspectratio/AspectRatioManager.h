@@ -80,6 +80,7 @@ class AspectRatioManager : public engine::Component {
   static void Compact();
 
   int _fits = 0;
+  bool _toldBadSize = false;  // once per manager
   static inline float _aspect = -1;
   static inline bool _isTablet = false;
   static inline IAspectRatioChanger* _customCamera = nullptr;

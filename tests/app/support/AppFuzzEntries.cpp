@@ -18,6 +18,7 @@
 #include "sdk/enginehelpers/SoundBank.h"
 #include "sdk/helpers/KeywordExpression.h"
 #include "sdk/helpers/Specials.h"
+#include "sdk/popups/PopupAssets.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -235,6 +236,29 @@ int FuzzAdNetworkConfig(const uint8_t* data, size_t size) {
   net.UserClickBanner("b");
   run(100'000);
   Check(net.MillisUntilNextNotice() >= -1);
+  return 0;
+}
+
+int FuzzPopupAsset(const uint8_t* data, size_t size) {
+  using QIV::Popups::PopupAssets;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  PopupAssets::LoadResult r = PopupAssets::Load({{"P", "P.json", text}, {"Q", "Q.json", text}});
+  for (const auto& [name, popup] : r.popups) {
+    Check(popup->Buttons.size() <= PopupAssets::MAX_BUTTONS);
+    for (const auto& b : popup->Buttons) {
+      Check(b.Events.size() <= PopupAssets::MAX_EVENTS);
+      for (const auto& e : b.Events) Check(!e.GetMethodName().empty());
+      Check(!b.NewPopup || r.popups.count(b.NewPopup->name) == 1);
+    }
+    const nlohmann::ordered_json written = PopupAssets::ToJson(*popup);
+    PopupAssets::LoadResult again = PopupAssets::Load({{name, name + ".json", written.dump()}});
+    Check(again.popups.count(name) == 1);
+    Check(PopupAssets::ToJson(*again.popups.at(name)) == written);
+    for (auto& b : again.popups.at(name)->Buttons) b.NewPopup.reset();
+  }
+  for (auto& [name, popup] : r.popups) {
+    for (auto& b : popup->Buttons) b.NewPopup.reset();  // chains may point back
+  }
   return 0;
 }
 

@@ -29,5 +29,9 @@ int FuzzKeywordRequest(const uint8_t* data, size_t size);
 // The simulated ad network's file: read (within its ranges) or refused; what reads runs a short
 // session of every format on a fake clock.
 int FuzzAdNetworkConfig(const uint8_t* data, size_t size);
+// A popup asset, loaded as two files of the same folder (so it may chain to itself and to the
+// other): what loads stays within the limits, chains only to loaded popups, and writes back to a
+// file that loads to the same members.
+int FuzzPopupAsset(const uint8_t* data, size_t size);
 
 }  // namespace tilestack::fuzz

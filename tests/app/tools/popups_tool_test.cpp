@@ -1,10 +1,9 @@
-#include "app/tools/PopupsTool.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "app/tools/PopupsTool.h"
 #include "sdk/support/ScratchDir.h"
 
 namespace tilestack {

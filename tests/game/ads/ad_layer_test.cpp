@@ -14,6 +14,7 @@
 #include "engine/headless/HeadlessPlatform.h"
 #include "game/support/HeadlessGame.h"
 #include "sdk/ads/AdServices.h"
+#include "sdk/ads/AdShapes.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/services/MemoryEventSink.h"
@@ -155,6 +156,22 @@ TEST_F(AdLayerTest, TheBannerSitsInTheSafeAreaAtItsSizeInItsNetworksColour) {
   Step(4 * 60);
   EXPECT_GT(layer->CurrentLayout().rewardBar.width, 0);
   Shot("rewarded");
+}
+
+TEST_F(AdLayerTest, AfterAResizeTheBannerIsDrawnInTheNewSafeAreaInTheVeryNextFrame) {
+  net->CreateBanner("banner-unit", QIV::Services::AdMediationService::BannerPreset::BottomCenter);
+  net->ShowBanner("banner-unit");
+  Step(3);
+  const auto& shapes = *scene->Find("AdBanners")->GetComponent<QIV::Services::AdShapes>();
+  ASSERT_FALSE(shapes.boxes.empty());
+  scene->screen().Set(1280, 600, 96, 0, 40);  // a wider screen: the camera moves and zooms
+  Step(1);
+  ASSERT_FALSE(shapes.boxes.empty());
+  const engine::Rect& drawn = shapes.boxes.back().world;  // the strip's face, in world units
+  const engine::Vec2 bottomLeft = scene->camera().WorldToScreenPoint({drawn.x, drawn.y});
+  const float dp = QIV::Helpers::QIVUtilities::GetNativeDisplayDensityScale();
+  EXPECT_NEAR(bottomLeft.y, scene->screen().safeArea.y + 2 * dp, 0.5f);  // inset by its 2 dp outline
+  EXPECT_NEAR(drawn.width * scene->camera().PixelsPerUnit(), std::min(1280.0f, 320 * dp) - 4 * dp, 0.5f);
 }
 
 }  // namespace

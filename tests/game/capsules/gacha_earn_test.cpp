@@ -297,3 +297,49 @@ TEST_F(Earning, AHandEditedRecordStartsClampedAndEarnsWithoutOverflow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CapsuleSlider, JumpsJustPastEachOfTheFirstTwoStarsAndIsFullAtTheThird) {
+  engine::Scene scene;
+  auto& slider = scene.CreateObject("Slider").AddComponent<game::GachaSliderFill>();
+  slider.jumpPer5 = 0.05f;
+  const float body = 1 - 2 * slider.jumpPer5;  // the share of the bar progress itself fills
+  const struct {
+    int32_t v;
+    float pos;
+  } cases[] = {
+      {0, 0}, {75, body / 3}, {76, 0.05f + body * 76 / 225}, {150, 0.05f + body * 2 / 3},
+      {151, 0.10f + body * 151 / 225}, {225, 1}, {230, 0.15f + body * 230 / 225},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(slider.PositionFor(c.v, 0, 225), c.pos, 1e-5f) << c.v;
+  EXPECT_EQ(slider.PositionFor(5, 10, 10), 0) << "an empty range shows an empty bar";
+  slider.UpdatePosition(230, 0, 225, true, 0, 0);
+  EXPECT_FLOAT_EQ(slider.CurrentPos(), 0.15f + body * 230 / 225);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CounterTextCount, HalvesRoundToEvenAsTheCountPassesThem) {
+  engine::Scene scene;
+  auto& o = scene.CreateObject("Counter");
+  auto& counter = o.AddComponent<game::CounterText>();
+  counter.textbox = &o.AddComponent<engine::TextRenderer>();
+  counter.changeCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+  counter.duration = 1;
+  counter.SetReplacementString("% left");
+  scene.Frame(0.125);
+  counter.SetCount(20, false, 0);
+  std::vector<int32_t> shown;
+  for (int i = 0; i < 10; ++i) {
+    scene.Frame(0.125);
+    shown.push_back(counter.ShownCount());
+  }
+  // 2.5 shows 2, 7.5 shows 8, 12.5 shows 12, 17.5 shows 18.
+  EXPECT_EQ(shown, (std::vector<int32_t>{2, 5, 8, 10, 12, 15, 18, 20, 20, 20}));
+  EXPECT_EQ(counter.textbox->text, "20 left");
+}
+
+}  // namespace

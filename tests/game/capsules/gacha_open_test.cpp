@@ -7,7 +7,13 @@
 #include <string>
 
 #include "engine/TextRenderer.h"
+#include "engine/Scene.h"
+#include "game/capsules/CollectionDisplay.h"
+#include "game/capsules/Crank.h"
+#include "game/capsules/CollectionTileUI.h"
+#include "game/capsules/GachaEarnManager.h"
 #include "game/capsules/GachaLogger.h"
+#include "game/menus/MenuManager.h"
 #include "game/capsules/GachaOpenManager.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/catalogue/TileLookupSettings.h"
@@ -46,6 +52,30 @@ TEST(GachaDrawRule, DuplicatesAreAvoidedBelowLevel150AndMostlyAfter) {
     EXPECT_EQ(GachaOpenManager::PreventDuplicate(c.level, c.draw, c.rarity), c.prevent)
         << "level " << c.level << " draw " << c.draw << " rarity " << TileRarityName(c.rarity);
   }
+}
+
+TEST(CrankTurn, EachTurnGoesOnceClockwiseBackToAWholeTurnAndTheLastOneFurther) {
+  const struct {
+    float from, to;
+  } cases[] = {{0, -360}, {10, -360}, {359.5f, -360}, {360, 0}, {-10, -720}, {725, 360}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(Crank::NextRotation(c.from), c.to) << c.from;
+  engine::Scene scene;
+  auto& crank = scene.CreateObject("Crank").AddComponent<Crank>();
+  crank.defaultDuration = 0.2f;
+  crank.completeDuration = 0.4f;
+  crank.finalCrankExtra = 45;
+  scene.Frame(1.0 / 60);
+  crank.TurnCrank();
+  for (int i = 0; i < 6; ++i) scene.Frame(1.0 / 60);
+  EXPECT_TRUE(crank.Turning());
+  EXPECT_LT(crank.transform().localRotation, 0);
+  EXPECT_GT(crank.transform().localRotation, -360);
+  for (int i = 0; i < 20; ++i) scene.Frame(1.0 / 60);
+  EXPECT_FALSE(crank.Turning());
+  EXPECT_FLOAT_EQ(crank.transform().localRotation, -360);
+  crank.FinishCrankTurn();  // from -360, read as 0: one turn and 45 degrees more
+  for (int i = 0; i < 40; ++i) scene.Frame(1.0 / 60);
+  EXPECT_FLOAT_EQ(crank.transform().localRotation, -315);
 }
 
 TEST(GachaResumeCheck, RecordsOutsideTheirRangesResumeAsNone) {
@@ -206,9 +236,15 @@ TEST_F(GachaOpenTest, ARestartResumesEachStateWithTheRecordedIcon) {
   StepUntil(Phase::Revealed);
   EXPECT_EQ(Text(gacha().tileName), catalogue().GetAtIndex(index).keyName);
 
-  RestartScene();  // killed on the result
+  StopScene();  // killed on the result
+  BuildScene();
+  Step(1);
   EXPECT_TRUE(GachaOpenManager::InGachaOpen());
   EXPECT_EQ(gacha().CurrentPhase(), Phase::Revealed) << "the result at once";
+  Step(120);
+  EXPECT_LT(gacha().closeButtonPuffer->transform().localScale.x, 0.01f) << "the close button waits 2.2 s";
+  Step(30);
+  EXPECT_GT(gacha().closeButtonPuffer->transform().localScale.x, 0.99f);
   EXPECT_EQ(Text(gacha().tileName), catalogue().GetAtIndex(index).keyName);
   EXPECT_EQ(catalogue().CountUnlocked(), unlocked);
   gacha().CloseGachaRoutine();
@@ -236,6 +272,38 @@ TEST_F(GachaOpenTest, ADamagedRecordIsLoggedAndTheBoardShown) {
     EXPECT_EQ(QIVSave::LoadInt(GachaLogger::GachaMachinesOpenedKey), 0) << "nothing drawn instead: " << text;
     StopScene();
   }
+}
+
+// What a new player does: wins the first level, claims its capsule, cranks it open, closes it and
+// finds the icon in the collection.
+TEST_F(GachaOpenTest, AClaimOpensTheCapsuleAndTheIconShowsInTheCollection) {
+  StartScene(false);
+  BuildFlatBoard(3, 1, 1);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  Step(400);
+  ASSERT_TRUE(MenuManager::InGameWin());
+  ASSERT_TRUE(play->gachaEarnManager->Data().shouldClaim) << "the first win's capsule";
+  const int32_t before = catalogue().CountUnlocked();
+  PressNextLevel();
+  ASSERT_TRUE(GachaOpenManager::InGachaOpen());
+  EXPECT_FALSE(MenuManager::InMenu()) << "the next level is dealt under the opening";
+  EXPECT_FALSE(QIVSave::LoadJsonObject(GachaEarnManager::SaveDataKey, GachaEarnManager::GachaEarnSaveData{}).shouldClaim);
+  EXPECT_EQ(Stored().state, State::Unlocked);
+  EXPECT_EQ(gacha().SaveData().currentMachineRarity, GachaMachineRarity::Rare);
+  EXPECT_EQ(catalogue().CountUnlocked(), before + 1);
+  StepUntil(Phase::Cranking);
+  Crank(4);
+  StepUntil(Phase::Revealed);
+  Step(200);
+  Tap(gacha().closeButtonPuffer->transform().position().XY());
+  EXPECT_FALSE(GachaOpenManager::InGachaOpen());
+  Step(60);
+  CollectionDisplay& collection = *play->collectionDisplay;
+  collection.Open();
+  Step(60);
+  const TileDisplay* cell = collection.Tiles().at(static_cast<size_t>(gacha().SaveData().tileDataIndex))->Display();
+  EXPECT_TRUE(cell->iconFillSr->enabled()) << "shown, not as a missing icon";
+  EXPECT_EQ(cell->CurrentIcon().fill, Drawn().tileIcon.fill);
 }
 
 class ExtraCapsuleTest : public GachaOpenTest {

@@ -10,6 +10,8 @@
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/helpers/QIVLifecycle.h"
+#include "sdk/helpers/QIVRateAndReview.h"
+#include "sdk/popups/PopupManager.h"
 #include "tests/sdk/support/SdkFixture.h"
 
 using game::QIVUniques;
@@ -225,6 +227,19 @@ TEST_F(Lifecycle, TheLocalAttributionServiceAnswersOrganicOnTheMainThread) {
   lifecycle->Tick(0.016f);
   EXPECT_EQ(QIV::Saving::QIVSave::LoadString("AF_Attr-mediaSource"), "Organic");
   EXPECT_EQ(Sent("cAFAttributionData"), 1);
+}
+
+TEST_F(Lifecycle, RateAndReviewComesUpWithTheSdkAndSavesAtFocusLoss) {
+  StartProcess();
+  QIV::Helpers::QIVRateAndReview* rate = QIV::Helpers::QIVRateAndReview::Shared();
+  ASSERT_NE(rate, nullptr);
+  EXPECT_TRUE(QIV::Helpers::QIVRateAndReview::IsInitialized());
+  EXPECT_NE(QIV::Popups::PopupManager::Main(), nullptr);  // the popup system came up with it
+  rate->Data.RatePrepLastShownInVersion = "9.9";
+  Focus(true);
+  Focus(false);
+  EXPECT_NE(QIV::Saving::QIVSave::LoadString(QIV::Helpers::QIVRateAndReview::SAVE_KEY, "").find("\"9.9\""),
+            std::string::npos);
 }
 
 TEST_F(Lifecycle, AdSdksStartPastTheTermsGateOnly) {

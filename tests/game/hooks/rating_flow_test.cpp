@@ -51,6 +51,12 @@ class RatingFlow : public game::testing::HeadlessGame {
     ASSERT_TRUE(game::MenuManager::InGameWin());
     Step(5);
   }
+  // The next level straight away (a capsule the win earned waits unopened).
+  void NextLevel() {
+    Settle();
+    play->menuManager->LoadNewLevel();
+    Settle();
+  }
   std::string Top() const {
     const auto* top = engine::ScreenStack::Shared().Top();
     return top ? top->name : "";
@@ -63,13 +69,13 @@ TEST_F(RatingFlow, TheSecondWinAsksForARatingAndYesLeadsToTheReviewDialog) {
   StartWithSdk();
   Win();
   EXPECT_FALSE(PopupManager::InPopup());  // one win is not enough
-  PressNextLevel();
+  NextLevel();
   Win();
   ASSERT_TRUE(PopupManager::InPopup());
   EXPECT_EQ(PopupManager::Main()->CurrentPopup()->Title, "Enjoying Tilestack?");
   Step(60);
   EXPECT_TRUE(game::MenuManager::InGameWin());  // the level-complete screen waits under the popup
-  PopupManager::Main()->ClickPopupButton(1);  // Yes
+  PopupManager::Main()->ClickPopupButton(1);    // Yes
   Step(60);
   EXPECT_EQ(Top(), QIV::Services::LocalReviewService::DIALOG_NAME);
   EXPECT_TRUE(QIVRateAndReview::Shared()->Data.RatePrepYesClickedInAnyVersion);
@@ -78,7 +84,7 @@ TEST_F(RatingFlow, TheSecondWinAsksForARatingAndYesLeadsToTheReviewDialog) {
   EXPECT_FALSE(PopupManager::InPopup());
   EXPECT_EQ(sink->Count(QIV::Services::ServiceName::Review, "event", "reviewDismissed"), 1);
   // Asked once per install: the third win does not ask again.
-  PressNextLevel();
+  NextLevel();
   Win();
   EXPECT_FALSE(PopupManager::InPopup());
 }

@@ -1,4 +1,5 @@
-// The play scene's components run in the order their headers state: the pointer first, the board
+// The play scene's components run in the order their headers state: the screen fitting first (a
+// press in the frame after a resize meets the new layout), then the pointer, the board
 // builder's first-frame step before the save manager's restore (which depends on the board it
 // finds), the hand controller before the pause (so a click that resumes never takes a tile).
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/scene/SaveManager.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "tests/game/support/HeadlessGame.h"
 
 namespace game::testing {
@@ -19,6 +21,7 @@ namespace {
 class ExecutionOrderTest : public HeadlessGame {};
 
 std::string NameOf(const engine::Component& c) {
+  if (dynamic_cast<const QIV::EngineHelpers::AspectRatioManager*>(&c)) return "AspectRatioManager";
   if (dynamic_cast<const InputManager*>(&c)) return "InputManager";
   if (dynamic_cast<const BoardBuilder*>(&c)) return "BoardBuilder";
   if (dynamic_cast<const SaveManager*>(&c)) return "SaveManager";
@@ -37,10 +40,10 @@ TEST_F(ExecutionOrderTest, FirstFrameAndPlayFramesRunInTheStatedOrder) {
   });
   BuildScene();
   Step(2);
-  EXPECT_EQ(starts, (std::vector<std::string>{"InputManager", "BoardBuilder", "SaveManager", "BoardInput",
-                                              "PauseMenu"}));
+  EXPECT_EQ(starts, (std::vector<std::string>{"AspectRatioManager", "InputManager", "BoardBuilder", "SaveManager",
+                                              "BoardInput", "PauseMenu"}));
   // Each play frame: pointer, builder, then the hand, then the pause; twice for the two frames.
-  const std::vector<std::string> frame{"InputManager", "BoardBuilder", "BoardInput", "PauseMenu"};
+  const std::vector<std::string> frame{"AspectRatioManager", "InputManager", "BoardBuilder", "BoardInput", "PauseMenu"};
   std::vector<std::string> two = frame;
   two.insert(two.end(), frame.begin(), frame.end());
   EXPECT_EQ(updates, two);

@@ -91,7 +91,7 @@ TEST_F(AspectRatioTest, TheCameraSizeIsTheVisibleWidthWhenCountedInEngineUnits) 
     float curveValue, orthographicSize;
   };
   for (const Case& c : {Case{true, 500, 1000, 10, 10}, Case{true, 1000, 1000, 10, 5}, Case{false, 500, 1000, 10, 10},
-                        Case{true, 2000, 1000, 12, 3}}) {
+                        Case{true, 2000, 1000, 12, 3}, Case{false, 500, 1000, -4, 5} /* no size: kept */}) {
     SetUp();
     AspectRatioManager& m = Manager();
     m.useEngineUnitCameraSize = c.engineUnits;

@@ -30,10 +30,10 @@ TEST(PopupAssets, FilesHoldMembersInDeclarationOrderWithEnumsAsNumbers) {
   const auto j = PopupAssets::ToJson(p);
   std::vector<std::string> members;
   for (const auto& [k, v] : j.items()) members.push_back(k);
-  EXPECT_EQ(members, (std::vector<std::string>{"DebugPopup", "Title", "Description", "DescriptionCopyable",
-                                               "HasVariableReplacement", "IncludeInputField", "LargeInputField",
-                                               "InputFieldPrompt", "InputKeyboardType", "Buttons",
-                                               "Include2ButtonsPerRow"}));
+  EXPECT_EQ(members,
+            (std::vector<std::string>{"DebugPopup", "Title", "Description", "DescriptionCopyable",
+                                      "HasVariableReplacement", "IncludeInputField", "LargeInputField",
+                                      "InputFieldPrompt", "InputKeyboardType", "Buttons", "Include2ButtonsPerRow"}));
   EXPECT_EQ(j["InputKeyboardType"], 4);
   EXPECT_EQ(j["Buttons"][0]["Events"][0]["scriptType"], 1);
   EXPECT_EQ(j["Buttons"][0]["Events"][0]["QIVRateAndReview"], 2);

@@ -62,6 +62,22 @@ TEST_F(PopupFixture, WhileUpThePopupSwallowsEveryPressAndKey) {
   EXPECT_TRUE(scene->input().GetKeyDown(engine::Key::Escape));
 }
 
+TEST_F(PopupFixture, OnANotchedScreenThePopupStaysInsideTheSafeArea) {
+  scene->screen().Set(390, 844, 96, 120, 90);  // a deep notch and a tall home indicator
+  auto popup = Popup::Make("Long", "A title", std::string(900, 'x') + " " + std::string(900, 'y'));
+  for (int i = 0; i < 6; ++i) popup->AddButton("Button " + std::to_string(i));
+  manager->ShowPopup(popup);
+  Settle();
+  const auto& bg = *manager->Display().Background();
+  const engine::Vec2 half = bg.size * 0.5f;
+  const engine::Vec2 top = scene->camera().WorldToScreenPoint(bg.transform().TransformPoint({0, half.y}));
+  const engine::Vec2 bottom = scene->camera().WorldToScreenPoint(bg.transform().TransformPoint({0, -half.y}));
+  const engine::Rect& safe = scene->screen().safeArea;
+  EXPECT_LE(top.y, safe.y + safe.height + 0.5f);
+  EXPECT_GE(bottom.y, safe.y - 0.5f);
+  EXPECT_GT(top.y - bottom.y, 100);  // still a popup, not a speck
+}
+
 namespace {
 
 std::shared_ptr<Popup> WithButtons(const char* name, int n, const char* title = "Title", const char* body = "Body") {
@@ -296,4 +312,41 @@ TEST_F(PopupFixture, ATinyOrFlatWindowNeverDividesByZero) {
     PressButton(0);
     Settle();
   }
+}
+
+namespace {
+// A font that rasterises tiny squares and remembers the sizes it was asked for.
+class RecordingGlyphs : public engine::GlyphSource {
+ public:
+  explicit RecordingGlyphs(std::vector<int>& sizes) : _sizes(sizes) {}
+  int Open(const std::string&) override { return 1; }
+  bool Metrics(int, int px, engine::FontMetrics& m) override {
+    m = {px * 0.8f, px * 0.2f, px * 1.2f};
+    return true;
+  }
+  bool Rasterize(int, int px, uint32_t, engine::GlyphBitmap& out) override {
+    _sizes.push_back(px);
+    out.image = engine::Image(2, 2, 0xFFFFFFFFu);
+    out.advance = px * 0.5f;
+    return true;
+  }
+  bool HasGlyph(int, uint32_t) override { return true; }
+
+ private:
+  std::vector<int>& _sizes;
+};
+}  // namespace
+
+TEST_F(PopupFixture, APopupGrowingInRasterisesNoGlyphsOfItsOwn) {
+  std::vector<int> sizes;
+  engine::Fonts::SetGlyphSource(std::make_unique<RecordingGlyphs>(sizes));
+  const engine::FontId font = engine::Fonts::Load("recording");
+  engine::Fonts::SetDefaults(font, font);
+  Display().WarmGlyphs();  // what the manager does when it starts
+  ASSERT_FALSE(sizes.empty());
+  sizes.clear();
+  manager->ShowPopup(WithButtons("Grow", 2, "Title text", "Body text"));  // starts at scale 0
+  Settle();
+  EXPECT_TRUE(sizes.empty()) << "rasterised " << sizes.size() << " glyphs, the first at " << sizes.front() << " px";
+  engine::Fonts::Reset();
 }

@@ -39,8 +39,8 @@ TEST(PopupTokens, ReplaceInTableOrderAndShowValuesAsWritten) {
       {"@cDataRequestId@CONSENT_STATUS", true, false, "@CONSENT_STATUS", true, "@CONSENT_STATUSyes"},
   };
   for (const TokenCase& c : cases) {
-    PopupTokens::SetSources({[&] { return c.doNotSell; }, [&] { return std::string(c.requestId); },
-                             [&] { return c.consent; }});
+    PopupTokens::SetSources(
+        {[&] { return c.doNotSell; }, [&] { return std::string(c.requestId); }, [&] { return c.consent; }});
     EXPECT_EQ(PopupTokens::Shown(c.description, c.replace), c.shown) << c.description << " / " << c.requestId;
   }
   PopupTokens::Reset();
@@ -53,13 +53,13 @@ TEST(PopupCodeButton, SwipesAreTheNearestAxisOfTheMovement) {
     SwipeStep swipe;
   };
   const Case cases[] = {
-      {{100, 100}, {100, 100}, {0, 0}},            // a press without movement
-      {{100, 100}, {100.000001f, 100}, {0, 0}},    // shorter than 0.00001
-      {{100, 100}, {180, 110}, {1, 0}},            // right
-      {{100, 100}, {20, 90}, {-1, 0}},             // left
-      {{100, 100}, {110, 180}, {0, 1}},            // up (screen y grows upwards)
-      {{100, 100}, {90, 20}, {0, -1}},             // down
-      {{100, 100}, {150, 150}, {0, 1}},            // an exact diagonal counts as vertical
+      {{100, 100}, {100, 100}, {0, 0}},          // a press without movement
+      {{100, 100}, {100.000001f, 100}, {0, 0}},  // shorter than 0.00001
+      {{100, 100}, {180, 110}, {1, 0}},          // right
+      {{100, 100}, {20, 90}, {-1, 0}},           // left
+      {{100, 100}, {110, 180}, {0, 1}},          // up (screen y grows upwards)
+      {{100, 100}, {90, 20}, {0, -1}},           // down
+      {{100, 100}, {150, 150}, {0, 1}},          // an exact diagonal counts as vertical
       {{100, 100}, {151, 150}, {1, 0}},
   };
   for (const Case& c : cases) {
@@ -74,13 +74,13 @@ TEST(PopupCodeButton, PasscodeMatchesOnlyTheLastSwipesInOrder) {
     bool matches;
   };
   const Case cases[] = {
-      {{}, {}, false},                                     // an empty passcode never matches
+      {{}, {}, false},  // an empty passcode never matches
       {{}, {{0, 0}}, false},
-      {code, {{0, 1}, {0, -1}}, false},                    // fewer swipes than the code
+      {code, {{0, 1}, {0, -1}}, false},  // fewer swipes than the code
       {code, {{0, 1}, {0, 1}, {0, -1}}, true},
-      {code, {{1, 0}, {0, 1}, {0, 1}, {0, -1}}, true},     // an earlier stray swipe
-      {code, {{0, 1}, {0, 1}, {0, -1}, {0, 0}}, false},    // a press after the code
-      {code, {{0, -1}, {0, 1}, {0, 1}}, false},            // the right swipes in the wrong order
+      {code, {{1, 0}, {0, 1}, {0, 1}, {0, -1}}, true},   // an earlier stray swipe
+      {code, {{0, 1}, {0, 1}, {0, -1}, {0, 0}}, false},  // a press after the code
+      {code, {{0, -1}, {0, 1}, {0, 1}}, false},          // the right swipes in the wrong order
   };
   for (const Case& c : cases) {
     PopupCodeButton b;

@@ -5,6 +5,7 @@
 
 #include "engine/Clipboard.h"
 #include "engine/DrawList.h"
+#include "engine/Fonts.h"
 #include "engine/Scene.h"
 #include "engine/ScreenStack.h"
 #include "engine/TextInput.h"
@@ -12,11 +13,11 @@
 #include "engine/Utf8.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
 #include "sdk/popups/PopupButtonDisplay.h"
+#include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupHyperlinks.h"
 #include "sdk/popups/PopupInputField.h"
-#include "sdk/popups/PopupTokens.h"
-#include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupManager.h"
+#include "sdk/popups/PopupTokens.h"
 #include "tests/sdk/support/SdkFixture.h"
 
 namespace tilestack::testing {
