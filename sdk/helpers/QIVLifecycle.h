@@ -11,10 +11,8 @@
 // The SDK clock (engine::EpochClock) is "now" everywhere. A clock that goes backwards never
 // yields a negative time, a falling day count or install-age events.
 //
-// Helpers not built yet (rate-and-review, remote configuration) are skipped at their steps, with
-// their breadcrumbs kept so the order stays visible. The ad helper is made with the other
-// helpers; the ad SDKs start past the terms gate, and the focus changes and the half-hourly tick
-// reach it.
+// The ad helper is made with the other helpers; the ad SDKs start past the terms gate, and the
+// focus changes and the half-hourly tick reach it.
 #include <cstdint>
 #include <functional>
 #include <string>

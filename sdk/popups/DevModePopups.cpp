@@ -474,13 +474,8 @@ void DevModePopups::LogHelperProperties() {
   for (const std::string& line : HelperPropertyLines()) engine::Log::Info(kTag, line);
 }
 
-void DevModePopups::LogLocalKeywords() {
-  Helpers::QIVUniquesBridge* hooks = Helpers::QIVUniquesBridge::Shared();
-  const std::vector<std::string> keywords = hooks ? hooks->GetUniqueKeywords() : std::vector<std::string>{};
-  std::string all;
-  for (const std::string& k : keywords) all += (all.empty() ? "" : ", ") + k;
-  engine::Log::Info(kTag, "Local keywords (" + std::to_string(keywords.size()) + "): " + all);
-}
+// The whole keyword list (the game's and the SDK's), in the keyword system's batches.
+void DevModePopups::LogLocalKeywords() { Helpers::QIVUtilities::LogLocalKeywords(); }
 
 void DevModePopups::SendSupportMessage(int) {
   QIVAnalytics& analytics = QIVAnalytics::Shared();
