@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "sdk/ads/AdMediationService.h"
 #include "sdk/ads/AdServices.h"
+#include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
@@ -56,7 +57,11 @@ std::string Replace(std::string text, const std::vector<std::string>& values) {
   return text;
 }
 
-std::string Mediator() { return Current().mediator ? Current().mediator() : "AppDefault"; }
+std::string Mediator() {
+  if (Current().mediator) return Current().mediator();
+  const Helpers::QIVAdHelper* ads = Helpers::QIVAdHelper::Shared();
+  return ads ? ads->mediator : "NOT_SET";
+}
 
 const char* AdModeName(QIVDebug::AdsMode mode) {
   switch (mode) {

@@ -18,7 +18,8 @@ class DevModePopups {
  public:
   static constexpr const char* DEV_MEDIATOR_KEY = "qivDevMediator";
 
-  // What the ad side tells developer mode; until it does: "AppDefault", a log line.
+  // Overrides for tests and other builds; unset, the ad helper answers (its mediator, the
+  // mediation service's debugger).
   struct Sources {
     std::function<std::string()> mediator;
     std::function<void()> openMediationDebugger;

@@ -51,7 +51,7 @@ TEST_F(DevMode, TheInternalPopupListsItsThirteenButtonsAndEnablesDevModeThroughT
   EXPECT_EQ(popup->Buttons.back().ButtonText, "Cancel");
   EXPECT_NE(popup->Description.find("<b>qivTestTag:</b> " + QIV::Popups::PopupTokens::Literal(",<b>x,")),
             std::string::npos);
-  EXPECT_NE(popup->Description.find("<b>Mediator:</b> AppDefault"), std::string::npos);
+  EXPECT_NE(popup->Description.find("<b>Mediator:</b> NOT_SET"), std::string::npos);  // no ad helper here
   EXPECT_EQ(QIVAnalytics::Shared().SentCount("cDevModeDialogShown"), 1);
   Press(0);
   EXPECT_TRUE(QIVSave::LoadBool("isDevModeEnabled", false));
