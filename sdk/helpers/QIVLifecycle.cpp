@@ -344,6 +344,12 @@ void QIVLifecycle::InitAdSDKsForApp() {
       QIVAdHelper* helper = QIVAdHelper::Shared();
       if (!helper) return;
       helper->mediatorInitialized = true;
+      // Where GDPR applies, the ads' consent answer goes to the mediation service.
+      if (Legal().Data.cGDPRAppliesString.value_or("") == "YES") {
+        if (Services::AdMediationService* m = Services::AdServices::Mediation()) {
+          m->SetHasUserConsent(Legal().GDPRNotApplicableOrConsentGrantedForAds());
+        }
+      }
       Crumb("85");
       ApplyDoNotSell();
       Crumb("86");

@@ -311,3 +311,27 @@ TEST_F(Lifecycle, AStoredDoNotSellIsAppliedAtEveryStart) {
   ASSERT_FALSE(filters.empty());
   for (const auto& f : filters) EXPECT_EQ(std::get<std::string>(f.params[0].second), "all");
 }
+
+// Where GDPR applies, the mediation service hears the ads' consent answer once it is up; elsewhere
+// it is told nothing.
+TEST_F(Lifecycle, TheMediationServiceHearsTheConsentAnswerOnlyWhereGdprApplies) {
+  for (const char* applies : {"YES", "NO"}) {
+    auto owned = std::make_unique<tilestack::testing::FakeAdMediation>();
+    tilestack::testing::FakeAdMediation& mediation = *owned;
+    QIV::Services::AdServices::Use(std::move(owned), std::make_unique<tilestack::testing::FakeHeaderBidding>());
+    timeZone = "EST";
+    StartProcess();
+    QIV::Helpers::QIVLegal::Shared().Data.cGDPRAppliesString = applies;
+    mediation.FinishInit();
+    const auto told = std::find_if(mediation.calls.begin(), mediation.calls.end(),
+                                   [](const std::string& c) { return c.rfind("SetHasUserConsent", 0) == 0; });
+    if (std::string(applies) == "YES") {
+      ASSERT_NE(told, mediation.calls.end());
+      EXPECT_EQ(*told, "SetHasUserConsent 0") << "no consent given yet";
+    } else {
+      EXPECT_EQ(told, mediation.calls.end());
+    }
+    StopProcess();
+    QIV::Services::AdServices::Reset();
+  }
+}
