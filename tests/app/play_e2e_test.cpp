@@ -246,7 +246,9 @@ TEST_F(WindowGame, KeepsRunningWhenResizedToOnePixelAndBack) {
 
 TEST_F(WindowGame, TheRetryButtonIsPressedWhereItsPrintedBoxSays) {
   const std::string shot = dir.path() + "/retry.png";
-  Child game(Args(shot), env);
+  std::vector<std::string> args = Args(shot);
+  args.insert(args.end(), {"--ads", "refuse"});  // no continue on offer: the lost screen settles
+  Child game(args, env);
   Layout layout;
   ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
   const size_t whole = layout.tilesOnBoard;
@@ -283,7 +285,10 @@ TEST_F(WindowGame, OnAPhoneALostLevelIsRetriedThenWonAndTheNextLevelFollows) {
   const std::string shot = dir.path() + "/phone.png";
   // A player past the first levels: the first win's capsule has its own test.
   ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_CurrentLevel", "1", "--type", "int", "--data-dir", dir.path()}).status, 0);
-  Child game({kBin, "--device", "phone", "--winnable-deals", "--print-layout", "--frames", "20000", "--screenshot", shot,
+  // No ad ever fills: with a continue on offer (a test group the first start may draw) the
+  // progress at stake trembles for as long as the screen is up, and the layout never settles.
+  Child game({kBin, "--device", "phone", "--winnable-deals", "--ads", "refuse", "--print-layout", "--frames", "20000",
+              "--screenshot", shot,
               "--data-dir", dir.path()},
              env);
   Layout layout;
