@@ -1,5 +1,7 @@
 #include "game/scene/PlayAssets.h"
 
+#include <future>
+
 #include "engine/Textures.h"
 #include "game/catalogue/TileCatalogueLoader.h"
 
@@ -7,6 +9,9 @@ namespace game {
 
 std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) {
   auto assets = std::make_shared<PlayAssets>();
+  // The sounds are synthesised from their presets alone (no texture, no shared state), so they
+  // are made beside the art instead of after it.
+  auto sounds = std::async(std::launch::async, [] { return QIV::EngineHelpers::SoundBank::Load(); });
   assets->templates = PuzzleTemplateSet::Load();
   assets->catalogue = TileCatalogueLoader::Load();
   assets->collection = CollectionSettings::Load();
@@ -18,7 +23,7 @@ std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) 
   }
   assets->capsuleArt.Bake();
   engine::Textures::SetReleaseAfterUpload(assets->capsuleArt.Texture(), true);
-  assets->sounds = QIV::EngineHelpers::SoundBank::Load();
+  assets->sounds = sounds.get();
   assets->digits = std::make_shared<CustomFont>(CustomFont::Bake(engine::Fonts::DefaultBold(), 64, "0123456789.v#/"));
   // The atlas never changes after baking: a window keeps only its GPU copy.
   engine::Textures::SetReleaseAfterUpload(assets->atlas.Texture(), true);

@@ -157,8 +157,19 @@ void AdLayer::Prewarm() {
   }
 }
 
-void AdLayer::Step() {
+void AdLayer::Start() { StartRoutine(PrewarmAfterStartUp()); }
+
+// The glyphs are prepared a moment after start-up, not in the first game frame: no ad can show
+// that early, and the start is what the player waits for. A card that comes up before prepares
+// them at once.
+engine::Routine AdLayer::PrewarmAfterStartUp() {
+  co_await engine::WaitRealtime{1.5f};
+  _prewarmAllowed = true;
   Prewarm();
+}
+
+void AdLayer::Step() {
+  if (_prewarmAllowed || _layout.card) Prewarm();
   if (clock) *clock = static_cast<int64_t>(std::llround(time().realtimeSinceStartup() * 1000.0));
   AdServices::Pump();
   auto* net = dynamic_cast<SimulatedAdNetwork*>(AdServices::Mediation());

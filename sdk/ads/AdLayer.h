@@ -70,11 +70,13 @@ class AdLayer : public engine::Component, public engine::LayoutReporter, public 
 
  protected:
   void Awake() override;
+  void Start() override;
   void Update() override { Step(); }
   void OnDestroy() override;
 
  private:
   void Prewarm();
+  engine::Routine PrewarmAfterStartUp();
   void LayOut(const SimulatedAdNetwork* net);
   void HandlePointer(SimulatedAdNetwork* net);
   void KeepAwake(const SimulatedAdNetwork* net);
@@ -91,6 +93,7 @@ class AdLayer : public engine::Component, public engine::LayoutReporter, public 
   engine::RoutineHandle _wake;
   int64_t _wakeDueMs = -1;
   float _prewarmedFor = -1;
+  bool _prewarmAllowed = false;  // set a moment after start-up, or by a card coming up
 };
 
 }  // namespace QIV::Services
