@@ -81,6 +81,7 @@ struct Game {
     options.sound = false;
     play = game::PlayScene::Build(scene, options);
     manager = &PopupManager::InitializeSingleton(scene);
+    manager->Display().WarmGlyphs();  // what the manager does a moment after start-up
     platform.SetKeepFrames(false);
     platform.Init(engine::PlatformConfig{}, scene);
     for (int i = 0; i < 150; ++i) Frame();

@@ -52,7 +52,10 @@ PopupManager& PopupManager::InitializeSingleton(engine::Scene& scene) {
   PopupManager& m = *_main;
   if (m._popups.empty()) m.LoadPopupAssets(engine::Assets::PathOf("popups"));
   DevModePopups::RegisterOperations();
-  m._display->WarmGlyphs();
+  // The usual glyphs are rasterised a moment after start-up, not in the first game frame the
+  // player waits for; a popup shown before then rasterises its own as it opens.
+  m.StopRoutine(m._warmRoutine);
+  m._warmRoutine = m.StartRoutine(m.WarmGlyphsSoon());
   engine::ScreenStack::Shared().Remove(&m);
   return m;
 }
@@ -186,6 +189,11 @@ void PopupManager::ShowPopup(std::shared_ptr<Popup> popup) {
   }
   StartPanelAnimation(true);
   OnPopupOpen.Raise();
+}
+
+engine::Routine PopupManager::WarmGlyphsSoon() {
+  co_await engine::WaitRealtime{1.5f};
+  _display->WarmGlyphs();
 }
 
 void PopupManager::HidePopup() {

@@ -117,6 +117,7 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
   void HandlePointer();
   void StartPanelAnimation(bool show);
   engine::Routine AnimatePanel(bool show);
+  engine::Routine WarmGlyphsSoon();
   void FinishPanel(bool show);
   void ClearChains();
 
@@ -127,6 +128,7 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
   engine::SpriteRenderer* _bgPanel = nullptr;
   engine::Transform* _canvas = nullptr;
   engine::RoutineHandle _displayPanelRoutine;
+  engine::RoutineHandle _warmRoutine;
   std::map<std::string, std::shared_ptr<Popup>> _popups;
   int _pressedButton = -1;
   bool _pressOnDescription = false;
