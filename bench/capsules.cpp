@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/GameBench.h"
 #include "app/Startup.h"
 #include "engine/Audio.h"
 #include "engine/AudioBackend.h"
@@ -41,17 +42,7 @@ engine::FontId gIconFont = 0;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void Report(benchmark::State& state, std::vector<double>& samples) {
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  auto at = [&](double q) {
-    return samples[std::min(samples.size() - 1, static_cast<size_t>(q * static_cast<double>(samples.size())))];
-  };
-  state.counters["p50_ms"] = at(0.50);
-  state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = samples.back();
-  state.counters["samples"] = static_cast<double>(samples.size());
-}
+using tilestack::bench::ReportPercentiles;
 
 struct Game {
   engine::Scene scene;
@@ -88,7 +79,7 @@ void BM_UnlockAndOpenGacha(benchmark::State& state) {
     g.gacha().CloseGachaRoutine();
     g.Frames(1);
   }
-  Report(state, samples);
+  ReportPercentiles(state, samples);
 }
 BENCHMARK(BM_UnlockAndOpenGacha)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
@@ -133,7 +124,7 @@ void BM_CapsuleFrame(benchmark::State& state) {
     samples.push_back(ms);
     particles += static_cast<double>(list.indices.size());
   }
-  Report(state, samples);
+  ReportPercentiles(state, samples);
   state.counters["openings"] = machine - 2;
   state.counters["indices_per_frame"] = particles / static_cast<double>(samples.size());
 }
@@ -141,24 +132,4 @@ BENCHMARK(BM_CapsuleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iter
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  engine::Log::SetLevel(engine::LogLevel::Warning);
-  if (!tilestack::LoadFonts(gIconFont)) return 1;
-  engine::Audio::SetBackend(std::make_unique<engine::SilentAudioBackend>());
-  std::string dir = (std::filesystem::temp_directory_path() / "tilestack-bench-capsules-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return 1;
-  if (std::getenv("TILESTACK_BENCH_MEMORY_STORE")) {
-    QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
-  } else {
-    engine::StoredSettings::OpenShared(dir);
-    QIVSave::InitializeBridge();
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  QIVSave::Reset();
-  engine::StoredSettings::CloseShared();
-  std::filesystem::remove_all(dir);
-  return 0;
-}
+int main(int argc, char** argv) { return tilestack::bench::RunGameBenchmarks(argc, argv, "capsules", gIconFont); }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/GameBench.h"
 #include "app/Startup.h"
 #include "engine/Audio.h"
 #include "engine/AudioBackend.h"
@@ -40,17 +41,7 @@ engine::FontId gIconFont = 0;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void Report(benchmark::State& state, std::vector<double>& samples) {
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  auto at = [&](double q) {
-    return samples[std::min(samples.size() - 1, static_cast<size_t>(q * static_cast<double>(samples.size())))];
-  };
-  state.counters["p50_ms"] = at(0.50);
-  state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = samples.back();
-  state.counters["samples"] = static_cast<double>(samples.size());
-}
+using tilestack::bench::ReportPercentiles;
 
 struct Game {
   engine::Scene scene;
@@ -97,7 +88,7 @@ void BM_OpenCollection(benchmark::State& state) {
     g.Frames(30);  // slid out and hidden
   }
   state.counters["cells"] = static_cast<double>(g.display().Tiles().size());
-  Report(state, samples);
+  ReportPercentiles(state, samples);
 }
 BENCHMARK(BM_OpenCollection)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
@@ -122,31 +113,10 @@ void BM_CollectionFrame(benchmark::State& state) {
     samples.push_back(ms);
   }
   state.counters["draw_items"] = static_cast<double>(g.list.items.size());
-  Report(state, samples);
+  ReportPercentiles(state, samples);
 }
 BENCHMARK(BM_CollectionFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10000);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  engine::Log::SetLevel(engine::LogLevel::Warning);
-  if (!tilestack::LoadFonts(gIconFont)) return 1;
-  engine::Audio::SetBackend(std::make_unique<engine::SilentAudioBackend>());
-  std::string dir = (std::filesystem::temp_directory_path() / "tilestack-bench-collection-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return 1;
-  // TILESTACK_BENCH_MEMORY_STORE=1 runs the same on the in-memory store.
-  if (std::getenv("TILESTACK_BENCH_MEMORY_STORE")) {
-    QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
-  } else {
-    engine::StoredSettings::OpenShared(dir);
-    QIVSave::InitializeBridge();
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  QIVSave::Reset();
-  engine::StoredSettings::CloseShared();
-  std::filesystem::remove_all(dir);
-  return 0;
-}
+int main(int argc, char** argv) { return tilestack::bench::RunGameBenchmarks(argc, argv, "collection", gIconFont); }

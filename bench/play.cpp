@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/GameBench.h"
 #include "app/Startup.h"
 #include "app/tools/Autoplayer.h"
 #include "engine/Audio.h"
@@ -54,15 +55,7 @@ engine::FontId gIconFont = 0;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void Report(benchmark::State& state, std::vector<double>& samples) {
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  auto at = [&](double q) { return samples[std::min(samples.size() - 1, static_cast<size_t>(q * static_cast<double>(samples.size())))]; };
-  state.counters["p50_ms"] = at(0.50);
-  state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = samples.back();
-  state.counters["samples"] = static_cast<double>(samples.size());
-}
+using tilestack::bench::ReportPercentiles;
 
 // The real play scene, started (first frame restores or builds a level) and settled.
 struct Game {
@@ -153,7 +146,7 @@ void BM_Tap(benchmark::State& state) {
     g.scene.input().PushPointerUp(at);
     g.Frames(3);
   }
-  Report(state, samples);
+  ReportPercentiles(state, samples);
 }
 BENCHMARK(BM_Tap)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
@@ -168,7 +161,7 @@ void BM_IdleFrame(benchmark::State& state) {
     state.SetIterationTime(ms / 1000);
     samples.push_back(ms);
   }
-  Report(state, samples);
+  ReportPercentiles(state, samples);
 }
 BENCHMARK(BM_IdleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
@@ -197,7 +190,7 @@ void BuildLevels(benchmark::State& state, bool winnableDeals) {
   }
   state.counters["tiles_avg"] = static_cast<double>(tiles) / static_cast<double>(std::max<size_t>(samples.size(), 1));
   state.counters["tiles_max"] = static_cast<double>(most);
-  Report(state, samples);
+  ReportPercentiles(state, samples);
 }
 void BM_BuildLevel(benchmark::State& state) { BuildLevels(state, false); }
 BENCHMARK(BM_BuildLevel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
@@ -255,7 +248,7 @@ void PlayFrames(benchmark::State& state, bool refit) {
   state.counters["full_board_tiles"] = static_cast<double>(full);
   state.counters["routines_avg"] = flying / static_cast<double>(std::max<size_t>(samples.size(), 1));
   state.counters["draw_items"] = static_cast<double>(list.items.size());
-  Report(state, samples);
+  ReportPercentiles(state, samples);
 }
 void BM_PlayFrame(benchmark::State& state) { PlayFrames(state, true); }
 BENCHMARK(BM_PlayFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10000);
@@ -275,32 +268,10 @@ void BM_Refit(benchmark::State& state) {
     samples.push_back(ms);
   }
   state.counters["registered"] = static_cast<double>(QIV::EngineHelpers::AspectRatioManager::RegisteredCount());
-  Report(state, samples);
+  ReportPercentiles(state, samples);
 }
 BENCHMARK(BM_Refit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  engine::Log::SetLevel(engine::LogLevel::Warning);
-  if (!tilestack::LoadFonts(gIconFont)) return 1;
-  engine::Audio::SetBackend(std::make_unique<engine::SilentAudioBackend>());
-  std::string dir = (std::filesystem::temp_directory_path() / "tilestack-bench-play-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return 1;
-  // TILESTACK_BENCH_MEMORY_STORE=1 runs the same on the in-memory store, to tell the database's
-  // share of a figure from the game's.
-  if (std::getenv("TILESTACK_BENCH_MEMORY_STORE")) {
-    QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
-  } else {
-    engine::StoredSettings::OpenShared(dir);
-    QIVSave::InitializeBridge();
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  QIVSave::Reset();
-  engine::StoredSettings::CloseShared();
-  std::filesystem::remove_all(dir);
-  return 0;
-}
+int main(int argc, char** argv) { return tilestack::bench::RunGameBenchmarks(argc, argv, "play", gIconFont); }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/GameBench.h"
 #include "app/Startup.h"
 #include "engine/Audio.h"
 #include "engine/AudioBackend.h"
@@ -46,17 +47,7 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-void Report(benchmark::State& state, std::vector<double>& samples) {
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  auto at = [&](double q) {
-    return samples[std::min(samples.size() - 1, static_cast<size_t>(q * static_cast<double>(samples.size())))];
-  };
-  state.counters["p50_ms"] = at(0.50);
-  state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = samples.back();
-  state.counters["samples"] = static_cast<double>(samples.size());
-}
+using tilestack::bench::ReportPercentiles;
 
 std::shared_ptr<Popup> ThirteenButtons() {
   auto p = Popup::Make("Thirteen", "Developer mode",
@@ -112,7 +103,7 @@ void BM_LayoutThirteenButtons(benchmark::State& state) {
     state.SetIterationTime(ms / 1000);
     samples.push_back(ms);
   }
-  Report(state, samples);
+  ReportPercentiles(state, samples);
 }
 BENCHMARK(BM_LayoutThirteenButtons)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10000);
 
@@ -154,7 +145,7 @@ void BM_ShowPopupFrames(benchmark::State& state) {
     g.Frame();
     state.SetIterationTime(total / 1000);
   }
-  Report(state, samples);
+  ReportPercentiles(state, samples);
   // On a shared machine a frame may be descheduled mid-way; its CPU time is what the frame cost.
   std::sort(cpu.begin(), cpu.end());
   state.counters["cpu_p99_ms"] = cpu[std::min(cpu.size() - 1, cpu.size() * 99 / 100)];
