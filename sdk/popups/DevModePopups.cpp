@@ -309,22 +309,27 @@ void DevModePopups::DevModeChangeGroupPopupButtonClicked(int btnIndex) {
 }
 
 std::shared_ptr<Popup> DevModePopups::ChangeGroupPopup(const std::string& groupOrSubToChange) {
-  std::string title = "Change Group", label = ":</b> {0}";
-  QIVUtilitiesQIVFunctions op = QIVUtilitiesQIVFunctions::ChangeGroupPopupButtonClicked;
-  if (groupOrSubToChange == "qivGroupSub") {
-    title += " Sub", label = " Sub:</b> {0}", op = QIVUtilitiesQIVFunctions::ChangeGroupSubPopupButtonClicked;
-  } else if (groupOrSubToChange == "qivGroupSubSub") {
-    title += " Sub Sub", label = " Sub Sub:</b> {0}", op = QIVUtilitiesQIVFunctions::ChangeGroupSubSubPopupButtonClicked;
-  } else if (groupOrSubToChange == "qivGroupSub3") {
-    title += " Sub 3", label = " Sub 3:</b> {0}", op = QIVUtilitiesQIVFunctions::ChangeGroupSub3PopupButtonClicked;
-  } else if (groupOrSubToChange == "qivGroupSub4") {
-    title += " Sub 4", label = " Sub 4:</b> {0}", op = QIVUtilitiesQIVFunctions::ChangeGroupSub4PopupButtonClicked;
+  struct Variant {
+    const char* group;
+    const char* titleTail;
+    const char* label;
+    QIVUtilitiesQIVFunctions op;
+  };
+  static const Variant variants[] = {
+      {"qivGroup", "", ":</b> {0}", QIVUtilitiesQIVFunctions::ChangeGroupPopupButtonClicked},
+      {"qivGroupSub", " Sub", " Sub:</b> {0}", QIVUtilitiesQIVFunctions::ChangeGroupSubPopupButtonClicked},
+      {"qivGroupSubSub", " Sub Sub", " Sub Sub:</b> {0}", QIVUtilitiesQIVFunctions::ChangeGroupSubSubPopupButtonClicked},
+      {"qivGroupSub3", " Sub 3", " Sub 3:</b> {0}", QIVUtilitiesQIVFunctions::ChangeGroupSub3PopupButtonClicked},
+      {"qivGroupSub4", " Sub 4", " Sub 4:</b> {0}", QIVUtilitiesQIVFunctions::ChangeGroupSub4PopupButtonClicked}};
+  const Variant* v = &variants[0];  // "qivGroup" and any other name
+  for (const Variant& candidate : variants) {
+    if (groupOrSubToChange == candidate.group) v = &candidate;
   }
-  auto p = Popup::Make("ChangeGroup", title,
-                       Replace("<b>Current Group" + label, {std::to_string(*GroupField(groupOrSubToChange))}));
+  auto p = Popup::Make("ChangeGroup", std::string("Change Group") + v->titleTail,
+                       Replace(std::string("<b>Current Group") + v->label, {std::to_string(*GroupField(groupOrSubToChange))}));
   p->DebugPopup = true;
-  for (int i = 1; i <= 10; ++i) AddCall(*p, std::to_string(i), op);
-  AddCall(*p, "Cancel", op);
+  for (int i = 1; i <= 10; ++i) AddCall(*p, std::to_string(i), v->op);
+  AddCall(*p, "Cancel", v->op);
   return p;
 }
 
