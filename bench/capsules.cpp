@@ -5,6 +5,8 @@
 //                          committed in the claim's transaction.              target p99 <= 3 ms
 //   BM_CapsuleFrame        one headless frame (update, draw submission, present) while openings
 //                          roll in, are cranked and revealed, with particles.  target p99 <= 2 ms
+//   BM_BakeCapsuleArt      the machine, crank and capsule drawn into their one texture, as at
+//                          start-up on the asset worker (it lengthens the wait for the first frame)
 // Each reports p50/p99 (and max) over every sample as counters; times are per sample, in ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -26,6 +28,7 @@
 #include "engine/Scene.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/storage/StoredSettings.h"
+#include "game/art/CapsuleArt.h"
 #include "game/capsules/GachaOpenManager.h"
 #include "game/scene/PlayScene.h"
 #include "game/scene/ProcessState.h"
@@ -129,6 +132,13 @@ void BM_CapsuleFrame(benchmark::State& state) {
   state.counters["indices_per_frame"] = particles / static_cast<double>(samples.size());
 }
 BENCHMARK(BM_CapsuleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10000);
+
+void BM_BakeCapsuleArt(benchmark::State& state) {
+  game::CapsuleArt art;
+  for (auto _ : state) art.Bake();
+  benchmark::DoNotOptimize(art.Texture());
+}
+BENCHMARK(BM_BakeCapsuleArt)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

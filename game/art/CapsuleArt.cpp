@@ -36,7 +36,8 @@ struct Packer {
 
 }  // namespace
 
-void CapsuleArt::Bake(float ppu) {
+CapsuleArt::Drawn CapsuleArt::Draw(float ppu) {
+  Drawn out;
   ppu = std::clamp(ppu, 8.0f, 256.0f);
   const MachineLayers machine = CapsuleArtBaker::BakeMachine(ppu);
   const CrankLayers crank = CapsuleArtBaker::BakeCrank(ppu);
@@ -45,15 +46,13 @@ void CapsuleArt::Bake(float ppu) {
   const Coverage* layers[] = {&machine.bodyFill, &machine.bodyOutline, &machine.glass, &machine.glint,
                               &machine.balls,    &machine.chute,       &crank.fill,    &crank.outline,
                               &capsule.top,      &capsule.bottom,      &capsule.topOutline, &capsule.bottomOutline, &capsule.shine};
-  engine::Sprite* targets[] = {&_sprites.bodyFill,   &_sprites.bodyOutline,   &_sprites.glass,
-                               &_sprites.glint,      &_sprites.balls,         &_sprites.chute,
-                               &_sprites.crankFill,  &_sprites.crankOutline,  &_sprites.capsuleTop,
-                               &_sprites.capsuleBottom, &_sprites.capsuleTopOutline, &_sprites.capsuleBottomOutline, &_sprites.capsuleShine};
+  const auto targets = out.sprites.All();
   // Wide enough for the machine's canvas twice, so its layers pair up in rows.
   Packer packer(machine.bodyFill.width * 2 + 8);
   for (const Coverage* layer : layers) packer.Place(*layer);
 
-  engine::Image image(packer.width, packer.height, 0xFFFFFF00u);
+  engine::Image& image = out.image;
+  image = engine::Image(packer.width, packer.height, 0xFFFFFF00u);
   for (size_t k = 0; k < packer.placed.size(); ++k) {
     const auto& p = packer.placed[k];
     const Coverage& layer = *p.layer;
@@ -75,12 +74,17 @@ void CapsuleArt::Bake(float ppu) {
     sprite.pivot = {0.5f, 0.5f};
     sprite.pixelsPerUnit = ppu;
   }
+  return out;
+}
+
+void CapsuleArt::Upload(Drawn drawn) {
   if (_texture) {
-    engine::Textures::Update(_texture, std::move(image));
+    engine::Textures::Update(_texture, std::move(drawn.image));
   } else {
-    _texture = engine::Textures::Create(std::move(image), true);
+    _texture = engine::Textures::Create(std::move(drawn.image), true);
   }
-  for (engine::Sprite* s : targets) s->texture = _texture;
+  _sprites = drawn.sprites;
+  for (engine::Sprite* s : _sprites.All()) s->texture = _texture;
 }
 
 }  // namespace game

@@ -2,6 +2,9 @@
 // The capsule screen's art in one texture, baked once at start from CapsuleArtBaker's layers.
 // Sprites are white (tinted by their renderers) with centre pivots at one pixels-per-unit scale,
 // so a sprite's world size is the baker's canvas size.
+#include <array>
+
+#include "engine/Image.h"
 #include "engine/Sprite.h"
 #include "engine/Textures.h"
 
@@ -13,14 +16,30 @@ class CapsuleArt {
     engine::Sprite bodyFill, bodyOutline, glass, glint, balls, chute;
     engine::Sprite crankFill, crankOutline;
     engine::Sprite capsuleTop, capsuleBottom, capsuleTopOutline, capsuleBottomOutline, capsuleShine;
+    // In the order the baker's layers come.
+    std::array<engine::Sprite*, 13> All() {
+      return {&bodyFill,  &bodyOutline, &glass,         &glint,         &balls,
+              &chute,     &crankFill,   &crankOutline,  &capsuleTop,    &capsuleBottom,
+              &capsuleTopOutline, &capsuleBottomOutline, &capsuleShine};
+    }
   };
 
   CapsuleArt() = default;
   CapsuleArt(const CapsuleArt&) = delete;
   CapsuleArt& operator=(const CapsuleArt&) = delete;
 
+  // The art's pixels and where each sprite lies in them, before there is a texture: pure pixel
+  // work, so it can run on any thread (start-up draws it beside the tile art).
+  struct Drawn {
+    engine::Image image;
+    Sprites sprites;
+  };
+  static Drawn Draw(float pixelsPerUnit = 64);
+
   // Baking again (another resolution) keeps the texture id.
-  void Bake(float pixelsPerUnit = 64);
+  void Bake(float pixelsPerUnit = 64) { Upload(Draw(pixelsPerUnit)); }
+  // Makes (or refills) the texture from drawn art; on the thread that owns the textures.
+  void Upload(Drawn drawn);
   const Sprites& sprites() const { return _sprites; }
   engine::TextureId Texture() const { return _texture; }
   bool Baked() const { return _texture != 0; }

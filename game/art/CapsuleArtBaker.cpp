@@ -2,53 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+
+#include "game/art/ShapeCanvas.h"
 
 namespace game {
 namespace {
 
-// Distances in world units; the canvas maps pixel centres to units around its centre (y up).
+// Exact signed distances in world units (see ShapeCanvas for why they must be exact).
 float Box(float x, float y, float cx, float cy, float hw, float hh, float r) {
   const float qx = std::fabs(x - cx) - (hw - r), qy = std::fabs(y - cy) - (hh - r);
   const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
-float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
-
-struct Canvas {
-  int w, h;
-  float ppu;
-  Canvas(float worldW, float worldH, float pixelsPerUnit)
-      : w(std::max(4, static_cast<int>(std::lround(worldW * pixelsPerUnit)))),
-        h(std::max(4, static_cast<int>(std::lround(worldH * pixelsPerUnit)))),
-        ppu(pixelsPerUnit) {}
-  // Fills a layer from a distance (units) and, when given, a shade; the edge is one pixel soft.
-  Coverage Fill(const std::function<float(float, float)>& d,
-                const std::function<float(float, float)>& shade = nullptr) const {
-    Coverage c(w, h);
-    if (shade) c.shade.assign(c.alpha.size(), 1.0f);
-    for (int py = 0; py < h; ++py) {
-      for (int px = 0; px < w; ++px) {
-        const float x = (static_cast<float>(px) + 0.5f - static_cast<float>(w) / 2) / ppu;
-        const float y = (static_cast<float>(h) / 2 - static_cast<float>(py) - 0.5f) / ppu;
-        const size_t i = c.Index(px, py);
-        c.alpha[i] = std::clamp(0.5f - d(x, y) * ppu, 0.0f, 1.0f);
-        if (shade && c.alpha[i] > 0) c.shade[i] = std::clamp(shade(x, y), 0.0f, 1.0f);
-      }
-    }
-    return c;
-  }
-  Coverage Ring(const std::function<float(float, float)>& d, float width) const {
-    return Fill([&](float x, float y) { return std::fabs(d(x, y)) - width / 2; });
-  }
-};
+float Circle(float x, float y, float cx, float cy, float r) {
+  const float dx = x - cx, dy = y - cy;
+  return std::sqrt(dx * dx + dy * dy) - r;
+}
 
 constexpr float kOutline = 0.09f;
 
 }  // namespace
 
 MachineLayers CapsuleArtBaker::BakeMachine(float ppu) {
-  const Canvas canvas(MachineWidth, MachineHeight, ppu);
+  const ShapeCanvas canvas(MachineWidth, MachineHeight, ppu);
   // The dome sits on the base; the cap crowns the dome; the foot is a wider plinth.
   const auto dome = [](float x, float y) { return Circle(x, y, 0, 1.15f, 1.95f); };
   const auto base = [](float x, float y) { return Box(x, y, 0, -1.55f, 2.0f, 1.45f, 0.35f); };
@@ -103,7 +79,7 @@ MachineLayers CapsuleArtBaker::BakeMachine(float ppu) {
 }
 
 CrankLayers CapsuleArtBaker::BakeCrank(float ppu) {
-  const Canvas canvas(CrankSize, CrankSize, ppu);
+  const ShapeCanvas canvas(CrankSize, CrankSize, ppu);
   const auto shape = [](float x, float y) {
     const float hub = Circle(x, y, 0, 0, 0.42f);
     const float bar = Box(x, y, 0, 0, 0.74f, 0.15f, 0.14f);
@@ -120,7 +96,7 @@ CrankLayers CapsuleArtBaker::BakeCrank(float ppu) {
 }
 
 CapsuleLayers CapsuleArtBaker::BakeCapsule(float ppu) {
-  const Canvas canvas(CapsuleSize, CapsuleSize, ppu);
+  const ShapeCanvas canvas(CapsuleSize, CapsuleSize, ppu);
   const float r = CapsuleSize / 2 - 0.08f;
   const auto ball = [r](float x, float y) { return Circle(x, y, 0, 0, r); };
   CapsuleLayers out;

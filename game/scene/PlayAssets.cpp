@@ -9,10 +9,12 @@ namespace game {
 
 std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) {
   auto assets = std::make_shared<PlayAssets>();
-  // The sounds are synthesised from their presets alone (no texture, no shared state), so they
-  // are made beside the art instead of after it.
+  // The sounds, the capsule machine's pixels and the level templates need nothing from the tile
+  // art (no texture, no shared state), so they are made beside it instead of after it: the tile
+  // art is the longest part, and start-up waits for all of it.
   auto sounds = std::async(std::launch::async, [] { return QIV::EngineHelpers::SoundBank::Load(); });
-  assets->templates = PuzzleTemplateSet::Load();
+  auto capsule = std::async(std::launch::async, [] { return CapsuleArt::Draw(); });
+  auto templates = std::async(std::launch::async, [] { return PuzzleTemplateSet::Load(); });
   assets->catalogue = TileCatalogueLoader::Load();
   assets->collection = CollectionSettings::Load();
   if (face > 0) {
@@ -21,7 +23,8 @@ std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) 
   } else {
     assets->atlas.Bake(*assets->catalogue, iconFont);
   }
-  assets->capsuleArt.Bake();
+  assets->templates = templates.get();
+  assets->capsuleArt.Upload(capsule.get());
   engine::Textures::SetReleaseAfterUpload(assets->capsuleArt.Texture(), true);
   assets->sounds = sounds.get();
   assets->digits = std::make_shared<CustomFont>(CustomFont::Bake(engine::Fonts::DefaultBold(), 64, "0123456789.v#/"));
