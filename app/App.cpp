@@ -171,6 +171,10 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   const int face = game::IconAtlas::FaceForScreen(
       static_cast<int>(static_cast<float>(o.windowHeight) - o.insetTop - o.insetBottom), game::PlayScene::ViewHeight);
   auto assets = std::async(std::launch::async, [iconFont, face] { return game::PlayAssets::Load(iconFont, face); });
+  // The sound device is not needed until the scene's sounds are made, and opening one can take a
+  // while behind a sound server: it opens on a worker too.
+  if (!o.headless) engine::OpenAlAudioBackend::PrepareToOpen();
+  auto soundDevice = std::async(std::launch::async, [headless = o.headless] { return OpenSoundDevice(headless); });
 
   engine::PlatformConfig config;
   config.appId = TILESTACK_APP_ID;
@@ -215,9 +219,6 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   scene.camera().backgroundColor = game::SettingsManager::StoredPalette().Background;
   platform->Present(engine::DrawList{}, scene.camera());
   LogPresented("first frame", started);
-  // The sound device opens after the first frame: it is not needed to show one.
-  context.UseSoundDevice(OpenSoundDevice(o.headless));
-  engine::Log::Debug("App", std::string("audio: ") + engine::Audio::Backend().Name());
   // Window points per drawable pixel, fixed by the screen's density: printed positions are in the
   // points a mouse driver uses, whatever size the window has since taken.
   const float pointsPerPixel = static_cast<float>(o.windowWidth) / static_cast<float>(std::max(1, scene.screen().width));
@@ -227,6 +228,8 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   std::unique_ptr<game::PlayScene> play;
   try {
     playOptions.assets = assets.get();
+    context.UseSoundDevice(soundDevice.get());
+    engine::Log::Debug("App", std::string("audio: ") + engine::Audio::Backend().Name());
     const int drawn = game::IconAtlas::FaceForScreen(static_cast<int>(scene.screen().safeArea.height),
                                                      game::PlayScene::ViewHeight);
     if (drawn * 4 > face * 5) {

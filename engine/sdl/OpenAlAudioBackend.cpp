@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "engine/Log.h"
@@ -32,10 +33,9 @@ void AlsaErrorToLog(const char* /*file*/, int /*line*/, const char* function, in
 // the debug log instead; OpenAL Soft's stay on only when asked for (debug log level, or the
 // library's own ALSOFT_LOGLEVEL). libasound is looked up at run time so that nothing here
 // depends on how OpenAL Soft was built.
+std::once_flag quieted;
+
 void QuietSoundLibraries() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   if (!Log::Enabled(LogLevel::Debug)) setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
   void* alsa = dlopen("libasound.so.2", RTLD_LAZY);  // kept open: the handler stays registered
   if (!alsa) return;
@@ -45,8 +45,10 @@ void QuietSoundLibraries() {
 
 }  // namespace
 
+void OpenAlAudioBackend::PrepareToOpen() { std::call_once(quieted, QuietSoundLibraries); }
+
 bool OpenAlAudioBackend::Open() {
-  QuietSoundLibraries();
+  PrepareToOpen();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return false;
   ALCcontext* context = alcCreateContext(device, nullptr);

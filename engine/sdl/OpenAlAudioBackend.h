@@ -16,6 +16,10 @@ class OpenAlAudioBackend : public AudioBackend {
   OpenAlAudioBackend(const OpenAlAudioBackend&) = delete;
   OpenAlAudioBackend& operator=(const OpenAlAudioBackend&) = delete;
 
+  // May run on a worker (opening a device can take a while behind a sound server), once
+  // PrepareToOpen has run on the main thread: it sets an environment variable, which must not
+  // race other threads reading the environment.
+  static void PrepareToOpen();
   bool Open();
   const char* Name() const override { return "openal"; }
   VoiceId CreateVoice() override;
