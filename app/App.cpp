@@ -159,6 +159,8 @@ engine::RendererKind RendererSetting(const Options& o) {
 
 int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::time_point started,
             game::ApplicationContext& context) {
+  // Before any worker starts: it sets an environment variable.
+  if (!o.headless) engine::OpenAlAudioBackend::PrepareToOpen();
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
   engine::Log::Debug("App", "fonts loaded" + ResidentNote());
@@ -173,7 +175,6 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   auto assets = std::async(std::launch::async, [iconFont, face] { return game::PlayAssets::Load(iconFont, face); });
   // The sound device is not needed until the scene's sounds are made, and opening one can take a
   // while behind a sound server: it opens on a worker too.
-  if (!o.headless) engine::OpenAlAudioBackend::PrepareToOpen();
   auto soundDevice = std::async(std::launch::async, [headless = o.headless] { return OpenSoundDevice(headless); });
 
   engine::PlatformConfig config;

@@ -11,7 +11,8 @@
 namespace engine {
 
 TtfGlyphSource::TtfGlyphSource() {
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+  // Counted: each source's TTF_Quit then only ends the library when it was the last one.
+  if (TTF_Init() != 0) {
     Log::Error("Fonts", std::string("cannot start the font renderer: ") + TTF_GetError());
     return;
   }
@@ -19,7 +20,7 @@ TtfGlyphSource::TtfGlyphSource() {
 }
 
 TtfGlyphSource::~TtfGlyphSource() {
-  for (auto& [key, font] : _open) TTF_CloseFont(font);
+  for (auto& [key, open] : _open) TTF_CloseFont(open.font);
   _open.clear();
   if (_ok) TTF_Quit();
 }
@@ -39,19 +40,27 @@ int TtfGlyphSource::Open(const std::string& path) {
 
 TTF_Font* TtfGlyphSource::At(int font, int pixelSize) {
   if (font <= 0 || static_cast<size_t>(font) > _paths.size()) return nullptr;
-  const auto key = std::make_pair(font, pixelSize);
-  auto it = _open.find(key);
-  if (it != _open.end()) return it->second;
   const std::string& path = _paths[static_cast<size_t>(font) - 1];
   if (path.empty()) return nullptr;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
-  if (!f) {
-    Log::Error("Fonts", "cannot open font " + path + ": " + TTF_GetError());
-    return nullptr;
+  auto it = _open.find(font);
+  if (it == _open.end()) {
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!f) {
+      Log::Error("Fonts", "cannot open font " + path + ": " + TTF_GetError());
+      return nullptr;
+    }
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    it = _open.emplace(font, OpenFont{f, pixelSize}).first;
   }
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  _open[key] = f;
-  return f;
+  OpenFont& open = it->second;
+  if (open.size != pixelSize) {
+    if (TTF_SetFontSize(open.font, pixelSize) != 0) {
+      Log::Error("Fonts", "cannot size font " + path + " to " + std::to_string(pixelSize) + ": " + TTF_GetError());
+      return nullptr;
+    }
+    open.size = pixelSize;
+  }
+  return open.font;
 }
 
 bool TtfGlyphSource::Metrics(int font, int pixelSize, FontMetrics& out) {

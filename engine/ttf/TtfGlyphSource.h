@@ -2,7 +2,6 @@
 // Glyphs from TrueType fonts through SDL2_ttf. Needs no window: headless runs use it too.
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/Fonts.h"
@@ -28,7 +27,13 @@ class TtfGlyphSource : public GlyphSource {
   TTF_Font* At(int font, int pixelSize);
   bool _ok = false;
   std::vector<std::string> _paths;
-  std::map<std::pair<int, int>, TTF_Font*> _open;
+  // One open font per file, set to the size asked for: each open font carries its own glyph
+  // cache and shaping tables (most of a megabyte), and text is drawn at several sizes.
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    int size = 0;
+  };
+  std::map<int, OpenFont> _open;
 };
 
 }  // namespace engine
