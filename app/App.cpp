@@ -159,8 +159,12 @@ engine::RendererKind RendererSetting(const Options& o) {
 
 int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::time_point started,
             game::ApplicationContext& context) {
-  // Before any worker starts: it sets an environment variable.
-  if (!o.headless) engine::OpenAlAudioBackend::PrepareToOpen();
+  // Before any worker starts: these set environment variables, which workers read (the sound
+  // library while it opens its device, for one), and a read racing a write can crash.
+  if (!o.headless) {
+    engine::OpenAlAudioBackend::PrepareToOpen();
+    engine::SdlPlatform::NameWindowClass(TILESTACK_APP_ID);
+  }
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
   engine::Log::Debug("App", "fonts loaded" + ResidentNote());

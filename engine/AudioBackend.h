@@ -3,6 +3,7 @@
 // the same bookkeeping (a voice plays for clip length / pitch) without a device, for CI and
 // machines with no sound server.
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "engine/AudioClip.h"
@@ -23,6 +24,9 @@ class AudioBackend {
   virtual bool IsPlaying(VoiceId voice) = 0;
   // Advances the backend's own clock (the silent backend ends voices with it).
   virtual void Tick(double realSeconds) {}
+  // Seconds until the backend wants a Tick though nothing else is due (infinity: not until
+  // something plays): a device that rests while silent learns when its last sound has ended.
+  virtual double SecondsUntilDue() { return std::numeric_limits<double>::infinity(); }
 };
 
 class SilentAudioBackend : public AudioBackend {

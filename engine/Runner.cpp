@@ -1,5 +1,6 @@
 #include "engine/Runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -47,7 +48,7 @@ bool Runner::Step() {
   const bool onDemand = _platform.FramesOnDemand();
   double idle = 0;
   if (onDemand && _idle && _waitWhenIdle) {
-    const double due = _scene.SecondsUntilDue();
+    const double due = std::min(_scene.SecondsUntilDue(), Audio::Backend().SecondsUntilDue());
     if (due > 0) {
       idle = _platform.WaitEvents(std::isinf(due) ? due : due + kWakeSlack);
       ++_waits;

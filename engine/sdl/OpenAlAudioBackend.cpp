@@ -2,13 +2,17 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "engine/Log.h"
 
@@ -59,7 +63,51 @@ bool OpenAlAudioBackend::Open() {
   }
   _device = device;
   _context = context;
+  // OpenAL Soft's wave-file writer (what sound tests record through) keeps the timeline: paused,
+  // it would cut the silences between sounds out of the recording.
+  const char* drivers = std::getenv("ALSOFT_DRIVERS");
+  const bool recording = drivers && std::string_view(drivers).substr(0, 4) == "wave";
+  if (!recording && alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+    _pauseDevice = alcGetProcAddress(device, "alcDevicePauseSOFT");
+    _resumeDevice = alcGetProcAddress(device, "alcDeviceResumeSOFT");
+    if (!_pauseDevice || !_resumeDevice) _pauseDevice = _resumeDevice = nullptr;
+  }
   return true;
+}
+
+void OpenAlAudioBackend::Tick(double) {
+  if (_paused || !_pauseDevice) return;
+  for (ALuint s : _sources) {
+    ALint state = 0;
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) return;
+  }
+  reinterpret_cast<LPALCDEVICEPAUSESOFT>(_pauseDevice)(static_cast<ALCdevice*>(_device));
+  _paused = true;
+}
+
+double OpenAlAudioBackend::SecondsUntilDue() {
+  constexpr double never = std::numeric_limits<double>::infinity();
+  if (_paused || !_pauseDevice) return never;
+  double last = 0;
+  for (ALuint s : _sources) {
+    ALint state = 0, looping = 0, buffer = 0;
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) continue;
+    alGetSourcei(s, AL_LOOPING, &looping);
+    if (looping) return never;  // the device runs for as long as the loop does
+    alGetSourcei(s, AL_BUFFER, &buffer);
+    ALint bytes = 0, frequency = 0;
+    alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &bytes);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_FREQUENCY, &frequency);
+    ALfloat offset = 0, pitch = 1;
+    alGetSourcef(s, AL_SEC_OFFSET, &offset);
+    alGetSourcef(s, AL_PITCH, &pitch);
+    if (frequency <= 0 || pitch <= 0) continue;
+    const double length = static_cast<double>(bytes) / sizeof(int16_t) / frequency;  // mono 16-bit clips
+    last = std::max(last, (length - offset) / pitch);
+  }
+  return last;
 }
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
@@ -94,6 +142,10 @@ void OpenAlAudioBackend::Play(VoiceId voice, const std::shared_ptr<AudioClip>& c
                               bool loop) {
   if (voice <= 0 || static_cast<size_t>(voice) > _sources.size() || !clip || clip->samples.empty()) return;
   const ALuint s = _sources[static_cast<size_t>(voice) - 1];
+  if (_paused) {
+    reinterpret_cast<LPALCDEVICERESUMESOFT>(_resumeDevice)(static_cast<ALCdevice*>(_device));
+    _paused = false;
+  }
   alSourceStop(s);
   alSourcei(s, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
   alSourcef(s, AL_GAIN, gain);

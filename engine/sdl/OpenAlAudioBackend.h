@@ -28,11 +28,18 @@ class OpenAlAudioBackend : public AudioBackend {
   void SetGain(VoiceId voice, float gain) override;
   void SetPitch(VoiceId voice, float pitch) override;
   bool IsPlaying(VoiceId voice) override;
+  // The device's mixer runs (waking about a hundred times a second) only while a sound plays.
+  void Tick(double realSeconds) override;
+  double SecondsUntilDue() override;
 
  private:
   unsigned BufferFor(const std::shared_ptr<AudioClip>& clip);
   void* _device = nullptr;
   void* _context = nullptr;
+  // Where the device can pause (ALC_SOFT_pause_device); null otherwise.
+  void* _pauseDevice = nullptr;
+  void* _resumeDevice = nullptr;
+  bool _paused = false;
   std::vector<unsigned> _sources;
   std::map<const AudioClip*, std::pair<std::weak_ptr<AudioClip>, unsigned>> _buffers;
 };

@@ -35,16 +35,19 @@ int DriverIndex(const char* name) {
 SdlPlatform::SdlPlatform() = default;
 SdlPlatform::~SdlPlatform() { Shutdown(); }
 
+void SdlPlatform::NameWindowClass(const std::string& appId) {
+  // SDL reads the window class from these variables when it creates the window; one the user set
+  // wins (and then nothing is written: a second call changes nothing).
+  if (appId.empty()) return;
+  setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+}
+
 bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
   PlatformConfig config = requested;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // SDL reads the window class from these variables when it creates the window; one the user set
-  // wins.
-  if (!config.appId.empty()) {
-    setenv("SDL_VIDEO_X11_WMCLASS", config.appId.c_str(), 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.appId.c_str(), 0);
-  }
+  NameWindowClass(config.appId);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error("Window", std::string("cannot start the video system: ") + SDL_GetError());
     return false;

@@ -24,6 +24,9 @@ class SdlPlatform : public Platform {
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   bool Init(const PlatformConfig& config, Scene& scene) override;
+  // Sets environment variables, so it must run before other threads start (one reading the
+  // environment while it is written can crash); Init calls it too, for programs without threads.
+  static void NameWindowClass(const std::string& appId);
   bool PumpEvents(Scene& scene) override;
   double FrameDelta() override;
   void Present(const DrawList& sorted, const Camera& camera) override;

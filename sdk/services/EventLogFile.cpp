@@ -52,11 +52,16 @@ void EventLogFile::Write(ServiceRecord record) {
     }
     _queue.push_back(std::move(record));
     ++_accepted;
-    // The worker wakes on its own every WRITE_INTERVAL; waking it per record would cost the main
-    // thread a system call per event.
-    if (_queue.size() < WAKE_AT) return;
+    // The first record of a batch wakes the worker, which then gathers for WRITE_INTERVAL; waking
+    // it per record would cost the main thread a system call per event.
+    if (_queue.size() != 1 && _queue.size() < WAKE_AT) return;
   }
   _wake.notify_one();
+}
+
+uint64_t EventLogFile::Wakes() const {
+  std::lock_guard lock(_mutex);
+  return _wakes;
 }
 
 void EventLogFile::Flush() {
@@ -142,8 +147,11 @@ void EventLogFile::Run() {
     bool stopping = false;
     {
       std::unique_lock lock(_mutex);
+      // Asleep while there is nothing to write: a game standing still must not wake every 10 ms.
+      _wake.wait(lock, [&] { return _stop || _flushRequested || !_queue.empty(); });
       _wake.wait_for(lock, WRITE_INTERVAL, [&] { return _stop || _flushRequested || _queue.size() >= WAKE_AT; });
       _flushRequested = false;
+      ++_wakes;
       batch.swap(_queue);
       dropped = _dropped;
       _dropped = 0;

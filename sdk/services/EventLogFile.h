@@ -1,6 +1,6 @@
 #pragma once
 // events.jsonl: one JSON object per line, written by a worker thread so a frame never waits on
-// the disk (records are handed over under a lock and written in batches every 10 ms). When the file passes its size limit it becomes events.1.jsonl (replacing an older
+// the disk (records are handed over under a lock and written in batches 10 ms after the first record of each). When the file passes its size limit it becomes events.1.jsonl (replacing an older
 // one) and a fresh file starts. If the disk stalls, at most MAX_QUEUED records wait; later ones
 // are dropped and counted in a line written once the queue drains.
 //
@@ -24,7 +24,8 @@ class EventLogFile : public EventSink {
  public:
   static constexpr uint64_t DEFAULT_MAX_BYTES = 10ull * 1024 * 1024;
   static constexpr size_t MAX_QUEUED = 100000;
-  // Records reach the file within this interval, or as soon as WAKE_AT are waiting.
+  // Records reach the file within this interval of the first of them, or as soon as WAKE_AT are
+  // waiting; with none waiting the worker sleeps.
   static constexpr std::chrono::milliseconds WRITE_INTERVAL{10};
   static constexpr size_t WAKE_AT = 512;
 
@@ -36,6 +37,8 @@ class EventLogFile : public EventSink {
   void Write(ServiceRecord record) override;
   void Flush() override;
   const std::string& Path() const { return _path; }
+  // Times the worker has woken to write (for checking that it sleeps while nothing comes).
+  uint64_t Wakes() const;
   static std::string RotatedPath(const std::string& path);  // events.jsonl -> events.1.jsonl
   static std::string FormatLine(const ServiceRecord& record);
 
@@ -51,11 +54,12 @@ class EventLogFile : public EventSink {
   bool _openFailedTold = false;
   bool _writeFailedTold = false;
 
-  std::mutex _mutex;
+  mutable std::mutex _mutex;
   std::condition_variable _wake, _drained;
   std::vector<ServiceRecord> _queue;
   uint64_t _written = 0, _accepted = 0;  // records taken off the queue / put on it
   uint64_t _dropped = 0;
+  uint64_t _wakes = 0;
   bool _stop = false;
   bool _flushRequested = false;
   std::thread _worker;

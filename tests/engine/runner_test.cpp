@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/ImageDraw.h"
 #include "engine/Runner.h"
@@ -189,4 +190,37 @@ TEST(FramesOnDemand, AWakeRequestRunsFramesOnItsDeadlineWithoutPresenting) {
   EXPECT_LE(loop.probe->updates, 24);
   EXPECT_EQ(loop.window.presents, 1);
   EXPECT_NEAR(loop.window.waits[0], 1.0, 0.005);
+}
+
+namespace {
+
+// A device resting while silent is woken when its last sound ends, and the loop then sleeps.
+class SoundEndingAt : public SilentAudioBackend {
+ public:
+  explicit SoundEndingAt(double end) : _left(end) {}
+  void Tick(double seconds) override {
+    ++ticks;
+    _left -= seconds;
+  }
+  double SecondsUntilDue() override { return _left > 0 ? _left : kForever; }
+  int ticks = 0;
+
+ private:
+  double _left;
+};
+
+}  // namespace
+
+TEST(FramesOnDemand, ASoundStillPlayingWakesTheLoopWhenItEnds) {
+  auto owned = std::make_unique<SoundEndingAt>(0.7);
+  SoundEndingAt& sound = *owned;
+  Audio::SetBackend(std::move(owned));
+  Loop loop;
+  loop.Run();
+  const int ticks = sound.ticks;
+  Audio::SetBackend(std::make_unique<SilentAudioBackend>());
+  ASSERT_GE(loop.window.waits.size(), 2u);
+  EXPECT_NEAR(loop.window.waits[0], 0.7 - 2 * kFrame, 0.005);
+  EXPECT_EQ(loop.window.waits.back(), kForever);
+  EXPECT_LE(ticks, 4);
 }

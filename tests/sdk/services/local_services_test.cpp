@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "sdk/services/CrashBreadcrumbs.h"
@@ -53,6 +54,33 @@ TEST(EventLogFile, WritesOneJsonLinePerRecordWithItsServiceAndRotates) {
   EXPECT_EQ(last["params"]["n"], 59);
   EXPECT_TRUE(last["params"]["none"].is_null());
   EXPECT_EQ(last["time"], "2026-03-10T12:00:00.059Z");
+}
+
+// A record reaches the file without a flush, and the worker then sleeps instead of polling.
+TEST(EventLogFile, WritesARecordUnaskedThenSleepsUntilTheNext) {
+  ScratchDir dir;
+  const auto path = dir / "events.jsonl";
+  EventLogFile log(path.string());
+  ServiceRecord r;
+  r.name = "cAlone";
+  log.Write(r);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto written = [&] {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return !ec && size > 0;
+  };
+  while (!written() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(Lines(path).size(), 1u);
+  const uint64_t wakes = log.Wakes();
+  std::this_thread::sleep_for(EventLogFile::WRITE_INTERVAL * 10);
+  EXPECT_EQ(log.Wakes(), wakes);
+  r.name = "cSecond";
+  log.Write(r);
+  log.Flush();
+  EXPECT_EQ(Lines(path).size(), 2u);
 }
 
 TEST(CrashBreadcrumbs, AFatalSignalLeavesCrashLogWithTheLastBreadcrumbsAndKeys) {
