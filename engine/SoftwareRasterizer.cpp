@@ -79,7 +79,7 @@ void SoftwareRasterizer::Render(const DrawList& list, const Camera& camera, int 
     const Image* tex = nullptr;
     if (item.texture) {
       const TextureEntry* e = Textures::Get(item.texture);
-      if (!e || e->image.Empty()) continue;
+      if (!e || e->image.Empty() || !e->image.HasPixels()) continue;  // sized, pixels still to come
       tex = &e->image;
     }
     for (uint32_t i = 0; i + 2 < item.indexCount; i += 3) {

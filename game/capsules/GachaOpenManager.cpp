@@ -11,6 +11,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "engine/Transform.h"
+#include "game/art/CapsuleArt.h"
 #include "game/art/CapsuleArtBaker.h"
 #include "game/capsules/Crank.h"
 #include "game/capsules/GachaLogger.h"
@@ -145,6 +146,7 @@ void GachaOpenManager::Resume() {
 
 void GachaOpenManager::OpenScreen() {
   StopRoutine(_hideRoutine);
+  if (capsuleArt) capsuleArt->EnsureDrawn();
   if (screen) {
     screen->Show();
   } else {

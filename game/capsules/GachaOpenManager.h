@@ -49,6 +49,7 @@ class SoundGroup;
 namespace game {
 
 class BoardBuilder;
+class CapsuleArt;
 class Crank;
 class GachaMachineDisplay;
 class GameButton;
@@ -104,6 +105,7 @@ class GachaOpenManager : public engine::Component, public engine::LayoutReporter
   BoardBuilder* boardBuilder = nullptr;
   TileLookupSettings* tileLookup = nullptr;  // null: the active catalogue
   engine::Overlay* screen = nullptr;         // the opening's screen on the stack
+  CapsuleArt* capsuleArt = nullptr;          // drawn when the screen first opens
   GachaMachineDisplay* gachaMachine = nullptr;
   Mover* gachaMover = nullptr;
   Shaker* gachaShaker = nullptr;

@@ -98,7 +98,7 @@ engine::ParticleEmitter& Sparks(GameObject& on, engine::Color from, engine::Colo
 
 }  // namespace
 
-GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& art, const IconAtlas& atlas,
+GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, const IconAtlas& atlas,
                                          TileLookupSettings& catalogue, BoardBuilder& builder, bool fast) {
   const Palette& pal = kit.palette;
   const CapsuleArt::Sprites& s = art.sprites();
@@ -108,6 +108,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, const CapsuleArt& 
   auto& m = managerObject.AddComponent<GachaOpenManager>();
   m.boardBuilder = &builder;
   m.tileLookup = &catalogue;
+  m.capsuleArt = &art;
 
   GameObject& root = scene.CreateObject("GachaOpen");
   GameLayout::CentreOnSafeArea(root, 0);

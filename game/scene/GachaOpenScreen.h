@@ -20,7 +20,7 @@ class GachaOpenScreen {
   // Sorting layers of the screen: above the board, the hand and the level screens.
   static constexpr int Layer = 30;
 
-  static GachaOpenManager& Build(const SceneKit& kit, const CapsuleArt& art, const IconAtlas& atlas,
+  static GachaOpenManager& Build(const SceneKit& kit, CapsuleArt& art, const IconAtlas& atlas,
                                  TileLookupSettings& catalogue, BoardBuilder& builder, bool fastAnimations);
 };
 

@@ -9,11 +9,10 @@ namespace game {
 
 std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) {
   auto assets = std::make_shared<PlayAssets>();
-  // The sounds, the capsule machine's pixels and the level templates need nothing from the tile
-  // art (no texture, no shared state), so they are made beside it instead of after it: the tile
-  // art is the longest part, and start-up waits for all of it.
+  // The sounds and the level templates need nothing from the tile art (no texture, no shared
+  // state), so they are made beside it instead of after it: the tile art is the longest part, and
+  // start-up waits for all of it.
   auto sounds = std::async(std::launch::async, [] { return QIV::EngineHelpers::SoundBank::Load(); });
-  auto capsule = std::async(std::launch::async, [] { return CapsuleArt::Draw(); });
   auto templates = std::async(std::launch::async, [] { return PuzzleTemplateSet::Load(); });
   assets->catalogue = TileCatalogueLoader::Load();
   assets->collection = CollectionSettings::Load();
@@ -24,8 +23,7 @@ std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) 
     assets->atlas.Bake(*assets->catalogue, iconFont);
   }
   assets->templates = templates.get();
-  assets->capsuleArt.Upload(capsule.get());
-  engine::Textures::SetReleaseAfterUpload(assets->capsuleArt.Texture(), true);
+  assets->capsuleArt.Prepare();
   assets->sounds = sounds.get();
   assets->digits = std::make_shared<CustomFont>(CustomFont::Bake(engine::Fonts::DefaultBold(), 64, "0123456789.v#/"));
   // The atlas never changes after baking: a window keeps only its GPU copy.
