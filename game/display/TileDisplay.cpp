@@ -292,9 +292,12 @@ engine::Routine TileDisplay::ShowLooks() {
     }
     // The icon joins the face once it has grown; while it grows it scales on its own.
     const bool whole = !(iconPuffer && (iconPuffer->Running() || iconPuffer->transform().localScale.x != 1.0f));
-    // A tile not grown yet draws nothing either way: it asks for no look until it shows.
-    const bool shows = !puffer || puffer->transform().localScale.x != 0.0f;
-    UseLooks(shows && !ChangingColor() && PrepareLooks(whole), whole);
+    // Tiles not grown yet draw from looks too, in the colours they fade to (nothing of them
+    // shows): on GL a board whose items alternate between two textures is hundreds of draw
+    // calls instead of a few. A visible fade is drawn from the layers.
+    const bool hidden = puffer && puffer->transform().localScale.x == 0.0f;
+    const bool fading = ChangingColor();
+    UseLooks((!fading || hidden) && PrepareLooks(whole, fading ? _toColors : CurrentColors()), whole);
     co_await engine::NextFrame{};
   }
   UseLooks(false, false);
@@ -306,19 +309,27 @@ void TileDisplay::StopLooks() {
   UseLooks(false, false);
 }
 
-bool TileDisplay::PrepareLooks(bool whole) {
+TileDisplay::Colors TileDisplay::CurrentColors() const {
   Colors colors;
   for (int i = 0; i < LayerCount; ++i) {
     const engine::SpriteRenderer* sr = RendererOf(i);
     colors[static_cast<size_t>(i)] = sr ? sr->color : Color{0, 0, 0, 0};
   }
+  return colors;
+}
+
+bool TileDisplay::PrepareLooks(bool whole, const Colors& colors) {
   if (_lookState.valid && _lookState.generation == looks->Generation() && _lookState.whole == whole &&
       _lookState.colors == colors) {
     return true;
   }
   _lookState.valid = false;
-  auto part = [](const engine::SpriteRenderer* sr, engine::Vec2 offset) {
-    return TileLooks::Part{sr ? sr->sprite : engine::Sprite{}, sr ? sr->color : Color{0, 0, 0, 0}, offset};
+  auto part = [&](const engine::SpriteRenderer* sr, engine::Vec2 offset) {
+    Color color{0, 0, 0, 0};
+    for (int i = 0; i < LayerCount; ++i) {
+      if (sr && RendererOf(i) == sr) color = colors[static_cast<size_t>(i)];
+    }
+    return TileLooks::Part{sr ? sr->sprite : engine::Sprite{}, color, offset};
   };
   // Body layers sit on the body's object; icon layers on children of the icon's object.
   const engine::Vec2 iconAt = iconPuffer ? iconPuffer->transform().localPosition.XY() : engine::Vec2{};

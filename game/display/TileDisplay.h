@@ -149,8 +149,10 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   void Unregister();
   engine::Routine ShowLooks();
   void StopLooks();
-  // The looks for the current colours and sprites into the look renderers; false when any is missing.
-  bool PrepareLooks(bool whole);
+  // The looks for these colours and the current sprites into the look renderers; false when any
+  // is missing.
+  bool PrepareLooks(bool whole, const Colors& colors);
+  Colors CurrentColors() const;
   void UseLooks(bool on, bool whole);
 
   Mover* _mover = nullptr;
