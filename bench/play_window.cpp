@@ -24,6 +24,8 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "game/art/IconAtlas.h"
 #include "game/display/TileDisplay.h"
+#include "game/display/TileLooks.h"
+#include "game/display/TilePool.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/board/PuzzleData.h"
@@ -175,13 +177,24 @@ void BM_PlayFrameWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameWindow)->DenseRange(0, 1)->Iterations(1500)->Unit(benchmark::kMillisecond);
 
-// The same board popping in: every tile moves, nothing can come from the layer.
+// The same board popping in: every tile moves, nothing can come from the layer. Afterwards, untimed,
+// the still board until its tiles are back on their layers: settle_frame_ms is the slowest of those
+// frames (the one that paints the whole board once), look_kb the CPU pixels of the tiles' looks.
 void BM_PopInFrameWindow(benchmark::State& state) {
   WindowGame game(kRenderers[state.range(0)], state);
   if (!game.ok) return;
   state.SetLabel(game.window.RendererName());
   engine::DrawList list;
   std::vector<double> wall, cpu;
+  double settleMs = 0, lookBytes = 0;
+  auto frame = [&] {
+    game.scene.Frame(1.0 / 60);
+    list.Clear();
+    game.scene.CollectDraws(list);
+    list.Sort();
+    game.window.Present(list, game.scene.camera());
+  };
+  const game::TileLooks* looks = game.play->pool->tileTemplate.looks;
   for (auto _ : state) {
     state.PauseTiming();
     game.play->boardBuilder->ClearBoard();
@@ -191,15 +204,23 @@ void BM_PopInFrameWindow(benchmark::State& state) {
     for (int f = 0; f < 90; ++f) {  // the first 1.5 s of the wave
       const auto t0 = std::chrono::steady_clock::now();
       const double c0 = CpuSeconds();
-      game.scene.Frame(1.0 / 60);
-      list.Clear();
-      game.scene.CollectDraws(list);
-      list.Sort();
-      game.window.Present(list, game.scene.camera());
+      frame();
       cpu.push_back((CpuSeconds() - c0) * 1e3);
       wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
+    // Then the still board until every tile is back on its exact layers: the one frame that
+    // paints them all (nothing moves on it), reported on its own.
+    state.PauseTiming();
+    if (looks) lookBytes = std::max(lookBytes, static_cast<double>(looks->Bytes()));
+    for (int f = 0; f < 60; ++f) {
+      const auto t0 = std::chrono::steady_clock::now();
+      frame();
+      settleMs = std::max(settleMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.ResumeTiming();
   }
+  state.counters["settle_frame_ms"] = settleMs;
+  state.counters["look_kb"] = lookBytes / 1024;
   state.counters["wall_median_ms"] = Percentile(wall, 0.5);
   state.counters["wall_p99_ms"] = Percentile(wall, 0.99);
   state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);

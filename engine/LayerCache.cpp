@@ -124,10 +124,11 @@ void LayerCache::Plan(const DrawList& sorted, const Camera& camera, int pixelW, 
   _inLayer.assign(n, 0);
   _over.clear();
   PixelBox overUnion;
-  size_t held = 0;
+  size_t held = 0, settledCount = 0;
   for (size_t i = 0; i < n; ++i) {
     const auto last = _last.find(_keys[i]);
     const bool settled = last != _last.end() && last->second == _prints[i];
+    settledCount += settled ? 1 : 0;
     const PixelBox& box = _boxes[i];
     bool under = false;  // it would have to cover something drawn over the layer
     if (!box.Empty() && overUnion.Overlaps(box)) {
@@ -148,6 +149,16 @@ void LayerCache::Plan(const DrawList& sorted, const Camera& camera, int pixelW, 
   // The layer pays once it holds a good share of the picture; until then (a board popping in,
   // a resize in progress) everything is drawn directly and the layer waits as it is.
   _useLayer = n > 0 && held * 4 >= n;
+  // A still picture that changed almost whole at once (a palette, every tile going back to its
+  // layers after a pop-in) is painted into the layer in that very frame: drawn directly now and
+  // into the layer the next frame it would cost two whole paints. Motion that goes on pays one
+  // whole paint here, as it would drawing directly.
+  if (!_useLayer && n > 0 && _stillBefore && _valid) {
+    _inLayer.assign(n, 1);
+    held = n;
+    _useLayer = true;
+  }
+  _stillBefore = n > 0 && settledCount == n;
   _repaint.clear();
   if (!_useLayer) return;
 
@@ -166,6 +177,9 @@ void LayerCache::Plan(const DrawList& sorted, const Camera& camera, int pixelW, 
       const auto it = _held.find(key);
       if (it == _held.end() || it->second.print != is.print) AddRepaint(is.box);
     }
+    // Merging is quadratic and more: past a few hundred boxes (a board's worth of tiles changed)
+    // the answer is one whole repaint anyway.
+    if (_repaint.size() > kMaxRegions * 8) _repaint.assign(1, whole);
     MergeRepaints();
     int64_t area = 0;
     for (const PixelBox& b : _repaint) area += b.Area();

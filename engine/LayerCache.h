@@ -10,6 +10,9 @@
 // (later in the list than) a drawn-over item it overlaps; such an item is drawn over as well. Boxes
 // are whole pixels with a pixel of margin, so they hold everything an item can touch.
 //
+// A frame in which almost everything changed right after a still one (a recolouring, a new look)
+// is painted into the layer at once, changed items and all: it is likely to hold still again.
+//
 // An item is known by its renderer and its place among that renderer's items, and it counts as
 // changed when its sorting key, texture or any vertex (position, colour, texture coordinate)
 // differs. The view (camera, screen size, background colour) belongs to the layer: a palette
@@ -84,6 +87,7 @@ class LayerCache {
   ViewKey _view;
   bool _valid = false;
   bool _useLayer = false;
+  bool _stillBefore = false;  // the last frame changed nothing
   std::vector<Key> _keys;
   std::vector<uint64_t> _prints;
   std::vector<PixelBox> _boxes;

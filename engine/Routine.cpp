@@ -107,7 +107,10 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner, const T
   state->leaf = state->root;
   state->owner = owner;
   state->id = _nextId++;
-  if (_nextId == 0) _nextId = 1;
+  if (_nextId == 0) {
+    _nextId = 1;
+    _idsWrapped = true;
+  }
   state->root.promise().state = state.get();
   RoutineState& ref = *state;
   const uint32_t id = ref.id;
@@ -194,6 +197,12 @@ void RoutineScheduler::StopAllOf(const Component* owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+  // States are stored in the order they started, so by id until the ids wrap: a board of displays
+  // asking after their puffs each frame costs a search, not a scan of every routine.
+  const auto at = std::lower_bound(_states.begin(), _states.end(), handle.id,
+                                   [](const std::unique_ptr<RoutineState>& s, uint32_t id) { return s->id < id; });
+  if (at != _states.end() && (*at)->id == handle.id) return !(*at)->finished && !(*at)->stopped;
+  if (!_idsWrapped) return false;
   for (const auto& s : _states) {
     if (s->id == handle.id) return !s->finished && !s->stopped;
   }

@@ -163,6 +163,7 @@ class RoutineScheduler {
   // Set when a state may have ended since the last sweep; a sweep with nothing to do costs nothing,
   // so starting or stopping one routine stays constant time however many others run.
   bool _maybeDead = false;
+  bool _idsWrapped = false;  // ids no longer follow the order of _states
   uint32_t _nextId = 1;
   bool _inTick = false;
   int _resumeDepth = 0;

@@ -38,6 +38,11 @@ void Textures::SetReleaseAfterUpload(TextureId id, bool release) {
   S().entries[static_cast<size_t>(id) - 1].releaseAfterUpload = release;
 }
 
+void Textures::SetDrawnUntinted(TextureId id, bool untinted) {
+  if (id <= 0 || static_cast<size_t>(id) > S().entries.size()) return;
+  S().entries[static_cast<size_t>(id) - 1].drawnUntinted = untinted;
+}
+
 void Textures::Uploaded(TextureId id) {
   if (id <= 0 || static_cast<size_t>(id) > S().entries.size()) return;
   TextureEntry& e = S().entries[static_cast<size_t>(id) - 1];

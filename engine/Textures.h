@@ -18,6 +18,9 @@ struct TextureEntry {
   // A texture that never changes may drop its pixels once a window backend has uploaded them
   // (the GPU copy is then the only one); headless keeps them for software screenshots.
   bool releaseAfterUpload = false;
+  // Drawn without a tint: a software backend may keep it in the window's own pixel order, where
+  // blending it needs no conversion and is several times quicker.
+  bool drawnUntinted = false;
 };
 
 class Textures {
@@ -27,6 +30,7 @@ class Textures {
   static void Update(TextureId id, Image image);
   static void MarkDirty(TextureId id);
   static void SetReleaseAfterUpload(TextureId id, bool release);
+  static void SetDrawnUntinted(TextureId id, bool untinted);
   // Called by a backend after uploading: frees the CPU pixels of textures that allow it.
   static void Uploaded(TextureId id);
   static const TextureEntry* Get(TextureId id);

@@ -108,6 +108,9 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
                           std::to_string(_pixelH) + " pixels");
   Rumble::SetDevice(std::make_unique<SdlRumbleDevice>());
   InstallTextServices();
+  LookComposer::SetBackend([this](const std::vector<LookLayer>& layers, int width, int height, Image& out) {
+    return ComposeLook(layers, width, height, out);
+  });
   return true;
 }
 
@@ -305,13 +308,26 @@ SDL_Texture* SdlPlatform::TextureFor(TextureId id) {
       up.texture = nullptr;
     }
   }
+  // Untinted on the software renderer: in the window's channel order, SDL blends it with its
+  // quickest loop instead of converting every pixel.
+  const bool native = _software && entry->drawnUntinted;
+  const uint32_t format = native ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
   if (!up.texture) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, entry->linearFilter ? "1" : "0");
-    up.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    up.texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
     if (!up.texture) return nullptr;
     SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
   }
-  SDL_UpdateTexture(up.texture, nullptr, img.pixels.data(), img.width * 4);
+  if (native) {
+    _convert.resize(img.pixels.size());
+    SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4, format,
+                      _convert.data(), img.width * 4);
+    SDL_UpdateTexture(up.texture, nullptr, _convert.data(), img.width * 4);
+    _convert.clear();
+    _convert.shrink_to_fit();
+  } else {
+    SDL_UpdateTexture(up.texture, nullptr, img.pixels.data(), img.width * 4);
+  }
   up.version = entry->version;
   Textures::Uploaded(id);
   return up.texture;
@@ -510,6 +526,52 @@ void SdlPlatform::Present(const DrawList& sorted, const Camera& camera) {
 
 void SdlPlatform::Flip() { SDL_RenderPresent(_renderer); }
 
+bool SdlPlatform::ComposeLook(const std::vector<LookLayer>& layers, int w, int h, Image& out) {
+  if (!_renderer || w <= 0 || h <= 0) return false;
+  int tw = 0, th = 0;
+  if (_lookTarget) SDL_QueryTexture(_lookTarget, nullptr, nullptr, &tw, &th);
+  if (!_lookTarget || tw < w || th < h) {
+    if (_lookTarget) SDL_DestroyTexture(_lookTarget);
+    _lookTarget = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(w, tw),
+                                    std::max(h, th));
+    if (!_lookTarget) return false;
+  }
+  // The textures first: an upload while the target is bound would still be an upload, but keeping
+  // the target's use to drawing alone is what every renderer surely does right.
+  std::vector<SDL_Texture*> sources(layers.size(), nullptr);
+  for (size_t i = 0; i < layers.size(); ++i) {
+    if (!layers[i].sprite.Valid()) continue;
+    sources[i] = TextureFor(layers[i].sprite.texture);
+    if (!sources[i]) return false;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+  if (SDL_SetRenderTarget(_renderer, _lookTarget) != 0) return false;
+  // Blending onto transparent pixels leaves the colours premultiplied and the alpha exact.
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+  SDL_RenderClear(_renderer);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  auto byte = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
+  for (size_t i = 0; i < layers.size(); ++i) {
+    if (!sources[i]) continue;
+    const LookLayer& l = layers[i];
+    const Rect& r = l.sprite.region;
+    const SDL_Rect src{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                       static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+    const SDL_Rect dst{l.x, l.y, src.w, src.h};
+    SDL_SetTextureColorMod(sources[i], byte(l.color.r), byte(l.color.g), byte(l.color.b));
+    SDL_SetTextureAlphaMod(sources[i], byte(l.color.a));
+    SDL_RenderCopy(_renderer, sources[i], &src, &dst);
+  }
+  out = Image(w, h);
+  const SDL_Rect area{0, 0, w, h};
+  const bool read = SDL_RenderReadPixels(_renderer, &area, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), w * 4) == 0;
+  SDL_SetRenderTarget(_renderer, previous);
+  if (!read) return false;
+  LookComposer::Unpremultiply(out);
+  return true;
+}
+
 bool SdlPlatform::Screenshot(const std::string& path) {
   if (!_renderer) return false;
   Draw(_last, _lastCamera);  // the back buffer is undefined after a present: draw the frame again
@@ -538,6 +600,7 @@ void SdlPlatform::ToggleFullscreen() {
 
 void SdlPlatform::Shutdown() {
   Rumble::Reset();
+  LookComposer::SetBackend(nullptr);
   TextInput::SetBackend(nullptr);
   Clipboard::SetBackend({});
   for (auto& [id, up] : _textures) {
@@ -545,6 +608,8 @@ void SdlPlatform::Shutdown() {
   }
   if (_layer) SDL_DestroyTexture(_layer);
   _layer = nullptr;
+  if (_lookTarget) SDL_DestroyTexture(_lookTarget);
+  _lookTarget = nullptr;
   _textures.clear();
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/LayerCache.h"
+#include "engine/LookComposer.h"
 #include "engine/Platform.h"
 
 struct SDL_Window;
@@ -48,6 +49,8 @@ class SdlPlatform : public Platform {
   // software rasteriser's flush); Present() does both.
   void Submit(const DrawList& sorted, const Camera& camera) { Draw(sorted, camera); }
   void Flip();
+  // Paints look layers through a render target from the uploaded textures (see LookComposer).
+  bool ComposeLook(const std::vector<LookLayer>& layers, int width, int height, Image& out);
 
  private:
   void UpdateScreen(Scene& scene);
@@ -88,7 +91,9 @@ class SdlPlatform : public Platform {
   std::vector<SDL_Vertex> _verts;
   std::vector<int> _indices;
   std::vector<uint8_t> _skip;
+  std::vector<uint8_t> _convert;  // an upload in another channel order
   SDL_Texture* _layer = nullptr;  // the cached layer, window-sized
+  SDL_Texture* _lookTarget = nullptr;  // where looks are painted, as large as the largest so far
   LayerCache _cache;
   DrawList _last;
   Camera _lastCamera;

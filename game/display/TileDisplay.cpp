@@ -7,6 +7,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "game/art/IconAtlas.h"
+#include "game/display/TileLooks.h"
 #include "game/motion/Mover.h"
 #include "game/motion/Puffer.h"
 #include "game/palette/Palette.h"
@@ -27,7 +28,14 @@ TileDisplay::TileDisplay(const Parts& parts)
       extraSR(parts.extraSR),
       puffer(parts.puffer),
       iconPuffer(parts.iconPuffer),
-      atlas(parts.atlas) {}
+      atlas(parts.atlas),
+      looks(parts.looks),
+      sideLookSr(parts.sideLookSr),
+      faceLookSr(parts.faceLookSr),
+      iconLookSr(parts.iconLookSr) {
+  // Looks need all three of their renderers.
+  if (!sideLookSr || !faceLookSr || !iconLookSr) looks = nullptr;
+}
 
 // Scenes free their objects without a destruction pass, so the setter list is cleaned here as well.
 TileDisplay::~TileDisplay() { Unregister(); }
@@ -43,6 +51,9 @@ void TileDisplay::Awake() {
 
 void TileDisplay::OnDestroy() { Unregister(); }
 
+// A display put away mid pop-in must not keep its layers switched off.
+void TileDisplay::OnDisable() { StopLooks(); }
+
 void TileDisplay::Unregister() {
   if (!_registered) return;
   _registered = false;
@@ -50,6 +61,7 @@ void TileDisplay::Unregister() {
 }
 
 void TileDisplay::Reinitialize() {
+  StopLooks();
   transform().localScale = {1, 1, 1};
   transform().localRotation = 0;
   transform().SetPosition({0, 5, 0});
@@ -65,6 +77,7 @@ void TileDisplay::ApplyIcon(const TileIconData& data) {
 }
 
 void TileDisplay::SetData(const TileIconData& data, int32_t colorId) {
+  _lookState.valid = false;
   if (_isNonGameplay) {
     _isNonGameplay = false;
     for (engine::SpriteRenderer* sr : {iconOutlineSr, iconFillSr, iconAccentSr}) {
@@ -85,6 +98,7 @@ void TileDisplay::SetTileIconSprites(const TileIcon& icon) {
 }
 
 void TileDisplay::RefreshSprites() {
+  _lookState.valid = false;
   if (!atlas) return;
   if (tileOutlineSr) tileOutlineSr->sprite = atlas->SpriteFor(atlas->TileOutline());
   if (tileFillSr) tileFillSr->sprite = atlas->SpriteFor(atlas->TileFill());
@@ -93,6 +107,7 @@ void TileDisplay::RefreshSprites() {
 }
 
 void TileDisplay::SetNonGameplayDisplay(const TileIconData& data, bool hidden) {
+  StopLooks();
   _isNonGameplay = true;
   _exposed = true;
   ApplyIcon(data);
@@ -141,7 +156,7 @@ void TileDisplay::SetSortingOrder(int32_t order) {
 
 void TileDisplay::SetSortingLayer(int32_t layer) {
   for (engine::SpriteRenderer* sr : {tileOutlineSr, tileFillSr, tileSideSr, iconOutlineSr, iconFillSr, iconAccentSr,
-                                     extraSRMid, extraSR}) {
+                                     extraSRMid, extraSR, sideLookSr, faceLookSr, iconLookSr}) {
     if (sr) sr->sortingLayer = layer;
   }
 }
@@ -154,6 +169,9 @@ void TileDisplay::AdjustSortingOrder(int32_t order) {
   if (iconOutlineSr) iconOutlineSr->sortingOrder = base + 1;
   if (iconFillSr) iconFillSr->sortingOrder = base + 2;
   if (iconAccentSr) iconAccentSr->sortingOrder = base + 2;
+  if (sideLookSr) sideLookSr->sortingOrder = base - 1;
+  if (faceLookSr) faceLookSr->sortingOrder = base;
+  if (iconLookSr) iconLookSr->sortingOrder = base + 2;
   if (extraSR) {
     if (extraSRMid) extraSRMid->sortingOrder = base + 1;
     extraSR->sortingOrder = base + 2;
@@ -234,6 +252,7 @@ void TileDisplay::UpdatePalette(const Palette& palette) {
   if (iconFillSr && atlas) {
     iconFillSr->sprite = atlas->SpriteFor(palette.flatShaded ? _currentIcon.fillFlat : _currentIcon.fill);
   }
+  _lookState.valid = false;
 }
 
 engine::Routine TileDisplay::AnimateOut(float delay) {
@@ -257,6 +276,92 @@ void TileDisplay::DisplayIn(BoardPosition displayPos, float baseDelay, float max
   const float d = TileDelay(displayPos, baseDelay);
   if (puffer) puffer->PuffIn(d);
   if (iconPuffer) iconPuffer->PuffIn(IconDelay(d, maxDelayMult));
+  if (looks && !_isNonGameplay && IsActiveAndEnabled()) {
+    StopRoutine(_looksRoutine);
+    _looksRoutine = StartRoutine(ShowLooks());
+  }
+}
+
+engine::Routine TileDisplay::ShowLooks() {
+  for (;;) {
+    const bool ownPuff = (puffer && puffer->Running()) || (iconPuffer && iconPuffer->Running());
+    if (ownPuff) {
+      looks->NoteAnimating();
+    } else if (looks->Settled()) {
+      break;
+    }
+    // The icon joins the face once it has grown; while it grows it scales on its own.
+    const bool whole = !(iconPuffer && (iconPuffer->Running() || iconPuffer->transform().localScale.x != 1.0f));
+    // Tiles not grown yet draw from looks too, in the colours they fade to (nothing of them
+    // shows): on GL a board whose items alternate between two textures is hundreds of draw
+    // calls instead of a few. A visible fade is drawn from the layers.
+    const bool hidden = puffer && puffer->transform().localScale.x == 0.0f;
+    const bool fading = ChangingColor();
+    UseLooks((!fading || hidden) && PrepareLooks(whole, fading ? _toColors : CurrentColors()), whole);
+    co_await engine::NextFrame{};
+  }
+  UseLooks(false, false);
+}
+
+void TileDisplay::StopLooks() {
+  if (IsRoutineRunning(_looksRoutine)) StopRoutine(_looksRoutine);
+  _looksRoutine = {};
+  UseLooks(false, false);
+}
+
+TileDisplay::Colors TileDisplay::CurrentColors() const {
+  Colors colors;
+  for (int i = 0; i < LayerCount; ++i) {
+    const engine::SpriteRenderer* sr = RendererOf(i);
+    colors[static_cast<size_t>(i)] = sr ? sr->color : Color{0, 0, 0, 0};
+  }
+  return colors;
+}
+
+bool TileDisplay::PrepareLooks(bool whole, const Colors& colors) {
+  if (_lookState.valid && _lookState.generation == looks->Generation() && _lookState.whole == whole &&
+      _lookState.colors == colors) {
+    return true;
+  }
+  _lookState.valid = false;
+  auto part = [&](const engine::SpriteRenderer* sr, engine::Vec2 offset) {
+    Color color{0, 0, 0, 0};
+    for (int i = 0; i < LayerCount; ++i) {
+      if (sr && RendererOf(i) == sr) color = colors[static_cast<size_t>(i)];
+    }
+    return TileLooks::Part{sr ? sr->sprite : engine::Sprite{}, color, offset};
+  };
+  // Body layers sit on the body's object; icon layers on children of the icon's object.
+  const engine::Vec2 iconAt = iconPuffer ? iconPuffer->transform().localPosition.XY() : engine::Vec2{};
+  auto iconPart = [&](const engine::SpriteRenderer* sr, engine::Vec2 base) {
+    return part(sr, sr ? base + sr->transform().localPosition.XY() : base);
+  };
+  const TileLooks::Part side[] = {part(tileSideSr, {})};
+  const TileLooks::Part face[] = {part(tileFillSr, {}), part(tileOutlineSr, {}), iconPart(iconOutlineSr, iconAt),
+                                  iconPart(iconFillSr, iconAt), iconPart(iconAccentSr, iconAt)};
+  const TileLooks::Part icon[] = {iconPart(iconOutlineSr, {}), iconPart(iconFillSr, {}), iconPart(iconAccentSr, {})};
+  const engine::Sprite* sideLook = looks->Look(side, 1);
+  const engine::Sprite* faceLook = sideLook ? looks->Look(face, whole ? 5 : 2) : nullptr;
+  const engine::Sprite* iconLook = faceLook && !whole ? looks->Look(icon, 3) : nullptr;
+  if (!sideLook || !faceLook || (!whole && !iconLook)) return false;
+  sideLookSr->sprite = *sideLook;
+  faceLookSr->sprite = *faceLook;
+  if (iconLook) iconLookSr->sprite = *iconLook;
+  _lookState = {looks->Generation(), colors, whole, true};
+  return true;
+}
+
+void TileDisplay::UseLooks(bool on, bool whole) {
+  if (!looks) return;
+  const bool iconOn = on && !whole;
+  if (on == _looksOn && iconLookSr->enabled() == iconOn) return;
+  _looksOn = on;
+  for (engine::SpriteRenderer* sr : {tileOutlineSr, tileFillSr, tileSideSr, iconOutlineSr, iconFillSr, iconAccentSr}) {
+    if (sr) sr->SetEnabled(!on);
+  }
+  sideLookSr->SetEnabled(on);
+  faceLookSr->SetEnabled(on);
+  iconLookSr->SetEnabled(iconOn);
 }
 
 }  // namespace game

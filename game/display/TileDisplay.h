@@ -5,6 +5,12 @@
 // change of cover fades over ChangeColorDuration. Pop-in runs the body and then the icon as two
 // waves; AnimateOut shrinks the tile away.
 //
+// With a look cache (TileLooks), a popping display draws from whole looks instead of its six
+// layers: the side, the face with its rim (and the icon, once the icon has grown), and the icon
+// while it grows, each one untinted quad at the order of the layers it stands for. It goes back to
+// its layers once neither it nor any other display of its board has animated for a moment (see
+// TileLooks::Settled), so a settled board is its layers, exactly. A colour fade, or a look not ready yet, draws the layers meanwhile.
+//
 // Sorting: a display at order n draws its side at 4n - 1, face and rim at 4n, icon rim at 4n + 1 and
 // icon fill and accent at 4n + 2, so a whole tile sits between the tiles below and above it.
 // Uncovered tiles are lifted to order 20, above every covered tile of any board.
@@ -34,6 +40,7 @@ namespace game {
 
 class IconAtlas;
 class Mover;
+class TileLooks;
 class Palette;
 class Puffer;
 
@@ -58,6 +65,12 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
     Puffer* puffer = nullptr;
     Puffer* iconPuffer = nullptr;
     const IconAtlas* atlas = nullptr;
+    // Optional: the look cache and the renderers that draw its looks (side and face on the body,
+    // the growing icon on the icon), disabled until a pop-in.
+    TileLooks* looks = nullptr;
+    engine::SpriteRenderer* sideLookSr = nullptr;
+    engine::SpriteRenderer* faceLookSr = nullptr;
+    engine::SpriteRenderer* iconLookSr = nullptr;
   };
 
   explicit TileDisplay(const Parts& parts);
@@ -74,6 +87,10 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   Puffer* puffer;
   Puffer* iconPuffer;
   const IconAtlas* atlas;
+  TileLooks* looks;
+  engine::SpriteRenderer* sideLookSr;
+  engine::SpriteRenderer* faceLookSr;
+  engine::SpriteRenderer* iconLookSr;
 
   void Reinitialize();
   void SetData(const TileIconData& data, int32_t colorId) override;
@@ -111,9 +128,12 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   bool ChangingColor() const { return IsRoutineRunning(_changeColorRoutine); }
   Mover* GetMover() const { return _mover; }
   bool InPool() const { return _inPool; }
+  // Drawing from looks this frame rather than from the six layers.
+  bool ShowingLooks() const { return _looksOn; }
 
  protected:
   void Awake() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -127,6 +147,13 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   void SetColors(const Colors& colors);
   engine::Routine ChangeColor();
   void Unregister();
+  engine::Routine ShowLooks();
+  void StopLooks();
+  // The looks for these colours and the current sprites into the look renderers; false when any
+  // is missing.
+  bool PrepareLooks(bool whole, const Colors& colors);
+  Colors CurrentColors() const;
+  void UseLooks(bool on, bool whole);
 
   Mover* _mover = nullptr;
   engine::Collider2D* _collider = nullptr;
@@ -141,6 +168,15 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   Colors _toColors{};
   bool _registered = false;
   bool _inPool = false;
+  engine::RoutineHandle _looksRoutine;
+  bool _looksOn = false;
+  // What the look renderers hold, to skip asking the cache again while nothing changed.
+  struct LookState {
+    uint32_t generation = 0;
+    Colors colors{};
+    bool whole = false;
+    bool valid = false;
+  } _lookState;
 };
 
 }  // namespace game

@@ -36,6 +36,17 @@ TileDisplay& TileTemplate::Instantiate(engine::Scene& scene, engine::Transform* 
   parts.iconOutlineSr = renderer(scene.CreateObject("IconOutline", &icon.transform()), NoSprite, 1);
   parts.iconFillSr = renderer(scene.CreateObject("IconFill", &icon.transform()), NoSprite, 2);
   parts.iconAccentSr = renderer(scene.CreateObject("IconAccent", &icon.transform()), NoSprite, 2);
+  if (looks) {
+    auto look = [&](engine::GameObject& object, int32_t orderOffset) {
+      engine::SpriteRenderer* sr = renderer(object, NoSprite, orderOffset);
+      sr->SetEnabled(false);
+      return sr;
+    };
+    parts.sideLookSr = look(body, -1);
+    parts.faceLookSr = look(body, 0);
+    parts.iconLookSr = look(icon, 2);
+    parts.looks = looks;
+  }
   for (Puffer* p : {parts.puffer, parts.iconPuffer}) {
     p->defaultScale = 0;
     p->puffScale = 1;

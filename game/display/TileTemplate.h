@@ -4,7 +4,8 @@
 //
 //   Tile        TileDisplay, Mover, BoxCollider2D     (moved by the board and the hand)
 //   └ Body      Puffer `puffer`, renderers side, fill, outline (in that creation order)
-//     └ Icon    Puffer `iconPuffer`
+//               [with looks: renderers side look, face look, disabled]
+//     └ Icon    Puffer `iconPuffer` [with looks: renderer icon look, disabled]
 //       ├ IconOutline   renderer
 //       ├ IconFill      renderer
 //       └ IconAccent    renderer (created after the fill, so it draws over it at equal order)
@@ -23,10 +24,13 @@ namespace game {
 
 class IconAtlas;
 class TileDisplay;
+class TileLooks;
 
 struct TileTemplate {
   static constexpr int ColliderLayer = 8;
   const IconAtlas* atlas = nullptr;
+  // Optional: popping displays draw from these whole looks (see TileDisplay).
+  TileLooks* looks = nullptr;
   engine::Vec2 colliderSize{1, 1};
   int32_t sortingLayer = 0;
   int32_t baseSortingOrder = 0;  // the outline's order in the template; displays start at order / 4

@@ -9,6 +9,7 @@
 #include "game/catalogue/TileLookup.h"
 #include "game/display/TileArtResolution.h"
 #include "game/display/TilePool.h"
+#include "game/display/TileLooks.h"
 #include "game/display/TileTemplate.h"
 #include "game/fitting/AspectRatioBoardFitter.h"
 #include "game/hooks/QIVUniques.h"
@@ -97,6 +98,7 @@ TilePool& BuildPool(engine::Scene& scene, const PlaySceneOptions& options, const
   }
   GameObject& poolObject = scene.CreateObject("Pool");
   poolObject.transform().localPosition = {0, 50, 0};
+  tileTemplate.looks = &poolObject.AddComponent<TileLooks>();
   return poolObject.AddComponent<TilePool>(tileTemplate);
 }
 

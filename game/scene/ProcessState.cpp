@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Clipboard.h"
+#include "engine/LookComposer.h"
 #include "engine/TextInput.h"
 #include "engine/UrlOpener.h"
 #include "engine/Clock.h"
@@ -107,6 +108,7 @@ void ResetHolders(bool keepStore) {
   engine::UrlOpener::Reset();
   engine::Clipboard::Reset();
   engine::TextInput::Reset();
+  engine::LookComposer::Reset();
 }
 }  // namespace
 
