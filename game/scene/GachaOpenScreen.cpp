@@ -300,9 +300,9 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
     GameObject& o = scene.CreateObject(name, &capsule.transform());
     Sprite(o, fill, c, 50);
     Sprite(o, outline, pal.Primary, 52);
-    auto& mover = o.AddComponent<Mover>();
-    mover.duration = fast ? 0.02f : 0.35f;
-    return mover;
+    auto& part = o.AddComponent<Mover>();
+    part.duration = fast ? 0.02f : 0.35f;
+    return part;
   };
   m.capsuleTop = &half("CapsuleTop", s.capsuleTop, s.capsuleTopOutline, pal.Blue);
   m.capsuleTopSR = m.capsuleTop->gameObject().GetComponent<engine::SpriteRenderer>();

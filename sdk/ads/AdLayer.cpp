@@ -218,7 +218,6 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
     const Rect safe = screen.safeArea;
     const Sizes z = SizesFor(screen);
     const float dp = z.dp;
-    const float small = z.small;
 
     // Banners, inside the safe area at the banner's size.
     size_t bannerText = CARD_TEXTS;

@@ -168,9 +168,9 @@ void QIVRemoteConfig::FetchCompleted(const RemoteTask& task) {
   } else {
     QIVDebug::LogC("Config fetched from server or local storage! Fetch Duration: " + DoubleText(latestFetchDuration) +
                    " sec, info.FetchTime: " + UtcTimeText(info.fetchTimeMs));
-    rcDefaultInstance->ActivateAsync(ForGeneration(_generation, [p](QIVRemoteConfig& rc, RemoteTask task, bool changed) {
+    rcDefaultInstance->ActivateAsync(ForGeneration(_generation, [p](QIVRemoteConfig& rc, RemoteTask activation, bool changed) {
       rc._pendingParams = p;
-      rc.Activated(task, changed);
+      rc.Activated(activation, changed);
     }));
   }
   LogConfigValues();
