@@ -101,14 +101,16 @@ bool TileLooks::Place(int w, int h, int& x, int& y) {
   y = _shelfY + Spacing / 2;
   _shelfX += w + Spacing;
   _shelfH = std::max(_shelfH, h + Spacing);
-  // Grown by a few shelves at a time: the texture is as tall as the looks need.
+  // Grown a shelf at a time: the texture is as tall as the looks need, no taller.
   const int needed = _shelfY + _shelfH;
   const engine::TextureEntry* tex = engine::Textures::Get(_texture);
   if (tex && needed > tex->image.height) {
-    const int grown = std::min(MaxHeight, (needed + 127) / 128 * 128);
+    const int grown = std::min(MaxHeight, (needed + 15) / 16 * 16);
     engine::Image bigger(Width, grown);
     if (tex->image.height > kEmptyHeight) bigger.Blit(tex->image, 0, 0);
     engine::Textures::Update(_texture, std::move(bigger));
+    engine::Log::Debug("TileLooks", std::to_string(_looks.size() + 1) + " looks in " + std::to_string(Width) + "x" +
+                                        std::to_string(grown) + " texels");
   }
   return true;
 }
