@@ -116,7 +116,7 @@ bool TileLooks::Place(int w, int h, int& x, int& y) {
 }
 
 const engine::Sprite* TileLooks::Look(const Part* parts, size_t count) {
-  if (!_texture || count == 0) return nullptr;
+  if (!_texture || count == 0 || _broken) return nullptr;
   // A re-baked atlas keeps its texture id but not its pixels: every look made from it is stale.
   for (size_t i = 0; i < count; ++i) {
     const engine::TextureEntry* tex = engine::Textures::Get(parts[i].sprite.texture);
@@ -173,7 +173,12 @@ const engine::Sprite* TileLooks::Look(const Part* parts, size_t count) {
     if (!Place(w, h, ax, ay)) return nullptr;
   }
   ++_budgetUsed;
-  if (!engine::LookComposer::Compose(_layers, w, h, _scratch)) return nullptr;
+  if (!engine::LookComposer::Compose(_layers, w, h, _scratch)) {
+    // Nothing to paint with (no render target, pixels gone): the layers it is, from now on.
+    engine::Log::Warning("TileLooks", "cannot paint tile looks; popping tiles are drawn from their layers");
+    _broken = true;
+    return nullptr;
+  }
   ++_composites;
   if (engine::Image* stored = engine::Textures::MutableImage(_texture)) stored->Blit(_scratch, ax, ay);
   engine::Textures::MarkDirty(_texture);
