@@ -324,29 +324,32 @@ bool TileDisplay::PrepareLooks(bool whole, const Colors& colors) {
     return true;
   }
   _lookState.valid = false;
-  auto part = [&](const engine::SpriteRenderer* sr, engine::Vec2 offset) {
-    Color color{0, 0, 0, 0};
-    for (int i = 0; i < LayerCount; ++i) {
-      if (sr && RendererOf(i) == sr) color = colors[static_cast<size_t>(i)];
-    }
-    return TileLooks::Part{sr ? sr->sprite : engine::Sprite{}, color, offset};
+  auto part = [&](int layer, engine::Vec2 base) {
+    const engine::SpriteRenderer* sr = RendererOf(layer);
+    if (!sr) return TileLooks::Part{};
+    // Body layers sit on the body's object, icon layers on children of the icon's object.
+    const engine::Vec2 offset = sr->gameObject().transform().localPosition.XY();
+    return TileLooks::Part{sr->sprite, colors[static_cast<size_t>(layer)], layer >= IconOutline ? base + offset : base};
   };
-  // Body layers sit on the body's object; icon layers on children of the icon's object.
   const engine::Vec2 iconAt = iconPuffer ? iconPuffer->transform().localPosition.XY() : engine::Vec2{};
-  auto iconPart = [&](const engine::SpriteRenderer* sr, engine::Vec2 base) {
-    return part(sr, sr ? base + sr->transform().localPosition.XY() : base);
-  };
-  const TileLooks::Part side[] = {part(tileSideSr, {})};
-  const TileLooks::Part face[] = {part(tileFillSr, {}), part(tileOutlineSr, {}), iconPart(iconOutlineSr, iconAt),
-                                  iconPart(iconFillSr, iconAt), iconPart(iconAccentSr, iconAt)};
-  const TileLooks::Part icon[] = {iconPart(iconOutlineSr, {}), iconPart(iconFillSr, {}), iconPart(iconAccentSr, {})};
+  const TileLooks::Part side[] = {part(TileSide, {})};
+  const TileLooks::Part face[] = {part(TileFill, {}), part(TileOutline, {}), part(IconOutline, iconAt),
+                                  part(IconFill, iconAt), part(IconAccent, iconAt)};
+  const TileLooks::Part icon[] = {part(IconOutline, {}), part(IconFill, {}), part(IconAccent, {})};
+  // Copied at once: a later request may make the cache start again, and earlier answers with it.
+  const uint32_t generation = looks->Generation();
   const engine::Sprite* sideLook = looks->Look(side, 1);
-  const engine::Sprite* faceLook = sideLook ? looks->Look(face, whole ? 5 : 2) : nullptr;
-  const engine::Sprite* iconLook = faceLook && !whole ? looks->Look(icon, 3) : nullptr;
-  if (!sideLook || !faceLook || (!whole && !iconLook)) return false;
+  if (!sideLook) return false;
   sideLookSr->sprite = *sideLook;
+  const engine::Sprite* faceLook = looks->Look(face, whole ? 5 : 2);
+  if (!faceLook) return false;
   faceLookSr->sprite = *faceLook;
-  if (iconLook) iconLookSr->sprite = *iconLook;
+  if (!whole) {
+    const engine::Sprite* iconLook = looks->Look(icon, 3);
+    if (!iconLook) return false;
+    iconLookSr->sprite = *iconLook;
+  }
+  if (looks->Generation() != generation) return false;
   _lookState = {looks->Generation(), colors, whole, true};
   return true;
 }

@@ -101,20 +101,22 @@ bool TileLooks::Place(int w, int h, int& x, int& y) {
   y = _shelfY + Spacing / 2;
   _shelfX += w + Spacing;
   _shelfH = std::max(_shelfH, h + Spacing);
-  // Grown by a few shelves at a time: the texture is as tall as the looks need.
+  // Grown a shelf at a time: the texture is as tall as the looks need, no taller.
   const int needed = _shelfY + _shelfH;
   const engine::TextureEntry* tex = engine::Textures::Get(_texture);
   if (tex && needed > tex->image.height) {
-    const int grown = std::min(MaxHeight, (needed + 127) / 128 * 128);
+    const int grown = std::min(MaxHeight, (needed + 15) / 16 * 16);
     engine::Image bigger(Width, grown);
     if (tex->image.height > kEmptyHeight) bigger.Blit(tex->image, 0, 0);
     engine::Textures::Update(_texture, std::move(bigger));
+    engine::Log::Debug("TileLooks", std::to_string(_looks.size() + 1) + " looks in " + std::to_string(Width) + "x" +
+                                        std::to_string(grown) + " texels");
   }
   return true;
 }
 
 const engine::Sprite* TileLooks::Look(const Part* parts, size_t count) {
-  if (!_texture || count == 0) return nullptr;
+  if (!_texture || count == 0 || _broken) return nullptr;
   // A re-baked atlas keeps its texture id but not its pixels: every look made from it is stale.
   for (size_t i = 0; i < count; ++i) {
     const engine::TextureEntry* tex = engine::Textures::Get(parts[i].sprite.texture);
@@ -171,7 +173,12 @@ const engine::Sprite* TileLooks::Look(const Part* parts, size_t count) {
     if (!Place(w, h, ax, ay)) return nullptr;
   }
   ++_budgetUsed;
-  if (!engine::LookComposer::Compose(_layers, w, h, _scratch)) return nullptr;
+  if (!engine::LookComposer::Compose(_layers, w, h, _scratch)) {
+    // Nothing to paint with (no render target, pixels gone): the layers it is, from now on.
+    engine::Log::Warning("TileLooks", "cannot paint tile looks; popping tiles are drawn from their layers");
+    _broken = true;
+    return nullptr;
+  }
   ++_composites;
   if (engine::Image* stored = engine::Textures::MutableImage(_texture)) stored->Blit(_scratch, ax, ay);
   engine::Textures::MarkDirty(_texture);

@@ -47,7 +47,7 @@ class TileLooks : public engine::Component, public IPaletteSetter {
   ~TileLooks() override;
 
   // The sprite that draws the parts as one from the look's object; null when it cannot be made
-  // (parts of different scales, nothing to paint, the frame's budget spent).
+  // (parts of different scales, nothing to paint, the frame's budget spent, no way to paint).
   const engine::Sprite* Look(const Part* parts, size_t count);
   void Invalidate();
   uint32_t Generation() const { return _generation; }
@@ -90,6 +90,7 @@ class TileLooks : public engine::Component, public IPaletteSetter {
   double _lastNote = -1e9;  // real seconds
   engine::RoutineHandle _releaser;
   bool _registered = false;
+  bool _broken = false;  // painting failed once: never asked again
   std::vector<engine::LookLayer> _layers;
   engine::Image _scratch;
 };

@@ -53,3 +53,35 @@ TEST(LayerCache, AnItemAboveSomethingThatMovesIsDrawnOverTheLayerToo) {
   cache.Plan(s.Frame(0.5f), camera, 100, 100);
   EXPECT_EQ(cache.Repaints(), repaints);  // nothing changed, nothing painted
 }
+
+// Nearly everything changing at once right after a still frame (a recolouring, every tile going
+// back to its layers) is painted into the layer in that frame: one whole paint, not a direct draw
+// followed by a whole repaint. Motion that goes on is drawn directly.
+TEST(LayerCache, AWholeChangeAfterAStillFrameGoesIntoTheLayerAtOnce) {
+  Screen screen;
+  screen.Set(100, 100, 96);
+  Camera camera;
+  camera.SetScreen(&screen);
+  Squares s;
+  LayerCache cache;
+  for (int i = 0; i < 3; ++i) cache.Plan(s.Frame(0), camera, 100, 100);  // still
+  const uint64_t painted = cache.Repaints();
+
+  Squares moved = s;  // the same renderers, every square elsewhere
+  auto shifted = [&](float dx) {
+    DrawList list = moved.Frame(dx);
+    for (Vertex& v : list.vertices) v.position.y += dx;
+    return list;
+  };
+  cache.Plan(shifted(1), camera, 100, 100);
+  ASSERT_TRUE(cache.UseLayer());
+  EXPECT_EQ(cache.InLayer(), (std::vector<uint8_t>{1, 1, 1}));
+  EXPECT_EQ(cache.Repaints(), painted + 1);
+  cache.Plan(shifted(1), camera, 100, 100);  // holds still: nothing to paint
+  EXPECT_EQ(cache.Repaints(), painted + 1);
+  EXPECT_EQ(cache.InLayer(), (std::vector<uint8_t>{1, 1, 1}));
+
+  cache.Plan(shifted(2), camera, 100, 100);  // moves again: into the layer once more
+  cache.Plan(shifted(3), camera, 100, 100);  // and keeps moving: drawn directly
+  EXPECT_FALSE(cache.UseLayer());
+}
