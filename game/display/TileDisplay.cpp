@@ -292,21 +292,24 @@ engine::Routine TileDisplay::ShowLooks() {
     }
     // The icon joins the face once it has grown; while it grows it scales on its own.
     const bool whole = !(iconPuffer && (iconPuffer->Running() || iconPuffer->transform().localScale.x != 1.0f));
-    // Tiles not grown yet draw from looks too, in the colours they fade to (nothing of them
-    // shows): on GL a board whose items alternate between two textures is hundreds of draw
-    // calls instead of a few. A visible fade is drawn from the layers.
+    // A tile not grown yet submits nothing (its quads would have no area): no look to paint for
+    // it yet, and on GL no items of another texture between the looks, which would make a board
+    // hundreds of draw calls instead of a few. A fade is drawn from the layers.
     const bool hidden = puffer && puffer->transform().localScale.x == 0.0f;
-    const bool fading = ChangingColor();
-    UseLooks((!fading || hidden) && PrepareLooks(whole, fading ? _toColors : CurrentColors()), whole);
+    if (hidden) {
+      ShowAs(Shown::Nothing, whole);
+    } else {
+      ShowAs(!ChangingColor() && PrepareLooks(whole, CurrentColors()) ? Shown::Looks : Shown::Layers, whole);
+    }
     co_await engine::NextFrame{};
   }
-  UseLooks(false, false);
+  ShowAs(Shown::Layers, false);
 }
 
 void TileDisplay::StopLooks() {
   if (IsRoutineRunning(_looksRoutine)) StopRoutine(_looksRoutine);
   _looksRoutine = {};
-  UseLooks(false, false);
+  ShowAs(Shown::Layers, false);
 }
 
 TileDisplay::Colors TileDisplay::CurrentColors() const {
@@ -354,16 +357,16 @@ bool TileDisplay::PrepareLooks(bool whole, const Colors& colors) {
   return true;
 }
 
-void TileDisplay::UseLooks(bool on, bool whole) {
+void TileDisplay::ShowAs(Shown shown, bool whole) {
   if (!looks) return;
-  const bool iconOn = on && !whole;
-  if (on == _looksOn && iconLookSr->enabled() == iconOn) return;
-  _looksOn = on;
+  const bool iconOn = shown == Shown::Looks && !whole;
+  if (shown == _shown && iconLookSr->enabled() == iconOn) return;
+  _shown = shown;
   for (engine::SpriteRenderer* sr : {tileOutlineSr, tileFillSr, tileSideSr, iconOutlineSr, iconFillSr, iconAccentSr}) {
-    if (sr) sr->SetEnabled(!on);
+    if (sr) sr->SetEnabled(shown == Shown::Layers);
   }
-  sideLookSr->SetEnabled(on);
-  faceLookSr->SetEnabled(on);
+  sideLookSr->SetEnabled(shown == Shown::Looks);
+  faceLookSr->SetEnabled(shown == Shown::Looks);
   iconLookSr->SetEnabled(iconOn);
 }
 

@@ -9,7 +9,8 @@
 // layers: the side, the face with its rim (and the icon, once the icon has grown), and the icon
 // while it grows, each one untinted quad at the order of the layers it stands for. It goes back to
 // its layers once neither it nor any other display of its board has animated for a moment (see
-// TileLooks::Settled), so a settled board is its layers, exactly. A colour fade, or a look not ready yet, draws the layers meanwhile.
+// TileLooks::Settled), so a settled board is its layers, exactly. A colour fade, or a look not
+// ready yet, draws the layers meanwhile; a tile not grown yet submits nothing.
 //
 // Sorting: a display at order n draws its side at 4n - 1, face and rim at 4n, icon rim at 4n + 1 and
 // icon fill and accent at 4n + 2, so a whole tile sits between the tiles below and above it.
@@ -129,7 +130,7 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   Mover* GetMover() const { return _mover; }
   bool InPool() const { return _inPool; }
   // Drawing from looks this frame rather than from the six layers.
-  bool ShowingLooks() const { return _looksOn; }
+  bool ShowingLooks() const { return _shown == Shown::Looks; }
 
  protected:
   void Awake() override;
@@ -153,7 +154,9 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   // is missing.
   bool PrepareLooks(bool whole, const Colors& colors);
   Colors CurrentColors() const;
-  void UseLooks(bool on, bool whole);
+  // What the display submits: its layers, its looks, or nothing while it has no size at all.
+  enum class Shown { Layers, Looks, Nothing };
+  void ShowAs(Shown shown, bool whole);
 
   Mover* _mover = nullptr;
   engine::Collider2D* _collider = nullptr;
@@ -169,7 +172,7 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   bool _registered = false;
   bool _inPool = false;
   engine::RoutineHandle _looksRoutine;
-  bool _looksOn = false;
+  Shown _shown = Shown::Layers;
   // What the look renderers hold, to skip asking the cache again while nothing changed.
   struct LookState {
     uint32_t generation = 0;
