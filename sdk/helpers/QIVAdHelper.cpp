@@ -1,6 +1,7 @@
 #include "sdk/helpers/QIVAdHelper.h"
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 
 #include "engine/GameObject.h"
@@ -370,20 +371,25 @@ void QIVAdHelper::FetchALInterstitial(const std::string& alAdUnitId, const std::
     std::shared_ptr<Services::HeaderBidRequest> request = _bidding->CreateVideoRequest(320, 480, slot->second);
     if (request) {
       // The answers touch no helper state: they hand the bid on and load the unit they captured.
+      // An answer after the load went ahead without one is dropped (it would load it twice).
       Services::AdMediationService* mediation = _mediation;
       const std::string id = alAdUnitId;
-      request->SetSuccessCallback([mediation, id](const Services::HeaderBid& bid) {
+      auto answered = std::make_shared<bool>(false);
+      request->SetSuccessCallback([mediation, id, answered](const Services::HeaderBid& bid) {
         QIVDebug::LogC("AppLovin Interstitial APS onSuccess for " + id);
+        if (std::exchange(*answered, true)) return;
         mediation->SetInterstitialLocalExtraParameter(id, "amazon_ad_response", Services::AdLocalExtra(bid));
         mediation->LoadInterstitial(id);
       });
-      request->SetFailureCallback([mediation, id](const Services::HeaderBidError& error) {
+      request->SetFailureCallback([mediation, id, answered](const Services::HeaderBidError& error) {
         QIVDebug::LogC("AppLovin Interstitial APS onFailure for " + id + " with message: " + error.message);
+        if (std::exchange(*answered, true)) return;
         mediation->SetInterstitialLocalExtraParameter(id, "amazon_ad_error", Services::AdLocalExtra(error));
         mediation->LoadInterstitial(id);
       });
       _fullBidRequests[alAdUnitId] = request;
       request->LoadAd();
+      StartRoutine(GoAheadWithoutBid(answered, false, alAdUnitId));
     } else {
       _mediation->LoadInterstitial(alAdUnitId);
     }
@@ -820,25 +826,43 @@ void QIVAdHelper::FetchALBanner(const std::string& alAdUnitId, const std::string
     _apsBannerAdRequest.reset();
   }
   if (_apsBannerAdRequest) {
+    // A banner's bid answers again as it refreshes: every answer is handed on.
     Services::AdMediationService* mediation = _mediation;
     const std::string id = alAdUnitId;
-    _apsBannerAdRequest->SetFailureCallback([mediation, id](const Services::HeaderBidError& error) {
+    auto answered = std::make_shared<bool>(false);
+    _apsBannerAdRequest->SetFailureCallback([mediation, id, answered](const Services::HeaderBidError& error) {
       QIVDebug::LogC("AppLovin Banner APS onFailure for " + id + " with message: " + error.message);
+      *answered = true;
       mediation->SetBannerLocalExtraParameter(id, "amazon_ad_error", Services::AdLocalExtra(error));
       mediation->ShowBanner(id);
     });
-    _apsBannerAdRequest->SetSuccessCallback([mediation, id](const Services::HeaderBid& bid) {
+    _apsBannerAdRequest->SetSuccessCallback([mediation, id, answered](const Services::HeaderBid& bid) {
       QIVDebug::LogC("AppLovin Banner APS onSuccess for " + id);
+      *answered = true;
       mediation->SetBannerLocalExtraParameter(id, "amazon_ad_response", Services::AdLocalExtra(bid));
       mediation->ShowBanner(id);
     });
     _apsBannerAdRequest->LoadAd();
+    StartRoutine(GoAheadWithoutBid(answered, true, alAdUnitId));
   } else {
     _mediation->ShowBanner(alAdUnitId);
   }
   _mediation->StartBannerAutoRefresh(alAdUnitId);
   LogGeneral("req", "banner");
   delBannerCreated.Raise(alAdUnitId, {});
+}
+
+engine::Routine QIVAdHelper::GoAheadWithoutBid(std::shared_ptr<bool> answered, bool banner, std::string id) {
+  co_await engine::WaitRealtime{BID_TIMEOUT_SECONDS};
+  if (std::exchange(*answered, true) || !_mediation) co_return;
+  engine::Log::Warning(TAG, std::string("no header bid for the ") + (banner ? "banner " : "interstitial ") + id +
+                                " after " + std::to_string(static_cast<int>(BID_TIMEOUT_SECONDS)) +
+                                " s; it loads without one");
+  if (banner) {
+    _mediation->ShowBanner(id);
+  } else {
+    _mediation->LoadInterstitial(id);
+  }
 }
 
 void QIVAdHelper::ResetBannerTimer() {

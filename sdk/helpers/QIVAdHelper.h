@@ -46,6 +46,9 @@ class QIVAdHelper : public engine::Component {
   static constexpr int64_t SWEEP_SPACING_MS = 30000;
   static constexpr float RETRY_SECONDS = 11;
   static constexpr float IMP_CHECK_SECONDS = 2;
+  // A load that waits for a header bid goes ahead without one after this long (real seconds): a
+  // bidding service that never answers must not hold the ad back for good.
+  static constexpr float BID_TIMEOUT_SECONDS = 10;
   static constexpr int64_t AWAY_FOR_ONRESUME_MS = 15000;
   static constexpr int64_t ONRESUME_SPACING_MS = 599999;  // more than this since the last one
   // A rewarded wait gives up when nothing is displayed this long after the show started, or a
@@ -200,6 +203,7 @@ class QIVAdHelper : public engine::Component {
   engine::Routine FetchFullAfterDelay(std::string adUnitId, std::string origin, float delay);
   engine::Routine DelayedImpEventCoroutine(float delay, std::string adId);
   engine::Routine BannerTimerCoroutine();
+  engine::Routine GoAheadWithoutBid(std::shared_ptr<bool> answered, bool banner, std::string adUnitId);
 
   static inline QIVAdHelper* _shared = nullptr;
   static inline bool _isInitialized = false;

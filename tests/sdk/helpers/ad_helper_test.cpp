@@ -56,6 +56,23 @@ TEST_F(AdHelper, PrefetchRequestsEveryPlacementInOrderWithOneBidEachForTheTwoBid
   EXPECT_EQ(bidding.started.size(), 2u);
 }
 
+// A bidding service that never answers holds no load for good, and a late answer loads nothing twice.
+TEST_F(AdHelper, AnUnansweredBidLetsTheLoadGoAheadAndALateAnswerIsDropped) {
+  Started();
+  ASSERT_EQ(bidding.started.size(), 2u);
+  mediation.calls.clear();
+  Pass(QIVAdHelper::BID_TIMEOUT_SECONDS - 1);
+  bidding.started[1]->Answer(QIV::Services::HeaderBid{"hb-gw", "bid-1", 0.02, 320, 480});  // in time
+  EXPECT_EQ(Count("LoadInterstitial gw"), 1);
+  EXPECT_EQ(Count("LoadInterstitial ng"), 0) << "still waiting for its bid";
+  Pass(1.5);
+  EXPECT_EQ(Count("LoadInterstitial ng"), 1) << "went ahead without a bid";
+  EXPECT_EQ(Count("SetInterstitialLocalExtraParameter ng amazon_ad_response"), 0);
+  bidding.started[0]->Answer(QIV::Services::HeaderBid{"hb-ng", "bid-2", 0.02, 320, 480});
+  EXPECT_EQ(Count("LoadInterstitial ng"), 1);
+  EXPECT_EQ(Count("LoadInterstitial gw"), 1) << "the answered one is not loaded again";
+}
+
 TEST_F(AdHelper, BelowTheAdGateOnlyRewardedAdsLoad) {
   hooks->gate = false;
   Started();
