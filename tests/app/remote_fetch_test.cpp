@@ -181,8 +181,10 @@ TEST(RemoteConfigProgram, TheGameFetchesActivatesAndReportsOnEachStart) {
   std::string error;
   ASSERT_TRUE(server.Start(error)) << error;
   const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+  // Enough frames for the fetch's answer to come back before the run ends (headless frames take
+  // no time of their own, and the first request also loads the HTTP library).
   auto run = [&](const std::string& source) {
-    return testsupport::RunProgram({TILESTACK_BINARY, "--headless", "--frames", "20", "--country", "US", "--data-dir",
+    return testsupport::RunProgram({TILESTACK_BINARY, "--headless", "--frames", "600", "--country", "US", "--data-dir",
                                     data.path(), "--remote-config", source});
   };
   auto events = [&](const char* name) {
