@@ -2,21 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "engine/Hashing.h"
 
 namespace engine {
 namespace {
-
-uint64_t Mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  return h * 0xFF51AFD7ED558CCDull;
-}
-
-uint64_t Bits(float f) {
-  uint32_t u = 0;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 PixelBox Union(const PixelBox& a, const PixelBox& b) {
   if (a.Empty()) return b;
@@ -45,7 +35,7 @@ PixelView PixelView::Of(const Camera& camera, int pixelHeight) {
 }
 
 size_t LayerCache::KeyHash::operator()(const Key& k) const {
-  return static_cast<size_t>(Mix(reinterpret_cast<uintptr_t>(k.source), k.nth));
+  return static_cast<size_t>(HashMix(reinterpret_cast<uintptr_t>(k.source), k.nth));
 }
 
 bool LayerCache::ViewKey::operator==(const ViewKey& o) const {
@@ -62,16 +52,16 @@ void LayerCache::Measure(const DrawList& sorted, const PixelView& view, int pixe
   for (size_t i = 0; i < n; ++i) {
     const DrawItem& item = sorted.items[i];
     _keys[i] = {item.source, _counts[item.source]++};
-    uint64_t h = Mix(Mix(static_cast<uint64_t>(static_cast<uint32_t>(item.sortingLayer)),
+    uint64_t h = HashMix(HashMix(static_cast<uint64_t>(static_cast<uint32_t>(item.sortingLayer)),
                          static_cast<uint64_t>(static_cast<uint32_t>(item.sortingOrder))),
                      static_cast<uint64_t>(static_cast<uint32_t>(item.texture)));
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (uint32_t k = 0; k < item.indexCount; ++k) {
       const Vertex& v = sorted.vertices[sorted.indices[item.firstIndex + k]];
-      h = Mix(h, Bits(v.position.x) | Bits(v.position.y) << 32);
-      h = Mix(h, Bits(v.color.r) | Bits(v.color.g) << 32);
-      h = Mix(h, Bits(v.color.b) | Bits(v.color.a) << 32);
-      h = Mix(h, Bits(v.uv.x) | Bits(v.uv.y) << 32);
+      h = HashMix(h, FloatBits(v.position.x) | FloatBits(v.position.y) << 32);
+      h = HashMix(h, FloatBits(v.color.r) | FloatBits(v.color.g) << 32);
+      h = HashMix(h, FloatBits(v.color.b) | FloatBits(v.color.a) << 32);
+      h = HashMix(h, FloatBits(v.uv.x) | FloatBits(v.uv.y) << 32);
       const Vec2 p = view.Apply(v.position);
       x0 = std::min(x0, p.x);
       y0 = std::min(y0, p.y);

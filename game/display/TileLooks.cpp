@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "engine/Hashing.h"
 #include "engine/Log.h"
 #include "engine/Textures.h"
 #include "engine/Time.h"
@@ -11,17 +11,6 @@
 
 namespace game {
 namespace {
-
-uint64_t Mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  return h * 0xFF51AFD7ED558CCDull;
-}
-
-uint64_t Bits(float f) {
-  uint32_t u = 0;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 uint64_t Byte(float v) { return static_cast<uint64_t>(engine::Clamp01(v) * 255.0f + 0.5f); }
 
@@ -53,14 +42,14 @@ uint64_t TileLooks::KeyOf(const Part* parts, size_t count) const {
   for (size_t i = 0; i < count; ++i) {
     const Part& p = parts[i];
     const engine::Sprite& s = p.sprite;
-    h = Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(s.texture)));
-    h = Mix(h, Bits(s.region.x) | Bits(s.region.y) << 32);
-    h = Mix(h, Bits(s.region.width) | Bits(s.region.height) << 32);
-    h = Mix(h, Bits(s.pivot.x) | Bits(s.pivot.y) << 32);
-    h = Mix(h, Bits(s.pixelsPerUnit));
+    h = engine::HashMix(h, static_cast<uint64_t>(static_cast<uint32_t>(s.texture)));
+    h = engine::HashMix(h, engine::FloatBits(s.region.x) | engine::FloatBits(s.region.y) << 32);
+    h = engine::HashMix(h, engine::FloatBits(s.region.width) | engine::FloatBits(s.region.height) << 32);
+    h = engine::HashMix(h, engine::FloatBits(s.pivot.x) | engine::FloatBits(s.pivot.y) << 32);
+    h = engine::HashMix(h, engine::FloatBits(s.pixelsPerUnit));
     // The colour as a window sees it: 8 bits a channel.
-    h = Mix(h, Byte(p.color.r) | Byte(p.color.g) << 8 | Byte(p.color.b) << 16 | Byte(p.color.a) << 24);
-    h = Mix(h, Bits(p.offset.x) | Bits(p.offset.y) << 32);
+    h = engine::HashMix(h, Byte(p.color.r) | Byte(p.color.g) << 8 | Byte(p.color.b) << 16 | Byte(p.color.a) << 24);
+    h = engine::HashMix(h, engine::FloatBits(p.offset.x) | engine::FloatBits(p.offset.y) << 32);
   }
   return h;
 }
@@ -198,12 +187,12 @@ void TileLooks::NoteAnimating() {
 }
 
 // Compared with the frame's start, not a clock read now: the answer is the same all frame long.
-bool TileLooks::Settled() const { return time().realtimeSinceStartup() - _lastNote > SettleAfter; }
+bool TileLooks::Settled() const { return time().realtimeSinceStartup() - _lastNote > static_cast<double>(SettleAfter); }
 
 engine::Routine TileLooks::ReleaseWhenIdle() {
   for (;;) {
     co_await engine::WaitSeconds{ReleaseAfter};
-    if (time().realtimeSinceStartup() - _lastNote > ReleaseAfter) break;
+    if (time().realtimeSinceStartup() - _lastNote > static_cast<double>(ReleaseAfter)) break;
   }
   Release();
 }
