@@ -43,8 +43,7 @@ using Phase = game::GachaOpenManager::Phase;
 
 engine::FontId gIconFont = 0;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
+using tilestack::bench::Ms;
 using tilestack::bench::ReportPercentiles;
 
 struct Game {

@@ -39,14 +39,13 @@ using QIV::Popups::PopupManager;
 
 engine::FontId gIconFont = 0;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+using tilestack::bench::Ms;
 using tilestack::bench::ReportPercentiles;
 
 std::shared_ptr<Popup> ThirteenButtons() {

@@ -1,5 +1,5 @@
 #pragma once
-// What the game's benchmark programs share: percentiles of manually timed samples as counters, and
+// What the game's benchmark programs share: a duration in milliseconds, percentiles of manually timed samples as counters, and
 // a main that runs the benchmarks over the real SQLite store in a temporary folder (or the
 // in-memory one with TILESTACK_BENCH_MEMORY_STORE=1, to tell the database's share of a figure from
 // the game's), with the game's fonts and silent audio.
@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,8 @@
 #include "sdk/saving/QIVSave.h"
 
 namespace tilestack::bench {
+
+inline double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // p50, p99 and max of the samples (milliseconds), and their count.
 inline void ReportPercentiles(benchmark::State& state, std::vector<double>& samples) {
