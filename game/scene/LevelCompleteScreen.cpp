@@ -238,6 +238,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   menu.gameLoseContinueAvailablePuffer = &withContinue;
   menu.gameLoseContinueUnavailablePuffer = &retryOnly;
   menu.continueReady = [&lose] { return lose.ContinueRewardedAdReady(); };
+  menu.gameLoseManager = &lose;
   lose.displayLevelLost = [&menu] { menu.DisplayLevelLost(false); };
   lose.pressGameOverButton = [&menu] { menu.PressGameOverButton(); };
   lose.pressGameOverRetry = [&menu] { menu.PressGameOverRetry(); };

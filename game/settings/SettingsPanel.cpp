@@ -18,7 +18,7 @@
 #include "game/palette/PaletteSetterSR.h"
 #include "game/palette/PaletteSetterSRSettings.h"
 #include "game/palette/PaletteSetterTextSettings.h"
-#include "game/screens/MenuFlags.h"
+#include "game/screens/MenuFlow.h"
 #include "game/screens/ScreenTags.h"
 #include "game/settings/SettingsManager.h"
 #include "game/settings/ToggleSlider.h"
@@ -272,13 +272,13 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
 }
 
 void SettingsPanel::Open() {
-  if (_open) return;
+  if (_open || !MenuFlow::Shared().Apply(MenuEvent::OpenSettings)) return;
   _open = true;
   StopRoutine(_hide);
   gameObject().SetActive(true);
-  // The top screen while open: its buttons answer and nothing under it does.
-  engine::ScreenStack::Shared().Push({this, "Settings", ScreenTags::Menu, true, &gameObject()});
-  MenuFlags::SetState(MenuScreen::Settings);
+  // The top screen while open: its buttons answer and nothing under it does, except the buttons
+  // that toggle the panels (the gear closes it again).
+  engine::ScreenStack::Shared().Push({this, "Settings", ScreenTags::Menu, true, &gameObject()}, passThrough);
   if (paletteSlider) paletteSlider->SetIndexImmediate(SettingsManager::PaletteIndex(), true);
   // A won or lost level is left through its own screen, never reset from here.
   if (resetLevel) resetLevel->SetActive(!resetLevelAllowed || resetLevelAllowed());
@@ -293,7 +293,7 @@ void SettingsPanel::Close() {
   _open = false;
   // Only its own entry leaves the stack: a screen opened over it stays.
   engine::ScreenStack::Shared().Remove(this);
-  if (MenuFlags::State() == MenuScreen::Settings) MenuFlags::SetState(MenuScreen::None);
+  MenuFlow::Shared().Apply(MenuEvent::CloseSettings);
   if (slideSound) slideSound->PlayRandom();
   if (slide) slide->SetPosition({0, hiddenY, 0}, false, false);
   if (shade) shade->FadeOut(0);
