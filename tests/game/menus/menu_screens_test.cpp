@@ -44,7 +44,10 @@ class MenuScreens : public HeadlessGame {
     Step(40);
   }
   std::string Record() const { return QIVSave::LoadString(MenuManager::MenuSaveKey, ""); }
-  float CoverScale() const { return scene->Find("BottomUIHider")->transform().localScale.x; }
+  float CoverScale() const {
+    const engine::GameObject* cover = scene->Find("BottomUIHider");
+    return cover ? cover->transform().localScale.x : -1;
+  }
 };
 
 enum class LevelEnd { Won, Lost };
