@@ -230,6 +230,11 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   game::PlaySceneOptions playOptions;
   playOptions.iconFont = iconFont;
   playOptions.winnableDeals = o.winnableDeals;
+  // A headless run shows nothing unless it writes a picture: then it paints nothing else either.
+  const bool screenshotStep = std::any_of(script.steps.begin(), script.steps.end(), [](const Script::Step& s) {
+    return s.kind == Script::Step::Kind::Screenshot;
+  });
+  playOptions.drawsPictures = !o.headless || !o.screenshot.empty() || screenshotStep;
   std::unique_ptr<game::PlayScene> play;
   try {
     playOptions.assets = assets.get();

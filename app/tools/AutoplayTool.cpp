@@ -110,6 +110,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
   options.iconFont = iconFont;
   options.sound = false;
   options.fastAnimations = !window;
+  options.drawsPictures = window != nullptr;
   options.winnableDeals = global.winnableDeals;
   std::unique_ptr<game::PlayScene> play;
   try {

@@ -98,7 +98,7 @@ TilePool& BuildPool(engine::Scene& scene, const PlaySceneOptions& options, const
   }
   GameObject& poolObject = scene.CreateObject("Pool");
   poolObject.transform().localPosition = {0, 50, 0};
-  tileTemplate.looks = &poolObject.AddComponent<TileLooks>();
+  if (options.drawsPictures) tileTemplate.looks = &poolObject.AddComponent<TileLooks>();
   return poolObject.AddComponent<TilePool>(tileTemplate);
 }
 
