@@ -173,7 +173,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
   if (window) window->Shutdown();
   play.reset();
   game::ResetProcessStateKeepingStore();
-  game::LevelProgressionManager::ResetForTesting();
+  game::LevelProgressionManager::Reset();
   QIV::Saving::QIVSave::Reset();
   return 0;
 }
