@@ -318,6 +318,7 @@ void QIVLegal::ApplyConsentToAnalytics() {
   analytics.SetCollectionEnabled(allowed);
   analytics.RefreshConsentState();
   if (Services::AttributionService* af = SdkServices::Attribution()) af->SetAnonymize(!allowed);
+  analytics.SetQivIdAndGroupsProperties();  // a player who consents is known to attribution from now on
   SetFirebaseAllowAdsPersonalization();
   engine::Log::Info(TAG, std::string("consent answered: analytics ") + (allowed ? "on" : "off") + ", personalised ads " +
                              (GDPRNotApplicableOrConsentGrantedForAds() ? "allowed" : "not allowed"));

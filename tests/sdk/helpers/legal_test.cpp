@@ -496,3 +496,23 @@ TEST_F(Legal, AFormOnScreenStaysDueUntilAnsweredAndIsNotShownTwice) {
   EXPECT_FALSE(legal.AllowConsentFormToShow());
   EXPECT_TRUE(legal.Data.cGDPRResponseRecorded);
 }
+
+TEST_F(Legal, APlayerWhoRefusedConsentStillReachesAttributionWithDataAndDeleteRequests) {
+  UseDevice("DE", "");
+  UseConsentPlatform({}, ConsentChoice::RejectAll());
+  QIVLegal& legal = Start();
+  legal.AssessConsentRequirements();
+  legal.Data.cTermsAndPrivacyAccepted = true;
+  QIVAnalytics::Shared().SetCollectionEnabled(false);
+  legal.UpdateConsentStatusAndFormsIfApplicable();
+  Pump(60);
+  ASSERT_FALSE(legal.GDPRNotApplicableOrConsentGrantedForAttrAndAnalytics());
+  typed = QIVLegal::REQUEST_PHRASE;
+  legal.RequestMyDataVerifyRequestChallenge();
+  typed = QIVLegal::DELETE_PHRASE;
+  legal.DeleteMyDataVerifyDeleteChallenge();
+  EXPECT_EQ(sink->Count(ServiceName::Attribution, "event", "cDataRequest"), 1);
+  EXPECT_EQ(sink->Count(ServiceName::Attribution, "event", "cDeleteDataRequest"), 1);
+  EXPECT_EQ(sink->Count(ServiceName::Analytics, "event", "cDataRequest"), 0) << "analytics stay off";
+  EXPECT_EQ(sink->Count(ServiceName::Attribution, "anonymize", "on"), 1);
+}
