@@ -151,7 +151,8 @@ void SdlPlatform::UpdateScreen(Scene& scene) {
   _pixelW = std::max(1, _pixelW);
   _pixelH = std::max(1, _pixelH);
   const float scale = _windowW > 0 ? static_cast<float>(_pixelW) / static_cast<float>(_windowW) : 1.0f;
-  float dpi = _config.dpi;
+  // A configured density is per window point; the screen counts drawn pixels.
+  float dpi = _config.dpi * scale;
   if (dpi <= 0) {
     float ddpi = 0;
     dpi = SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0
