@@ -177,9 +177,6 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   const int face = game::IconAtlas::FaceForScreen(
       static_cast<int>(static_cast<float>(o.windowHeight) - o.insetTop - o.insetBottom), game::PlayScene::ViewHeight);
   auto assets = std::async(std::launch::async, [iconFont, face] { return game::PlayAssets::Load(iconFont, face); });
-  // The sound device is not needed until the scene's sounds are made, and opening one can take a
-  // while behind a sound server: it opens on a worker too.
-  auto soundDevice = std::async(std::launch::async, [headless = o.headless] { return OpenSoundDevice(headless); });
 
   engine::PlatformConfig config;
   config.appId = TILESTACK_APP_ID;
@@ -206,18 +203,25 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
 
   std::unique_ptr<engine::Platform> platform;
   engine::HeadlessPlatform* headless = nullptr;
+  engine::SdlPlatform* window = nullptr;
   if (o.headless) {
     auto owned = std::make_unique<engine::HeadlessPlatform>();
     headless = owned.get();
     platform = std::move(owned);
   } else {
-    platform = std::make_unique<engine::SdlPlatform>();
+    auto owned = std::make_unique<engine::SdlPlatform>();
+    window = owned.get();
+    platform = std::move(owned);
   }
   engine::Scene scene;
   if (!platform->Init(config, scene)) {
-    std::fprintf(stderr, "tilestack: cannot open a window (try --headless)\n");
+    std::fprintf(stderr, "tilestack: %s\n", window ? window->Error().c_str() : "cannot start");
     return 1;
   }
+  // The sound device is not needed until the scene's sounds are made, and opening one can take a
+  // while behind a sound server: it opens on a worker too, once there is a window to play for
+  // (without a display the sound libraries' complaints would follow the one line that says so).
+  auto soundDevice = std::async(std::launch::async, [headless = o.headless] { return OpenSoundDevice(headless); });
   engine::Log::Debug("App", "platform ready" + ResidentNote());
   // Show the window's first frame (the background of the player's palette) before the art is
   // baked, so the window never sits empty or black, nor in another palette's colour, meanwhile.

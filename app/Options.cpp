@@ -60,7 +60,7 @@ const char* UsageText() {
          "                         else auto: software when the machine has no hardware GL)\n"
          "  --no-layer-cache       draw every tile every frame instead of keeping the settled board\n"
          "                         in a cached layer (to compare the two)\n"
-         "  --log-level L          debug, info, warning, error or off (default info)\n"
+         "  --log-level L          debug, info, warning, error or off (default warning)\n"
          "  --ads A                every full-screen ad of the ad network fills and plays as A: reward\n"
          "                         (rewarded, then closed), dismiss (closed unrewarded), fail (fails\n"
          "                         to show), silent (stays up until closed) or refuse (never fills)\n"

@@ -28,7 +28,7 @@ struct Options {
   std::string renderer;  // "auto", "opengl", "software"; empty: the stored setting, else auto
   bool printLayout = false;  // print uncovered tiles' and buttons' window positions whenever they change
   std::string script;       // steps to play headless (see Script.h); empty: none
-  engine::LogLevel logLevel = engine::LogLevel::Info;
+  engine::LogLevel logLevel = engine::LogLevel::Warning;
   std::string command;  // "", "shape", "save", "catalogue", "autoplay", "editor", "solve", "events", "popups"
   std::string specialsFile;      // SDK keys laid over the shipped test document (--specials)
   std::string carrierCountry;    // two upper-case letters, or empty (--country)

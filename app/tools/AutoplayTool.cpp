@@ -102,7 +102,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
     config.height = global.windowHeight;
     if (!global.renderer.empty()) engine::RendererChoice::Parse(global.renderer, config.renderer);
     if (!window->Init(config, scene)) {
-      std::fprintf(stderr, "tilestack autoplay: cannot open a window\n");
+      std::fprintf(stderr, "tilestack autoplay: %s\n", window->Error().c_str());
       return 1;
     }
   }

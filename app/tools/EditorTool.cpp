@@ -105,19 +105,22 @@ int RunEditorTool(const std::vector<std::string>& args, const Options& global) {
   engine::Audio::SetBackend(std::make_unique<engine::SilentAudioBackend>());
 
   engine::PlatformConfig config;
-  config.title = "tilestack editor";
+  config.title = "Tilestack layer editor";
   config.width = global.windowGiven ? global.windowWidth : 720;
   config.height = global.windowGiven ? global.windowHeight : 800;
   config.dpi = global.dpi;
   std::unique_ptr<engine::Platform> platform;
+  engine::SdlPlatform* window = nullptr;
   if (global.headless) {
     platform = std::make_unique<engine::HeadlessPlatform>();
   } else {
-    platform = std::make_unique<engine::SdlPlatform>();
+    auto owned = std::make_unique<engine::SdlPlatform>();
+    window = owned.get();
+    platform = std::move(owned);
   }
   engine::Scene scene;
   if (!platform->Init(config, scene)) {
-    std::fprintf(stderr, "tilestack editor: cannot open a window (try --headless)\n");
+    std::fprintf(stderr, "tilestack editor: %s\n", window ? window->Error().c_str() : "cannot start");
     return 1;
   }
   const game::Palette& palette = game::Palette::Default();

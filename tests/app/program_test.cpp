@@ -83,7 +83,7 @@ TEST(Program, ADamagedIconFontIsOneLineNamingItAndExitOne) {
                             {"TILESTACK_FONT_DIR=" + fonts});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find(icons), std::string::npos) << r.output;
-  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;  // the first-frame note and the error
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;  // the error alone
 }
 
 TEST(Program, HeadlessRunsAnyScreenSizeAndWritesAScreenshot) {
@@ -107,7 +107,7 @@ TEST(Program, NoSoundDeviceIsOneInfoLine) {
   TempDir dir;
   const std::string alsaConfig = dir.path() + "/asound.conf";
   std::ofstream(alsaConfig) << "pcm.!default { type absent }\n";
-  const auto r = RunProgram({kBin, "--window", "270x480", "--frames", "5", "--data-dir", dir.path() + "/d"},
+  const auto r = RunProgram({kBin, "--window", "270x480", "--frames", "5", "--data-dir", dir.path() + "/d", "--log-level", "info"},
                             {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=alsa", "ALSA_CONFIG_PATH=" + alsaConfig,
                              "ASAN_OPTIONS=detect_leaks=0"});
   EXPECT_EQ(r.status, 0) << r.output;
@@ -128,4 +128,42 @@ TEST(Program, AnUnknownStoredRendererIsToldOnceAndAutoIsUsed) {
   const size_t at = r.output.find(line);
   EXPECT_NE(at, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find(line, at + 1), std::string::npos);  // once
+}
+
+// Without a display the game must not run unseen for ever holding the save: one line, exit 1, and
+// the next start finds the data directory free.
+TEST(Program, NoDisplayIsOneLineAndExitOneUnlessHeadless) {
+  TempDir dir;
+  const std::string data = dir.path() + "/d";
+  for (const std::string display : {"", ":65001"}) {
+    const auto r = RunProgram({kBin, "--data-dir", data}, {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, 20);
+    EXPECT_EQ(r.status, 1) << display << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find("cannot open display"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+  }
+  const auto r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", data}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// A normal start, in the locale whose test tag a real analytics service would refuse, prints
+// nothing at the default level: the refusal is in the event log and at debug level.
+TEST(Program, ANormalStartPrintsNothing) {
+  testsupport::Xvfb x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+  TempDir dir;
+  const std::vector<std::string> env = {"DISPLAY=" + x.display(), "LANG=en_US.UTF-8", "ASAN_OPTIONS=detect_leaks=0"};
+  for (const std::string& who : {testsupport::kNewPlayer, std::string("--frames")}) {
+    std::vector<std::string> argv = {kBin, "--window", "270x480", "--frames", "30", "--data-dir", dir.path() + "/d"};
+    if (who == testsupport::kNewPlayer) argv.insert(argv.begin() + 1, who);
+    const auto r = RunProgram(argv, env);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "") << who;
+  }
+  const auto debug = RunProgram({kBin, "--window", "270x480", "--frames", "30", "--data-dir", dir.path() + "/e",
+                                 "--log-level", "debug"}, env);
+  EXPECT_NE(debug.output.find("would refuse user property QIV_TEST_TAG"), std::string::npos) << debug.output;
+  std::ifstream events(dir.path() + "/e/events.jsonl");
+  const std::string log((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("\"refused\""), std::string::npos);
 }

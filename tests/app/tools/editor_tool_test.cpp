@@ -101,7 +101,7 @@ TEST(EditorTool, DrawsADualLayerInAWindowAndSavesIt) {
 
   std::string xdotoolSaid;
   const auto send = [&](std::vector<std::string> action) {
-    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--name", "^tilestack editor$"};
+    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--name", "^Tilestack layer editor$"};
     argv.insert(argv.end(), action.begin(), action.end());
     const auto r = RunProgram(argv, env, 20);
     xdotoolSaid = r.output;
