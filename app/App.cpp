@@ -18,16 +18,8 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/Startup.h"
+#include "app/Tools.h"
 #include "app/WindowPoints.h"
-#include "app/tools/AutoplayTool.h"
-#include "app/tools/CatalogueTool.h"
-#include "app/tools/EditorTool.h"
-#include "app/tools/EventsTool.h"
-#include "app/tools/RemoteConfigTool.h"
-#include "app/tools/PopupsTool.h"
-#include "app/tools/SaveTool.h"
-#include "app/tools/ShapeTool.h"
-#include "app/tools/SolveTool.h"
 #include "engine/Assets.h"
 #include "game/display/TileDisplay.h"
 #include "game/menus/PauseMenu.h"
@@ -351,11 +343,12 @@ int RunApp(int argc, char** argv) {
   Options o;
   std::string error;
   if (!ParseOptions(args, o, error)) {
-    std::fprintf(stderr, "tilestack: %s\n\n%s", error.c_str(), UsageText());
+    std::fputs(GameFlags().ErrorLine(error).c_str(), stderr);
     return 2;
   }
+  if (const Tool* tool = FindTool(o.command)) return RunTool(*tool, o.commandArgs);
   if (o.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(GameFlags().Help().c_str(), stdout);
     return 0;
   }
   if (o.version) {
@@ -368,32 +361,10 @@ int RunApp(int argc, char** argv) {
 
   const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   engine::Device::SetDataDirectory(dataDir);
-  const bool needsSave = o.command.empty() || o.command == "save";
-  if (needsSave && dataDir.empty()) {
+  if (dataDir.empty()) {
     std::fprintf(stderr, "tilestack: no home directory to keep the save in (neither XDG_DATA_HOME nor HOME is an "
                          "absolute path, and the account has none); give one with --data-dir DIR\n");
     return 1;
-  }
-
-  if (o.command == "shape") return RunShapeTool(o.commandArgs);
-  if (o.command == "autoplay") return RunAutoplayTool(o.commandArgs, o);
-  if (o.command == "editor") return RunEditorTool(o.commandArgs, o);
-  if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
-  if (o.command == "solve") return SolveTool::Run(o.commandArgs, dataDir, std::cout, std::cerr);
-  if (o.command == "events") return RunEventsTool(o.commandArgs, dataDir);
-  if (o.command == "remote-config") return RunRemoteConfigTool(o.commandArgs);
-  if (o.command == "popups") return RunPopupsTool(o.commandArgs, std::cout, std::cerr);
-  if (o.command == "catalogue") {
-    std::vector<std::string> toolArgs = o.commandArgs;
-    if (!o.screenshot.empty()) {
-      toolArgs.push_back("--screenshot");
-      toolArgs.push_back(o.screenshot);
-    }
-    return RunCatalogueTool(toolArgs);
-  }
-  if (!o.command.empty()) {
-    std::fprintf(stderr, "tilestack: %s is not available yet\n", o.command.c_str());
-    return 2;
   }
 
   // A script is checked whole before anything starts, so a typo costs no start-up.

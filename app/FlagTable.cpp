@@ -1,6 +1,8 @@
 #include "app/FlagTable.h"
 
+#include <charconv>
 #include <cstdio>
+#include <iostream>
 #include <utility>
 
 namespace tilestack {
@@ -9,10 +11,10 @@ namespace {
 constexpr size_t kColumns = 80;
 constexpr size_t kHelpColumn = 25;  // where a flag's text starts when its name leaves room
 
-// Words of text filled into lines of at most kColumns, each starting with indent spaces (the
-// first after what the line already holds). A line break in text starts a new line, and spaces
+// Words of text filled into lines of at most kColumns: the first from firstIndent (or after what
+// the line already holds), the others from indent. A line break in text starts a new line, and spaces
 // leading a piece keep it indented by that much more.
-void Fill(std::string& out, size_t column, size_t indent, const std::string& text) {
+void Fill(std::string& out, size_t column, size_t firstIndent, size_t indent, const std::string& text) {
   size_t start = 0;
   bool firstPiece = true;
   while (start <= text.size()) {
@@ -26,11 +28,12 @@ void Fill(std::string& out, size_t column, size_t indent, const std::string& tex
       out += '\n';
       column = 0;
     }
-    firstPiece = false;
     const size_t pieceIndent = indent + lead;
-    if (column < pieceIndent) {
-      out.append(pieceIndent - column, ' ');
-      column = pieceIndent;
+    const size_t startAt = firstPiece ? firstIndent + lead : pieceIndent;
+    firstPiece = false;
+    if (column < startAt) {
+      out.append(startAt - column, ' ');
+      column = startAt;
     }
     bool lineEmpty = true;
     size_t i = lead;
@@ -68,6 +71,43 @@ std::string Quoted(const std::string& value) {
 
 }  // namespace
 
+Flag MakeFlag(std::string name, std::string value, std::string help) {
+  Flag f;
+  f.name = std::move(name);
+  f.value = std::move(value);
+  f.help = std::move(help);
+  return f;
+}
+
+namespace flagcheck {
+
+bool ParseInteger(const std::string& text, long long& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+std::function<std::string(const std::string&)> Integer(long long lo, long long hi) {
+  return [lo, hi](const std::string& v) -> std::string {
+    long long n = 0;
+    if (ParseInteger(v, n) && n >= lo && n <= hi) return "";
+    return "wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+  };
+}
+
+std::function<std::string(const std::string&)> OneOf(std::vector<std::string> words) {
+  return [words = std::move(words)](const std::string& v) -> std::string {
+    std::string list;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (words[i] == v) return "";
+      list += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    }
+    return "wants " + list;
+  };
+}
+
+}  // namespace flagcheck
+
 FlagTable::FlagTable(std::string command) : _command(std::move(command)) {}
 
 FlagTable& FlagTable::Usage(std::string line) {
@@ -99,6 +139,16 @@ FlagTable& FlagTable::Value(std::string name, std::string value, std::string hel
   f.value = std::move(value);
   f.help = std::move(help);
   f.check = std::move(check);
+  return Add(std::move(f));
+}
+
+FlagTable& FlagTable::Choice(std::string name, std::string value, std::string help, std::vector<std::string> words) {
+  Flag f;
+  f.name = std::move(name);
+  f.value = std::move(value);
+  f.help = std::move(help);
+  f.check = flagcheck::OneOf(words);
+  f.choices = std::move(words);
   return Add(std::move(f));
 }
 
@@ -204,12 +254,12 @@ std::string FlagTable::Help() const {
     for (size_t i = 0; i < _usage.size(); ++i) {
       const std::string lead = (i == 0 ? "usage: " : "       ") + _command + " ";
       out += lead;
-      Fill(out, lead.size(), lead.size() + 2, _usage[i]);
+      Fill(out, lead.size(), lead.size(), lead.size() + 2, _usage[i]);
     }
   }
   if (!_notes.empty()) {
     out += '\n';
-    Fill(out, 0, 0, _notes);
+    Fill(out, 0, 0, 0, _notes);
   }
   out += "\nflags:\n";
   const auto row = [&out](const std::string& names, const std::string& help) {
@@ -220,7 +270,7 @@ std::string FlagTable::Help() const {
       out += '\n';
       column = 0;
     }
-    Fill(out, column, kHelpColumn, help);
+    Fill(out, column, kHelpColumn, kHelpColumn, help);
   };
   row("-h, --help", "print this help and exit");
   for (const Flag& f : _flags) {
@@ -235,16 +285,18 @@ std::string FlagTable::ErrorLine(const std::string& error) const {
   return _command + ": " + error + " (see " + _command + " --help)\n";
 }
 
-int FlagTable::Finish(const Parsed& parsed) const {
+int FlagTable::Finish(const Parsed& parsed, std::ostream& out, std::ostream& err) const {
   if (parsed.outcome == Parsed::Outcome::Help) {
-    std::fputs(Help().c_str(), stdout);
+    out << Help() << std::flush;
     return 0;
   }
   if (parsed.outcome == Parsed::Outcome::Error) {
-    std::fputs(ErrorLine(parsed.error).c_str(), stderr);
+    err << ErrorLine(parsed.error) << std::flush;
     return 2;
   }
   return -1;
 }
+
+int FlagTable::Finish(const Parsed& parsed) const { return Finish(parsed, std::cout, std::cerr); }
 
 }  // namespace tilestack

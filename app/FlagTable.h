@@ -6,6 +6,7 @@
 // GNU habits: "--flag value" and "--flag=value", "--" ends the flags, "-h" and "--help" print the
 // command's own usage. A row's check sees the value as given and names what is wrong with it.
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,17 @@ struct Flag {
   std::function<std::string(const std::string&)> check;
 };
 
+Flag MakeFlag(std::string name, std::string value, std::string help);
+
+// Checks that several tables share.
+namespace flagcheck {
+// A whole number from lo to hi.
+std::function<std::string(const std::string&)> Integer(long long lo, long long hi);
+// One of the words, which completion offers too (see Choices).
+std::function<std::string(const std::string&)> OneOf(std::vector<std::string> words);
+bool ParseInteger(const std::string& text, long long& out);
+}  // namespace flagcheck
+
 class FlagTable {
  public:
   // command: "tilestack" or "tilestack shape", as the usage and the error lines name it.
@@ -39,6 +51,8 @@ class FlagTable {
   FlagTable& Switch(std::string name, std::string help);
   FlagTable& Value(std::string name, std::string value, std::string help,
                    std::function<std::string(const std::string&)> check = {});
+  // A value that is one of a few words, offered by completion.
+  FlagTable& Choice(std::string name, std::string value, std::string help, std::vector<std::string> words);
   // Every row of other (the flags several commands share).
   FlagTable& AddAll(const std::vector<Flag>& others);
 
@@ -65,6 +79,7 @@ class FlagTable {
 
   // Prints the help (exit 0) or the error line (exit 2) for an outcome that ends the command;
   // -1 when the command goes on.
+  int Finish(const Parsed& parsed, std::ostream& out, std::ostream& err) const;
   int Finish(const Parsed& parsed) const;
 
  private:
