@@ -16,14 +16,29 @@
 namespace game {
 
 namespace {
-void SetBadge(engine::SpriteRenderer* sr, const IconAtlas* atlas, SpriteId id) {
-  if (sr && atlas) sr->sprite = atlas->SpriteFor(id);
-}
 PaletteColor ColorOf(const std::array<PaletteColor, TileRarityCount>& colors, TileRarity rarity) {
   const int i = static_cast<int>(rarity);
   return i >= 0 && i < TileRarityCount ? colors[static_cast<size_t>(i)] : PaletteColor::Primary;
 }
 }  // namespace
+
+void CollectionTileUI::SetBadge(engine::SpriteRenderer* sr, SpriteId id) {
+  if (!sr || !atlas) return;
+  sr->sprite = atlas->SpriteFor(id);
+  for (auto& badge : _badges) {
+    if (badge.first == sr || !badge.first) {
+      badge = {sr, id};
+      break;
+    }
+  }
+  if (!_rebaked.Active()) _rebaked = atlas->OnRebaked([this] { RefreshBadges(); });
+}
+
+void CollectionTileUI::RefreshBadges() {
+  for (const auto& [sr, id] : _badges) {
+    if (sr) sr->sprite = atlas->SpriteFor(id);
+  }
+}
 
 void CollectionTileUI::PressCollectionButton() {
   if (_collectionManager) _collectionManager->PressButton(_index);
@@ -54,9 +69,9 @@ void CollectionTileUI::OpenExtraInfo(const TileIconData& data, engine::Vec3 targ
   const bool owned = record.unlocked;
   if (tile) tile->SetSortingOrder(OpenSortingOrder);
   if (rarityInfoFill) rarityInfoFill->color = p.GetColor(ColorOf(rarityColors, data.rarity));
-  SetBadge(rarityInfoFill, atlas, TileLookup::RarityToSprite(data.rarity));
+  SetBadge(rarityInfoFill, TileLookup::RarityToSprite(data.rarity));
   if (rarityInfoOutline) rarityInfoOutline->color = p.Primary;
-  SetBadge(rarityInfoOutline, atlas, TileLookup::RarityToOutlineSprite(data.rarity));
+  SetBadge(rarityInfoOutline, TileLookup::RarityToOutlineSprite(data.rarity));
   if (rarityTextbox) {
     rarityTextbox->color = p.Primary;
     rarityTextbox->text = std::string(TileRarityName(data.rarity));
@@ -113,11 +128,11 @@ void CollectionTileUI::SetRarityDisplay(TileRarity rarity, bool isHidden) {
   const Palette& p = PaletteManager::CurrentPalette();
   if (raritySROptional) {
     raritySROptional->color = p.GetColor(ColorOf(rarityColors, rarity));
-    SetBadge(raritySROptional, atlas, TileLookup::RarityToSprite(rarity));
+    SetBadge(raritySROptional, TileLookup::RarityToSprite(rarity));
     raritySROptional->gameObject().SetActive(isHidden);
   }
   if (raritySROutline) {
-    SetBadge(raritySROutline, atlas, TileLookup::RarityToOutlineSprite(rarity));
+    SetBadge(raritySROutline, TileLookup::RarityToOutlineSprite(rarity));
     raritySROutline->color = tile ? tile->GetHiddenColor() : p.NeutralGray;
     raritySROutline->gameObject().SetActive(isHidden);
   }

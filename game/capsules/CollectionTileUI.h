@@ -6,11 +6,14 @@
 // The card's objects stay inactive while it is closed, so a closed card costs nothing per frame.
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "engine/Component.h"
+#include "engine/Delegate.h"
 #include "engine/Math.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
+#include "game/catalogue/TileIcon.h"
 #include "game/catalogue/TileRarity.h"
 #include "game/palette/PaletteColor.h"
 
@@ -65,10 +68,15 @@ class CollectionTileUI : public engine::Component {
 
  private:
   engine::Routine HideCardWhenOut();
+  void SetBadge(engine::SpriteRenderer* sr, SpriteId id);
+  void RefreshBadges();
   CollectionDisplay* _collectionManager = nullptr;
   int32_t _index = -1;
   engine::Vec3 _initPosition{0, 0, 0};
   engine::RoutineHandle _hideCard;
+  // The badge renderers and the atlas ids they show, taken again when the atlas is baked anew.
+  std::array<std::pair<engine::SpriteRenderer*, SpriteId>, 4> _badges{};
+  engine::Delegate<>::Subscription _rebaked;
 };
 
 }  // namespace game
