@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "game/art/IconAtlas.h"
 #include "game/capsules/CollectionDisplay.h"
 #include "game/catalogue/TileIconData.h"
@@ -84,6 +86,7 @@ void CollectionTileUI::OpenExtraInfo(const TileIconData& data, engine::Vec3 targ
   if (cardVeil) {
     cardVeil->color = p.Background;
     cardVeil->color.a = CardVeilAlpha;
+    ShowVeil(true);
   }
   if (levelTextbox) {
     levelTextbox->color = owned || !tile ? p.Primary : tile->GetHiddenColor();
@@ -98,6 +101,7 @@ void CollectionTileUI::OpenExtraInfo(const TileIconData& data, engine::Vec3 targ
 }
 
 void CollectionTileUI::CloseExtraInfo() {
+  ShowVeil(false);
   if (extraUIPuffer && extraUIPuffer->gameObject().activeSelf()) {
     extraUIPuffer->PuffOut(0);
     StopRoutine(_hideCard);
@@ -109,6 +113,7 @@ void CollectionTileUI::CloseExtraInfo() {
 
 void CollectionTileUI::ResetCard() {
   StopRoutine(_hideCard);
+  ShowVeil(false);
   if (extraUIPuffer) {
     extraUIPuffer->StopPuffing();
     extraUIPuffer->SetScale(0);
@@ -117,6 +122,26 @@ void CollectionTileUI::ResetCard() {
   if (tile) tile->SetSortingOrder(GridSortingOrder);
   if (mover) mover->SetPosition(_initPosition, true, true);
   transform().localScale = {1, 1, 1};
+}
+
+// The veil is the page's, shared by every cell: it covers the view and a unit more each way.
+void CollectionTileUI::ShowVeil(bool shown) {
+  if (!cardVeil) return;
+  if (!shown) {
+    // Another cell's card may have taken the veil meanwhile (a touch closes one, opens the next).
+    if (cardVeil->gameObject().activeSelf() && _veilShown) cardVeil->gameObject().SetActive(false);
+    _veilShown = false;
+    return;
+  }
+  _veilShown = true;
+  cardVeil->gameObject().SetActive(true);
+  const engine::Transform* page = cardVeil->transform().parent();
+  const engine::Vec2 scale = page ? page->lossyScale() : engine::Vec2{1, 1};
+  if (scale.x <= 0 || scale.y <= 0) return;
+  const engine::Camera& cam = scene().camera();
+  cardVeil->size = {(2 * cam.HalfWidth() + 2) / scale.x, (2 * cam.orthographicSize + 2) / scale.y};
+  const engine::Vec2 centre = page ? page->InverseTransformPoint(cam.position) : cam.position;
+  cardVeil->transform().localPosition = {centre.x, centre.y, 0};
 }
 
 engine::Routine CollectionTileUI::HideCardWhenOut() {

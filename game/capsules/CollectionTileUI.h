@@ -44,7 +44,7 @@ class CollectionTileUI : public engine::Component {
   engine::SpriteRenderer* raritySROptional = nullptr;
   engine::SpriteRenderer* raritySROutline = nullptr;
   engine::SpriteRenderer* outlineSR = nullptr;
-  engine::SpriteRenderer* cardVeil = nullptr;  // dims the grid behind an open card
+  engine::SpriteRenderer* cardVeil = nullptr;  // dims the grid behind an open card (one for all cells)
   static constexpr float CardVeilAlpha = 0.65f;
   std::array<PaletteColor, TileRarityCount> rarityColors{PaletteColor::NeutralGray, PaletteColor::Blue,
                                                           PaletteColor::Purple, PaletteColor::Orange};
@@ -69,6 +69,7 @@ class CollectionTileUI : public engine::Component {
  private:
   engine::Routine HideCardWhenOut();
   void SetBadge(engine::SpriteRenderer* sr, SpriteId id);
+  void ShowVeil(bool shown);
   void RefreshBadges();
   CollectionDisplay* _collectionManager = nullptr;
   int32_t _index = -1;
@@ -77,6 +78,7 @@ class CollectionTileUI : public engine::Component {
   // The badge renderers and the atlas ids they show, taken again when the atlas is baked anew.
   std::array<std::pair<engine::SpriteRenderer*, SpriteId>, 4> _badges{};
   engine::Delegate<>::Subscription _rebaked;
+  bool _veilShown = false;
 };
 
 }  // namespace game

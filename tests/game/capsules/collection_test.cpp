@@ -261,6 +261,38 @@ TEST_F(Collection, ACardOpensOnePressAtATimeAndTheNextTouchClosesIt) {
   EXPECT_NEAR(Cell(missing).transform().localPosition.y, Cell(missing).InitPosition().y, 1e-4f) << "back in its cell";
 }
 
+// The card starts to grow in the frame after the release, over a veil that covers the view from
+// then on and no more than the view: a veil many screens wide took a software renderer seconds a
+// frame, and the card looked ignored meanwhile.
+TEST_F(Collection, ACardStartsInTheNextFrameOverAVeilTheSizeOfTheView) {
+  StartScene(false);
+  Open();
+  const int owned = FirstCell(true);
+  const engine::Vec2 at = Cell(owned).transform().position().XY();
+  QueueDown(at);
+  Step(1);
+  QueueUp(at);
+  Step(1);
+  Step(1);
+  EXPECT_GT(Cell(owned).extraUIPuffer->transform().localScale.x, 0.05f);
+  const engine::SpriteRenderer& veil = *Cell(owned).cardVeil;
+  ASSERT_TRUE(veil.gameObject().activeInHierarchy());
+  const engine::Camera& cam = scene->camera();
+  const engine::Vec2 scale = veil.transform().lossyScale();
+  const engine::Vec2 centre = veil.transform().position().XY();
+  const float w = veil.size.x * scale.x, h = veil.size.y * scale.y;
+  EXPECT_LE(centre.x - w / 2, cam.position.x - cam.HalfWidth());
+  EXPECT_GE(centre.x + w / 2, cam.position.x + cam.HalfWidth());
+  EXPECT_LE(centre.y - h / 2, cam.position.y - cam.orthographicSize);
+  EXPECT_GE(centre.y + h / 2, cam.position.y + cam.orthographicSize);
+  EXPECT_LE(w, 2 * cam.HalfWidth() + 3) << "the veil covers the view, not screens beyond it";
+  EXPECT_LE(h, 2 * cam.orthographicSize + 3);
+
+  Tap({0, -7.9f});
+  Settle();
+  EXPECT_FALSE(veil.gameObject().activeInHierarchy()) << "gone with the card";
+}
+
 // A re-bake lays the atlas out anew: a cell that kept its old regions would draw slivers of other
 // tiles. Baked at another resolution, an owned cell, a missing one with its badge and an open card
 // look as before, within the blur of the other texel size.
