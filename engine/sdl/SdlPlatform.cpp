@@ -490,6 +490,10 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx, bool stretch) {
     dst.h = src.h;
   } else if (!stretch) {
     return false;
+  } else if (dst.w > 2 * _pixelW || dst.h > 2 * _pixelH) {
+    // SDL stretches a tinted copy through a scratch surface of the whole destination: a veil
+    // many screens wide cost seconds a frame. Triangles are clipped to the screen first.
+    return false;
   }
   SDL_SetTextureColorMod(texture, a.color.r, a.color.g, a.color.b);
   SDL_SetTextureAlphaMod(texture, a.color.a);
