@@ -66,7 +66,7 @@ bool MenuManager::CanToggleCollection() {
          (s.overlay == MenuOverlay::Collection || MenuFlow::Allowed(s, MenuEvent::OpenCollection));
 }
 
-void MenuManager::ResetForTesting() { MenuFlags::Reset(); }
+void MenuManager::Reset() { MenuFlags::Reset(); }
 
 void MenuManager::UpdateCollectionView() { UpdateCollectionView(true); }
 

@@ -71,7 +71,7 @@ class MenuManager : public engine::Component, public LevelScreens {
   // to open their panel or, when it is the one up, to close it; never under a pause.
   static bool CanToggleSettings();
   static bool CanToggleCollection();
-  static void ResetForTesting();
+  static void Reset();
 
   void Awake() override { UpdateCollectionView(); }
   // The collection is off for the test group ",gf02," and on for everyone else; the capsule

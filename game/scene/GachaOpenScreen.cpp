@@ -214,6 +214,7 @@ void SkinMachine(const Parts& p, const Machine& mp, const IconAtlas& atlas, Tile
   emblemSR.sortingOrder = 8;
   emblemSR.color = pal.Background;
   display.emblem = &emblemSR;
+  display.atlas = &atlas;
   for (int r = 0; r < 3; ++r) {
     GachaRarityDisplay d;
     d.rarity = static_cast<GachaMachineRarity>(r);
@@ -223,7 +224,7 @@ void SkinMachine(const Parts& p, const Machine& mp, const IconAtlas& atlas, Tile
     d.knobFill = s.crankFill;
     d.fillColor = machineColors[r];
     d.knobColor = knobColors[r];
-    d.emblem = atlas.SpriteFor(catalogue.RarityToSprite(static_cast<TileRarity>(r)));
+    d.emblem = catalogue.RarityToSprite(static_cast<TileRarity>(r));
     display.rarityDisplays.push_back(d);
   }
   m.gachaMachine = &display;
