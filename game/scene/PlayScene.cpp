@@ -19,6 +19,7 @@
 #include "game/menus/MenuManager.h"
 #include "game/menus/PauseMenu.h"
 #include "game/motion/Puffer.h"
+#include "game/motion/MotionPresets.h"
 #include "game/palette/Material.h"
 #include "game/palette/PaletteManager.h"
 #include "game/settings/GradientBackground.h"
@@ -140,7 +141,7 @@ engine::TextRenderer& BuildLevelTitle(const SceneKit& kit, const GameLayout::Bui
                           layout.topBar);
   SceneKit::Paint(title, PaletteColor::Primary);
   auto& titlePuffer = title.gameObject().AddComponent<Puffer>();
-  titlePuffer.midDelay = 2.5f;  // the title shows for a while at the start of a level, then leaves
+  MotionPresets::Shipped().Apply("levelTitle", titlePuffer);  // shows for a while, then leaves
   return title;
 }
 

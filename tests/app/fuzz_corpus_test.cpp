@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                                            Target{"keyword-request", "KeywordRequest", FuzzKeywordRequest},
                                            Target{"ad-network-config", "AdNetworkConfig", FuzzAdNetworkConfig},
                                            Target{"popup-asset", "PopupAsset", FuzzPopupAsset},
-                                           Target{"palette-asset", "PaletteAsset", FuzzPaletteAsset}),
+                                           Target{"palette-asset", "PaletteAsset", FuzzPaletteAsset},
+                                           Target{"motion-presets", "MotionPresets", FuzzMotionPresets}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
