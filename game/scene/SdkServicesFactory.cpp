@@ -77,7 +77,8 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
   QIV::Services::ServiceSet services =
       QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer), config.consent,
-                                       std::make_unique<QIV::Popups::ConsentFormPopups>());
+                                       std::make_unique<QIV::Popups::ConsentFormPopups>(),
+                                       QIV::Services::ConsentVendorList::Load(engine::Assets::PathOf("sdk/consent-vendors.json")));
   QIV::Services::ReviewSettings review;
   QIV::Services::ReviewSettings::Parse(config.review, review);  // checked with the flags
   services.review = std::make_unique<QIV::Services::LocalReviewService>(*services.sink, review);

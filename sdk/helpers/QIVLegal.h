@@ -206,6 +206,7 @@ class QIVLegal : public Saving::SavedAppDataOwner<QIVLegal> {
   int32_t _consentInfoUpdateAttempts = 0;
   int32_t _consentFormLoadAttempts = 0;
   std::shared_ptr<Services::ConsentForm> _consentForm;
+  bool _consentFormOnScreen = false;  // shown and not answered yet
   bool _consentInfoUpdated = false;
 };
 
