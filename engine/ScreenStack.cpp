@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -67,3 +68,8 @@ bool ScreenStack::Receives(const GameObject& object) const {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"ScreenStack", engine::ResetStage::Engine,
+                                                           [] { engine::ScreenStack::Shared().Clear(); }};
+}  // namespace

@@ -1,4 +1,5 @@
 #include "game/play/BoardBuilder.h"
+#include "engine/ProcessState.h"
 #include "game/motion/LevelCompleteAnimation.h"
 
 #include <algorithm>
@@ -396,3 +397,8 @@ void BoardBuilder::WinGame() {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"BoardBuilder", engine::ResetStage::Game,
+                                                           &game::BoardBuilder::Reset};
+}  // namespace

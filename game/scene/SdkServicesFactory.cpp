@@ -7,6 +7,7 @@
 #include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/NativeMessages.h"
+#include "engine/ProcessState.h"
 #include "engine/Log.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/ads/AdLayer.h"
@@ -127,23 +128,8 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
 }
 
 void SdkServicesFactory::Destroy() {
-  QIV::Helpers::QIVLifecycle::Reset();
-  QIV::Helpers::QIVAdHelper::Reset();
-  QIV::Helpers::QIVRateAndReview::Reset();
-  QIV::Helpers::QIVUniquesBridge::Reset();
-  QIV::Helpers::QIVAnalytics::Reset();
-  QIV::Helpers::QIVRemoteConfig::Reset();
-  QIV::Helpers::QIVNativeBridge::Reset();
-  QIV::Helpers::QIVNotifications::Reset();
-  engine::NativeMessages::Reset();
-  QIV::Helpers::QIVLegal::Reset();
-  QIVUniques::Reset();
-  QIV::Services::AdServices::Reset();
-  QIV::Services::SdkServices::Reset();
-  QIV::Helpers::QIVNativeMisc::Reset();
-  QIV::Helpers::QIVUtilities::UseScreen(nullptr);
-  QIV::Helpers::Specials::Reset();
-  QIV::Helpers::QIVDebug::Reset();
+  // The store stays open: the application context closes it when it ends.
+  engine::ResetProcessState(engine::KeepStore::Yes);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The menu state every button and play handler may read, below the menu manager that changes it:
 // whether a menu is up (a view of the screen stack) and which menu screen the game is on.
+#include "engine/ProcessState.h"
 #include "engine/ScreenStack.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/ScreenTags.h"
@@ -25,5 +26,9 @@ class MenuFlags {
   static inline MenuScreen _state = MenuScreen::None;
   static inline bool _useCollection = true;
 };
+
+// No source file of its own: the flags register beside their definition here.
+inline const engine::ProcessState::Registration kMenuFlagsReset{"MenuFlags", engine::ResetStage::Game,
+                                                                &MenuFlags::Reset};
 
 }  // namespace game

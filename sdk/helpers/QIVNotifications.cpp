@@ -7,6 +7,7 @@
 
 #include "engine/JsonText.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/saving/QIVSave.h"
@@ -158,3 +159,8 @@ void QIVNotifications::SetChangeListener(std::function<void()> listener) { S().l
 void QIVNotifications::Reset() { S() = State{}; }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVNotifications", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVNotifications::Reset};
+}  // namespace
