@@ -52,7 +52,7 @@ void BoardBuilder::SetGameWonInterstitialJustShown(bool shown) {
   if (_gameWonInterstitialJustShown) _gameWonInterstitialJustShown->SetValue(shown);
 }
 
-void BoardBuilder::ResetForTesting() {
+void BoardBuilder::Reset() {
   _currentBoardMatches = 0;
   _currentTileVariance.reset();
   _gameWonInterstitialJustShown.reset();

@@ -84,7 +84,7 @@ class BoardBuilder : public engine::Component {
   static int32_t CurrentTileVariance();
   static bool GameWonInterstitialJustShown();
   static void SetGameWonInterstitialJustShown(bool shown);
-  static void ResetForTesting();
+  static void Reset();
   bool WinnableDealsWanted() const;
   static void SetWinnableDealsSetting(bool on);
 

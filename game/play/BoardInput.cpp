@@ -27,7 +27,7 @@ using QIV::Saving::QIVSave;
 
 int32_t BoardInput::GameTime() { return _gameTime ? _gameTime->Value() : 0; }
 
-void BoardInput::ResetForTesting() {
+void BoardInput::Reset() {
   _main = nullptr;
   _gameTime.reset();
 }

@@ -39,7 +39,7 @@ class BoardInput : public engine::Component {
   static BoardInput* Main() { return _main; }
   static int32_t HandSize() { return _main ? _main->HandFullness() : 0; }
   static int32_t GameTime();
-  static void ResetForTesting();
+  static void Reset();
 
   int32_t HandFullness() const;
   const std::vector<HandTile>& Hand() const { return _hand; }

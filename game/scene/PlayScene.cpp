@@ -108,7 +108,6 @@ void FollowScreenWithArt(PlayScene& ps, const PlaySceneOptions& options, PlayAss
   auto& art = ps.pool->gameObject().AddComponent<TileArtResolution>();
   art.atlas = &assets.atlas;
   art.catalogue = assets.catalogue.get();
-  art.pool = ps.pool;
   art.iconFont = options.iconFont;
   art.viewHeight = PlayScene::ViewHeight;
   art.SetBakedFace(assets.face);

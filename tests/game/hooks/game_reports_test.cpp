@@ -22,7 +22,7 @@ class GameReports : public game::testing::HeadlessGame {
   }
   void TearDown() override {
     QIV::Helpers::QIVUniquesBridge::Reset();
-    QIVUniques::ResetForTesting();
+    QIVUniques::Reset();
     HeadlessGame::TearDown();
     QIV::Services::SdkServices::Reset();
   }
