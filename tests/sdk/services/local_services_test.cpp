@@ -172,6 +172,8 @@ TEST(EventLogFile, AFullDiskIsToldOnceUntilAWriteGetsThrough) {
   }
   engine::Log::SetSink(nullptr);
   EXPECT_EQ(told, 1);
+}
+
 TEST(LocalCrashReporter, BreadcrumbsStayInTheRingUnlessTheLogLevelIsDebug) {
   CrashBreadcrumbs::Reset();
   MemoryEventSink sink;
