@@ -383,6 +383,23 @@ BoardTile BoardBuilder::DetachTile(const BoardPosition& position) {
   return tile;
 }
 
+void BoardBuilder::RestoreTile(const BoardPosition& position, int32_t icon, TileDisplay* display) {
+  if (!_board || _board->OutOfBounds(position) || FindIndex(position) >= 0) return;
+  if (BoardTrieNode* node = _board->GetNode(position)) node->AddTile();
+  BoardTile tile;
+  tile.Display = display;
+  tile.Data = {icon, position};
+  if (display) {
+    display->transform().SetParent(tileMasterHolder, true);
+    display->SetSortingLayer(0);
+    display->SetSortingOrder(position.z);
+    display->SetExposed(_board->Exposed(position));
+    display->SetPosition(LayoutPosition(position), false, true);
+  }
+  _boardDisplay.emplace_back(position, tile);
+  UpdateExposures();
+}
+
 BoardTile BoardBuilder::DebugRemoveFirstTile(BoardPosition& position) {
   if (_boardDisplay.empty()) return {};
   position = _boardDisplay.front().first;

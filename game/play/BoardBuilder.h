@@ -112,6 +112,9 @@ class BoardBuilder : public engine::Component {
   // are refreshed. No win check (the caller has the rules' answer).
   BoardTile DetachTile(const BoardPosition& position);
   BoardTile DebugRemoveFirstTile(BoardPosition& position);
+  // A tile taken back (an undo): the cell holds it again and its display flies there from
+  // wherever it is; the board's uncovered states follow.
+  void RestoreTile(const BoardPosition& position, int32_t icon, TileDisplay* display);
   void WinGame();
 
   int32_t MaxUniqueIcons() const { return _maxUniqueIcons; }
