@@ -126,6 +126,7 @@ void PopupManager::ClearChains() {
 void PopupManager::LoadPopupAssets(const std::string& directory) {
   ClearChains();
   PopupAssets::LoadResult loaded = PopupAssets::LoadDirectory(directory);
+  PopupAssets::RequireNames(loaded, directory, {std::begin(LegalPopups::NAMES), std::end(LegalPopups::NAMES)});
   for (const PopupAssets::Error& e : loaded.errors) engine::Log::Error("PopupAssets", e.Text());
   _popups = std::move(loaded.popups);
   LegalPopups& l = legalPopups;
