@@ -14,7 +14,7 @@ namespace engine {
 class Scene;
 
 struct PlatformConfig {
-  std::string title = "tilestack";
+  std::string title = "Tilestack";
   // The desktop's name for the program (its desktop entry's name without ".desktop"), so the
   // launcher groups the window under the right entry and icon. Empty: the backend's default.
   std::string appId;

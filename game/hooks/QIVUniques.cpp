@@ -79,7 +79,7 @@ void QIVUniques::PersistentData::InitializeFields() {
   cDaysActiveWins = cDaysActiveWinsUTC = 0;
 }
 
-void QIVUniques::ResetForTesting() {
+void QIVUniques::Reset() {
   _isInitialized = false;
 }
 

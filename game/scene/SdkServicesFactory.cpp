@@ -127,17 +127,17 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
 }
 
 void SdkServicesFactory::Destroy() {
-  QIV::Helpers::QIVLifecycle::ResetForTesting();
-  QIV::Helpers::QIVAdHelper::ResetForTesting();
-  QIV::Helpers::QIVRateAndReview::ResetForTesting();
+  QIV::Helpers::QIVLifecycle::Reset();
+  QIV::Helpers::QIVAdHelper::Reset();
+  QIV::Helpers::QIVRateAndReview::Reset();
   QIV::Helpers::QIVUniquesBridge::Reset();
-  QIV::Helpers::QIVAnalytics::ResetForTesting();
-  QIV::Helpers::QIVRemoteConfig::ResetForTesting();
-  QIV::Helpers::QIVNativeBridge::ResetForTesting();
-  QIV::Helpers::QIVNotifications::ResetForTesting();
+  QIV::Helpers::QIVAnalytics::Reset();
+  QIV::Helpers::QIVRemoteConfig::Reset();
+  QIV::Helpers::QIVNativeBridge::Reset();
+  QIV::Helpers::QIVNotifications::Reset();
   engine::NativeMessages::Reset();
-  QIV::Helpers::QIVLegal::ResetForTesting();
-  QIVUniques::ResetForTesting();
+  QIV::Helpers::QIVLegal::Reset();
+  QIVUniques::Reset();
   QIV::Services::AdServices::Reset();
   QIV::Services::SdkServices::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();

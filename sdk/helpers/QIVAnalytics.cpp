@@ -116,7 +116,7 @@ QIVAnalytics* QIVAnalytics::IfCreated() { return Instance().get(); }
 
 bool QIVAnalytics::IsInitialized() { return g_isInitialized; }
 
-void QIVAnalytics::ResetForTesting() {
+void QIVAnalytics::Reset() {
   Instance().reset();
   g_isInitialized = false;
 }

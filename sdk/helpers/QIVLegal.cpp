@@ -102,7 +102,7 @@ QIVLegal& QIVLegal::Shared() {
 QIVLegal* QIVLegal::IfCreated() { return Instance().get(); }
 bool QIVLegal::IsInitialized() { return g_isInitialized; }
 
-void QIVLegal::ResetForTesting() {
+void QIVLegal::Reset() {
   Instance().reset();
   g_isInitialized = false;
   g_acceptTermsAtInit = false;

@@ -120,7 +120,7 @@ class QIVLegal : public Saving::SavedAppDataOwner<QIVLegal> {
   static QIVLegal& Shared();
   static QIVLegal* IfCreated();
   static bool IsInitialized();
-  static void ResetForTesting();
+  static void Reset();
   static void UseUi(Ui ui);
   // The local time zone's standard name ("PST" on the US west coast); tests replace it.
   static void UseTimeZoneName(std::function<std::string()> name);

@@ -116,7 +116,7 @@ void LocalAttributionService::LogEvent(const std::string& name, AttributionParam
     }
   }
   if (!r.refused.empty() && _told.insert(name + "\n" + r.refused).second) {
-    engine::Log::Error(TAG, "a real attribution service would refuse event \"" +
+    engine::Log::Debug(TAG, "a real attribution service would refuse event \"" +
                                 std::string(engine::Utf8::CutToCodePoints(name, 60)) + "\": " + r.refused);
   }
   _sink.Write(std::move(r));

@@ -39,7 +39,7 @@ ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady) {
   set.sink = std::move(memory);
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink, analyticsReady);
   set.attribution = std::make_unique<LocalAttributionService>(*set.sink, "local-device-id", AttributionAnswer{}, 0);
-  set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
+  set.crash = std::make_unique<LocalCrashReporter>(*set.sink, LocalCrashReporter::BreadcrumbRecords::Always);
   ConsentPlatformSettings consent;
   consent.latencyFrames = 0;
   set.consent = std::make_unique<LocalConsentPlatform>(*set.sink, consent);

@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "app/Tools.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,11 @@ TEST(Options, WindowSizeMayBeLeftOut) {
   const struct {
     std::vector<std::string> args;
     int width, height;
-    std::string command;
   } cases[] = {
-      {{"--window"}, 540, 960, ""},
-      {{"--window", "800x600"}, 800, 600, ""},
-      {{"autoplay", "--levels", "3", "--window"}, 540, 960, "autoplay"},
-      {{"--window", "autoplay", "--levels", "3"}, 540, 960, "autoplay"},
-      {{"autoplay", "--window", "--levels", "3"}, 540, 960, "autoplay"},
+      {{"--window"}, 540, 960},
+      {{"--window", "800x600"}, 800, 600},
+      {{"--window=800x600"}, 800, 600},
+      {{"--window", "--headless"}, 540, 960},
   };
   for (const auto& c : cases) {
     Options o;
@@ -30,11 +29,26 @@ TEST(Options, WindowSizeMayBeLeftOut) {
     EXPECT_TRUE(o.windowGiven);
     EXPECT_EQ(o.windowWidth, c.width);
     EXPECT_EQ(o.windowHeight, c.height);
-    EXPECT_EQ(o.command, c.command);
+    EXPECT_EQ(o.command, "");
   }
   Options o;
   std::string error;
   EXPECT_FALSE(ParseOptions({"--window", "12"}, o, error));  // a size that is not WxH is still refused
+  // A tool's words go to its own table, those before its name too, and "autoplay --window" takes
+  // no size from the tool's next flag.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"autoplay", "--levels", "3", "--window"}, {"--window", "autoplay", "--levels", "3"},
+           {"autoplay", "--window", "--levels", "3"}}) {
+    Options t;
+    ASSERT_TRUE(ParseOptions(args, t, error)) << error;
+    EXPECT_EQ(t.command, "autoplay");
+    EXPECT_EQ(t.commandArgs.size(), 3u);
+    const FlagTable::Parsed p = FindTool("autoplay")->flags().Parse(t.commandArgs);
+    ASSERT_EQ(p.outcome, FlagTable::Parsed::Outcome::Ok) << p.error;
+    EXPECT_TRUE(p.Has("--window"));
+    EXPECT_EQ(p.Get("--window"), "");
+    EXPECT_EQ(p.Get("--levels"), "3");
+  }
 }
 
 TEST(Options, SimulatedDevicesMeasureWhatTheRealOnesDoAndOnlyTheTabletIsATablet) {

@@ -106,7 +106,7 @@ class SoundCapture : public ::testing::Test {
       }
       if (!pick) break;
       used.insert(pick->icon);
-      RunProgram({"xdotool", "search", "--sync", "--name", "^tilestack$", "mousemove", "--window", "%1",
+      RunProgram({"xdotool", "search", "--sync", "--name", "^Tilestack$", "mousemove", "--window", "%1",
                   std::to_string(pick->x), std::to_string(pick->y), "click", "1"},
                  env, 20);
       EXPECT_TRUE(ReadTiles(game, tiles)) << game.AllOutput();

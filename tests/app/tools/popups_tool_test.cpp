@@ -58,7 +58,7 @@ TEST(PopupsTool, BadCommandLinesPrintUsageAndReturnTwo) {
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {"list"}, {"check", "a", "b"}, {"check", "--x"}}) {
     const Result r = Check(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: tilestack popups check"), std::string::npos);
+    EXPECT_NE(r.err.find("(see tilestack popups --help)\n"), std::string::npos);
   }
 }
 

@@ -51,13 +51,13 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   }
   void StopProcess() {
     scene.reset();
-    QIV::Popups::PopupManager::ResetForTesting();
-    QIVLifecycle::ResetForTesting();
-    QIV::Helpers::QIVAdHelper::ResetForTesting();
+    QIV::Popups::PopupManager::Reset();
+    QIVLifecycle::Reset();
+    QIV::Helpers::QIVAdHelper::Reset();
     QIV::Helpers::QIVUniquesBridge::Reset();
-    QIVUniques::ResetForTesting();
-    QIVAnalytics::ResetForTesting();
-    QIV::Helpers::QIVLegal::ResetForTesting();
+    QIVUniques::Reset();
+    QIVAnalytics::Reset();
+    QIV::Helpers::QIVLegal::Reset();
     QIV::Helpers::QIVDebug::Reset();
   }
   int Sent(const std::string& name) { return sink->Count(ServiceName::Analytics, "event", name); }

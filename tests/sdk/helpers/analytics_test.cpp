@@ -297,7 +297,7 @@ TEST_F(Analytics, ABackwardsClockGivesNoDaysAndNoInstallWindows) {
   }
 }
 
-TEST_F(Analytics, TheStandInLogsWhatARealServiceWouldRefuse) {
+TEST_F(Analytics, WhatARealServiceWouldRefuseIsRecordedAndLoggedAtDebugOnly) {
   QIVAnalytics& a = Restart();
   struct Case {
     std::string name;
@@ -306,11 +306,19 @@ TEST_F(Analytics, TheStandInLogsWhatARealServiceWouldRefuse) {
   };
   const Case cases[] = {{"cGoodName_1", false, 0},      {std::string(41, 'c'), true, 1}, {"c bad", true, 1},
                         {"1cStartsWithDigit", true, 1}, {"firebase_reserved", true, 1},  {"", true, 2}};
+  // The player cannot act on a refusal: the terminal stays quiet at the default level.
+  const auto refusals = [](const engine::LogCapture& log) {
+    int n = 0;
+    for (size_t at = log.Text().find("would refuse"); at != std::string::npos; at = log.Text().find("would refuse", at + 1)) ++n;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Info), 0)
+        << log.Text();
+    return n;
+  };
   for (const Case& c : cases) {
     engine::LogCapture log;
     a.SendEvent(c.name);
     a.SendEvent(c.name);  // told once per name
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors) << c.name;
+    EXPECT_EQ(refusals(log), c.errors) << c.name;
     const auto r = sink->Find(ServiceName::Analytics, "event", c.name);
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.back().refused.empty(), !c.refused) << c.name;
@@ -319,7 +327,7 @@ TEST_F(Analytics, TheStandInLogsWhatARealServiceWouldRefuse) {
   EventParams p;
   p.Set("cLong", std::string(101, 'x'));
   a.SendFirebaseEvent("cValue", p);
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+  EXPECT_EQ(refusals(log), 1);
   EXPECT_FALSE(log.Contains(std::string(101, 'x'))) << "values are never logged";
 }
 

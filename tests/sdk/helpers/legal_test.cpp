@@ -92,7 +92,7 @@ class Legal : public tilestack::testing::SdkFixture {
   }
   // A fresh process on the same store.
   QIVLegal& Start() {
-    QIVLegal::ResetForTesting();
+    QIVLegal::Reset();
     QIVLegal::UseTimeZoneName([] { return std::string("CET"); });
     QIVLegal::UseUi({[this](LegalPopup p) { shown.push_back(p); }, [this] { return typed; }});
     QIVLegal& legal = QIVLegal::Shared();
