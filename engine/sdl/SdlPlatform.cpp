@@ -463,6 +463,14 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx, bool stretch) {
     dst.h = src.h;
   } else if (!stretch) {
     return false;
+  } else {
+    // SDL's software renderer scales a copy that crosses the target's edge into a temporary
+    // surface of the whole destination first: a quad zoomed far past the window (a capsule
+    // flying in) would cost gigabytes each frame. Triangles are clipped to the target instead.
+    int vw = 0, vh = 0;
+    SDL_GetRendererOutputSize(_renderer, &vw, &vh);
+    if (SDL_Texture* target = SDL_GetRenderTarget(_renderer)) SDL_QueryTexture(target, nullptr, nullptr, &vw, &vh);
+    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > vw || dst.y + dst.h > vh) return false;
   }
   SDL_SetTextureColorMod(texture, a.color.r, a.color.g, a.color.b);
   SDL_SetTextureAlphaMod(texture, a.color.a);
