@@ -14,6 +14,7 @@
 #include "sdk/services/LocalReviewService.h"
 
 #include "engine/RendererChoice.h"
+#include "engine/Utf8.h"
 
 namespace tilestack {
 namespace {
@@ -268,6 +269,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (c2 == std::string::npos || !ParseInt64(v.substr(0, c1), minutes) || minutes < 0 || minutes > 525600 ||
           c2 == c1 + 1) {
         error = "--schedule-notification wants MINUTES:TITLE:TEXT with 0 to 525600 minutes: " + v.substr(0, 60);
+        return false;
+      }
+      if (!engine::Utf8::IsValid(v)) {
+        error = "--schedule-notification wants its title and text in UTF-8";
         return false;
       }
       o.notifications.push_back({static_cast<int32_t>(minutes), v.substr(c1 + 1, c2 - c1 - 1), v.substr(c2 + 1)});

@@ -18,7 +18,8 @@ const std::string kBin = TILESTACK_BINARY;
 TEST(Program, BadFlagsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"}, {"--window", "12"}, {"--window", "0x5"}, {"--frames", "-3"}, {"--frames"},
-      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"--script"}, {"stray"}, {"--renderer", "vulkan"},
+      {"--device", "watch"}, {"--log-level", "loud"}, {"--schedule-notification", "5:\xff\xfe:text"},
+      {"--schedule-notification", "5:title:\xc3"}, {"--data-dir"}, {"--script"}, {"stray"}, {"--renderer", "vulkan"},
       // Out of range up front rather than overflowing later.
       {"autoplay", "--levels", "1", "--seed", "4611686018427387904"}, {"autoplay", "--levels", "1", "--seed", "-1"},
       {"shape", "--level", "2147483647"}, {"shape", "--levels", "2147483640-2147483647", "--stats"}};
