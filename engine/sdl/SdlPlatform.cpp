@@ -490,10 +490,14 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx, bool stretch) {
     dst.h = src.h;
   } else if (!stretch) {
     return false;
-  } else if (dst.w > 2 * _pixelW || dst.h > 2 * _pixelH) {
-    // SDL stretches a tinted copy through a scratch surface of the whole destination: a veil
-    // many screens wide cost seconds a frame. Triangles are clipped to the screen first.
-    return false;
+  } else {
+    // SDL's software renderer scales a copy that crosses the target's edge into a temporary
+    // surface of the whole destination first: a quad zoomed far past the window (a capsule
+    // flying in, a veil many screens wide) would cost gigabytes each frame. Triangles are clipped to the target instead.
+    int vw = 0, vh = 0;
+    SDL_GetRendererOutputSize(_renderer, &vw, &vh);
+    if (SDL_Texture* target = SDL_GetRenderTarget(_renderer)) SDL_QueryTexture(target, nullptr, nullptr, &vw, &vh);
+    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > vw || dst.y + dst.h > vh) return false;
   }
   SDL_SetTextureColorMod(texture, a.color.r, a.color.g, a.color.b);
   SDL_SetTextureAlphaMod(texture, a.color.a);

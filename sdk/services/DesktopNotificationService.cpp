@@ -106,7 +106,15 @@ void DesktopNotificationService::Show(const std::string& title, const std::strin
   }
   std::lock_guard<std::mutex> lock(_mutex);
   _jobs.push_back({title, body, std::move(done)});
-  if (!_worker.joinable()) _worker = std::thread([this] { Work(); });
+  if (!_worker.joinable()) {
+    _worker = std::thread([this] {
+      try {
+        Work();
+      } catch (const std::exception& e) {
+        engine::Log::Error("Notifications", std::string("the desktop notifier stopped: ") + e.what());
+      }
+    });
+  }
   _wake.notify_all();
 }
 

@@ -27,6 +27,8 @@ TEST(Program, AWrongFlagIsOneLineAndExitTwo) {
       {{"--frames", "-3"}, "tilestack"}, {{"--frames"}, "tilestack"}, {{"--device", "watch"}, "tilestack"},
       {{"--log-level", "loud"}, "tilestack"}, {{"--data-dir"}, "tilestack"}, {{"--script"}, "tilestack"},
       {{"stray"}, "tilestack"}, {{"--renderer", "vulkan"}, "tilestack"}, {{"--headless=yes"}, "tilestack"},
+      {{"--schedule-notification", "5:\xff\xfe:text"}, "tilestack"},
+      {{"--schedule-notification", "5:title:\xc3"}, "tilestack"},
       // Out of range up front rather than overflowing later.
       {{"autoplay", "--levels", "1", "--seed", "4611686018427387904"}, "tilestack autoplay"},
       {{"autoplay", "--levels", "1", "--seed", "-1"}, "tilestack autoplay"},
