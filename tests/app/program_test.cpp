@@ -212,3 +212,21 @@ TEST(Program, ANormalStartPrintsNothing) {
   const std::string log((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("\"refused\""), std::string::npos);
 }
+
+// A mistyped --data-dir given to a tool creates nothing; only the game makes its directory.
+TEST(Program, AToolNeverCreatesADataDirectory) {
+  TempDir dir;
+  const std::string missing = dir.path() + "/typo/deeper";
+  for (const std::vector<std::string>& tool : std::vector<std::vector<std::string>>{
+           {"save", "set", "KM_CurrentLevel", "3", "--type", "int"}, {"save", "import", dir.path() + "/none.json"},
+           {"save", "list"}, {"events", ""}, {"solve", ""}}) {
+    std::vector<std::string> argv = {kBin};
+    for (const std::string& word : tool) {
+      if (!word.empty()) argv.push_back(word);
+    }
+    argv.insert(argv.end(), {"--data-dir", missing});
+    const auto r = RunProgram(argv);
+    if (tool[1] == "set") EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/typo")) << tool[0] << " " << tool[1];
+  }
+}
