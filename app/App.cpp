@@ -175,6 +175,7 @@ int RunGame(const Options& o, const DataPlaces& places, Script script, Clock::ti
 
   engine::PlatformConfig config;
   config.appId = TILESTACK_APP_ID;
+  config.iconFile = WindowIconPath(engine::Assets::Root());
   config.width = o.windowWidth;
   config.height = o.windowHeight;
   config.dpi = o.dpi;

@@ -29,6 +29,15 @@ std::string DefaultAssetDir() {
   return (program.parent_path() / TILESTACK_ASSETS_FROM_PROGRAM).lexically_normal().string();
 }
 
+std::string WindowIconPath(const std::string& assetDir) {
+  const std::string name = std::string("/64x64/apps/") + TILESTACK_APP_ID + ".png";
+  std::error_code ec;
+  for (const std::string& p : {assetDir + "/../icons/hicolor" + name, std::string(TILESTACK_BUILD_ICON_DIR) + name}) {
+    if (std::filesystem::is_regular_file(p, ec)) return std::filesystem::path(p).lexically_normal().string();
+  }
+  return {};
+}
+
 // Fonts are required: without them no text or icon can be drawn.
 bool LoadFonts(engine::FontId& iconFont) {
   const std::string dir = FontDir();

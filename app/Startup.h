@@ -17,4 +17,8 @@ std::string IconFontPath();
 // that same place to the checkout's assets/, so the built program runs where it was built.
 std::string DefaultAssetDir();
 
+// The window's icon: the icon theme's 64-pixel picture beside the assets of an install, else the
+// one the build drew; empty when neither is there.
+std::string WindowIconPath(const std::string& assetDir);
+
 }  // namespace tilestack

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -229,4 +231,23 @@ TEST(Program, AToolNeverCreatesADataDirectory) {
     if (tool[1] == "set") EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/typo")) << tool[0] << " " << tool[1];
   }
+}
+
+// The window is titled as the desktop entry names the game and carries the desktop icon's art.
+TEST(Program, TheWindowHasTheGamesTitleAndIcon) {
+  testsupport::Xvfb x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+  if (RunProgram({"sh", "-c", "command -v xprop"}).status != 0) GTEST_SKIP() << "xprop is not available";
+  TempDir dir;
+  const std::vector<std::string> env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
+  testsupport::Child game({kBin, "--window", "270x480", "--frames", "100000", "--data-dir", dir.path()}, env);
+  const auto found = RunProgram({"xdotool", "search", "--sync", "--name", "^Tilestack$"}, env, 20);
+  ASSERT_EQ(found.status, 0) << found.output;
+  const std::string id = found.output.substr(0, found.output.find('\n'));
+  const auto props = RunProgram({"xprop", "-id", id, "WM_NAME", "WM_CLASS", "_NET_WM_ICON"}, env, 20);
+  game.Signal(SIGTERM);
+  game.Wait(20);
+  EXPECT_NE(props.output.find("WM_NAME(STRING) = \"Tilestack\""), std::string::npos) << props.output.substr(0, 300);
+  EXPECT_NE(props.output.find(std::string("\"") + TILESTACK_APP_ID + "\""), std::string::npos);
+  EXPECT_NE(props.output.find("Icon (64 x 64)"), std::string::npos) << props.output.substr(0, 300);
 }
