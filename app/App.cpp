@@ -153,15 +153,9 @@ engine::RendererKind RendererSetting(const Options& o) {
 }
 
 int RunGame(const Options& o, const DataPlaces& places, Script script, Clock::time_point started,
-            game::ApplicationContext& context) {
-  // Before any worker starts: these set environment variables, which workers read (the sound
-  // library while it opens its device, for one), and a read racing a write can crash.
-  if (!o.headless) {
-    engine::OpenAlAudioBackend::PrepareToOpen();
-    engine::SdlPlatform::NameWindowClass(TILESTACK_APP_ID);
-  }
+            game::ApplicationContext& context, std::future<FontFiles>& fonts) {
   engine::FontId iconFont = 0;
-  if (!LoadFonts(iconFont)) return 1;
+  if (!LoadFonts(iconFont, fonts.get())) return 1;
   engine::Log::Debug("App", "fonts loaded" + ResidentNote());
 
   // The templates, catalogue and icon art load on a worker while the window and its GL context
@@ -379,6 +373,15 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
 
+  // Before any worker starts: these set environment variables, which workers read (the sound
+  // library while it opens its device, fontconfig, ...), and a read racing a write can crash.
+  if (!o.headless) {
+    engine::OpenAlAudioBackend::PrepareToOpen();
+    engine::SdlPlatform::NameWindowClass(TILESTACK_APP_ID);
+  }
+  // Asking fontconfig reads its caches: that overlaps with taking the lock and opening the save.
+  std::future<FontFiles> fonts = std::async(std::launch::async, [] { return FindFonts(); });
+
   // Only the game needs the directory ready; the tools make it (or refuse to) as they need.
   if (!PrepareDataDir(dataDir, error)) {
     std::fprintf(stderr, "tilestack: %s\n", error.c_str());
@@ -406,7 +409,7 @@ int RunApp(int argc, char** argv) {
                  store.File().c_str(), store.Report().error.c_str());
     return 1;
   }
-  return RunGame(o, places, std::move(script), started, context);
+  return RunGame(o, places, std::move(script), started, context, fonts);
 }
 
 }  // namespace tilestack

@@ -6,8 +6,16 @@
 
 namespace tilestack {
 
+// The text (DejaVu Sans, regular and bold) and icon (FontAwesome) fonts' files, found through
+// fontconfig by family, or in TILESTACK_FONT_DIR when it is set; a family not found is empty.
+// Reads the environment: not while another thread may write it.
+struct FontFiles {
+  std::string regular, bold, icons;
+};
+FontFiles FindFonts();
 // Installs the glyph source and loads the text and icon fonts. Prints one line naming the missing
-// path and returns false when a font is missing or unreadable.
+// font and returns false when a font is missing or unreadable.
+bool LoadFonts(engine::FontId& iconFont, const FontFiles& files);
 bool LoadFonts(engine::FontId& iconFont);
 // The icon font's file (Font Awesome), which the tile art's glyphs come from.
 std::string IconFontPath();

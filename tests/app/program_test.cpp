@@ -251,3 +251,26 @@ TEST(Program, TheWindowHasTheGamesTitleAndIcon) {
   EXPECT_NE(props.output.find(std::string("\"") + TILESTACK_APP_ID + "\""), std::string::npos);
   EXPECT_NE(props.output.find("Icon (64 x 64)"), std::string::npos) << props.output.substr(0, 300);
 }
+
+// Fonts are found by family through fontconfig, wherever a system keeps them; one that is not
+// there is one line naming the family.
+TEST(Program, FontsAreFoundByFamilyThroughFontconfig) {
+  TempDir dir;
+  const std::string fonts = dir.path() + "/somewhere/else";
+  std::filesystem::create_directories(fonts);
+  for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    std::filesystem::copy_file(std::string(TILESTACK_FONT_DIR) + "/dejavu/" + face, fonts + "/" + face);
+  }
+  const std::string conf = dir.path() + "/fonts.conf";
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << fonts << "</dir><cachedir>" << dir.path()
+                      << "/cache</cachedir></fontconfig>\n";
+  const std::vector<std::string> env = {"FONTCONFIG_FILE=" + conf, "TILESTACK_FONT_DIR="};
+  auto r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", dir.path() + "/d"}, env);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  EXPECT_NE(r.output.find("FontAwesome"), std::string::npos) << r.output;
+  std::filesystem::copy_file(std::string(TILESTACK_FONT_DIR) + "/font-awesome/fontawesome-webfont.ttf",
+                             fonts + "/icons.ttf");
+  r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", dir.path() + "/d"}, env);
+  EXPECT_EQ(r.status, 0) << r.output;
+}
