@@ -32,6 +32,7 @@
 #include "game/settings/SettingsManager.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
+#include "engine/storage/SafeFile.h"
 #include "engine/Fonts.h"
 #include "engine/Log.h"
 #include "engine/NativeMessages.h"
@@ -86,21 +87,20 @@ void LogPresented(const char* what, Clock::time_point started) {
   engine::Log::Info("App", line);
 }
 
-// Creates the directory (and parents) and proves it is writable with a probe file.
+// Creates the directory (and parents, private) and proves it is writable with a probe file.
 bool PrepareDataDir(const std::string& dir, std::string& error) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir)) {
-    error = "cannot create data directory " + dir + (ec ? ": " + ec.message() : "");
+  std::string why;
+  if (!engine::SafeFile::MakePrivateDirectories(dir, why)) {
+    error = "cannot create data directory " + dir + ": " + why;
     return false;
   }
   const std::string probe = dir + "/.write-test";
-  FILE* f = std::fopen(probe.c_str(), "w");
-  if (!f) {
-    error = "data directory is not writable: " + dir;
+  engine::SafeFile f = engine::SafeFile::OpenWrite(probe, engine::SafeFile::Mode::Truncate);
+  if (!f.Ok()) {
+    error = "data directory is not writable: " + dir + " (" + f.Error() + ")";
     return false;
   }
-  std::fclose(f);
+  f.Close();
   std::remove(probe.c_str());
   return true;
 }
@@ -224,6 +224,11 @@ int RunGame(const Options& o, const DataPlaces& places, Script script, Clock::ti
   game::PlaySceneOptions playOptions;
   playOptions.iconFont = iconFont;
   playOptions.winnableDeals = o.winnableDeals;
+  // A headless run shows nothing unless it writes a picture: then it paints nothing else either.
+  const bool screenshotStep = std::any_of(script.steps.begin(), script.steps.end(), [](const Script::Step& s) {
+    return s.kind == Script::Step::Kind::Screenshot;
+  });
+  playOptions.drawsPictures = !o.headless || !o.screenshot.empty() || screenshotStep;
   std::unique_ptr<game::PlayScene> play;
   try {
     playOptions.assets = assets.get();

@@ -220,19 +220,23 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 bool ApplyDevice(const std::string& text, Options& o) {
   o.device = text;
+  // The simulated devices are sized in points, as their systems lay out: the density is points per
+  // inch (the panel's pixels per inch over its pixels per point), so the screen measures what the
+  // device does and every "is this a tablet" rule (physical size, aspect) sees the same device.
   if (text == "phone") {
-    // A tall phone with a notch and a home indicator.
+    // A tall 6.1-inch phone (460 ppi at 3 pixels a point) with a notch and a home indicator.
     o.windowWidth = 390;
     o.windowHeight = 844;
-    o.dpi = 460;
+    o.dpi = 460.0f / 3;
     o.insetTop = 47;
     o.insetBottom = 34;
     return true;
   }
   if (text == "tablet") {
+    // A 10.9-inch tablet (264 ppi at 2 pixels a point).
     o.windowWidth = 820;
     o.windowHeight = 1180;
-    o.dpi = 264;
+    o.dpi = 264.0f / 2;
     o.insetTop = 24;
     o.insetBottom = 20;
     return true;

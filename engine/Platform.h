@@ -23,7 +23,7 @@ struct PlatformConfig {
   std::string iconFile;
   int width = 540;  // window size in screen points
   int height = 960;
-  float dpi = 0;  // 0 = ask the display
+  float dpi = 0;  // per window point (points per inch); 0 = ask the display
   // Simulated notch / home-indicator insets in window points (--device).
   float insetTop = 0, insetBottom = 0, insetLeft = 0, insetRight = 0;
   bool vsync = true;

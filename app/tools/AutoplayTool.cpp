@@ -107,6 +107,7 @@ int RunAutoplayTool(const std::vector<std::string>& args) {
   options.iconFont = iconFont;
   options.sound = false;
   options.fastAnimations = !window;
+  options.drawsPictures = window != nullptr;
   options.winnableDeals = global.winnableDeals;
   std::unique_ptr<game::PlayScene> play;
   try {
@@ -169,7 +170,7 @@ int RunAutoplayTool(const std::vector<std::string>& args) {
   if (window) window->Shutdown();
   play.reset();
   game::ResetProcessStateKeepingStore();
-  game::LevelProgressionManager::ResetForTesting();
+  game::LevelProgressionManager::Reset();
   QIV::Saving::QIVSave::Reset();
   return 0;
 }

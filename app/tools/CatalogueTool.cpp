@@ -167,7 +167,7 @@ int RunCatalogueTool(const std::vector<std::string>& args) {
     }
     const float ppu = o.ppu > 0 ? static_cast<float>(o.ppu) : atlas.PixelsPerUnit();
 
-    game::PaletteManager::ResetForTests();
+    game::PaletteManager::Reset();
     engine::Scene scene;
     game::Palette palette = game::Palette::Default();
     palette.flatShaded = o.flat;
@@ -233,7 +233,7 @@ int RunCatalogueTool(const std::vector<std::string>& args) {
                 << layout.width << "x" << layout.height << ")\n";
     }
   }
-  game::PaletteManager::ResetForTests();
+  game::PaletteManager::Reset();
   engine::Fonts::Reset();
   return status;
 }

@@ -17,6 +17,7 @@
 
 #include "engine/JsonText.h"
 #include "engine/storage/DataDirLock.h"
+#include "engine/storage/SafeFile.h"
 #include "engine/storage/StoredSettings.h"
 #include "sdk/saving/NumberText.h"
 
@@ -386,22 +387,9 @@ int Export(Session& session, const std::string& file, std::ostream& out, std::os
   }
   // Written beside the target and renamed, so an interrupted export never leaves half a backup.
   const std::filesystem::path target(file);
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.flush();
-    if (!f) {
-      err << "cannot write " << temp.string() << "\n";
-      return 1;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    err << "cannot write " << target.string() << ": " << ec.message() << "\n";
-    std::filesystem::remove(temp, ec);
+  std::string why;
+  if (!engine::SafeFile::WriteAtomically(target.string(), text, why)) {
+    err << why << "\n";
     return 1;
   }
   out << "exported " << entries.size() << " entries to " << target.string() << "\n";
@@ -409,21 +397,14 @@ int Export(Session& session, const std::string& file, std::ostream& out, std::os
 }
 
 int Import(Session& session, const std::string& file, bool replace, std::ostream& out, std::ostream& err) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) {
-    err << "cannot read " << file << "\n";
-    return 1;
-  }
   const engine::JsonLimits limits;
-  std::error_code ec;
-  if (const auto size = std::filesystem::file_size(file, ec); !ec && size > limits.maxBytes) {
-    err << file << ": " << size << " bytes is over the limit of " << limits.maxBytes << "; nothing imported\n";
+  std::string content, why;
+  if (!engine::SafeFile::ReadAll(file, content, why, limits.maxBytes)) {
+    err << why << "; nothing imported\n";
     return 1;
   }
-  std::stringstream text;
-  text << f.rdbuf();
   std::vector<std::string> problems;
-  const std::vector<StoredEntry> entries = SaveTool::ReadDocument(text.str(), problems);
+  const std::vector<StoredEntry> entries = SaveTool::ReadDocument(content, problems);
   if (!problems.empty()) {
     for (const auto& p : problems) err << file << ": " << p << "\n";
     err << "nothing imported\n";

@@ -192,7 +192,8 @@ void SdlPlatform::UpdateScreen(Scene& scene) {
   _pixelW = std::max(1, _pixelW);
   _pixelH = std::max(1, _pixelH);
   const float scale = _windowW > 0 ? static_cast<float>(_pixelW) / static_cast<float>(_windowW) : 1.0f;
-  float dpi = _config.dpi;
+  // A configured density is per window point; the screen counts drawn pixels.
+  float dpi = _config.dpi * scale;
   if (dpi <= 0) {
     float ddpi = 0;
     dpi = SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0
@@ -503,6 +504,10 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx, bool stretch) {
     dst.w = src.w;
     dst.h = src.h;
   } else if (!stretch) {
+    return false;
+  } else if (dst.w > 2 * _pixelW || dst.h > 2 * _pixelH) {
+    // SDL stretches a tinted copy through a scratch surface of the whole destination: a veil
+    // many screens wide cost seconds a frame. Triangles are clipped to the screen first.
     return false;
   }
   SDL_SetTextureColorMod(texture, a.color.r, a.color.g, a.color.b);

@@ -30,7 +30,7 @@ void GachaLogger::Initialize() {
   if (!_epic) _epic = std::make_unique<SavedInt>(EpicGachaMachinesOpenedKey, 0);
 }
 
-void GachaLogger::ResetForTesting() {
+void GachaLogger::Reset() {
   _opened.reset();
   _common.reset();
   _rare.reset();

@@ -79,9 +79,9 @@ void GachaOpenManager::SetInGachaOpen(bool open) {
   }
 }
 
-void GachaOpenManager::ResetForTesting() {
+void GachaOpenManager::Reset() {
   engine::ScreenStack::Shared().Remove(&_marker);
-  GachaLogger::ResetForTesting();
+  GachaLogger::Reset();
 }
 
 std::string GachaOpenManager::OpenAgainRewardedAdID() {

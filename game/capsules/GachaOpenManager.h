@@ -91,7 +91,7 @@ class GachaOpenManager : public engine::Component, public engine::LayoutReporter
   // For tests of the input rules without an opening screen.
   static void SetInGachaOpen(bool open);
   static std::string OpenAgainRewardedAdID();
-  static void ResetForTesting();
+  static void Reset();
 
   // The duplicate rule alone: below level 150 always avoid an owned icon; from there on a draw
   // below 0.9 does, so about one capsule in ten may repeat one; Legendary icons never repeat while

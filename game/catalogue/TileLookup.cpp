@@ -91,7 +91,7 @@ int32_t TileLookup::MostRecentUnlockID() { return Bound().mostRecentId->Value();
 int32_t TileLookup::MostRecentUnlockColor() { return Bound().mostRecentColor->Value(); }
 std::shared_ptr<TileLookupSettings> TileLookup::Active() { return State().active; }
 
-void TileLookup::ResetForTests() {
+void TileLookup::Reset() {
   State() = LookupState{};
   TileLookupSettings::SetMaxTileVariation(0);
 }

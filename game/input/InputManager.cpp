@@ -19,7 +19,7 @@ void InputManager::OnDestroy() {
   if (_main == this) _main = nullptr;
 }
 
-void InputManager::ResetForTesting() {
+void InputManager::Reset() {
   _main = nullptr;
   _getDown = _getHeld = _getUp = false;
   _lockButtonInput = false;

@@ -31,7 +31,7 @@ void GameLoseManager::ResetGameLoseStats() {
   if (_continuesLeft) _continuesLeft->SetValue(_maxContinues);
 }
 
-void GameLoseManager::ResetForTesting() {
+void GameLoseManager::Reset() {
   _maxContinues = 0;
   _customGameOverUI = _streakRetracting = false;
   _continuesLeft.reset();

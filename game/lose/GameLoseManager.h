@@ -55,7 +55,7 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   static bool StreakRetracting() { return _streakRetracting; }
   static std::string ContinueRewardedAdID();
   static void ResetGameLoseStats();
-  static void ResetForTesting();
+  static void Reset();
   // The allowance a test tag grants.
   static int MaxContinuesFor(const std::string& testTag);
 

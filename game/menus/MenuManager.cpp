@@ -39,7 +39,7 @@ void MenuManager::SetInMenu(bool inMenu, MenuScreen screen) {
   MenuFlags::SetState(screen);
 }
 
-void MenuManager::ResetForTesting() {
+void MenuManager::Reset() {
   _inGameWin = _inGameLose = false;
   MenuFlags::Reset();
   MenuFlags::SetUseCollection(true);

@@ -79,7 +79,7 @@ class MenuManager : public engine::Component, public LevelScreens {
   // Whether the capsule and collection elements are in use; boards then draw only collected icons.
   static bool UseCollection() { return MenuFlags::UseCollection(); }
   static void SetInMenu(bool inMenu, MenuScreen screen);
-  static void ResetForTesting();
+  static void Reset();
 
   void Awake() override { UpdateCollectionView(); }
   // The collection is off for the test group ",gf02," and on for everyone else; the capsule

@@ -69,7 +69,7 @@ void PaletteManager::UpdatePalette(bool /*isLight*/) {
   if (arManager) arManager();
 }
 
-void PaletteManager::ResetForTests() {
+void PaletteManager::Reset() {
   S().main = nullptr;
   S().setters.clear();
 }

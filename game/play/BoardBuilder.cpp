@@ -52,7 +52,7 @@ void BoardBuilder::SetGameWonInterstitialJustShown(bool shown) {
   if (_gameWonInterstitialJustShown) _gameWonInterstitialJustShown->SetValue(shown);
 }
 
-void BoardBuilder::ResetForTesting() {
+void BoardBuilder::Reset() {
   _currentBoardMatches = 0;
   _currentTileVariance.reset();
   _gameWonInterstitialJustShown.reset();
@@ -197,6 +197,7 @@ void BoardBuilder::BuildBoard(PuzzleData puzzle, float delay) {
   _board = std::make_unique<BoardTrie>(puzzle.baseLayerWidth, puzzle.baseLayerHeight, puzzle.maxDepth);
   _currentTileVariance->SetValue(puzzle.iconVarianceCount);
   _boardDisplay.clear();
+  _exposuresShown = false;
   _boardDisplay.reserve(puzzle.tilePositions.size());
   _maxWidth = puzzle.baseLayerWidth;
   _maxHeight = puzzle.baseLayerHeight;
@@ -292,6 +293,7 @@ void BoardBuilder::ClearBoard() {
     }
   }
   _boardDisplay.clear();
+  _exposuresShown = false;
 }
 
 void BoardBuilder::ClearHand() {
@@ -329,9 +331,14 @@ void BoardBuilder::UpdatePositions() {
 
 void BoardBuilder::UpdateExposures() {
   if (!_board) return;
+  // Only tiles whose state changed: telling a tile again would also cut short the colour fade a
+  // tile uncovered by the move before is still playing.
   for (auto& [p, tile] : _boardDisplay) {
-    if (tile.Display) tile.Display->SetExposed(_board->Exposed(p));
+    if (!tile.Display) continue;
+    const bool exposed = _board->Exposed(p);
+    if (exposed != tile.Display->Exposed() || !_exposuresShown) tile.Display->SetExposed(exposed);
   }
+  _exposuresShown = true;
 }
 
 const BoardBuilder::Entry* BoardBuilder::GetPress(engine::Vec2 touchPos) const {

@@ -84,7 +84,7 @@ class BoardBuilder : public engine::Component {
   static int32_t CurrentTileVariance();
   static bool GameWonInterstitialJustShown();
   static void SetGameWonInterstitialJustShown(bool shown);
-  static void ResetForTesting();
+  static void Reset();
   bool WinnableDealsWanted() const;
   static void SetWinnableDealsSetting(bool on);
 
@@ -137,6 +137,7 @@ class BoardBuilder : public engine::Component {
   int32_t _maxUniqueIcons = 12;
   int32_t _cyclicalVariance = 3;
   bool _showLevelProgression = true;
+  bool _exposuresShown = false;  // every display of this board has been told its state once
   std::unique_ptr<DealSolver> _solver;  // made on the first re-deal
 
   static inline int32_t _currentBoardMatches = 0;

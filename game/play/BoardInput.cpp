@@ -26,7 +26,7 @@ using QIV::Saving::QIVSave;
 
 int32_t BoardInput::GameTime() { return _gameTime ? _gameTime->Value() : 0; }
 
-void BoardInput::ResetForTesting() {
+void BoardInput::Reset() {
   _main = nullptr;
   _gameTime.reset();
 }
@@ -68,19 +68,57 @@ void BoardInput::Update() {
   scene().RequestWakeAfter(static_cast<double>(1 - _secondCounter) + 0.001);
   if (!InputManager::GetDown()) return;
   QIVAnalytics::Shared().SendEventOnce("cTappedFst");
-  // Never an eighth tile: a press that lands while the hand is already full is ignored.
-  if (HandRules::IsLost(_hand)) return;
-  const BoardBuilder::Entry* press = _boardBuilder->GetPress(InputManager::TouchPosition());
-  if (!press) return;
-  const BoardBuilder::Entry taken = *press;  // RemoveTile invalidates the pointer
-  // Everything this tap changes (board, matches, hand, and a win's level and menus) is one commit.
+  // Interpreting: the pointer picks an uncovered tile (or nothing); executing is the move itself.
+  if (const BoardBuilder::Entry* press = _boardBuilder->GetPress(InputManager::TouchPosition())) {
+    const BoardPosition p = press->first;
+    ExecuteMove(p);
+  }
+}
+
+BoardInput::MoveOutcome BoardInput::ExecuteMove(const BoardPosition& p) {
+  using Refusal = MoveOutcome::Refusal;
+  MoveOutcome out;
+  if (!_boardBuilder || !_boardBuilder->HasBoard()) {
+    out.refusal = Refusal::NoBoard;
+    return out;
+  }
+  if (engine::ScreenStack::Shared().BlocksPlay()) {
+    out.refusal = Refusal::Blocked;
+    return out;
+  }
+  BoardTrie& board = _boardBuilder->Board();
+  const BoardTrieNode* node = board.GetNode(p);
+  if (!node || !node->HasTile) {
+    out.refusal = Refusal::NoTile;
+    return out;
+  }
+  if (HandRules::IsLost(_hand)) {
+    out.refusal = Refusal::HandFull;
+    return out;
+  }
+  if (!board.Exposed(p)) {
+    out.refusal = Refusal::Covered;
+    return out;
+  }
+  // Everything this move changes (board, matches, hand, and a win's level and menus) is one commit.
   QIVSave::Transaction commit;
-  const LevelRules::MoveResult move = LevelRules::Take(_boardBuilder->Board(), _hand, taken.first,
-                                                       taken.second.Display);
-  if (!move.taken) return;
-  BoardTile tile = _boardBuilder->DetachTile(taken.first);
+  TileDisplay* display = nullptr;
+  for (const BoardBuilder::Entry& e : _boardBuilder->BoardDisplay()) {
+    if (e.first == p) display = e.second.Display;
+  }
+  const LevelRules::MoveResult move = LevelRules::Take(board, _hand, p, display);
+  if (!move.taken) {
+    out.refusal = Refusal::NoTile;
+    return out;
+  }
+  out.taken = true;
+  out.triple = !move.hand.triples.empty();
+  out.won = move.won;
+  out.lost = move.lost;
+  BoardTile tile = _boardBuilder->DetachTile(p);
   if (move.won) _boardBuilder->WinGame();
   ShowAdded(tile.Display, move.hand, true);
+  return out;
 }
 
 void BoardInput::AddToHand(const BoardBuilder::Entry& kvPair, bool checkForGameOver) {

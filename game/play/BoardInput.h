@@ -38,11 +38,34 @@ class BoardInput : public engine::Component {
   static BoardInput* Main() { return _main; }
   static int32_t HandSize() { return _main ? _main->HandFullness() : 0; }
   static int32_t GameTime();
-  static void ResetForTesting();
+  static void Reset();
 
   int32_t HandFullness() const;
   const std::vector<HandTile>& Hand() const { return _hand; }
   int ActiveRemoveRoutines() const { return _activeRemoveRoutineCount; }
+
+  // What one move did. A refused move changed nothing.
+  struct MoveOutcome {
+    enum class Refusal {
+      None,
+      NoBoard,   // no level in play
+      Blocked,   // a screen over the board (menu, lost state, capsule, popup) holds play
+      NoTile,    // the position holds no tile (or lies outside the board)
+      Covered,   // a tile of a higher layer covers it
+      HandFull,  // seven unmatched tiles already: never an eighth
+    };
+    bool taken = false;
+    bool triple = false;  // the tile completed a triple
+    bool won = false;     // it was the board's last tile
+    bool lost = false;    // seven unmatched tiles in the hand now
+    Refusal refusal = Refusal::None;
+  };
+
+  // The one way a move is made, whoever chose it (a tap through GetPress, a key cursor, a bot, a
+  // hint, a test): takes the uncovered tile at p into the hand under the rules, commits everything
+  // the move changes (board, hand, move log, and a win's level and screens) in one transaction,
+  // and starts the tile's flight into its slot. Refused while a screen holds play.
+  MoveOutcome ExecuteMove(const BoardPosition& p);
 
   void AddToHand(const BoardBuilder::Entry& kvPair, bool checkForGameOver);
   int32_t GetNextSortingOrder(int32_t tileIconId) const;

@@ -84,7 +84,7 @@ int32_t LevelProgressionManager::LTRewardedAds() { return RewardedAds().Value();
 
 void LevelProgressionManager::SetClockForTesting(Clock clock) { Shared().clock = clock ? std::move(clock) : LocalNow; }
 
-void LevelProgressionManager::ResetForTesting() {
+void LevelProgressionManager::Reset() {
   Shared().clock = LocalNow;
   Shared().ltRewardedAds.reset();
 }

@@ -56,7 +56,7 @@ engine::TextRenderer& CardText(const SceneKit& kit, engine::Transform& parent, c
 
 // One cell: the tile, the missing-icon badge, and the info card (hidden until pressed).
 CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate, const IconAtlas& atlas,
-                           engine::Transform& holder, bool fastAnimations) {
+                           engine::SpriteRenderer& veil, engine::Transform& holder, bool fastAnimations) {
   GameObject& o = kit.scene.CreateObject("CollectionCell", &holder);
   auto& cell = o.AddComponent<CollectionTileUI>();
   cell.atlas = &atlas;
@@ -70,11 +70,7 @@ CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate
   card.transform().localScale = {0, 0, 0};
   cell.extraUIPuffer = &card.AddComponent<Puffer>();
   if (fastAnimations) cell.extraUIPuffer->puffInDuration = cell.extraUIPuffer->puffOutDuration = 0.02f;
-  // A veil over the rest of the grid (wider than any screen at any grid scale: one per cell, so
-  // not a fitting component each), then the card's outline and face.
-  auto& dim = kit.Panel(kit.scene.CreateObject("CardVeil", &card.transform()), {400, 400}, kit.palette.Background, kLayer);
-  dim.sortingOrder = -13;
-  cell.cardVeil = &dim;  // coloured at each opening, translucent
+  cell.cardVeil = &veil;
   GameObject& outline = kit.scene.CreateObject("CardOutline", &card.transform());
   outline.transform().localPosition = {0, -0.95f, 0};
   cell.outlineSR = &kit.Panel(outline, {4.9f, 3.3f}, kit.palette.Primary, kLayer);
@@ -159,8 +155,15 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
   display.tileLookup = std::move(catalogue);
   display.countText = &count;
   // The cells are made here, while the kit is at hand: the grid is built once, at start.
-  display.makeCell = [&kit, tileTemplate, &atlas, fastAnimations](engine::Transform& holder) -> CollectionTileUI& {
-    return MakeCell(kit, tileTemplate, atlas, holder, fastAnimations);
+  // One veil dims the grid behind whichever card is open: on the page, which stands still while a
+  // card is open, so it is sized to the view once per opening (a quad many screens wide costs a
+  // software renderer seconds a frame), and it covers the screen from the card's first frame.
+  GameObject& veilObject = kit.scene.CreateObject("CardVeil", &root.transform());
+  auto& veil = kit.Panel(veilObject, {1, 1}, kit.palette.Background, kLayer);
+  veil.sortingOrder = -13;  // over the grid, under the open card
+  veilObject.SetActive(false);
+  display.makeCell = [&kit, tileTemplate, &atlas, &veil, fastAnimations](engine::Transform& holder) -> CollectionTileUI& {
+    return MakeCell(kit, tileTemplate, atlas, veil, holder, fastAnimations);
   };
   display.CreateBoard();
   display.makeCell = nullptr;

@@ -182,6 +182,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   emblemSR.sortingOrder = 8;
   emblemSR.color = pal.Background;
   display.emblem = &emblemSR;
+  display.atlas = &atlas;
   for (int r = 0; r < 3; ++r) {
     GachaRarityDisplay d;
     d.rarity = static_cast<GachaMachineRarity>(r);
@@ -191,7 +192,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
     d.knobFill = s.crankFill;
     d.fillColor = machineColors[r];
     d.knobColor = knobColors[r];
-    d.emblem = atlas.SpriteFor(catalogue.RarityToSprite(static_cast<TileRarity>(r)));
+    d.emblem = catalogue.RarityToSprite(static_cast<TileRarity>(r));
     display.rarityDisplays.push_back(d);
   }
   m.gachaMachine = &display;

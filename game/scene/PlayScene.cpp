@@ -98,7 +98,7 @@ TilePool& BuildPool(engine::Scene& scene, const PlaySceneOptions& options, const
   }
   GameObject& poolObject = scene.CreateObject("Pool");
   poolObject.transform().localPosition = {0, 50, 0};
-  tileTemplate.looks = &poolObject.AddComponent<TileLooks>();
+  if (options.drawsPictures) tileTemplate.looks = &poolObject.AddComponent<TileLooks>();
   return poolObject.AddComponent<TilePool>(tileTemplate);
 }
 
@@ -108,7 +108,6 @@ void FollowScreenWithArt(PlayScene& ps, const PlaySceneOptions& options, PlayAss
   auto& art = ps.pool->gameObject().AddComponent<TileArtResolution>();
   art.atlas = &assets.atlas;
   art.catalogue = assets.catalogue.get();
-  art.pool = ps.pool;
   art.iconFont = options.iconFont;
   art.viewHeight = PlayScene::ViewHeight;
   art.SetBakedFace(assets.face);

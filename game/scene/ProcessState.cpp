@@ -57,38 +57,38 @@ namespace game {
 namespace {
 void ResetHolders(bool keepStore) {
   // The game, top down.
-  BoardInput::ResetForTesting();
-  BoardBuilder::ResetForTesting();
-  GameLoseManager::ResetForTesting();
-  MenuManager::ResetForTesting();
+  BoardInput::Reset();
+  BoardBuilder::Reset();
+  GameLoseManager::Reset();
+  MenuManager::Reset();
   MenuFlags::Reset();
-  GachaOpenManager::ResetForTesting();
-  GachaLogger::ResetForTesting();
-  GachaEarnManager::ResetForTesting();
-  InputManager::ResetForTesting();
-  TileLookup::ResetForTests();
-  PaletteManager::ResetForTests();
-  LevelProgressionManager::ResetForTesting();
-  StreakManager::ResetForTesting();
-  SettingsManager::ResetForTesting();
+  GachaOpenManager::Reset();
+  GachaLogger::Reset();
+  GachaEarnManager::Reset();
+  InputManager::Reset();
+  TileLookup::Reset();
+  PaletteManager::Reset();
+  LevelProgressionManager::Reset();
+  StreakManager::Reset();
+  SettingsManager::Reset();
   // The SDK.
-  QIV::Popups::PopupManager::ResetForTesting();
+  QIV::Popups::PopupManager::Reset();
   QIV::Popups::DevModePopups::Reset();
-  QIV::EngineHelpers::SoundManager::ResetForTesting();
-  QIV::EngineHelpers::Haptics::ResetForTesting();
-  QIV::EngineHelpers::AspectRatioManager::ResetForTesting();
-  QIV::EngineHelpers::AspectRatioSafeAreaAligner::ResetForTesting();  // no banner
-  QIVUniques::ResetForTesting();
-  QIV::Helpers::QIVLifecycle::ResetForTesting();
-  QIV::Helpers::QIVAdHelper::ResetForTesting();
-  QIV::Helpers::QIVRateAndReview::ResetForTesting();
+  QIV::EngineHelpers::SoundManager::Reset();
+  QIV::EngineHelpers::Haptics::Reset();
+  QIV::EngineHelpers::AspectRatioManager::Reset();
+  QIV::EngineHelpers::AspectRatioSafeAreaAligner::Reset();  // no banner
+  QIVUniques::Reset();
+  QIV::Helpers::QIVLifecycle::Reset();
+  QIV::Helpers::QIVAdHelper::Reset();
+  QIV::Helpers::QIVRateAndReview::Reset();
   QIV::Helpers::QIVUniquesBridge::Reset();
-  QIV::Helpers::QIVAnalytics::ResetForTesting();
-  QIV::Helpers::QIVRemoteConfig::ResetForTesting();
-  QIV::Helpers::QIVNativeBridge::ResetForTesting();
-  QIV::Helpers::QIVNotifications::ResetForTesting();
-  QIV::Helpers::QIVLegal::ResetForTesting();
-  QIV::Helpers::QIVAdalytics::ResetForTesting();
+  QIV::Helpers::QIVAnalytics::Reset();
+  QIV::Helpers::QIVRemoteConfig::Reset();
+  QIV::Helpers::QIVNativeBridge::Reset();
+  QIV::Helpers::QIVNotifications::Reset();
+  QIV::Helpers::QIVLegal::Reset();
+  QIV::Helpers::QIVAdalytics::Reset();
   QIV::Helpers::QIVDebug::Reset();
   QIV::Helpers::QIVFunctionCaller::Reset();
   QIV::Helpers::Specials::Reset();

@@ -75,8 +75,10 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer answer;
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
   QIV::Services::ServiceSet services =
-      QIV::Services::MakeLocalServices(config.stateDir.empty() ? config.dataDir : config.stateDir, engine::Device::AdvertisingId(), std::move(answer), config.consent,
-                                       std::make_unique<QIV::Popups::ConsentFormPopups>());
+      QIV::Services::MakeLocalServices(config.stateDir.empty() ? config.dataDir : config.stateDir,
+                                       engine::Device::AdvertisingId(), std::move(answer), config.consent,
+                                       std::make_unique<QIV::Popups::ConsentFormPopups>(),
+                                       QIV::Services::ConsentVendorList::Load(engine::Assets::PathOf("sdk/consent-vendors.json")));
   QIV::Services::ReviewSettings review;
   QIV::Services::ReviewSettings::Parse(config.review, review);  // checked with the flags
   services.review = std::make_unique<QIV::Services::LocalReviewService>(*services.sink, review);
@@ -126,17 +128,17 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
 }
 
 void SdkServicesFactory::Destroy() {
-  QIV::Helpers::QIVLifecycle::ResetForTesting();
-  QIV::Helpers::QIVAdHelper::ResetForTesting();
-  QIV::Helpers::QIVRateAndReview::ResetForTesting();
+  QIV::Helpers::QIVLifecycle::Reset();
+  QIV::Helpers::QIVAdHelper::Reset();
+  QIV::Helpers::QIVRateAndReview::Reset();
   QIV::Helpers::QIVUniquesBridge::Reset();
-  QIV::Helpers::QIVAnalytics::ResetForTesting();
-  QIV::Helpers::QIVRemoteConfig::ResetForTesting();
-  QIV::Helpers::QIVNativeBridge::ResetForTesting();
-  QIV::Helpers::QIVNotifications::ResetForTesting();
+  QIV::Helpers::QIVAnalytics::Reset();
+  QIV::Helpers::QIVRemoteConfig::Reset();
+  QIV::Helpers::QIVNativeBridge::Reset();
+  QIV::Helpers::QIVNotifications::Reset();
   engine::NativeMessages::Reset();
-  QIV::Helpers::QIVLegal::ResetForTesting();
-  QIVUniques::ResetForTesting();
+  QIV::Helpers::QIVLegal::Reset();
+  QIVUniques::Reset();
   QIV::Services::AdServices::Reset();
   QIV::Services::SdkServices::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();

@@ -108,6 +108,17 @@ void SimulatedAdNetwork::InitializeSdk(const std::string& sdkKey) {
 void SimulatedAdNetwork::SetHasUserConsent(bool consent) {
   AdNetworkLog::Write("call", "SetHasUserConsent", {{"value", consent}});
 }
+void SimulatedAdNetwork::SetDataProcessingOptions(const std::vector<std::string>& options, int country, int state) {
+  std::string list;
+  for (const std::string& o : options) list += (list.empty() ? "" : ",") + o;
+  AdNetworkLog::Write("call", "SetDataProcessingOptions",
+                      {{"options", list}, {"country", static_cast<int64_t>(country)}, {"state", static_cast<int64_t>(state)}});
+}
+
+void SimulatedAdNetwork::SetUserId(const std::string& userId) {
+  AdNetworkLog::Write("call", "SetUserId", {{"userId", userId}});
+}
+
 void SimulatedAdNetwork::SetDoNotSell(bool doNotSell) {
   AdNetworkLog::Write("call", "SetDoNotSell", {{"value", doNotSell}});
 }

@@ -63,7 +63,7 @@ int Haptics::PlayedCount(HapticType type) {
   return i >= 0 && i <= 6 ? _counts[i] : 0;
 }
 
-void Haptics::ResetForTesting() {
+void Haptics::Reset() {
   _hapticsEnabled = true;
   _isInitialized = false;
   _vibrationManager.reset();

@@ -29,7 +29,7 @@ void SoundManager::OnDestroy() {
   bSound = nullptr;
 }
 
-void SoundManager::ResetForTesting() {
+void SoundManager::Reset() {
   _audioSources.clear();
   _audioIndex = 0;
   _initialized = false;

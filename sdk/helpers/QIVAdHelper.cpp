@@ -158,7 +158,7 @@ QIVAdHelper* QIVAdHelper::Shared() {
   return _shared;
 }
 
-void QIVAdHelper::ResetForTesting() {
+void QIVAdHelper::Reset() {
   _shared = nullptr;
   _isInitialized = false;
 }

@@ -91,7 +91,7 @@ QIVAdalytics& QIVAdalytics::Shared() {
 }
 QIVAdalytics* QIVAdalytics::IfCreated() { return Instance().get(); }
 bool QIVAdalytics::IsInitialized() { return g_isInitialized; }
-void QIVAdalytics::ResetForTesting() {
+void QIVAdalytics::Reset() {
   Instance().reset();
   g_isInitialized = false;
   SampleDraw() = nullptr;

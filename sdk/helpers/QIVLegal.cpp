@@ -102,7 +102,7 @@ QIVLegal& QIVLegal::Shared() {
 QIVLegal* QIVLegal::IfCreated() { return Instance().get(); }
 bool QIVLegal::IsInitialized() { return g_isInitialized; }
 
-void QIVLegal::ResetForTesting() {
+void QIVLegal::Reset() {
   Instance().reset();
   g_isInitialized = false;
   g_acceptTermsAtInit = false;
@@ -278,12 +278,14 @@ bool QIVLegal::AllowConsentFormToShow() const {
 }
 
 void QIVLegal::ShowConsentFormIfAvailableAndRequired() {
-  if (!AllowConsentFormToShow()) return;
+  // A form on screen stays loaded, so it still reads as due (the on-resume ad waits for the
+  // answer), but it is shown once: a second call must not ask again.
+  if (_consentFormOnScreen || !AllowConsentFormToShow()) return;
   Event("cGDPRFormShown");
   Data.cGDPRFormShown = true;
   SaveData();
-  // The form is shown once: it is dropped here, so a second call cannot ask again.
-  std::shared_ptr<Services::ConsentForm> form = std::move(_consentForm);
+  _consentFormOnScreen = true;
+  const std::shared_ptr<Services::ConsentForm> form = _consentForm;
   form->Show([](const std::optional<std::string>& error) {
     if (QIVLegal* legal = IfCreated()) legal->OnConsentFormDismissed(error);
   });
@@ -291,6 +293,8 @@ void QIVLegal::ShowConsentFormIfAvailableAndRequired() {
 
 void QIVLegal::OnConsentFormDismissed(const std::optional<std::string>& error) {
   QIVDebug::LogC("OnConsentFormDismissed()");
+  _consentFormOnScreen = false;
+  _consentForm.reset();  // answered or gone: nothing is due from it any more
   if (error) {
     // Not an answer: nothing is recorded, and the next start asks again.
     engine::Log::Warning(TAG, "consent form closed without an answer: " + Printable(*error));
@@ -314,6 +318,7 @@ void QIVLegal::ApplyConsentToAnalytics() {
   analytics.SetCollectionEnabled(allowed);
   analytics.RefreshConsentState();
   if (Services::AttributionService* af = SdkServices::Attribution()) af->SetAnonymize(!allowed);
+  analytics.SetQivIdAndGroupsProperties();  // a player who consents is known to attribution from now on
   SetFirebaseAllowAdsPersonalization();
   engine::Log::Info(TAG, std::string("consent answered: analytics ") + (allowed ? "on" : "off") + ", personalised ads " +
                              (GDPRNotApplicableOrConsentGrantedForAds() ? "allowed" : "not allowed"));

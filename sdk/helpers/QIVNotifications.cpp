@@ -155,6 +155,6 @@ std::vector<Pending> QIVNotifications::PendingNotifications() { return List(); }
 
 void QIVNotifications::SetChangeListener(std::function<void()> listener) { S().listener = std::move(listener); }
 
-void QIVNotifications::ResetForTesting() { S() = State{}; }
+void QIVNotifications::Reset() { S() = State{}; }
 
 }  // namespace QIV::Helpers

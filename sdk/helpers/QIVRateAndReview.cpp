@@ -32,7 +32,7 @@ QIVRateAndReview* QIVRateAndReview::Shared() {
   return _shared;
 }
 
-void QIVRateAndReview::ResetForTesting() {
+void QIVRateAndReview::Reset() {
   _shared = nullptr;
   _isInitialized = false;
 }

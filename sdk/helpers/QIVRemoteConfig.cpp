@@ -56,7 +56,7 @@ QIVRemoteConfig& QIVRemoteConfig::Shared() {
 
 QIVRemoteConfig* QIVRemoteConfig::IfCreated() { return g_instance.get(); }
 
-void QIVRemoteConfig::ResetForTesting() {
+void QIVRemoteConfig::Reset() {
   g_instance.reset();
   ++g_generation;
 }

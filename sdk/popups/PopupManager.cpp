@@ -60,7 +60,7 @@ PopupManager& PopupManager::InitializeSingleton(engine::Scene& scene) {
   return m;
 }
 
-void PopupManager::ResetForTesting() {
+void PopupManager::Reset() {
   if (_main) engine::ScreenStack::Shared().Remove(_main);
   _main = nullptr;
   engine::ScreenStack::Shared().Remove(&_marker);

@@ -54,7 +54,7 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
   // Finds the manager in the scene (or makes one), keeps it as Main, initialises the display and
   // loads the popup assets once. InPopup is false afterwards.
   static PopupManager& InitializeSingleton(engine::Scene& scene);
-  static void ResetForTesting();
+  static void Reset();
   // A bare popup state with nothing shown (tests of what popups block).
   static void SetInPopup(bool inPopup) {
     if (inPopup) {

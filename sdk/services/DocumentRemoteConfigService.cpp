@@ -1,8 +1,10 @@
 #include "sdk/services/DocumentRemoteConfigService.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/storage/SafeFile.h"
 #include "sdk/services/HttpRequest.h"
 
 namespace QIV::Services {
@@ -19,17 +22,10 @@ constexpr size_t MAX_CACHE = 3 * DocumentRemoteConfigService::MAX_DOCUMENT;
 
 using Values = std::map<std::string, std::string>;
 
-// Reads at most max + 1 bytes, so a larger file is told apart without reading it whole.
+// Reads at most max + 1 bytes, so a larger file is told apart without reading it whole. A pipe or
+// a device at the path is refused at once: the fetch thread must never hold the quit up.
 bool ReadCapped(const std::string& path, size_t max, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
-    return false;
-  }
-  out.resize(max + 1);
-  in.read(out.data(), static_cast<std::streamsize>(out.size()));
-  out.resize(static_cast<size_t>(in.gcount()));
-  return true;
+  return engine::SafeFile::ReadPrefix(path, max + 1, out, error);
 }
 
 nlohmann::json ValuesJson(const Values& v) {
@@ -57,10 +53,8 @@ struct DocumentRemoteConfigService::Core {
   void LoadCache() {
     if (cacheFile.empty()) return;
     std::string text, error;
-    std::error_code ec;
-    if (!std::filesystem::exists(cacheFile, ec)) return;
-    if (!ReadCapped(cacheFile, MAX_CACHE, text, error) || text.size() > MAX_CACHE) {
-      engine::Log::Warning(TAG, "cache " + cacheFile + " is unreadable or too large; starting without it");
+    if (!engine::SafeFile::ReadAll(cacheFile, text, error, MAX_CACHE)) {
+      if (errno != ENOENT) engine::Log::Warning(TAG, "cannot use the cache (" + error + "); starting without it");
       return;
     }
     try {
@@ -93,18 +87,10 @@ struct DocumentRemoteConfigService::Core {
     j["fetchedAt"] = cachedAt;
     j["fetched"] = ValuesJson(fetched);
     j["active"] = ValuesJson(active);
-    const std::string tmp = cacheFile + ".tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out << j.dump();
-      if (!out) {
-        engine::Log::Warning(TAG, "cannot write the cache " + tmp + "; the next start fetches again");
-        return;
-      }
+    std::string why;
+    if (!engine::SafeFile::WriteAtomically(cacheFile, j.dump(), why)) {
+      engine::Log::Warning(TAG, "cannot keep the cache (" + why + "); the next start fetches again");
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, cacheFile, ec);
-    if (ec) engine::Log::Warning(TAG, "cannot replace the cache " + cacheFile + ": " + ec.message());
   }
 };
 

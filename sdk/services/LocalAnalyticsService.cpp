@@ -93,6 +93,13 @@ void LocalAnalyticsService::LogEvent(const std::string& name, std::vector<Analyt
 
 void LocalAnalyticsService::SetUserProperty(const std::string& name, const std::string& value) {
   if (!_collection) return;
+  // The backend keeps a property's last value; setting the one it has changes nothing there, and
+  // the SDK sets all of them again at every start and focus gain.
+  auto [at, added] = _properties.try_emplace(name, value);
+  if (!added) {
+    if (at->second == value) return;
+    at->second = value;
+  }
   ServiceRecord r;
   r.timeMs = engine::EpochClock::NowMillis();
   r.service = ServiceName::Analytics;

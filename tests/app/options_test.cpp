@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/Screen.h"
+#include "game/scene/GameLayout.h"
+#include "sdk/helpers/QIVUtilities.h"
+
 namespace tilestack {
 namespace {
 
@@ -42,6 +48,29 @@ TEST(Options, WindowSizeMayBeLeftOut) {
     EXPECT_TRUE(p.Has("--window"));
     EXPECT_EQ(p.Get("--window"), "");
     EXPECT_EQ(p.Get("--levels"), "3");
+  }
+}
+
+TEST(Options, SimulatedDevicesMeasureWhatTheRealOnesDoAndOnlyTheTabletIsATablet) {
+  const struct {
+    const char* device;
+    double minInches, maxInches;
+    bool tablet;
+  } cases[] = {{"phone", 5.8, 6.4, false}, {"tablet", 10.5, 11.3, true}};
+  for (const auto& c : cases) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--device", c.device}, o, error)) << error;
+    const double diagonal = std::hypot(o.windowWidth, o.windowHeight) / o.dpi;
+    EXPECT_GE(diagonal, c.minInches) << c.device;
+    EXPECT_LE(diagonal, c.maxInches) << c.device;
+    engine::Screen screen;
+    screen.Set(o.windowWidth, o.windowHeight, o.dpi);
+    QIV::Helpers::QIVUtilities::UseScreen(&screen);
+    // The ad service asks this; the layout's camera asks the aspect.
+    EXPECT_EQ(QIV::Helpers::QIVUtilities::IS_TABLET(), c.tablet) << c.device;
+    EXPECT_EQ(static_cast<float>(o.windowWidth) / static_cast<float>(o.windowHeight) >= game::GameLayout::PhoneMaxRatio, c.tablet) << c.device;
+    QIV::Helpers::QIVUtilities::UseScreen(nullptr);
   }
 }
 

@@ -58,7 +58,7 @@ size_t AspectRatioManager::RegisteredCount() {
                                            [](const Entry& e) { return e.changer != nullptr; }));
 }
 
-void AspectRatioManager::ResetForTesting() {
+void AspectRatioManager::Reset() {
   ClearRegistrations();
   _aspect = -1;
   _isTablet = false;

@@ -267,7 +267,7 @@ TEST_F(BoardBuilderTest, RestoreShowsTheSameTilesIconsAndExposuresAndTheSavedMat
     const auto& tiles = builder().BoardDisplay();
     auto free = std::find_if(tiles.begin(), tiles.end(), [](const auto& e) { return e.second.Display->Exposed(); });
     ASSERT_NE(free, tiles.end());
-    ASSERT_TRUE(TapTile(free->first));
+    ASSERT_TRUE(Play(free->first).taken);
   }
   Settle();
   const auto before = Snapshot(builder());

@@ -64,7 +64,7 @@ TEST_F(LevelProgressionTest, TimedSeedReadsTheClock) {
     return t;
   });
   EXPECT_EQ(LevelProgressionManager::GetTimedSeed(), 15156);
-  LevelProgressionManager::ResetForTesting();
+  LevelProgressionManager::Reset();
   const int32_t real = LevelProgressionManager::GetTimedSeed();
   EXPECT_GE(real, 0);
   EXPECT_LE(real, 442087);
@@ -77,7 +77,7 @@ TEST_F(LevelProgressionTest, RewardedAdCount) {
   EXPECT_EQ(LevelProgressionManager::LTRewardedAds(), 2);
   EXPECT_EQ(QIVSave::LoadInt("KM_LTRewardedAds", -1), 2);
   // A stored count is read once when first used.
-  LevelProgressionManager::ResetForTesting();
+  LevelProgressionManager::Reset();
   QIVSave::SaveInt("KM_LTRewardedAds", 9);
   EXPECT_EQ(LevelProgressionManager::LTRewardedAds(), 9);
 }

@@ -77,7 +77,7 @@ TEST_F(StreakStoreTest, WinsAddARetryClearsAndTheCountersSurviveARestart) {
   StreakManager::LogStreak();
   StreakManager::LogStreak();
   EXPECT_EQ(Now(), (Counters{2, 2, 2, 2}));
-  StreakManager::ResetForTesting();  // a restart
+  StreakManager::Reset();  // a restart
   streaks.LoadStreaks();
   EXPECT_EQ(Now(), (Counters{2, 2, 2, 2}));
   StreakManager::LoseStreak();

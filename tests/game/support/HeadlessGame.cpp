@@ -180,6 +180,19 @@ bool HeadlessGame::TapIcon(int32_t icon) {
   return false;
 }
 
+BoardInput::MoveOutcome HeadlessGame::Play(const BoardPosition& p) {
+  const BoardInput::MoveOutcome out = hand().ExecuteMove(p);
+  Step(2);
+  return out;
+}
+
+bool HeadlessGame::PlayIcon(int32_t icon) {
+  for (const auto& [p, tile] : builder().BoardDisplay()) {
+    if (tile.Data.TileIconId == icon && builder().Board().Exposed(p)) return Play(p).taken;
+  }
+  return false;
+}
+
 void HeadlessGame::BuildFlatBoard(int32_t width, int32_t height, int32_t icons) {
   ASSERT_EQ(width * height, 3 * icons);
   ASSERT_LE(icons, TileLookupSettings::MaxTileVariation());

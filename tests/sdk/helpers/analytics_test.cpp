@@ -201,6 +201,10 @@ TEST_F(Analytics, CustomerUserIdAndPropertiesReachEveryService) {
   sources.mediator = [] { return std::string("APPLOVIN"); };
   a.SetSources(sources);
   a.SetQivIdAndGroupsProperties();
+  QIV::Services::AttributionService* af = QIV::Services::SdkServices::Attribution();
+  EXPECT_EQ(sink->Count(ServiceName::Attribution, "customer_user_id"), 0) << "nothing before the service starts";
+  af->Init("key", nullptr);
+  af->StartSdk();
   const auto id = sink->Find(ServiceName::Attribution, "customer_user_id");
   ASSERT_EQ(id.size(), 1u);
   EXPECT_EQ(Text(id[0].params[0].second), "3|U|7|1|2.1.1||APPLOVIN|,ag01,");
@@ -212,15 +216,28 @@ TEST_F(Analytics, CustomerUserIdAndPropertiesReachEveryService) {
   EXPECT_EQ(Text(group[0].params[0].second), "1");
 }
 
-TEST_F(Analytics, ConsentOffMeansNothingLeavesTheProcess) {
+TEST_F(Analytics, WithoutConsentAnalyticsGetNothingAndAttributionGetsEveryEventAnonymised) {
   QIVAnalytics& a = Restart();
   a.SetCollectionEnabled(false);
+  QIV::Services::SdkServices::Attribution()->SetAnonymize(true);  // what the lifecycle does without consent
   a.MakeAndSetIdsAndGroups();
   a.SendEvent("cColdLaunch");
   a.SendEventOnce("cFirstOpen");
   for (const ServiceRecord& r : sink->Records()) {
-    EXPECT_TRUE(r.type == std::string("collection")) << r.type << " " << r.name;
+    if (r.service == ServiceName::Analytics || r.service == ServiceName::Crash) {
+      EXPECT_TRUE(r.type == std::string("collection")) << r.type << " " << r.name;
+    }
   }
+  EXPECT_EQ(Events(ServiceName::Attribution, "cColdLaunch"), 1);
+  EXPECT_EQ(Events(ServiceName::Attribution, "cFirstOpen"), 1);
+  for (const ServiceRecord& r : sink->Find(ServiceName::Attribution, "event")) {
+    for (const auto& [name, value] : r.params) EXPECT_NE(name, "qivId") << r.name;
+  }
+  QIV::Services::SdkServices::Attribution()->Init("key", nullptr);
+  QIV::Services::SdkServices::Attribution()->StartSdk();
+  const auto id = sink->Find(ServiceName::Attribution, "customer_user_id");
+  ASSERT_EQ(id.size(), 1u);
+  EXPECT_EQ(id[0].params[0].first, "anonymized");
   EXPECT_EQ(a.SentCount("cColdLaunch"), 1);
 }
 

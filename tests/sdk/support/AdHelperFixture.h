@@ -65,8 +65,8 @@ class AdHelperFixture : public SdkFixture {
   }
   void TearDown() override {
     scene.reset();
-    QIV::Helpers::QIVAdHelper::ResetForTesting();
-    QIV::Helpers::QIVAdalytics::ResetForTesting();
+    QIV::Helpers::QIVAdHelper::Reset();
+    QIV::Helpers::QIVAdalytics::Reset();
     SdkFixture::TearDown();
   }
 

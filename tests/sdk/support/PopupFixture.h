@@ -40,7 +40,7 @@ class PopupFixture : public SdkFixture {
     SdkFixture::TearDown();
   }
   static void ResetPopups() {
-    QIV::Popups::PopupManager::ResetForTesting();
+    QIV::Popups::PopupManager::Reset();
     engine::ScreenStack::Shared().Clear();
     engine::UrlOpener::Reset();
     engine::Clipboard::Reset();

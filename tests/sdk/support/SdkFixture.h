@@ -45,7 +45,7 @@ class SdkFixture : public ::testing::Test {
 
   // A new process on the same store: every holder but the store starts over.
   QIV::Helpers::QIVAnalytics& Restart() {
-    QIV::Helpers::QIVAnalytics::ResetForTesting();
+    QIV::Helpers::QIVAnalytics::Reset();
     QIV::Helpers::QIVDebug::Reset();
     QIV::Helpers::QIVAnalytics& a = QIV::Helpers::QIVAnalytics::Shared();
     a.Init();
@@ -53,9 +53,9 @@ class SdkFixture : public ::testing::Test {
   }
 
   static void ResetAll() {
-    QIV::Helpers::QIVAnalytics::ResetForTesting();
-    QIV::Helpers::QIVLegal::ResetForTesting();
-    QIV::Helpers::QIVAdalytics::ResetForTesting();
+    QIV::Helpers::QIVAnalytics::Reset();
+    QIV::Helpers::QIVLegal::Reset();
+    QIV::Helpers::QIVAdalytics::Reset();
     QIV::Helpers::QIVUniquesBridge::Reset();
     QIV::Helpers::QIVDebug::Reset();
     QIV::Helpers::Specials::Reset();
