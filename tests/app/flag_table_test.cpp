@@ -100,7 +100,9 @@ TEST(FlagTable, EveryCommandListsEachFlagOnceWithinEightyColumnsAndEachListedFla
       const std::string sample = f.choices.empty() ? "1" : f.choices.front();
       const FlagTable::Parsed p = t.Parse({f.value.empty() ? f.name : f.name + "=" + sample});
       EXPECT_EQ(p.error.rfind("unknown flag", 0), std::string::npos) << t.Command() << " " << f.name;
-      if (f.value.empty() || !f.choices.empty()) EXPECT_EQ(p.outcome, FlagTable::Parsed::Outcome::Ok) << f.name << p.error;
+      if (f.value.empty() || !f.choices.empty()) {
+        EXPECT_EQ(p.outcome, FlagTable::Parsed::Outcome::Ok) << f.name << p.error;
+      }
     }
     EXPECT_EQ(t.Parse({"--not-a-flag"}).error, "unknown flag --not-a-flag");
   }
