@@ -105,6 +105,7 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
     _error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  SetIcon(config.iconFile);
   std::string why = choice.reason;
   if (gl) {
     uint32_t flags = SDL_RENDERER_ACCELERATED;
@@ -138,6 +139,20 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
     return ComposeLook(layers, width, height, out);
   });
   return true;
+}
+
+void SdlPlatform::SetIcon(const std::string& file) {
+  if (file.empty()) return;
+  Image icon;
+  if (!ReadPng(file, icon) || icon.Empty()) {
+    Log::Debug("Window", "no window icon: cannot read " + file);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(_window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
 }
 
 void SdlPlatform::InstallTextServices() {
