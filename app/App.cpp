@@ -230,6 +230,7 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   game::PlaySceneOptions playOptions;
   playOptions.iconFont = iconFont;
   playOptions.winnableDeals = o.winnableDeals;
+  playOptions.offerRules = !o.termsAccepted;  // a returning player knows the rules
   std::unique_ptr<game::PlayScene> play;
   try {
     playOptions.assets = assets.get();

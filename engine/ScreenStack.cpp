@@ -13,19 +13,22 @@ ScreenStack& ScreenStack::Shared() {
 }
 
 void ScreenStack::Push(const Entry& entry) {
-  Remove(entry.owner);
+  const auto it = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.owner == entry.owner; });
+  if (it != _entries.end()) _entries.erase(it);
   _entries.push_back(entry);
+  Changed.Raise();
 }
 
 bool ScreenStack::Remove(const void* owner) {
   const auto it = std::find_if(_entries.begin(), _entries.end(), [owner](const Entry& e) { return e.owner == owner; });
   if (it == _entries.end()) return false;
   _entries.erase(it);
+  Changed.Raise();
   return true;
 }
 
 void ScreenStack::RemoveTagged(uint32_t tags) {
-  std::erase_if(_entries, [tags](const Entry& e) { return (e.tags & tags) != 0; });
+  if (std::erase_if(_entries, [tags](const Entry& e) { return (e.tags & tags) != 0; }) > 0) Changed.Raise();
 }
 
 bool ScreenStack::Contains(const void* owner) const {
