@@ -229,6 +229,7 @@ int RunGame(const Options& o, const DataPlaces& places, Script script, Clock::ti
     return s.kind == Script::Step::Kind::Screenshot;
   });
   playOptions.drawsPictures = !o.headless || !o.screenshot.empty() || screenshotStep;
+  playOptions.offerRules = !o.termsAccepted;  // a returning player knows the rules
   std::unique_ptr<game::PlayScene> play;
   try {
     playOptions.assets = assets.get();
