@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ void ScreenStack::Push(const Entry& entry, std::vector<const GameObject*> passTh
   Remove(entry.owner);
   _entries.push_back(entry);
   _passThrough.push_back(std::move(passThrough));
+  Changed.Raise();
 }
 
 bool ScreenStack::Remove(const void* owner) {
@@ -27,15 +29,19 @@ bool ScreenStack::Remove(const void* owner) {
   if (it == _entries.end()) return false;
   _passThrough.erase(_passThrough.begin() + (it - _entries.begin()));
   _entries.erase(it);
+  Changed.Raise();
   return true;
 }
 
 void ScreenStack::RemoveTagged(uint32_t tags) {
+  bool removed = false;
   for (size_t i = _entries.size(); i-- > 0;) {
     if ((_entries[i].tags & tags) == 0) continue;
     _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(i));
     _passThrough.erase(_passThrough.begin() + static_cast<std::ptrdiff_t>(i));
+    removed = true;
   }
+  if (removed) Changed.Raise();
 }
 
 bool ScreenStack::Contains(const void* owner) const {
@@ -82,3 +88,8 @@ bool ScreenStack::Receives(const GameObject& object) const {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"ScreenStack", engine::ResetStage::Engine,
+                                                           [] { engine::ScreenStack::Shared().Clear(); }};
+}  // namespace

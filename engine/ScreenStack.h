@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Delegate.h"
+
 namespace engine {
 
 class GameObject;
@@ -52,6 +54,10 @@ class ScreenStack {
   // screens below the top never. Only entries
   // with a root count here.
   bool Receives(const GameObject& object) const;
+
+  // Raised after a push or a removal that changed the stack (not by Clear), so what waits for
+  // play to be uncovered wakes then instead of asking every frame.
+  Delegate<> Changed;
 
  private:
   std::vector<Entry> _entries;  // bottom first

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Overlay.h"
 #include "engine/ParticleEmitter.h"
+#include "engine/ProcessState.h"
 #include "engine/Renderer.h"
 #include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
@@ -496,3 +497,8 @@ void GachaOpenManager::ReportLayout(std::vector<engine::LayoutItem>& out) const 
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"GachaOpenManager", engine::ResetStage::Game,
+                                                           &game::GachaOpenManager::Reset};
+}  // namespace

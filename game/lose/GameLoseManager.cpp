@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
@@ -156,3 +157,8 @@ void GameLoseManager::UndoGameOverScreen() {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"GameLoseManager", engine::ResetStage::Game,
+                                                           &game::GameLoseManager::Reset};
+}  // namespace

@@ -71,6 +71,7 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   void ShowBottomButtons() override;
   void ResetForNewPuzzle() override { ResetGameLoseStats(); }
   bool Continuing() const { return _continuing; }
+  bool ContinueUnderWay() const override { return _continuing; }
 
  protected:
   void Start() override;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
 #include "game/progression/StreakManager.h"
@@ -369,3 +370,8 @@ void MenuManager::Execute2XReward() {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"MenuManager", engine::ResetStage::Game,
+                                                           &game::MenuManager::Reset};
+}  // namespace

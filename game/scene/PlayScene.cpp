@@ -22,7 +22,11 @@
 #include "game/motion/MotionPresets.h"
 #include "game/palette/Material.h"
 #include "game/palette/PaletteManager.h"
+#include "engine/Overlay.h"
+#include "engine/ScreenStack.h"
+#include "game/screens/ScreenTags.h"
 #include "game/settings/GradientBackground.h"
+#include "game/settings/HowToPlayOffer.h"
 #include "game/settings/SettingsManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
@@ -43,6 +47,7 @@
 #include "sdk/enginehelpers/SoundManager.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/helpers/QIVRateAndReview.h"
+#include "sdk/popups/PopupManager.h"
 
 namespace game {
 
@@ -55,6 +60,24 @@ std::shared_ptr<Material> Gradient(engine::Color top, engine::Color bottom) {
   m->SetColor("_Top", top);
   m->SetColor("_Bottom", bottom);
   return m;
+}
+
+// The top bar can be seen: nothing that blocks play is up but the level-end screens, which show
+// it above their panel (the lost prompt, the level-complete screen).
+bool TitleInView(const engine::Overlay* levelEnd) {
+  for (const engine::ScreenStack::Entry& e : engine::ScreenStack::Shared().Entries()) {
+    if (e.blocksPlay && e.owner != levelEnd && !(e.tags & ScreenTags::GameLost)) return false;
+  }
+  return true;
+}
+
+// The rules popup, through the popup system (which the SDK starts after the scene is built).
+void ShowRules() {
+  if (QIV::Popups::PopupManager* popups = QIV::Popups::PopupManager::Main()) {
+    popups->ShowPopup(std::string(HowToPlayOffer::PopupName));
+  } else {
+    engine::Log::Info("Settings", "how to play: no popup system to show the rules in");
+  }
 }
 
 // Screen fitting, the pointer, palette, sounds and the icon table.
@@ -75,6 +98,7 @@ const Palette& BuildSystems(PlayScene& ps, const PlaySceneOptions& options, cons
   auto& settings = systems.AddComponent<SettingsManager>();
   settings.paletteManager = &palette;
   settings.allowSound = options.sound;
+  settings.howToPlay = ShowRules;
   ps.settingsManager = &settings;
   systems.AddComponent<TileLookup>(assets.catalogue);
 
@@ -203,6 +227,22 @@ void WireControllers(PlayScene& ps, const PlaySceneOptions& options, PlayAssets&
 
 }
 
+// A new player is offered the rules once, on the first board, before its title shows.
+void OfferRules(engine::Scene& scene, const PlaySceneOptions& options, BoardBuilder& builder,
+                const engine::Overlay& levelEnd) {
+  HowToPlayOffer* rules = nullptr;
+  if (options.offerRules) {
+    rules = &scene.CreateObject("HowToPlayOffer").AddComponent<HowToPlayOffer>();
+    rules->boardSeen = [] { return !engine::ScreenStack::Shared().BlocksPlay(); };
+    // Not the settings button: an offer is no "cHowToPlayFst". The title follows the rules.
+    rules->show = [&builder] {
+      ShowRules();
+      builder.TryShowTitle();
+    };
+  }
+  builder.titleSeen = [rules, end = &levelEnd] { return (!rules || !rules->Pending()) && TitleInView(end); };
+}
+
 // Below the hand: one line when progress cannot be read or kept.
 void BuildSaveNotice(PlayScene& ps, const SceneKit& kit, const GameLayout::Built& layout) {
   engine::Scene& scene = kit.scene;
@@ -284,7 +324,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   save.gameObject().AddComponent<StreakManager>();
 
   // Screens over the board, bottom to top.
-  LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations, options.iconFont);
+  const engine::Overlay& levelEnd = LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations, options.iconFont);
   builder.levelCompleteAnimation = &Celebration::Build(kit, options.fastAnimations);
   ps->gachaEarnManager = menu.gachaEarnManger;
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
@@ -294,6 +334,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   const Controllers controllers{builder, input, menu, lose, save};
   WireControllers(*ps, options, *ps->_assets, layout, controllers, title);
   builder.puzzleBuilder = ps->_puzzleBuilder.get();
+  OfferRules(scene, options, builder, levelEnd);
   BuildSaveNotice(*ps, kit, layout);
   BuildMenuScreens(*ps, kit, options, *ps->_assets, layout, menu);
   BuildCapsuleOpening(*ps, kit, options, *ps->_assets, builder);

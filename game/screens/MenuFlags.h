@@ -2,6 +2,7 @@
 // The menu state every button and play handler may read, below the menu manager that changes it:
 // whether a menu is up and which menu screen the game is on, both read from the menu flow (and a
 // pause counts as a menu too).
+#include "engine/ProcessState.h"
 #include "engine/ScreenStack.h"
 #include "game/screens/MenuFlow.h"
 #include "game/screens/MenuScreen.h"
@@ -27,5 +28,9 @@ class MenuFlags {
  private:
   static inline bool _useCollection = true;
 };
+
+// No source file of its own: the flags register beside their definition here.
+inline const engine::ProcessState::Registration kMenuFlagsReset{"MenuFlags", engine::ResetStage::Game,
+                                                                &MenuFlags::Reset};
 
 }  // namespace game

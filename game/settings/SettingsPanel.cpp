@@ -270,7 +270,7 @@ void BuildFoot(const Parts& p) {
   engine::Transform* c = p.c;
   engine::Scene& scene = p.scene;
   const SettingsPanel::Art& art = p.art;
-  // Until the rules popup exists, its button types a short note instead.
+  // A panel without the rules popup wired (the panel on its own) types a short note instead.
   engine::TextRenderer& noteText = b.Text("Note", c, {-kWidth / 2 + 0.4f, -6.45f, 0}, "", 0.3f,
                                           PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
   auto& note = noteText.gameObject().AddComponent<TextAnimator>();
