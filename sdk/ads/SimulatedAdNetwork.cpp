@@ -299,7 +299,7 @@ void SimulatedAdNetwork::Load(Format format, const std::string& adUnitId) {
   if (!_initialized || adUnitId.empty()) {
     const AdError e = !_initialized ? Error(AdErrorCode::SdkNotInitialized, "The SDK is not initialized")
                                     : Error(AdErrorCode::InvalidAdUnitId, "No ad-unit id was given");
-    After(0, [this, format, adUnitId, e, &events] {
+    After(0, [format, adUnitId, e, &events] {
       AdNetworkLog::Write("notice", "onAdLoadFailed", WithError(Of(adUnitId, format), e));
       events.onAdLoadFailed.Raise(adUnitId, e);
     });

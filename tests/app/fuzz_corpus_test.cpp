@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                                            Target{"keyword-request", "KeywordRequest", FuzzKeywordRequest},
                                            Target{"ad-network-config", "AdNetworkConfig", FuzzAdNetworkConfig},
                                            Target{"popup-asset", "PopupAsset", FuzzPopupAsset}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace tilestack::fuzz

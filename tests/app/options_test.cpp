@@ -61,7 +61,7 @@ TEST(Options, SimulatedDevicesMeasureWhatTheRealOnesDoAndOnlyTheTabletIsATablet)
     Options o;
     std::string error;
     ASSERT_TRUE(ParseOptions({"--device", c.device}, o, error)) << error;
-    const double diagonal = std::hypot(o.windowWidth, o.windowHeight) / o.dpi;
+    const double diagonal = std::hypot(o.windowWidth, o.windowHeight) / static_cast<double>(o.dpi);
     EXPECT_GE(diagonal, c.minInches) << c.device;
     EXPECT_LE(diagonal, c.maxInches) << c.device;
     engine::Screen screen;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/Image.h"
 #include "app/support/Process.h"
@@ -148,7 +149,9 @@ TEST(Program, HeadlessRunsAnyScreenSizeAndWritesAScreenshot) {
 // probing. The ALSA configuration names a device that cannot open, the same on every machine.
 TEST(Program, NoSoundDeviceIsOneInfoLine) {
   testsupport::Xvfb x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+  if (!x.ok()) {
+    GTEST_SKIP() << "Xvfb is not available";
+  }
   TempDir dir;
   const std::string alsaConfig = dir.path() + "/asound.conf";
   std::ofstream(alsaConfig) << "pcm.!default { type absent }\n";
@@ -195,7 +198,9 @@ TEST(Program, NoDisplayIsOneLineAndExitOneUnlessHeadless) {
 // nothing at the default level: the refusal is in the event log and at debug level.
 TEST(Program, ANormalStartPrintsNothing) {
   testsupport::Xvfb x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+  if (!x.ok()) {
+    GTEST_SKIP() << "Xvfb is not available";
+  }
   TempDir dir;
   const std::vector<std::string> env = {"DISPLAY=" + x.display(), "LANG=en_US.UTF-8", "ASAN_OPTIONS=detect_leaks=0"};
   for (const std::string& who : {testsupport::kNewPlayer, std::string("--frames")}) {
@@ -209,6 +214,8 @@ TEST(Program, ANormalStartPrintsNothing) {
                                  "--log-level", "debug"}, env);
   EXPECT_NE(debug.output.find("would refuse user property QIV_TEST_TAG"), std::string::npos) << debug.output;
   std::ifstream events(dir.path() + "/e/events.jsonl");
-  const std::string log((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
+  std::ostringstream read;
+  read << events.rdbuf();
+  const std::string log = read.str();
   EXPECT_NE(log.find("\"refused\""), std::string::npos);
 }

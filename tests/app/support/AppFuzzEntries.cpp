@@ -32,7 +32,8 @@ void Check(bool ok) {
 // The document, or nothing when the text is not JSON within the limits (refused before any loader).
 std::optional<nlohmann::ordered_json> Document(const uint8_t* data, size_t size) {
   try {
-    return engine::JsonText::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    return std::optional<nlohmann::ordered_json>(
+        std::in_place, engine::JsonText::Parse(std::string_view(reinterpret_cast<const char*>(data), size)));
   } catch (const engine::JsonTextError&) {
   }
   return std::nullopt;
@@ -108,7 +109,7 @@ int FuzzSavedBoard(const uint8_t* data, size_t size) {
   Check(board.Width() >= 1 && board.Width() <= game::BoardTrie::MAX_SAVED_DIMENSION);
   Check(board.Height() >= 1 && board.Height() <= game::BoardTrie::MAX_SAVED_DIMENSION);
   Check(board.Depth() >= 1 && board.Depth() <= game::BoardTrie::MAX_SAVED_DEPTH);
-  Check(board.AllNodes().size() == static_cast<size_t>(board.Width()) * board.Height() * board.Depth());
+  Check(board.AllNodes().size() == static_cast<size_t>(board.Width()) * static_cast<size_t>(board.Height()) * static_cast<size_t>(board.Depth()));
   Check(board.SaveBoard());
   bool again = false;
   const game::BoardTrie restored(again);

@@ -32,7 +32,10 @@ class SettingsPanelTest : public HeadlessGame {
                                engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
   }
   engine::Color TrayColor() const {
-    return scene->Find("Tray")->GetComponent<engine::SpriteRenderer>()->color;
+    const engine::GameObject* tray = scene->Find("Tray");
+    const auto* sprite = tray ? tray->GetComponent<engine::SpriteRenderer>() : nullptr;
+    EXPECT_NE(sprite, nullptr);
+    return sprite ? sprite->color : engine::Color{};
   }
 };
 
@@ -46,7 +49,9 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   Shot("settings-open");
   const auto* version = scene->Find("Version");
   ASSERT_NE(version, nullptr);
-  EXPECT_GT(version->GetComponent<CustomFontDisplay>()->ShownCount(), 3);
+  const auto* versionText = version->GetComponent<CustomFontDisplay>();
+  ASSERT_NE(versionText, nullptr);
+  EXPECT_GT(versionText->ShownCount(), 3);
 
   const auto& night = Palette::Builtin()[1];
   Tap({-0.85f, -0.45f});  // the night swatch
@@ -64,7 +69,11 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
 
   Tap({0, -2.6f});  // how to play: a note until the rules popup exists
   Step(40);
-  EXPECT_EQ(scene->Find("Note")->GetComponent<engine::TextRenderer>()->text, "The rules are on their way.");
+  const engine::GameObject* note = scene->Find("Note");
+  ASSERT_NE(note, nullptr);
+  const auto* noteText = note->GetComponent<engine::TextRenderer>();
+  ASSERT_NE(noteText, nullptr);
+  EXPECT_EQ(noteText->text, "The rules are on their way.");
   Shot("settings-note");
 
   Tap({0, -5.65f});  // done
