@@ -49,7 +49,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/ads/AdLayer.h"
 #include "sdk/ads/AdNetworkConfig.h"
-#include "sdk/popups/DevModePopups.h"
+#include "sdk/helpers/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"

@@ -15,7 +15,7 @@
 #include "sdk/ads/ScriptedMediationService.h"
 #include "sdk/services/ConsentPlatformSettings.h"
 #include "sdk/services/LocalAttributionService.h"
-#include "sdk/services/LocalReviewService.h"
+#include "sdk/popups/LocalReviewService.h"
 
 #include "engine/RendererChoice.h"
 

@@ -22,6 +22,7 @@
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
+#include "sdk/helpers/DevModePopups.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/popups/PopupManager.h"
@@ -143,6 +144,7 @@ void QIVLifecycle::Awake() {
   if (!specialsOverlayPath.empty()) Specials::OverlayFromFile(specialsOverlayPath);
   Crumb("2");
   Popups::PopupManager::InitializeSingleton(scene());
+  Popups::DevModePopups::RegisterOperations();
   Crumb("3");
   cFocusTrueTimestamp = QIVUtilities::NOW_MILLI();
   Crumb("4");
@@ -188,10 +190,12 @@ void QIVLifecycle::Awake() {
     ads->Init();
   }
   // The layout keeps the game clear of the banner whenever one is asked for.
-  EngineHelpers::AspectRatioSafeAreaAligner::SetBannerHeightSource([] {
-    const QIVAdHelper* ads = QIVAdHelper::Shared();
-    return ads && ads->BannerCanShow() ? static_cast<float>(ads->GetBannerHeight()) : 0.0f;
-  });
+  EngineHelpers::AspectRatioSafeAreaAligner::SetBannerHeightSource(
+      [] {
+        const QIVAdHelper* ads = QIVAdHelper::Shared();
+        return ads && ads->BannerCanShow() ? static_cast<float>(ads->GetBannerHeight()) : 0.0f;
+      },
+      [] { return QIVUtilities::GetNativeDisplayDensityScale(); });
   Crumb("11");
   helpersInitialized = true;
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/tools/PopupsTool.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 namespace tilestack {
 namespace {

@@ -6,10 +6,10 @@
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVScratchPad.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
-#include "sdk/popups/DevModePopups.h"
+#include "sdk/helpers/DevModePopups.h"
 #include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupInputField.h"
 #include "sdk/popups/PopupTokens.h"
@@ -131,7 +131,9 @@ TEST_F(DevMode, ATypedTagIsStoredOnlyWhenItIsCommaFramed) {
     Display().InputField()->SetText(typed);
     Press(0);
     EXPECT_EQ(QIVAnalytics::Shared().TestTag(), stored) << typed;
-    if (typed == "new1") EXPECT_EQ(Title(), "Change Test Tag");  // the refusal says why
+    if (typed == "new1") {
+      EXPECT_EQ(Title(), "Change Test Tag");  // the refusal says why
+    }
     manager->HidePopup();
     Settle();
   }
