@@ -77,7 +77,8 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer answer;
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
   QIV::Services::ServiceSet services =
-      QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer), config.consent,
+      QIV::Services::MakeLocalServices(config.stateDir.empty() ? config.dataDir : config.stateDir,
+                                       engine::Device::AdvertisingId(), std::move(answer), config.consent,
                                        std::make_unique<QIV::Popups::ConsentFormPopups>(),
                                        QIV::Services::ConsentVendorList::Load(engine::Assets::PathOf("sdk/consent-vendors.json")));
   QIV::Services::ReviewSettings review;
@@ -85,7 +86,7 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   review.appName = [] { return QIV::Helpers::Specials::Get("APP_DISP_NAME_SHORT"); };
   services.review = std::make_unique<QIV::Services::LocalReviewService>(*services.sink, review);
   services.remoteConfig = std::make_unique<QIV::Services::DocumentRemoteConfigService>(
-      config.remoteConfig, config.dataDir.empty() ? "" : config.dataDir + "/remote-config-cache.json",
+      config.remoteConfig, config.dataDir.empty() ? "" : (config.cacheDir.empty() ? config.dataDir : config.cacheDir) + "/remote-config-cache.json",
       services.sink.get());
   services.notifications = std::make_unique<QIV::Services::DesktopNotificationService>(
       "Tilestack", config.notificationIcon, services.sink.get());

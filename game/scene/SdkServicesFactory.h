@@ -15,6 +15,8 @@ namespace game {
 
 struct SdkServicesConfig {
   std::string dataDir;
+  std::string stateDir;  // the event logs and crash.log; empty: dataDir
+  std::string cacheDir;  // the remote configuration's cache; empty: dataDir
   std::string specialsFile;    // may be empty
   std::string carrierCountry;  // may be empty
   std::string attribution = "organic";

@@ -125,6 +125,7 @@ void PopupManager::ClearChains() {
 void PopupManager::LoadPopupAssets(const std::string& directory) {
   ClearChains();
   PopupAssets::LoadResult loaded = PopupAssets::LoadDirectory(directory);
+  PopupAssets::RequireNames(loaded, directory, {std::begin(LegalPopups::NAMES), std::end(LegalPopups::NAMES)});
   for (const PopupAssets::Error& e : loaded.errors) engine::Log::Error("PopupAssets", e.Text());
   _popups = std::move(loaded.popups);
   LegalPopups& l = legalPopups;
@@ -175,6 +176,7 @@ void PopupManager::ShowPopup(std::shared_ptr<Popup> popup) {
   _pressedButton = -1;
   _pressOnDescription = false;
   _shown = true;
+  ++_showCount;
   engine::ScreenStack::Shared().Push({this, popup->name.empty() ? "Popup" : popup->name, PopupTag, true,
                                       &_display->gameObject()});
   input().Capture(this);
@@ -307,6 +309,7 @@ void PopupManager::ClickPopupButton(int buttonIndex) {
   if (buttonIndex < 0 || static_cast<size_t>(buttonIndex) >= _currentPopup->Buttons.size()) return;
   const std::shared_ptr<Popup> pressed = _currentPopup;
   const PopupButtonData button = pressed->Buttons[static_cast<size_t>(buttonIndex)];  // events may change the popup
+  const uint64_t shows = _showCount;
   button.PressButton(buttonIndex);
   EngineHelpers::Haptics::PlayHaptic(EngineHelpers::HapticType::Medium);
   if (popupClick) {
@@ -314,7 +317,8 @@ void PopupManager::ClickPopupButton(int buttonIndex) {
   } else {
     EngineHelpers::SoundManager::PlayButtonSound();
   }
-  if (button.PersistsPopup || (button.GoToNewPopup && button.NewPopup) || _currentPopup != pressed || !_shown) return;
+  // A popup the events showed stays up, even the pressed one shown again (a retry, its field cleared).
+  if (button.PersistsPopup || (button.GoToNewPopup && button.NewPopup) || _showCount != shows || !_shown) return;
   if (codeButtonInternal.CheckPasscode()) {
     // The developer popups are built by the helpers from the SDK's state; they register these.
     Helpers::QIVFunctionCaller::CallMethod(Helpers::QIVFunctionEnums::QIVUtilities, "ShowDevModePopup", buttonIndex);

@@ -77,6 +77,7 @@ void HeadlessGame::BuildScene(bool fastAnimations) {
   options.iconFont = _iconFont;
   options.sound = false;
   options.fastAnimations = fastAnimations;
+  options.offerRules = offerRules;
   if (artFace > 0) options.assets = PlayAssets::Load(_iconFont, artFace);
   if (assets) options.assets = assets;
   play = PlayScene::Build(*scene, options);
