@@ -11,6 +11,8 @@
 #include "engine/JsonText.h"
 #include "game/board/BoardTrie.h"
 #include "game/catalogue/TileCatalogueLoader.h"
+#include "game/motion/MotionPresets.h"
+#include "game/palette/PaletteAsset.h"
 #include "game/puzzle/PuzzleLayers.h"
 #include "sdk/ads/AdNetworkConfig.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
@@ -133,6 +135,36 @@ int FuzzSoundBank(const uint8_t* data, size_t size) {
   try {
     const auto bank = QIV::EngineHelpers::SoundBank::FromJson(*doc, "fuzz.json");
     for (const auto& [name, group] : bank.Groups()) Check(!name.empty() || group.sounds.size() <= 128);
+  } catch (const engine::AssetError&) {
+  }
+  return 0;
+}
+
+int FuzzPaletteAsset(const uint8_t* data, size_t size) {
+  const auto doc = Document(data, size);
+  if (!doc) return 0;
+  try {
+    const auto palettes = game::PaletteAsset::FromJson(*doc, "fuzz.json");
+    Check(palettes.size() == game::PaletteAsset::Count);
+    for (const auto& p : palettes) {
+      Check(!p.name.empty() && p.palette.DisableLerpAmount >= 0 && p.palette.DisableLerpAmount <= 1);
+      Check(p.palette.Background.a >= 0 && p.palette.Background.a <= 1);
+    }
+  } catch (const engine::AssetError&) {
+  }
+  return 0;
+}
+
+int FuzzMotionPresets(const uint8_t* data, size_t size) {
+  const auto doc = Document(data, size);
+  if (!doc) return 0;
+  try {
+    const auto presets = game::MotionPresets::FromJson(*doc, "fuzz.json");
+    for (const auto& [name, p] : presets.ParticlePresets()) {
+      Check(!p.sides || (*p.sides >= 3 && *p.sides <= 12));
+      Check(!p.maxParticles || (*p.maxParticles >= 1 && *p.maxParticles <= 1024));
+    }
+    for (const auto& [name, p] : presets.PufferPresets()) Check(!p.grown || (*p.grown >= 0 && *p.grown <= 100));
   } catch (const engine::AssetError&) {
   }
   return 0;
