@@ -1,5 +1,8 @@
 #include "game/scene/PlayScene.h"
 
+#include "game/powerups/PowerUps.h"
+#include "game/scene/PowerUpBar.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "game/capsules/GachaEarnManager.h"
@@ -155,7 +158,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   builder.levelCompleteAnimation = &Celebration::Build(kit, options.fastAnimations);
   ps->gachaEarnManager = menu.gachaEarnManger;
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
-  ps->retryButton = LostPromptScreen::Build(kit, lose, options.fastAnimations).retryButton;
+  const LostPromptScreen::Built lostPrompt = LostPromptScreen::Build(kit, lose, options.fastAnimations);
+  ps->retryButton = lostPrompt.retryButton;
   ps->pauseMenu = &PauseScreen::Build(kit);
 
   builder.saveManager = &save;
@@ -189,6 +193,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   input.soundEnabled = options.sound;
   input.selectPieceSound = ps->_assets->sounds.Group("select");
   input.createMatchSound = ps->_assets->sounds.Group("match");
+
+  ps->powerUps = &PowerUpBar::Build(kit, layout.powerups, lostPrompt.undoButton, builder, input, layout.handRoot);
 
   menu.boardBuilder = &builder;
   lose.boardBuilder = &builder;
