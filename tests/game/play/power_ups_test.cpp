@@ -16,6 +16,8 @@
 #include "game/solver/SolverBoard.h"
 #include "sdk/ads/ScriptedMediationService.h"
 #include "sdk/saving/QIVSave.h"
+#include "sdk/services/RemoteConfigService.h"
+#include "sdk/services/SdkServices.h"
 #include "tests/game/support/HeadlessGame.h"
 
 namespace game::testing {
@@ -171,6 +173,40 @@ TEST_F(PowerUpsTest, AtZeroARewardedAdGrantsOneMoreAndUsesIt) {
     EXPECT_EQ(ups().Left(PowerUp::Undo), 0) << "the granted one was used at once";
     StopScene();
   }
+}
+
+// Remote values read from a table, as the configuration service answers once activated.
+class TableConfig : public QIV::Services::RemoteConfigService {
+ public:
+  std::map<std::string, std::string> values;
+  void SetConfigSettings(const QIV::Services::RemoteConfigSettings&) override {}
+  void SetDefaultsAsync(std::map<std::string, std::string>, std::function<void(QIV::Services::RemoteTask)>) override {}
+  void FetchAsync(std::function<void(QIV::Services::RemoteTask)>) override {}
+  QIV::Services::RemoteFetchInfo Info() const override { return {}; }
+  void ActivateAsync(std::function<void(QIV::Services::RemoteTask, bool)>) override {}
+  std::string GetString(const std::string& key) const override {
+    const auto it = values.find(key);
+    return it == values.end() ? std::string() : it->second;
+  }
+};
+
+TEST_F(PowerUpsTest, TheRemoteConfigurationSetsTheAllowancesAndAValueThatDoesNotReadKeepsTheDefault) {
+  auto config = std::make_unique<TableConfig>();
+  config->values = {{"powerup_undos_per_level", "5"},
+                    {"powerup_hints_per_level", "many"},
+                    {"powerup_shuffles_per_level", "0"}};
+  QIV::Services::ServiceSet set;
+  set.remoteConfig = std::move(config);
+  QIV::Services::SdkServices::Use(std::move(set));
+  StartScene();
+  BuildFlatBoard(7, 3, 7);
+  EXPECT_EQ(ups().Left(PowerUp::Undo), 5);
+  EXPECT_EQ(ups().Left(PowerUp::Hint), PowerUps::DefaultAllowance(PowerUp::Hint));
+  EXPECT_EQ(ups().Left(PowerUp::Shuffle), 0);
+  Step(1);
+  EXPECT_FALSE(ups().CanAct(PowerUp::Shuffle)) << "none given, and no ad";
+  EXPECT_EQ(ups().badges[1]->text, "");
+  EXPECT_FALSE(ups().badgeObjects[1]->activeSelf());
 }
 
 TEST_F(PowerUpsTest, TheBarsButtonsAndTheLostPromptsUndoPressLikeAFinger) {
