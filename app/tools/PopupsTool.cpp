@@ -3,6 +3,7 @@
 #include "app/Options.h"
 
 #include "engine/Assets.h"
+#include "sdk/popups/LegalPopups.h"
 #include "sdk/popups/PopupAssets.h"
 
 namespace tilestack {
@@ -10,7 +11,8 @@ FlagTable PopupsFlags() {
   FlagTable t("tilestack popups");
   t.Usage("check [DIR]");
   t.Notes("Checks every NAME.json popup asset of DIR (default: the game's popups folder) and prints one line "
-          "per error as FILE: JSON-POINTER: message; exits 1 when there is any.");
+          "per error as FILE: JSON-POINTER: message, a popup the game needs (the legal flows') and the folder "
+          "lacks included; exits 1 when there is any.");
   t.AddAll(GameFlagRows({"--assets", "--log-level"}));
   return t;
 }
@@ -34,7 +36,10 @@ int RunPopupsTool(const std::vector<std::string>& args, std::ostream& out, std::
   }
   if (parsed.Has("--assets")) engine::Assets::SetRoot(parsed.Get("--assets"));
   const std::string dir = words.size() == 2 ? words[1] : engine::Assets::PathOf("popups");
-  const QIV::Popups::PopupAssets::LoadResult r = QIV::Popups::PopupAssets::LoadDirectory(dir);
+  // Read as the game reads it: a popup the game shows by name and cannot find is an error too.
+  QIV::Popups::PopupAssets::LoadResult r = QIV::Popups::PopupAssets::LoadDirectory(dir);
+  QIV::Popups::PopupAssets::RequireNames(
+      r, dir, {std::begin(QIV::Popups::LegalPopups::NAMES), std::end(QIV::Popups::LegalPopups::NAMES)});
   for (const auto& e : r.errors) err << e.Text() << "\n";
   out << r.popups.size() << (r.popups.size() == 1 ? " popup" : " popups") << " read from " << dir << ", "
       << r.errors.size() << (r.errors.size() == 1 ? " error" : " errors") << "\n";

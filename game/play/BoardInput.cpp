@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "engine/ScreenStack.h"
 #include "game/catalogue/TileLookup.h"
@@ -423,3 +424,8 @@ void BoardInput::InitializeToHand(const HandTileSaveData& entry) {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"BoardInput", engine::ResetStage::Game,
+                                                           &game::BoardInput::Reset};
+}  // namespace

@@ -633,8 +633,21 @@ void SimulatedAdNetwork::StopBannerAutoRefresh(const std::string& adUnitId) {
   it->second.refreshToken += 1;
 }
 
+void SimulatedAdNetwork::SetAppInForeground(bool foreground) {
+  if (foreground == _foreground) return;
+  _foreground = foreground;
+  AdNetworkLog::Write("network", foreground ? "refreshResumed" : "refreshPaused", {});
+  for (auto& [id, banner] : _banners) {
+    banner.refreshToken += 1;  // a pending refresh is dropped; the timer starts afresh on return
+    if (foreground && banner.exists && banner.visible && banner.autoRefresh && banner.unit.held) {
+      ScheduleBannerRefresh(id);
+    }
+  }
+}
+
 void SimulatedAdNetwork::ScheduleBannerRefresh(const std::string& adUnitId) {
   Banner& b = _banners[adUnitId];
+  if (!_foreground) return;
   const uint64_t token = ++b.refreshToken;
   const uint64_t gen = b.unit.generation;
   After(Ms(PlacementFor(Format::Banner, adUnitId).refreshS), [this, adUnitId, token, gen] {

@@ -98,6 +98,9 @@ class SimulatedAdNetwork : public AdMediationService {
   void StartBannerAutoRefresh(const std::string& adUnitId) override;
   void StopBannerAutoRefresh(const std::string& adUnitId) override;
   bool IsTablet() const override;
+  // Mobile ad SDKs pause banner auto-refresh while the app is in the background: no refresh loads
+  // (or pays) without focus, and the refresh timer starts afresh on return.
+  void SetAppInForeground(bool foreground);
 
   void Pump() override;
   int64_t MillisUntilNextNotice() const override;
@@ -174,6 +177,7 @@ class SimulatedAdNetwork : public AdMediationService {
   Environment _env;
   AdNetworkRandom _random;
   bool _initialized = false, _initStarted = false;
+  bool _foreground = true;
   std::map<std::string, Unit> _interstitials, _rewarded;
   std::map<std::string, Banner> _banners;
   std::optional<ShownAd> _showing;

@@ -190,7 +190,7 @@ class QIVLegal : public Saving::SavedAppDataOwner<QIVLegal> {
   static void RegisterPopupFunctions();
 
  private:
-  void Show(LegalPopup popup);
+  bool Show(LegalPopup popup);  // false when nothing could be shown
   std::string InputText() const;
   void OnConsentInfoUpdateSuccess();
   void OnConsentInfoUpdateFailure(const std::string& error);

@@ -133,6 +133,7 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
   int _pressedButton = -1;
   bool _pressOnDescription = false;
   bool _shown = false;  // shown or showing (not hiding)
+  uint64_t _showCount = 0;  // popups shown so far: a button whose events showed one leaves it up
 };
 
 }  // namespace QIV::Popups

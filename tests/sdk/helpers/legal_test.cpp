@@ -516,3 +516,15 @@ TEST_F(Legal, APlayerWhoRefusedConsentStillReachesAttributionWithDataAndDeleteRe
   EXPECT_EQ(sink->Count(ServiceName::Analytics, "event", "cDataRequest"), 0) << "analytics stay off";
   EXPECT_EQ(sink->Count(ServiceName::Attribution, "anonymize", "on"), 1);
 }
+
+TEST_F(Legal, APopupThatCannotBeShownSendsNoShownEvent) {
+  QIVLegal& legal = Start();
+  QIVLegal::UseUi({});  // the popup system, and there is no popup manager here
+  legal.RequestMyDataTapped();
+  legal.DeleteMyDataTapped();
+  legal.HandleOnApplicationFocusTrue();
+  EXPECT_EQ(Sent("cLegalDataReqWarnShown"), 0);
+  EXPECT_EQ(Sent("cLegalDeleteWarningShown"), 0);
+  EXPECT_EQ(Sent("cTermsAndPrivacyShown"), 0);
+  EXPECT_FALSE(legal.Data.cTermsAndPrivacyNoticeShown);
+}
