@@ -32,7 +32,7 @@ AspectRatioSafeAreaAligner& SafeAligner(GameObject& on, float viewportY, float o
   return a;
 }
 
-// A round button with an icon-font glyph, inert: shown and reported, but a press does nothing.
+// A round button with an icon-font glyph; inert until the power-ups give it its action.
 GameButton& RoundButton(const SceneKit& kit, engine::Transform& parent, const char* name, const char* glyph,
                         engine::FontId iconFont, float size) {
   GameObject& o = kit.scene.CreateObject(name, &parent);
@@ -47,9 +47,13 @@ GameButton& RoundButton(const SceneKit& kit, engine::Transform& parent, const ch
   icon.sortingOrder = 1;
   SceneKit::Paint(icon, PaletteColor::Background);
   o.AddComponent<engine::BoxCollider2D>(engine::Vec2{size, size});
+  auto& puffer = o.AddComponent<Puffer>();
+  puffer.defaultScale = 1;
+  puffer.puffScale = 0.9f;
   auto& button = o.AddComponent<GameButton>();
   button.onlyInGameplay = true;
-  button.IsActive = false;  // no action yet: a press neither fires nor pretends to
+  button.puffer = &puffer;
+  button.IsActive = false;  // until something would act: a press neither fires nor pretends to
   return button;
 }
 

@@ -1,5 +1,8 @@
 #include "game/scene/PlayScene.h"
 
+#include "game/powerups/PowerUps.h"
+#include "game/scene/PowerUpBar.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "game/capsules/GachaEarnManager.h"
@@ -329,13 +332,15 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   builder.levelCompleteAnimation = &Celebration::Build(kit, options.fastAnimations);
   ps->gachaEarnManager = menu.gachaEarnManger;
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
-  ps->retryButton = LostPromptScreen::Build(kit, lose, options.fastAnimations).retryButton;
+  const LostPromptScreen::Built lostPrompt = LostPromptScreen::Build(kit, lose, options.fastAnimations);
+  ps->retryButton = lostPrompt.retryButton;
   ps->pauseMenu = &PauseScreen::Build(kit);
 
   const Controllers controllers{builder, input, menu, lose, save};
   WireControllers(*ps, options, *ps->_assets, layout, controllers, title);
   builder.puzzleBuilder = ps->_puzzleBuilder.get();
   WireRulesOffer(scene, options, builder, levelEnd);
+  ps->powerUps = &PowerUpBar::Build(kit, layout.powerups, lostPrompt.undoButton, builder, input, layout.handRoot);
   BuildSaveNotice(*ps, kit, layout);
   BuildMenuScreens(*ps, kit, options, *ps->_assets, layout, menu);
   BuildCapsuleOpening(*ps, kit, options, *ps->_assets, builder);
