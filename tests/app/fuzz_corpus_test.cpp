@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                                            Target{"event-line", "EventLine", FuzzEventLine},
                                            Target{"keyword-request", "KeywordRequest", FuzzKeywordRequest},
                                            Target{"ad-network-config", "AdNetworkConfig", FuzzAdNetworkConfig},
-                                           Target{"popup-asset", "PopupAsset", FuzzPopupAsset}),
+                                           Target{"popup-asset", "PopupAsset", FuzzPopupAsset},
+                                           Target{"consent-vendor-list", "ConsentVendorList", FuzzConsentVendorList}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
