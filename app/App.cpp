@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/DataPlaces.h"
 #include "app/LayoutPrinter.h"
 #include "app/Options.h"
 #include "app/Script.h"
@@ -115,9 +116,11 @@ std::unique_ptr<engine::AudioBackend> OpenSoundDevice(bool headless) {
 
 // The SDK's services and its analytics record come up before the play scene's first frame: the
 // board builder reads the test tag there.
-game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) {
+game::SdkServicesConfig SdkConfig(const Options& o, const DataPlaces& places) {
   game::SdkServicesConfig config;
-  config.dataDir = dataDir;
+  config.dataDir = places.data;
+  config.stateDir = places.state;
+  config.cacheDir = places.cache;
   config.specialsFile = o.specialsFile;
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
@@ -149,16 +152,10 @@ engine::RendererKind RendererSetting(const Options& o) {
   return kind;
 }
 
-int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::time_point started,
-            game::ApplicationContext& context) {
-  // Before any worker starts: these set environment variables, which workers read (the sound
-  // library while it opens its device, for one), and a read racing a write can crash.
-  if (!o.headless) {
-    engine::OpenAlAudioBackend::PrepareToOpen();
-    engine::SdlPlatform::NameWindowClass(TILESTACK_APP_ID);
-  }
+int RunGame(const Options& o, const DataPlaces& places, Script script, Clock::time_point started,
+            game::ApplicationContext& context, std::future<FontFiles>& fonts) {
   engine::FontId iconFont = 0;
-  if (!LoadFonts(iconFont)) return 1;
+  if (!LoadFonts(iconFont, fonts.get())) return 1;
   engine::Log::Debug("App", "fonts loaded" + ResidentNote());
 
   // The templates, catalogue and icon art load on a worker while the window and its GL context
@@ -172,6 +169,7 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
 
   engine::PlatformConfig config;
   config.appId = TILESTACK_APP_ID;
+  config.iconFile = WindowIconPath(engine::Assets::Root());
   config.width = o.windowWidth;
   config.height = o.windowHeight;
   config.dpi = o.dpi;
@@ -231,6 +229,7 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     return s.kind == Script::Step::Kind::Screenshot;
   });
   playOptions.drawsPictures = !o.headless || !o.screenshot.empty() || screenshotStep;
+  playOptions.offerRules = !o.termsAccepted;  // a returning player knows the rules
   std::unique_ptr<game::PlayScene> play;
   try {
     playOptions.assets = assets.get();
@@ -251,7 +250,7 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     return 1;
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
-  game::SdkServicesConfig sdkConfig = SdkConfig(o, dataDir);
+  game::SdkServicesConfig sdkConfig = SdkConfig(o, places);
   sdkConfig.adNetwork = std::move(adNetwork);
   context.StartSdk(scene, std::move(sdkConfig));
   for (const Options::Notification& n : o.notifications) {
@@ -364,7 +363,8 @@ int RunApp(int argc, char** argv) {
   engine::Assets::SetRoot(o.assetsDir.empty() ? DefaultAssetDir() : o.assetsDir);
   engine::Log::Debug("App", "assets from " + engine::Assets::Root());
 
-  const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  const DataPlaces places = o.dataDir.empty() ? DataPlaces::Default() : DataPlaces::In(o.dataDir);
+  const std::string& dataDir = places.data;
   engine::Device::SetDataDirectory(dataDir);
   if (dataDir.empty()) {
     std::fprintf(stderr, "tilestack: no home directory to keep the save in (neither XDG_DATA_HOME nor HOME is an "
@@ -379,6 +379,15 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
 
+  // Before any worker starts: these set environment variables, which workers read (the sound
+  // library while it opens its device, fontconfig, ...), and a read racing a write can crash.
+  if (!o.headless) {
+    engine::OpenAlAudioBackend::PrepareToOpen();
+    engine::SdlPlatform::NameWindowClass(TILESTACK_APP_ID);
+  }
+  // Asking fontconfig reads its caches: that overlaps with taking the lock and opening the save.
+  std::future<FontFiles> fonts = std::async(std::launch::async, [] { return FindFonts(); });
+
   // Only the game needs the directory ready; the tools make it (or refuse to) as they need.
   if (!PrepareDataDir(dataDir, error)) {
     std::fprintf(stderr, "tilestack: %s\n", error.c_str());
@@ -390,6 +399,11 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr, "tilestack: %s\n", lock.Message().c_str());
     return 1;
   }
+  if (!places.MakeFolders(error)) {
+    std::fprintf(stderr, "tilestack: %s\n", error.c_str());
+    return 1;
+  }
+  for (const std::string& line : places.MoveOlderFiles()) engine::Log::Info("App", line);
   game::ApplicationContext context({dataDir});
   // A damaged or unwritable save is logged by the store itself, and the game plays on from what it
   // could read. A save that is there but cannot be read at all is never replaced by a fresh game.
@@ -401,7 +415,7 @@ int RunApp(int argc, char** argv) {
                  store.File().c_str(), store.Report().error.c_str());
     return 1;
   }
-  return RunGame(o, dataDir, std::move(script), started, context);
+  return RunGame(o, places, std::move(script), started, context, fonts);
 }
 
 }  // namespace tilestack

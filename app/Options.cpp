@@ -18,6 +18,7 @@
 #include "sdk/services/LocalReviewService.h"
 
 #include "engine/RendererChoice.h"
+#include "engine/Utf8.h"
 
 namespace tilestack {
 namespace {
@@ -120,7 +121,8 @@ const std::vector<Flag>& GameFlagRows() {
     note.repeats = true;
     note.check = [](const std::string& v) {
       Options::Notification n;
-      return ParseNotification(v, n) ? std::string() : std::string("wants MINUTES:TITLE:TEXT with 0 to 525600 minutes");
+      if (!ParseNotification(v, n)) return std::string("wants MINUTES:TITLE:TEXT with 0 to 525600 minutes");
+      return engine::Utf8::IsValid(v) ? std::string() : std::string("wants its title and text in UTF-8");
     };
     t.Add(note);
     Flag message = MakeFlag("--native-message", "OP=TEXT",

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DataPlaces.h"
 #include "app/FlagTable.h"
 
 namespace tilestack {
@@ -13,8 +14,9 @@ struct Tool {
   std::string synopsis;  // for the program's usage, the name first
   FlagTable (*flags)();
   // args: every word but the tool's name, already checked against its table; the log level, the
-  // asset folder and the data directory are set from them.
-  int (*run)(const std::vector<std::string>& args, const std::string& dataDir);
+  // asset folder and the data directory are set from them, and places is where --data-dir (else
+  // the XDG places) says the game keeps its files.
+  int (*run)(const std::vector<std::string>& args, const DataPlaces& places);
 };
 
 const std::vector<Tool>& Tools();

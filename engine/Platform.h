@@ -18,6 +18,9 @@ struct PlatformConfig {
   // The desktop's name for the program (its desktop entry's name without ".desktop"), so the
   // launcher groups the window under the right entry and icon. Empty: the backend's default.
   std::string appId;
+  // A PNG drawn from the same art as the desktop icon, for the window's own icon (the title bar,
+  // a task switcher without the desktop entry). Empty or unreadable: the backend's default.
+  std::string iconFile;
   int width = 540;  // window size in screen points
   int height = 960;
   float dpi = 0;  // per window point (points per inch); 0 = ask the display

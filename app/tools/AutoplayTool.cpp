@@ -18,7 +18,7 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/scene/PlayScene.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -169,9 +169,7 @@ int RunAutoplayTool(const std::vector<std::string>& args) {
   }
   if (window) window->Shutdown();
   play.reset();
-  game::ResetProcessStateKeepingStore();
-  game::LevelProgressionManager::Reset();
-  QIV::Saving::QIVSave::Reset();
+  engine::ResetProcessState();
   return 0;
 }
 

@@ -295,6 +295,12 @@ class Session {
   // Editing: only while no game holds the directory, else the game's cached values would
   // overwrite the edit on its next save.
   StoredSettings* OpenForWriting() {
+    // A mistyped --data-dir must not become a new directory tree: only the game makes its own.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(_dir, ec)) {
+      _err << "no data directory " << _dir.string() << " (the game makes it when it first starts)\n";
+      return nullptr;
+    }
     _lock = engine::DataDirLock::Acquire(_dir);
     if (!_lock.Held()) {
       _err << _lock.Message() << "\n";

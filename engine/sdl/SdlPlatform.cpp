@@ -105,6 +105,7 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
     _error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  SetIcon(config.iconFile);
   std::string why = choice.reason;
   if (gl) {
     uint32_t flags = SDL_RENDERER_ACCELERATED;
@@ -138,6 +139,20 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
     return ComposeLook(layers, width, height, out);
   });
   return true;
+}
+
+void SdlPlatform::SetIcon(const std::string& file) {
+  if (file.empty()) return;
+  Image icon;
+  if (!ReadPng(file, icon) || icon.Empty()) {
+    Log::Debug("Window", "no window icon: cannot read " + file);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(_window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
 }
 
 void SdlPlatform::InstallTextServices() {
@@ -490,10 +505,14 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx, bool stretch) {
     dst.h = src.h;
   } else if (!stretch) {
     return false;
-  } else if (dst.w > 2 * _pixelW || dst.h > 2 * _pixelH) {
-    // SDL stretches a tinted copy through a scratch surface of the whole destination: a veil
-    // many screens wide cost seconds a frame. Triangles are clipped to the screen first.
-    return false;
+  } else {
+    // SDL's software renderer scales a copy that crosses the target's edge into a temporary
+    // surface of the whole destination first: a quad zoomed far past the window (a capsule
+    // flying in, a veil many screens wide) would cost gigabytes each frame. Triangles are clipped to the target instead.
+    int vw = 0, vh = 0;
+    SDL_GetRendererOutputSize(_renderer, &vw, &vh);
+    if (SDL_Texture* target = SDL_GetRenderTarget(_renderer)) SDL_QueryTexture(target, nullptr, nullptr, &vw, &vh);
+    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > vw || dst.y + dst.h > vh) return false;
   }
   SDL_SetTextureColorMod(texture, a.color.r, a.color.g, a.color.b);
   SDL_SetTextureAlphaMod(texture, a.color.a);

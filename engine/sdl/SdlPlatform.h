@@ -56,6 +56,7 @@ class SdlPlatform : public Platform {
 
  private:
   std::string _error;
+  void SetIcon(const std::string& file);
   void UpdateScreen(Scene& scene);
   // Text fields' keyboard requests and the clipboard, through SDL.
   void InstallTextServices();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "game/save/SavedInt.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -97,3 +98,8 @@ void TileLookup::Reset() {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"TileLookup", engine::ResetStage::Game,
+                                                           &game::TileLookup::Reset};
+}  // namespace

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
@@ -423,3 +424,8 @@ void QIVUniques::GameOver() {
 std::string QIVUniques::GetPersistentDataJson() const { return nlohmann::ordered_json(Data).dump(); }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVUniques", engine::ResetStage::Game,
+                                                           &game::QIVUniques::Reset};
+}  // namespace

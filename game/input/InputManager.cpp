@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "engine/ScreenStack.h"
 #include "game/input/GameButton.h"
@@ -113,3 +114,8 @@ engine::Routine InputManager::UnlockAfter(float seconds) {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"InputManager", engine::ResetStage::Game,
+                                                           &game::InputManager::Reset};
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 
 namespace game {
@@ -75,3 +76,8 @@ void PaletteManager::Reset() {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"PaletteManager", engine::ResetStage::Game,
+                                                           &game::PaletteManager::Reset};
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "game/play/BoardBuilder.h"
+#include "game/play/MoveLog.h"
 #include "game/rules/HandRules.h"
 #include "game/rules/HandTile.h"
 #include "game/save/SavedInt.h"
@@ -67,6 +68,15 @@ class BoardInput : public engine::Component {
   // and starts the tile's flight into its slot. Refused while a screen holds play.
   MoveOutcome ExecuteMove(const BoardPosition& p);
 
+  // Taking back the newest move: the tile flies back to its cell, a triple it completed gives its
+  // two other tiles back to the hand, a lost state it caused ends; board, hand and log are one
+  // commit. Refused with nothing to take back, over a won board, while a continue is under way or
+  // while any screen but the lost state holds play.
+  enum class UndoRefusal { None, NothingToUndo, Won, Blocked, LogMismatch };
+  UndoRefusal CanUndo() const;
+  UndoRefusal UndoLastMove();
+  const MoveLog& Moves() const { return _moves; }
+
   void AddToHand(const BoardBuilder::Entry& kvPair, bool checkForGameOver);
   int32_t GetNextSortingOrder(int32_t tileIconId) const;
   void AdjustHandDisplay();
@@ -101,7 +111,11 @@ class BoardInput : public engine::Component {
   // Tiles on the board per icon id, for ids below `below` (the vector ends at the largest seen).
   std::vector<int32_t> BoardIconCounts(int32_t below) const;
 
+  // The unmatched hand tile with that icon and order key; -1 when there is none.
+  int FindUnmatched(int32_t icon, int32_t key) const;
+
   BoardBuilder* _boardBuilder = nullptr;
+  MoveLog _moves;
   std::vector<HandTile> _hand;
   std::vector<HandTileSaveData> _handSaveDataBuffer;
   bool _debugBoardInput = false;

@@ -53,6 +53,9 @@ struct PlaySceneOptions {
   bool drawsPictures = true;
   // Loaded ahead (see PlayAssets); empty: Build loads them itself.
   std::shared_ptr<PlayAssets> assets;
+  // A new player is offered the rules on the first board; drivers that start as a returning
+  // player play at once.
+  bool offerRules = true;
 };
 
 class PlayScene {

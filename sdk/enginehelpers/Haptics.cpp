@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/enginehelpers/DefaultVibrationManager.h"
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
@@ -72,3 +73,8 @@ void Haptics::Reset() {
 }
 
 }  // namespace QIV::EngineHelpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"Haptics", engine::ResetStage::SdkHelpers,
+                                                           &QIV::EngineHelpers::Haptics::Reset};
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/Random.h"
 
 namespace QIV::EngineHelpers {
@@ -70,3 +71,8 @@ void SoundManager::PlayButtonSound() {
 }
 
 }  // namespace QIV::EngineHelpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"SoundManager", engine::ResetStage::SdkHelpers,
+                                                           &QIV::EngineHelpers::SoundManager::Reset};
+}  // namespace

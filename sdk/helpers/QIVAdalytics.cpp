@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -336,3 +337,8 @@ void QIVAdalytics::SendILRDExceptionEvent(const Services::AdInfo& adInfo, const 
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVAdalytics", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVAdalytics::Reset};
+}  // namespace

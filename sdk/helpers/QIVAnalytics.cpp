@@ -7,6 +7,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Utf8.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -517,3 +518,8 @@ int QIVAnalytics::SentCount(const std::string& name) const {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVAnalytics", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVAnalytics::Reset};
+}  // namespace

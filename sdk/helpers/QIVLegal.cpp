@@ -6,6 +6,7 @@
 
 #include "engine/EpochClock.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
@@ -664,3 +665,8 @@ void QIVLegal::RegisterPopupFunctions() {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVLegal", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVLegal::Reset};
+}  // namespace

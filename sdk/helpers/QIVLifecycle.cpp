@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/JsonText.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "engine/Utf8.h"
 #include "sdk/ads/AdServices.h"
@@ -700,3 +701,8 @@ void QIVLifecycle::onAppOpenAttributionFailure(const std::string& error) {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVLifecycle", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVLifecycle::Reset};
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/ads/AdMediationService.h"
 #include "sdk/ads/AdServices.h"
 #include "sdk/helpers/QIVAdHelper.h"
@@ -511,3 +512,8 @@ void DevModePopups::Crash() {
 }
 
 }  // namespace QIV::Popups
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"DevModePopups", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Popups::DevModePopups::Reset};
+}  // namespace

@@ -6,6 +6,7 @@
 #include "engine/Clipboard.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
@@ -369,3 +370,8 @@ void PopupManager::ReportLayout(std::vector<engine::LayoutItem>& out) const {
 }
 
 }  // namespace QIV::Popups
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"PopupManager", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Popups::PopupManager::Reset};
+}  // namespace

@@ -194,54 +194,59 @@ void DocumentRemoteConfigService::FetchAsync(std::function<void(RemoteTask)> don
   const int64_t timeoutMs = core.settings.fetchTimeoutMs > 0 ? core.settings.fetchTimeoutMs : DEFAULT_TIMEOUT_MS;
   Record("fetch", {{"source", core.source}, {"cached", false}});
   _threads.emplace_back([source = core.source, timeoutMs, worker = _worker, post, done = std::move(done)]() mutable {
-    std::string text, error, reason;
-    bool ok = false;
-    if (HttpRequest::IsHttpAddress(source)) {
-      HttpRequest request(source, timeoutMs, MAX_DOCUMENT + 1);
-      {
-        std::lock_guard<std::mutex> lock(worker->mutex);
-        if (worker->stopped) return;
-        worker->requests.insert(&request);
+    try {
+      std::string text, error, reason;
+      bool ok = false;
+      if (HttpRequest::IsHttpAddress(source)) {
+        HttpRequest request(source, timeoutMs, MAX_DOCUMENT + 1);
+        {
+          std::lock_guard<std::mutex> lock(worker->mutex);
+          if (worker->stopped) return;
+          worker->requests.insert(&request);
+        }
+        HttpRequest::Result r = request.Run();
+        {
+          std::lock_guard<std::mutex> lock(worker->mutex);
+          worker->requests.erase(&request);
+          if (worker->stopped) return;
+        }
+        switch (r.outcome) {
+          case HttpRequest::Outcome::Ok: ok = true; text = std::move(r.body); break;
+          case HttpRequest::Outcome::TooLarge: reason = "InvalidDocument"; error = "the document is larger than 1 MiB"; break;
+          case HttpRequest::Outcome::TimedOut: reason = "Timeout"; error = r.error; break;
+          default: reason = "Error"; error = r.error; break;
+        }
+      } else {
+        ok = ReadCapped(source, MAX_DOCUMENT, text, error);
+        if (!ok) reason = "Error";
       }
-      HttpRequest::Result r = request.Run();
-      {
-        std::lock_guard<std::mutex> lock(worker->mutex);
-        worker->requests.erase(&request);
-        if (worker->stopped) return;
+      Values values;
+      if (ok && !ParseDocument(text, values, error)) {
+        ok = false;
+        reason = "InvalidDocument";
       }
-      switch (r.outcome) {
-        case HttpRequest::Outcome::Ok: ok = true; text = std::move(r.body); break;
-        case HttpRequest::Outcome::TooLarge: reason = "InvalidDocument"; error = "the document is larger than 1 MiB"; break;
-        case HttpRequest::Outcome::TimedOut: reason = "Timeout"; error = r.error; break;
-        default: reason = "Error"; error = r.error; break;
-      }
-    } else {
-      ok = ReadCapped(source, MAX_DOCUMENT, text, error);
-      if (!ok) reason = "Error";
+      const int64_t at = engine::EpochClock::NowMillis();
+      post([ok, values = std::move(values), error, reason, at, source, done = std::move(done)](Core& c) mutable {
+        if (ok) {
+          c.fetched = std::move(values);
+          c.haveFetched = true;
+          c.cachedSource = source;
+          c.cachedAt = at;
+          c.info = {RemoteFetchInfo::Status::Success, "", at};
+          c.SaveCache();
+          if (done) done(RemoteTask{});
+          return;
+        }
+        engine::Log::Warning(TAG, "remote configuration from " + source + " failed: " + error +
+                                      "; the game plays on its default values");
+        c.info.status = RemoteFetchInfo::Status::Failure;
+        c.info.failureReason = reason;
+        if (done) done(RemoteTask{RemoteTask::Outcome::Failed, error});
+      });
+    } catch (const std::exception& e) {
+      // Told, and the fetch stays pending: the game plays on the values it has.
+      engine::Log::Error(TAG, std::string("the remote configuration fetch failed: ") + e.what());
     }
-    Values values;
-    if (ok && !ParseDocument(text, values, error)) {
-      ok = false;
-      reason = "InvalidDocument";
-    }
-    const int64_t at = engine::EpochClock::NowMillis();
-    post([ok, values = std::move(values), error, reason, at, source, done = std::move(done)](Core& c) mutable {
-      if (ok) {
-        c.fetched = std::move(values);
-        c.haveFetched = true;
-        c.cachedSource = source;
-        c.cachedAt = at;
-        c.info = {RemoteFetchInfo::Status::Success, "", at};
-        c.SaveCache();
-        if (done) done(RemoteTask{});
-        return;
-      }
-      engine::Log::Warning(TAG, "remote configuration from " + source + " failed: " + error +
-                                    "; the game plays on its default values");
-      c.info.status = RemoteFetchInfo::Status::Failure;
-      c.info.failureReason = reason;
-      if (done) done(RemoteTask{RemoteTask::Outcome::Failed, error});
-    });
   });
 }
 

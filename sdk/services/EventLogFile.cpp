@@ -26,7 +26,17 @@ std::string IsoTime(int64_t ms) {
 }  // namespace
 
 EventLogFile::EventLogFile(std::string path, uint64_t maxBytes) : _path(std::move(path)), _maxBytes(maxBytes) {
-  _worker = std::thread([this] { Run(); });
+  _worker = std::thread([this] {
+    try {
+      Run();
+    } catch (const std::exception& e) {
+      engine::Log::Error(TAG, std::string("the writer stopped: ") + e.what() + "; service events are not kept");
+      std::lock_guard lock(_mutex);
+      _stop = true;
+      _written = _accepted;
+      _drained.notify_all();
+    }
+  });
 }
 
 EventLogFile::~EventLogFile() {

@@ -1,5 +1,6 @@
 #include "sdk/services/SdkServices.h"
 
+#include "engine/ProcessState.h"
 #include "sdk/services/CrashBreadcrumbs.h"
 #include "sdk/services/EventLogFile.h"
 #include "sdk/services/LocalAnalyticsService.h"
@@ -78,3 +79,8 @@ void SdkServices::Reset() {
 }
 
 }  // namespace QIV::Services
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"SdkServices", engine::ResetStage::SdkServices,
+                                                           &QIV::Services::SdkServices::Reset};
+}  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,8 @@ TEST(Program, AWrongFlagIsOneLineAndExitTwo) {
       {{"--frames", "-3"}, "tilestack"}, {{"--frames"}, "tilestack"}, {{"--device", "watch"}, "tilestack"},
       {{"--log-level", "loud"}, "tilestack"}, {{"--data-dir"}, "tilestack"}, {{"--script"}, "tilestack"},
       {{"stray"}, "tilestack"}, {{"--renderer", "vulkan"}, "tilestack"}, {{"--headless=yes"}, "tilestack"},
+      {{"--schedule-notification", "5:\xff\xfe:text"}, "tilestack"},
+      {{"--schedule-notification", "5:title:\xc3"}, "tilestack"},
       // Out of range up front rather than overflowing later.
       {{"autoplay", "--levels", "1", "--seed", "4611686018427387904"}, "tilestack autoplay"},
       {{"autoplay", "--levels", "1", "--seed", "-1"}, "tilestack autoplay"},
@@ -214,4 +218,64 @@ TEST(Program, ANormalStartPrintsNothing) {
   std::ifstream events(dir.path() + "/e/events.jsonl");
   const std::string log((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("\"refused\""), std::string::npos);
+}
+
+// A mistyped --data-dir given to a tool creates nothing; only the game makes its directory.
+TEST(Program, AToolNeverCreatesADataDirectory) {
+  TempDir dir;
+  const std::string missing = dir.path() + "/typo/deeper";
+  for (const std::vector<std::string>& tool : std::vector<std::vector<std::string>>{
+           {"save", "set", "KM_CurrentLevel", "3", "--type", "int"}, {"save", "import", dir.path() + "/none.json"},
+           {"save", "list"}, {"events", ""}, {"solve", ""}}) {
+    std::vector<std::string> argv = {kBin};
+    for (const std::string& word : tool) {
+      if (!word.empty()) argv.push_back(word);
+    }
+    argv.insert(argv.end(), {"--data-dir", missing});
+    const auto r = RunProgram(argv);
+    if (tool[1] == "set") EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/typo")) << tool[0] << " " << tool[1];
+  }
+}
+
+// The window is titled as the desktop entry names the game and carries the desktop icon's art.
+TEST(Program, TheWindowHasTheGamesTitleAndIcon) {
+  testsupport::Xvfb x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+  if (RunProgram({"sh", "-c", "command -v xprop"}).status != 0) GTEST_SKIP() << "xprop is not available";
+  TempDir dir;
+  const std::vector<std::string> env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
+  testsupport::Child game({kBin, "--window", "270x480", "--frames", "100000", "--data-dir", dir.path()}, env);
+  const auto found = RunProgram({"xdotool", "search", "--sync", "--name", "^Tilestack$"}, env, 20);
+  ASSERT_EQ(found.status, 0) << found.output;
+  const std::string id = found.output.substr(0, found.output.find('\n'));
+  const auto props = RunProgram({"xprop", "-id", id, "WM_NAME", "WM_CLASS", "_NET_WM_ICON"}, env, 20);
+  game.Signal(SIGTERM);
+  game.Wait(20);
+  EXPECT_NE(props.output.find("WM_NAME(STRING) = \"Tilestack\""), std::string::npos) << props.output.substr(0, 300);
+  EXPECT_NE(props.output.find(std::string("\"") + TILESTACK_APP_ID + "\""), std::string::npos);
+  EXPECT_NE(props.output.find("Icon (64 x 64)"), std::string::npos) << props.output.substr(0, 300);
+}
+
+// Fonts are found by family through fontconfig, wherever a system keeps them; one that is not
+// there is one line naming the family.
+TEST(Program, FontsAreFoundByFamilyThroughFontconfig) {
+  TempDir dir;
+  const std::string fonts = dir.path() + "/somewhere/else";
+  std::filesystem::create_directories(fonts);
+  for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    std::filesystem::copy_file(std::string(TILESTACK_FONT_DIR) + "/dejavu/" + face, fonts + "/" + face);
+  }
+  const std::string conf = dir.path() + "/fonts.conf";
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << fonts << "</dir><cachedir>" << dir.path()
+                      << "/cache</cachedir></fontconfig>\n";
+  const std::vector<std::string> env = {"FONTCONFIG_FILE=" + conf, "TILESTACK_FONT_DIR="};
+  auto r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", dir.path() + "/d"}, env);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  EXPECT_NE(r.output.find("FontAwesome"), std::string::npos) << r.output;
+  std::filesystem::copy_file(std::string(TILESTACK_FONT_DIR) + "/font-awesome/fontawesome-webfont.ttf",
+                             fonts + "/icons.ttf");
+  r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", dir.path() + "/d"}, env);
+  EXPECT_EQ(r.status, 0) << r.output;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioFitting.h"
 
@@ -141,3 +142,8 @@ void AspectRatioManager::ApplyCamera(const AspectRatioConfiguration& config, flo
 }
 
 }  // namespace QIV::EngineHelpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"AspectRatioManager", engine::ResetStage::SdkHelpers,
+                                                           &QIV::EngineHelpers::AspectRatioManager::Reset};
+}  // namespace

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,15 @@ std::vector<std::string> GameArgv(const std::vector<std::string>& argv) {
     out.insert(out.begin() + 1, "--terms-accepted");
   }
   return out;
+}
+
+double Child::PeakResidentMB() const {
+  if (_pid <= 0) return 0;
+  std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  }
+  return 0;
 }
 
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {

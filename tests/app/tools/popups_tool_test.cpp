@@ -39,7 +39,9 @@ TEST(PopupsTool, CheckExitsOneNamingFileAndPointerOfEachError) {
   const std::string bad = (dir.Path() / "Bad.json").string();
   EXPECT_NE(r.err.find(bad + ": /Title: expected text"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(bad + ": /Buttons/0/NewPopup: no popup named \"Missing\""), std::string::npos) << r.err;
-  EXPECT_NE(r.out.find("19 popups read"), std::string::npos) << r.out;
+  const auto shipped = std::distance(std::filesystem::directory_iterator(engine::Assets::PathOf("popups")),
+                                     std::filesystem::directory_iterator());
+  EXPECT_NE(r.out.find(std::to_string(shipped + 2) + " popups read"), std::string::npos) << r.out;
 
   std::filesystem::remove(dir.Path() / "Bad.json");
   EXPECT_EQ(Check({"check", dir.Path().string()}).status, 0);

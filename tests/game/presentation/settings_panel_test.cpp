@@ -17,6 +17,7 @@
 #include "game/settings/SettingsManager.h"
 #include "game/settings/SettingsPanel.h"
 #include "game/text/CustomFontDisplay.h"
+#include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
 
@@ -37,6 +38,7 @@ class SettingsPanelTest : public HeadlessGame {
 };
 
 TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurvivesARestart) {
+  withSdk = true;  // the popups, for the rules
   StartScene();
   const size_t handBefore = HandIcons().size();
   Tap(play->settingsButton->transform().position().XY());  // the gear
@@ -62,10 +64,14 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::SoundSaveKey, true));
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::HapticsSaveKey, true));
 
-  Tap({0, -2.6f});  // how to play: a note until the rules popup exists
+  Tap({0, -2.6f});  // how to play: the rules popup, over the panel
   Step(40);
-  EXPECT_EQ(scene->Find("Note")->GetComponent<engine::TextRenderer>()->text, "The rules are on their way.");
-  Shot("settings-note");
+  ASSERT_TRUE(QIV::Popups::PopupManager::InPopup());
+  EXPECT_EQ(QIV::Popups::PopupManager::Main()->CurrentPopup()->name, "HowToPlay");
+  Shot("settings-rules");
+  QIV::Popups::PopupManager::Main()->ClickPopupButton(0);  // Got it
+  Step(40);
+  EXPECT_TRUE(play->settingsPanel->IsOpen()) << "back on the panel";
 
   Tap({0, -5.65f});  // done
   Step(40);

@@ -48,6 +48,19 @@ TEST_F(LevelProgressionTest, StoredLevelsOutsideTheRangeAreClampedAndNeverWrap) 
   }
 }
 
+// The once-per-value report belongs to the process state: a process after a reset reports a bad
+// value again, as a fresh one does.
+TEST_F(LevelProgressionTest, ABadLevelIsReportedAgainAfterAReset) {
+  for (int process = 0; process < 2; ++process) {
+    SCOPED_TRACE(process);
+    QIVSave::SaveInt("KM_CurrentLevel", -5);
+    engine::LogCapture log;
+    EXPECT_EQ(LevelProgressionManager::CurrentLevel(), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    engine::ResetProcessState(engine::KeepStore::Yes);
+  }
+}
+
 TEST(LevelProgressionSeed, TimesOfDay) {
   struct Case {
     int h, m, s, seed;

@@ -97,6 +97,7 @@ class HeadlessGame : public ::testing::Test {
   // who accepted the terms notice earlier unless termsAccepted is false.
   bool withSdk = false;
   bool termsAccepted = true;
+  bool offerRules = false;  // the first board offers a new player the rules, as the program does
   std::string country = "CH";
   QIV::Services::MemoryEventSink* sdkSink = nullptr;
   int artFace = 0;  // > 0: the art is baked for tiles this many pixels wide, as the program bakes it

@@ -142,3 +142,12 @@ TEST_F(Notifications, ASleepingLoopWakesForTheNextOneAndStoredGarbageReadsAsNone
 }
 
 }  // namespace
+
+TEST_F(Notifications, TextThatIsNotUtf8IsMadeValidAndKeptAcrossARestart) {
+  const int32_t id = QIVNotifications::ScheduleNotification(QIVNotification("n", "caf\xe9", "\xff!"), 5);
+  ASSERT_GT(id, 0);
+  Restart();
+  ASSERT_EQ(QIVNotifications::PendingNotifications().size(), 1u);
+  EXPECT_EQ(QIVNotifications::PendingNotifications()[0].title, "caf\xef\xbf\xbd");
+  EXPECT_EQ(QIVNotifications::PendingNotifications()[0].text, "\xef\xbf\xbd!");
+}

@@ -1,11 +1,12 @@
 #pragma once
 // A clean SDK for one test: an in-memory store, in-memory services, the clock fixed at a known
-// moment, and every SDK holder reset afterwards.
+// moment, and the whole process state reset before and after.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/EpochClock.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
@@ -52,19 +53,7 @@ class SdkFixture : public ::testing::Test {
     return a;
   }
 
-  static void ResetAll() {
-    QIV::Helpers::QIVAnalytics::Reset();
-    QIV::Helpers::QIVLegal::Reset();
-    QIV::Helpers::QIVAdalytics::Reset();
-    QIV::Helpers::QIVUniquesBridge::Reset();
-    QIV::Helpers::QIVDebug::Reset();
-    QIV::Helpers::Specials::Reset();
-    QIV::Helpers::QIVNativeMisc::Reset();
-    QIV::Helpers::QIVFunctionCaller::Reset();
-    QIV::Services::SdkServices::Reset();
-    QIV::Saving::QIVSave::Reset();
-    engine::EpochClock::Reset();
-  }
+  static void ResetAll() { engine::ResetProcessState(); }
 
   QIV::Saving::MemorySaveBridge* store = nullptr;
   QIV::Services::MemoryEventSink* sink = nullptr;
