@@ -236,9 +236,15 @@ void QIVLifecycle::Awake() {
   }
   Crumb(std::string("30.1 isFirstLaunch: ") + (isFirstLaunch ? "True" : "False"));
   const std::string version = QIVUtilities::GetAppVersion();
+  const int32_t versionCode = QIVUtilities::GetAppBuildOrVC();
   if (!isFirstLaunch && d.lastLaunchVersion && *d.lastLaunchVersion != version) {
     d.currentVersionActiveSecondsBank = engine::Decimal();
     analytics.SendEvent("cAppUpdated");
+  } else if (!isFirstLaunch && d.lastLaunchBuildOrVC != 0 && d.lastLaunchBuildOrVC != versionCode) {
+    // A build with a new version code only: its first-of-version usage events ("cFOVUsage" + N +
+    // "Seconds", once per version code) count from zero too, else such a build never sends them.
+    // "cAppUpdated" stays a version-string event.
+    d.currentVersionActiveSecondsBank = engine::Decimal();
   }
   d.lastLaunchVersion = version;
   d.lastLaunchBuildOrVC = QIVUtilities::GetAppBuildOrVC();

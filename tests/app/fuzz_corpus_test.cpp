@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                                            Target{"ad-network-config", "AdNetworkConfig", FuzzAdNetworkConfig},
                                            Target{"popup-asset", "PopupAsset", FuzzPopupAsset},
                                            Target{"palette-asset", "PaletteAsset", FuzzPaletteAsset},
-                                           Target{"motion-presets", "MotionPresets", FuzzMotionPresets}),
+                                           Target{"motion-presets", "MotionPresets", FuzzMotionPresets},
+                                           Target{"consent-vendor-list", "ConsentVendorList", FuzzConsentVendorList}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

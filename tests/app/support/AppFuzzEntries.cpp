@@ -1,5 +1,6 @@
 #include "app/support/AppFuzzEntries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,7 @@
 #include "sdk/popups/PopupAssets.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
+#include "sdk/services/ConsentVendorList.h"
 
 namespace tilestack::fuzz {
 namespace {
@@ -291,6 +293,31 @@ int FuzzPopupAsset(const uint8_t* data, size_t size) {
   }
   for (auto& [name, popup] : r.popups) {
     for (auto& b : popup->Buttons) b.NewPopup.reset();  // chains may point back
+  }
+  return 0;
+}
+
+int FuzzConsentVendorList(const uint8_t* data, size_t size) {
+  using QIV::Services::ConsentChoice;
+  using QIV::Services::ConsentVendorList;
+  ConsentVendorList list;
+  std::string error;
+  if (!ConsentVendorList::Parse(std::string(reinterpret_cast<const char*>(data), size), list, error)) {
+    Check(!error.empty());
+    return 0;
+  }
+  int maxId = 0;
+  for (const auto& v : list.vendors) {
+    Check(v.id >= 1 && v.id <= ConsentVendorList::MAX_VENDOR_ID && !v.name.empty());
+    for (int p : v.legIntPurposes) Check(ConsentChoice::MayUseLegitimateInterest(p));
+    maxId = std::max(maxId, v.id);
+  }
+  for (const ConsentChoice& c : {ConsentChoice::AcceptAll(), ConsentChoice::RejectAll()}) {
+    const std::vector<bool> consents = list.Consents(c), interests = list.LegitimateInterests(c);
+    Check(consents.size() == static_cast<size_t>(maxId) && interests.size() == consents.size());
+    if (c.how == "reject_all") {
+      for (bool b : consents) Check(!b);
+    }
   }
   return 0;
 }

@@ -48,12 +48,18 @@ TEST(PopupsTool, CheckExitsOneNamingFileAndPointerOfEachError) {
   EXPECT_EQ(Check({"check"}).status, 0);  // the shipped popups
   EXPECT_EQ(Check({"check", (dir.Path() / "none").string()}).status, 1);
 
-  // Without the terms notice the game shows no terms and never starts ads: the check says so.
-  std::filesystem::remove(dir.Path() / "TermsAndPrivacy.json");
-  const Result missing = Check({"check", dir.Path().string()});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find(dir.Path().string() + "/TermsAndPrivacy.json: missing"), std::string::npos) << missing.err;
-  EXPECT_NE(missing.out.find("1 error"), std::string::npos) << missing.out;
+  // Without the terms notice the game shows no terms and never starts ads; without the rules it
+  // offers a sheet it cannot show: the check says so for each popup the game needs.
+  for (const char* needed : {"TermsAndPrivacy", "HowToPlay"}) {
+    const std::filesystem::path file = dir.Path() / (std::string(needed) + ".json");
+    const std::filesystem::path kept = dir.Path() / "kept.bak";
+    std::filesystem::rename(file, kept);
+    const Result missing = Check({"check", dir.Path().string()});
+    EXPECT_EQ(missing.status, 1) << needed;
+    EXPECT_NE(missing.err.find(file.string() + ": missing"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.out.find("1 error"), std::string::npos) << missing.out;
+    std::filesystem::rename(kept, file);
+  }
 }
 
 TEST(PopupsTool, BadCommandLinesPrintUsageAndReturnTwo) {
