@@ -135,6 +135,7 @@ TEST(SavedGame, AFreshDirectoryOnAFullDiskPlaysAndNamesTheCauseOnce) {
 TEST(SavedGame, CountersAtTheirMaximumStayThereAndTheFarthestTimestampsAreSafe) {
   TempDir dir;
   const std::string data = dir.path() + "/d";
+  std::filesystem::create_directories(data);
   const std::string oldest = "-9223372036854775808";
   const std::pair<std::string, std::string> records[] = {
       {"SavedAppData-QIVUniques", R"({"cLTGamesStarted":2147483647,"cSeshGamesStarted":2147483647})"},
