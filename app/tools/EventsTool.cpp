@@ -1,5 +1,7 @@
 #include "app/tools/EventsTool.h"
 
+#include "app/Options.h"
+
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,14 +22,6 @@ namespace tilestack {
 namespace {
 
 constexpr size_t MAX_LINE = 256 * 1024;  // a longer line is not one the services wrote
-
-const char* Usage() {
-  return "usage: tilestack events [--follow] [--service S] [--name PATTERN]\n"
-         "  --follow       keep printing records as they are written (Ctrl-C ends)\n"
-         "  --service S    only analytics, attribution, crash, ad-network, consent, review,\n"
-         "                 remote-config or notifications\n"
-         "  --name P       only records whose name matches the pattern (* and ? wildcards)\n";
-}
 
 std::string ValueText(const nlohmann::ordered_json& v) {
   if (v.is_string()) {
@@ -152,32 +146,30 @@ bool FormatEventLine(const std::string& jsonLine, const std::string& service, co
   return true;
 }
 
+FlagTable EventsFlags() {
+  FlagTable t("tilestack events");
+  t.Usage("[--follow] [--service S] [--name PATTERN]");
+  t.Notes("Prints the local services' log (the rotated file first), one readable line per record.");
+  Flag follow = MakeFlag("--follow", "", "keep printing records as they are written (Ctrl-C ends)");
+  follow.shortName = 'f';
+  t.Add(follow);
+  t.Choice("--service", "S", "only the records of one service",
+           {"analytics", "attribution", "crash", "ad-network", "consent", "review", "remote-config", "notifications"});
+  t.Value("--name", "PATTERN", "only records whose name matches the pattern (* and ? wildcards)");
+  t.AddAll(GameFlagRows({"--data-dir", "--log-level"}));
+  return t;
+}
+
 int RunEventsTool(const std::vector<std::string>& args, const std::string& dataDir) {
-  bool follow = false;
-  std::string service, pattern;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(Usage(), stdout);
-      return 0;
-    }
-    if (a == "--follow" || a == "-f") {
-      follow = true;
-    } else if ((a == "--service" || a == "--name") && i + 1 < args.size()) {
-      (a == "--service" ? service : pattern) = args[++i];
-    } else {
-      std::fprintf(stderr, "tilestack events: unknown or incomplete argument: %s\n\n%s", a.c_str(), Usage());
-      return 2;
-    }
-  }
-  static const char* const SERVICES[] = {"analytics", "attribution", "crash",         "ad-network",
-                                         "consent",   "review",      "remote-config", "notifications"};
-  if (!service.empty() && std::find(std::begin(SERVICES), std::end(SERVICES), service) == std::end(SERVICES)) {
-    std::fprintf(stderr, "tilestack events: --service wants analytics, attribution, crash, ad-network, consent, review, "
-                         "remote-config or notifications: %s\n",
-                 service.c_str());
+  const FlagTable table = EventsFlags();
+  const FlagTable::Parsed parsed = table.Parse(args);
+  if (const int status = table.Finish(parsed); status >= 0) return status;
+  if (!parsed.words.empty()) {
+    std::fputs(table.ErrorLine("takes no word " + parsed.words.front()).c_str(), stderr);
     return 2;
   }
+  const bool follow = parsed.Has("--follow");
+  const std::string service = parsed.Get("--service"), pattern = parsed.Get("--name");
   const std::string path = dataDir + "/events.jsonl";
   const std::string rotated = QIV::Services::EventLogFile::RotatedPath(path);
   ReadState state;

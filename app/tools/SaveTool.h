@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/FlagTable.h"
+
 #include "engine/storage/StoredEntry.h"
 
 namespace tilestack {
@@ -25,7 +27,7 @@ class SaveTool {
   static constexpr size_t MAX_KEY_BYTES = 1024;  // `set` refuses longer keys (and empty ones, control characters, non-UTF-8)
 
   static int Run(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out, std::ostream& err);
-  static const char* Usage();
+  static FlagTable Flags();
 
   // The export document's text for these entries, and the entries of such a text (every problem
   // found goes to `problems`, and then the entries are not to be written).

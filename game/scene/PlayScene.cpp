@@ -21,7 +21,11 @@
 #include "game/motion/Puffer.h"
 #include "game/palette/Material.h"
 #include "game/palette/PaletteManager.h"
+#include "engine/Overlay.h"
+#include "engine/ScreenStack.h"
+#include "game/screens/ScreenTags.h"
 #include "game/settings/GradientBackground.h"
+#include "game/settings/HowToPlayOffer.h"
 #include "game/settings/SettingsManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
@@ -42,6 +46,7 @@
 #include "sdk/enginehelpers/SoundManager.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/helpers/QIVRateAndReview.h"
+#include "sdk/popups/PopupManager.h"
 
 namespace game {
 
@@ -54,6 +59,24 @@ std::shared_ptr<Material> Gradient(engine::Color top, engine::Color bottom) {
   m->SetColor("_Top", top);
   m->SetColor("_Bottom", bottom);
   return m;
+}
+
+// The top bar can be seen: nothing that blocks play is up but the level-end screens, which show
+// it above their panel (the lost prompt, the level-complete screen).
+bool TitleInView(const engine::Overlay* levelEnd) {
+  for (const engine::ScreenStack::Entry& e : engine::ScreenStack::Shared().Entries()) {
+    if (e.blocksPlay && e.owner != levelEnd && !(e.tags & ScreenTags::GameLost)) return false;
+  }
+  return true;
+}
+
+// The rules popup, through the popup system (which the SDK starts after the scene is built).
+void ShowRules() {
+  if (QIV::Popups::PopupManager* popups = QIV::Popups::PopupManager::Main()) {
+    popups->ShowPopup(std::string(HowToPlayOffer::PopupName));
+  } else {
+    engine::Log::Info("Settings", "how to play: no popup system to show the rules in");
+  }
 }
 
 // Screen fitting, the pointer, palette, sounds and the icon table.
@@ -74,6 +97,7 @@ const Palette& BuildSystems(PlayScene& ps, const PlaySceneOptions& options, cons
   auto& settings = systems.AddComponent<SettingsManager>();
   settings.paletteManager = &palette;
   settings.allowSound = options.sound;
+  settings.howToPlay = ShowRules;
   ps.settingsManager = &settings;
   systems.AddComponent<TileLookup>(assets.catalogue);
 
@@ -98,7 +122,7 @@ TilePool& BuildPool(engine::Scene& scene, const PlaySceneOptions& options, const
   }
   GameObject& poolObject = scene.CreateObject("Pool");
   poolObject.transform().localPosition = {0, 50, 0};
-  tileTemplate.looks = &poolObject.AddComponent<TileLooks>();
+  if (options.drawsPictures) tileTemplate.looks = &poolObject.AddComponent<TileLooks>();
   return poolObject.AddComponent<TilePool>(tileTemplate);
 }
 
@@ -108,13 +132,30 @@ void FollowScreenWithArt(PlayScene& ps, const PlaySceneOptions& options, PlayAss
   auto& art = ps.pool->gameObject().AddComponent<TileArtResolution>();
   art.atlas = &assets.atlas;
   art.catalogue = assets.catalogue.get();
-  art.pool = ps.pool;
   art.iconFont = options.iconFont;
   art.viewHeight = PlayScene::ViewHeight;
   art.SetBakedFace(assets.face);
   art.board = ps.boardRoot;
   art.hand = ps.handRoot;
   ps.tileArt = &art;
+}
+
+// The gear and the collection button open their panels over play and over a level's end, and
+// close them again; the level-end screen and the settings panel let them through.
+void WireMenuButtons(MenuManager& menu, SettingsPanel& settings, GameButton& gear, CollectionDisplay& collection,
+                     GameButton& collectionButton) {
+  menu.settingsPanel = &settings;
+  menu.collectionDisplay = &collection;
+  menu.collectionButton = &collectionButton.gameObject();
+  for (GameButton* b : {&gear, &collectionButton}) b->onlyInGameplay = false;
+  gear.allowedNow = [] { return MenuManager::CanToggleSettings(); };
+  gear.pressButton = [&menu] { menu.OpenSettings(); };
+  collectionButton.allowedNow = [] { return MenuManager::CanToggleCollection(); };
+  collectionButton.pressButton = [&menu] { menu.OpenCollection(); };
+  const std::vector<const GameObject*> through = {&gear.gameObject(), &collectionButton.gameObject()};
+  settings.passThrough = through;
+  if (menu.levelCompleteScreen) menu.levelCompleteScreen->passThrough = through;
+  menu.UpdateCollectionView();
 }
 
 }  // namespace
@@ -152,7 +193,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   save.gameObject().AddComponent<StreakManager>();
 
   // Screens over the board, bottom to top.
-  LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations, options.iconFont);
+  const engine::Overlay& levelEnd = LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations, options.iconFont);
   builder.levelCompleteAnimation = &Celebration::Build(kit, options.fastAnimations);
   ps->gachaEarnManager = menu.gachaEarnManger;
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
@@ -170,6 +211,18 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   builder.arManager = ps->aspectRatioManager;
   builder.levelNamePuffer = &titlePuffer;
   builder.levelNameText = &title;
+  // A new player is offered the rules once, on the first board, before its title shows.
+  HowToPlayOffer* rules = nullptr;
+  if (options.offerRules) {
+    rules = &scene.CreateObject("HowToPlayOffer").AddComponent<HowToPlayOffer>();
+    rules->boardSeen = [] { return !engine::ScreenStack::Shared().BlocksPlay(); };
+    // Not the settings button: an offer is no "cHowToPlayFst". The title follows the rules.
+    rules->show = [&builder] {
+      ShowRules();
+      builder.TryShowTitle();
+    };
+  }
+  builder.titleSeen = [rules, end = &levelEnd] { return (!rules || !rules->Pending()) && TitleInView(end); };
   builder.onGameStarted = [] {
     if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameStarted();
   };
@@ -192,6 +245,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   input.createMatchSound = ps->_assets->sounds.Group("match");
 
   menu.boardBuilder = &builder;
+  lose.bottomUIHider = layout.bottomUIHider;
   lose.boardBuilder = &builder;
   lose.boardInput = &input;
   save.boardBuilder = &builder;
@@ -219,7 +273,6 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   const CollectionScreen::Built collection =
       CollectionScreen::Build(kit, menu, ps->_assets->atlas, ps->_assets->catalogue, ps->_assets->collection,
                               options.iconFont, options.fastAnimations);
-  menu.collectionDisplay = collection.display;
   collection.display->arManager = ps->aspectRatioManager;
   ps->collectionDisplay = collection.display;
   ps->collectionButton = collection.openButton;
@@ -227,6 +280,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   engine::Transform& collectionOpen = collection.openButton->transform();
   collectionOpen.SetParent(layout.topBar, false);
   collectionOpen.localPosition = {-3.7f, -GameLayout::TopBarHeight / 2, 0};
+  WireMenuButtons(menu, *settingsScreen.panel, *settingsScreen.gear, *collection.display, *collection.openButton);
 
   // The capsule opening, over everything else while it runs.
   ps->gachaOpenManager = &GachaOpenScreen::Build(kit, ps->_assets->capsuleArt, ps->_assets->atlas,

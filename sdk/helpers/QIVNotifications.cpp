@@ -7,6 +7,7 @@
 
 #include "engine/JsonText.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Utf8.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
@@ -157,6 +158,11 @@ std::vector<Pending> QIVNotifications::PendingNotifications() { return List(); }
 
 void QIVNotifications::SetChangeListener(std::function<void()> listener) { S().listener = std::move(listener); }
 
-void QIVNotifications::ResetForTesting() { S() = State{}; }
+void QIVNotifications::Reset() { S() = State{}; }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVNotifications", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVNotifications::Reset};
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/Saturating.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -57,7 +58,7 @@ QIVRemoteConfig& QIVRemoteConfig::Shared() {
 
 QIVRemoteConfig* QIVRemoteConfig::IfCreated() { return g_instance.get(); }
 
-void QIVRemoteConfig::ResetForTesting() {
+void QIVRemoteConfig::Reset() {
   g_instance.reset();
   ++g_generation;
 }
@@ -214,3 +215,8 @@ void QIVRemoteConfig::LogConfigValues() {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVRemoteConfig", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVRemoteConfig::Reset};
+}  // namespace

@@ -68,7 +68,7 @@ class CapsuleWindow : public ::testing::Test {
     return false;
   }
   bool Click(Point p) {
-    return RunProgram({"xdotool", "search", "--sync", "--name", "^tilestack$", "mousemove", "--window", "%1",
+    return RunProgram({"xdotool", "search", "--sync", "--name", "^Tilestack$", "mousemove", "--window", "%1",
                        std::to_string(p.x), std::to_string(p.y), "click", "1"},
                       env, 20)
                .status == 0;

@@ -1,5 +1,7 @@
 #include "app/support/Process.h"
 
+#include "app/Options.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -128,9 +130,11 @@ Xvfb::~Xvfb() {
 std::vector<std::string> GameArgv(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0] != TILESTACK_BINARY) return argv;
   std::vector<std::string> out = argv;
+  // A tool takes only its own flags, the terms notice not among them.
+  const std::vector<std::string> words(argv.begin() + 1, argv.end());
   if (out.size() > 1 && out[1] == kNewPlayer) {
     out.erase(out.begin() + 1);
-  } else {
+  } else if (tilestack::ToolWordAt(words) == words.size()) {
     out.insert(out.begin() + 1, "--terms-accepted");
   }
   return out;

@@ -136,8 +136,7 @@ TEST_F(TileLooksTest, APaletteChangeOrAFreshBakePaintsTheLooksAgain) {
       {"a fresh bake",
        [this] {
          engine::LogCapture quiet;
-         atlas.Bake(catalogue, 0, IconAtlas::ForFace(kFace));
-         for (TileDisplay* d : {layered, looked}) d->RefreshSprites();
+         atlas.Bake(catalogue, 0, IconAtlas::ForFace(kFace));  // the displays hear it and refresh
        },
        true},
   };

@@ -34,10 +34,10 @@ class Notifications : public tilestack::testing::SdkFixture {
   void SetUp() override {
     SdkFixture::SetUp();
     UseShown();
-    QIVNotifications::ResetForTesting();
+    QIVNotifications::Reset();
   }
   void TearDown() override {
-    QIVNotifications::ResetForTesting();
+    QIVNotifications::Reset();
     engine::MainThreadQueue::Shared().Clear();
     if (tz) {
       unsetenv("TZ");
@@ -58,7 +58,7 @@ class Notifications : public tilestack::testing::SdkFixture {
     tzset();
   }
   // The process again, on the same store.
-  void Restart() { QIVNotifications::ResetForTesting(); }
+  void Restart() { QIVNotifications::Reset(); }
 
   std::vector<std::string> titles;
   bool tz = false;

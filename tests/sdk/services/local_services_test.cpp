@@ -6,13 +6,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <nlohmann/json.hpp>
 
 #include "sdk/services/CrashBreadcrumbs.h"
-#include "sdk/services/EventLogFile.h"
-#include "sdk/services/LocalCrashReporter.h"
 #include "engine/Log.h"
+#include "sdk/services/EventLogFile.h"
+#include "sdk/services/LocalAnalyticsService.h"
+#include "sdk/services/LocalCrashReporter.h"
+#include "sdk/services/MemoryEventSink.h"
 #include "tests/sdk/support/ScratchDir.h"
 #include "tests/sdk/support/TinyDisk.h"
 
@@ -168,4 +172,62 @@ TEST(EventLogFile, AFullDiskIsToldOnceUntilAWriteGetsThrough) {
   }
   engine::Log::SetSink(nullptr);
   EXPECT_EQ(told, 1);
+}
+
+TEST(LocalCrashReporter, BreadcrumbsStayInTheRingUnlessTheLogLevelIsDebug) {
+  CrashBreadcrumbs::Reset();
+  MemoryEventSink sink;
+  LocalCrashReporter crash(sink);
+  const engine::LogLevel level = engine::Log::Level();
+  engine::Log::SetLevel(engine::LogLevel::Info);
+  crash.Log("QIVLifecycle 60");
+  EXPECT_EQ(sink.Count(ServiceName::Crash, "breadcrumb"), 0);
+  engine::Log::SetLevel(engine::LogLevel::Debug);
+  crash.Log("QIVLifecycle 61");
+  engine::Log::SetLevel(level);
+  const auto written = sink.Find(ServiceName::Crash, "breadcrumb");
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].name, "QIVLifecycle 61");
+  const std::string report = CrashBreadcrumbs::Report(SIGSEGV);
+  EXPECT_NE(report.find("  QIVLifecycle 60\n  QIVLifecycle 61\n"), std::string::npos) << report;
+  CrashBreadcrumbs::Reset();
+}
+
+// The services keep the last value of a key, a property or the user id: setting the same again is
+// no news, a change (back to an earlier value too) is recorded.
+TEST(LocalServices, AValueSetAgainUnchangedIsRecordedOnce) {
+  using Setter = std::function<void(const std::string&)>;
+  struct Case {
+    const char* what;
+    ServiceName service;
+    const char* type;
+    std::function<Setter(MemoryEventSink&)> make;
+  };
+  const Case cases[] = {
+      {"custom key", ServiceName::Crash, "custom_key",
+       [](MemoryEventSink& sink) -> Setter {
+         auto crash = std::make_shared<LocalCrashReporter>(sink);
+         return [crash](const std::string& v) { crash->SetCustomKey("QIV_GROUP", v); };
+       }},
+      {"crash user id", ServiceName::Crash, "user_id",
+       [](MemoryEventSink& sink) -> Setter {
+         auto crash = std::make_shared<LocalCrashReporter>(sink);
+         return [crash](const std::string& v) { crash->SetUserId(v); };
+       }},
+      {"user property", ServiceName::Analytics, "user_property",
+       [](MemoryEventSink& sink) -> Setter {
+         auto analytics = std::make_shared<LocalAnalyticsService>(sink);
+         return [analytics](const std::string& v) { analytics->SetUserProperty("QIV_GROUP", v); };
+       }},
+  };
+  for (const Case& c : cases) {
+    MemoryEventSink sink;
+    const Setter set = c.make(sink);
+    for (const char* v : {"3", "3", "4", "4", "3"}) set(v);
+    const auto records = sink.Find(c.service, c.type);
+    ASSERT_EQ(records.size(), 3u) << c.what;
+    EXPECT_EQ(std::get<std::string>(records[1].params[0].second), "4") << c.what;
+    EXPECT_EQ(std::get<std::string>(records[2].params[0].second), "3") << c.what;
+  }
+  CrashBreadcrumbs::Reset();
 }
