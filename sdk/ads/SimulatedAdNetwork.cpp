@@ -410,9 +410,10 @@ void SimulatedAdNetwork::Show(Format format, const std::string& adUnitId) {
   shown.shownAtMs = NowMs();
   shown.durationS = p.durationS;
   shown.skipDelayS = std::min(p.skipDelayS, p.durationS);
+  const RewardTiming reward = format == Format::Rewarded ? ad.reward : RewardTiming::Never;
+  shown.rewards = reward != RewardTiming::Never;
   _showing = shown;
   const uint64_t token = ++_showToken;
-  const RewardTiming reward = format == Format::Rewarded ? ad.reward : RewardTiming::Never;
   _showingReward = reward;
   _showingRewardAfterCloseMs = p.rewardAfterCloseMs;
   _showingRewardLabel = p.rewardLabel;

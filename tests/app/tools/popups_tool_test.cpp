@@ -62,6 +62,18 @@ TEST(PopupsTool, CheckExitsOneNamingFileAndPointerOfEachError) {
   }
 }
 
+TEST(PopupsTool, CheckWarnsOfAPopupNoButtonCanClose) {
+  testing::ScratchDir dir;
+  Write(dir.Path() / "Stuck.json", R"({"Title": "Hi", "Buttons": []})");
+  Write(dir.Path() / "Fine.json", R"({"Title": "Hi", "Buttons": [{"ButtonText": "Ok"}]})");
+  const Result r = Check({"check", dir.Path().string()});
+  EXPECT_NE(r.err.find((dir.Path() / "Stuck.json").string() + ": /Buttons: warning: no button closes this popup"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Fine.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("1 warning"), std::string::npos) << r.out;
+}
+
 TEST(PopupsTool, BadCommandLinesPrintUsageAndReturnTwo) {
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {"list"}, {"check", "a", "b"}, {"check", "--x"}}) {
     const Result r = Check(args);
