@@ -381,6 +381,12 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
 
+  if (!o.headless) {
+    if (const std::string missing = engine::SdlPlatform::MissingDisplay(); !missing.empty()) {
+      std::fprintf(stderr, "tilestack: %s\n", missing.c_str());
+      return 1;
+    }
+  }
   // A script is checked whole before anything starts, so a typo costs no start-up.
   Script script;
   if (!o.script.empty() && !Script::Load(o.script, o.windowWidth, o.windowHeight, script, error)) {

@@ -193,6 +193,9 @@ TEST(Program, NoDisplayIsOneLineAndExitOneUnlessHeadless) {
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     EXPECT_NE(r.output.find("cannot open display"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    if (display.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(data)) << "told before anything is made";
+    }
   }
   const auto r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", data}, {"DISPLAY=", "WAYLAND_DISPLAY="});
   EXPECT_EQ(r.status, 0) << r.output;
