@@ -70,15 +70,20 @@ void LocalAttributionService::SetAnonymize(bool anonymize) {
 void LocalAttributionService::SetCustomerUserId(const std::string& id) {
   // An anonymised user has no customer id on the service's side.
   if (_anonymize) return;
+  // The service keeps the last id; the same again is no change (the SDK sets it at each step).
+  if (_customerUserId == id) return;
+  _customerUserId = id;
   ServiceRecord r = Record("customer_user_id", "customer_user_id");
   r.params.emplace_back("value", id);
   _sink.Write(std::move(r));
 }
 
 void LocalAttributionService::SetSharingFilter(const std::vector<std::string>& partners) {
-  ServiceRecord r = Record("sharing_filter", "sharing_filter");
   std::string list;
   for (const std::string& p : partners) list += (list.empty() ? "" : ",") + p;
+  if (_sharingFilter == list) return;
+  _sharingFilter = list;
+  ServiceRecord r = Record("sharing_filter", "sharing_filter");
   r.params.emplace_back("partners", list);
   _sink.Write(std::move(r));
 }
