@@ -26,7 +26,7 @@
 #include "engine/Scene.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/scene/PlayScene.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/ads/AdLayer.h"
 #include "sdk/ads/AdServices.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
@@ -65,7 +65,7 @@ void Report(benchmark::State& state, std::vector<double>& samples, const char* u
 }
 
 void BM_AdStateEventParams(benchmark::State& state) {
-  game::ResetProcessState();
+  engine::ResetProcessState();
   QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
   QIV::Services::MemoryEventSink* sink = nullptr;
   QIV::Services::SdkServices::Use(QIV::Services::MakeMemoryServices(sink));
@@ -107,12 +107,12 @@ void BM_AdStateEventParams(benchmark::State& state) {
   }
   state.counters["parameters"] = static_cast<double>(entries);
   Report(state, us, "us");
-  game::ResetProcessState();
+  engine::ResetProcessState();
 }
 BENCHMARK(BM_AdStateEventParams)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_AdLayerFrame(benchmark::State& state) {
-  game::ResetProcessState();
+  engine::ResetProcessState();
   QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
   engine::Scene scene;
   game::PlaySceneOptions options;
@@ -164,7 +164,7 @@ void BM_AdLayerFrame(benchmark::State& state) {
   Report(state, layerMs, "layer_ms");
   play.reset();
   QIV::Services::AdServices::Reset();
-  game::ResetProcessState();
+  engine::ResetProcessState();
 }
 BENCHMARK(BM_AdLayerFrame)->Iterations(3000)->Unit(benchmark::kMillisecond);
 

@@ -67,7 +67,7 @@ struct Setup {
   }
   ~Setup() {
     QIV::Helpers::QIVUniquesBridge::Reset();
-    QIVAnalytics::ResetForTesting();
+    QIVAnalytics::Reset();
     QIV::Services::SdkServices::Reset();
     QIV::Saving::QIVSave::Reset();
     std::filesystem::remove_all(dir);

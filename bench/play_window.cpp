@@ -31,7 +31,7 @@
 #include "game/board/PuzzleData.h"
 #include "game/scene/PlayAssets.h"
 #include "game/scene/PlayScene.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -104,7 +104,7 @@ struct WindowGame {
   }
   ~WindowGame() {
     play.reset();
-    game::ResetProcessStateKeepingStore();
+    engine::ResetProcessState(engine::KeepStore::Yes);
     window.Shutdown();
     QIV::Saving::QIVSave::Reset();
     engine::Fonts::Reset();

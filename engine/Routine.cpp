@@ -175,12 +175,38 @@ void RoutineScheduler::Collect() {
   _states.erase(std::remove_if(_states.begin(), _states.end(), dead), _states.end());
 }
 
+size_t RoutineScheduler::IndexOf(uint32_t id) const {
+  const auto at = std::lower_bound(_states.begin(), _states.end(), id,
+                                   [](const std::unique_ptr<RoutineState>& s, uint32_t v) { return s->id < v; });
+  if (at != _states.end() && (*at)->id == id) return static_cast<size_t>(at - _states.begin());
+  if (_idsWrapped) {
+    for (size_t i = 0; i < _states.size(); ++i) {
+      if (_states[i]->id == id) return i;
+    }
+  }
+  return _states.size();
+}
+
 void RoutineScheduler::Stop(RoutineHandle handle) {
   if (!handle.Valid()) return;
-  for (auto& s : _states) {
-    if (s->id == handle.id) MarkStopped(*s);
+  const size_t i = IndexOf(handle.id);
+  if (i == _states.size()) return;
+  RoutineState& s = *_states[i];
+  if (s.finished || s.stopped) return;
+  const bool othersDead = _maybeDead;
+  MarkStopped(s);
+  if (_inTick || _resumeDepth != 0) return;
+  if (othersDead) {
+    Collect();
+    return;
   }
-  if (!_inTick && _resumeDepth == 0) Collect();
+  // The only dead state: freed by itself, not by a sweep of every routine (a move made between
+  // frames stops and restarts a few tiles' routines while a board's worth of others run).
+  s.root.destroy();
+  const auto owned = _perOwner.find(s.owner);
+  if (owned != _perOwner.end() && --owned->second == 0) _perOwner.erase(owned);
+  _states.erase(_states.begin() + static_cast<std::ptrdiff_t>(i));
+  _maybeDead = false;
 }
 
 void RoutineScheduler::MarkStopped(RoutineState& state) {
@@ -199,14 +225,8 @@ void RoutineScheduler::StopAllOf(const Component* owner) {
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
   // States are stored in the order they started, so by id until the ids wrap: a board of displays
   // asking after their puffs each frame costs a search, not a scan of every routine.
-  const auto at = std::lower_bound(_states.begin(), _states.end(), handle.id,
-                                   [](const std::unique_ptr<RoutineState>& s, uint32_t id) { return s->id < id; });
-  if (at != _states.end() && (*at)->id == handle.id) return !(*at)->finished && !(*at)->stopped;
-  if (!_idsWrapped) return false;
-  for (const auto& s : _states) {
-    if (s->id == handle.id) return !s->finished && !s->stopped;
-  }
-  return false;
+  const size_t i = IndexOf(handle.id);
+  return i < _states.size() && !_states[i]->finished && !_states[i]->stopped;
 }
 
 RoutineScheduler::Due RoutineScheduler::NextDue() const {

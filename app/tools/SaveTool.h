@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/FlagTable.h"
+
 #include "engine/storage/StoredEntry.h"
 
 namespace tilestack {
@@ -20,7 +22,7 @@ namespace tilestack {
 class SaveTool {
  public:
   static int Run(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out, std::ostream& err);
-  static const char* Usage();
+  static FlagTable Flags();
 
   // The export document's text for these entries, and the entries of such a text (every problem
   // found goes to `problems`, and then the entries are not to be written).

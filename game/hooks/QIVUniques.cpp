@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
@@ -79,7 +80,7 @@ void QIVUniques::PersistentData::InitializeFields() {
   cDaysActiveWins = cDaysActiveWinsUTC = 0;
 }
 
-void QIVUniques::ResetForTesting() {
+void QIVUniques::Reset() {
   _isInitialized = false;
 }
 
@@ -192,13 +193,19 @@ void QIVUniques::RemoteControlFetchedAndActivated() {
 void QIVUniques::EnableDoNotSell() {
   if (auto* af = QIV::Services::SdkServices::Attribution()) af->SetSharingFilter({"all"});
   if (QIV::Helpers::QIVLegal::IsInitialized()) QIV::Helpers::QIVLegal::Shared().SetFirebaseAllowAdsPersonalization();
-  if (auto* mediation = QIV::Services::AdServices::Mediation()) mediation->SetDoNotSell(true);
+  if (auto* mediation = QIV::Services::AdServices::Mediation()) {
+    mediation->SetDataProcessingOptions({"LDU"}, 0, 0);
+    mediation->SetDoNotSell(true);
+  }
 }
 
 void QIVUniques::DisableDoNotSell() {
   if (auto* af = QIV::Services::SdkServices::Attribution()) af->SetSharingFilter({""});
   if (QIV::Helpers::QIVLegal::IsInitialized()) QIV::Helpers::QIVLegal::Shared().SetFirebaseAllowAdsPersonalization();
-  if (auto* mediation = QIV::Services::AdServices::Mediation()) mediation->SetDoNotSell(false);
+  if (auto* mediation = QIV::Services::AdServices::Mediation()) {
+    mediation->SetDataProcessingOptions({}, 0, 0);
+    mediation->SetDoNotSell(false);
+  }
 }
 
 EventParams QIVUniques::UniqueAnalyticsEventParams() {
@@ -417,3 +424,8 @@ void QIVUniques::GameOver() {
 std::string QIVUniques::GetPersistentDataJson() const { return nlohmann::ordered_json(Data).dump(); }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVUniques", engine::ResetStage::Game,
+                                                           &game::QIVUniques::Reset};
+}  // namespace

@@ -62,7 +62,7 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
 
   static QIVUniques* Shared();
   static bool IsInitialized() { return _isInitialized; }
-  static void ResetForTesting();
+  static void Reset();
 
   // Switches and placements.
   bool SUPPORTS_ONRESUME_FULL() const override { return true; }

@@ -1,4 +1,5 @@
 #include "game/play/BoardBuilder.h"
+#include "engine/ProcessState.h"
 #include "game/motion/LevelCompleteAnimation.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ void BoardBuilder::SetGameWonInterstitialJustShown(bool shown) {
   if (_gameWonInterstitialJustShown) _gameWonInterstitialJustShown->SetValue(shown);
 }
 
-void BoardBuilder::ResetForTesting() {
+void BoardBuilder::Reset() {
   _currentBoardMatches = 0;
   _currentTileVariance.reset();
   _gameWonInterstitialJustShown.reset();
@@ -199,6 +200,7 @@ void BoardBuilder::BuildBoard(PuzzleData puzzle, float delay) {
   _board = std::make_unique<BoardTrie>(puzzle.baseLayerWidth, puzzle.baseLayerHeight, puzzle.maxDepth);
   _currentTileVariance->SetValue(puzzle.iconVarianceCount);
   _boardDisplay.clear();
+  _exposuresShown = false;
   _boardDisplay.reserve(puzzle.tilePositions.size());
   _maxWidth = puzzle.baseLayerWidth;
   _maxHeight = puzzle.baseLayerHeight;
@@ -294,6 +296,7 @@ void BoardBuilder::ClearBoard() {
     }
   }
   _boardDisplay.clear();
+  _exposuresShown = false;
 }
 
 void BoardBuilder::ClearHand() {
@@ -355,9 +358,14 @@ void BoardBuilder::UpdatePositions() {
 
 void BoardBuilder::UpdateExposures() {
   if (!_board) return;
+  // Only tiles whose state changed: telling a tile again would also cut short the colour fade a
+  // tile uncovered by the move before is still playing.
   for (auto& [p, tile] : _boardDisplay) {
-    if (tile.Display) tile.Display->SetExposed(_board->Exposed(p));
+    if (!tile.Display) continue;
+    const bool exposed = _board->Exposed(p);
+    if (exposed != tile.Display->Exposed() || !_exposuresShown) tile.Display->SetExposed(exposed);
   }
+  _exposuresShown = true;
 }
 
 const BoardBuilder::Entry* BoardBuilder::GetPress(engine::Vec2 touchPos) const {
@@ -401,6 +409,23 @@ BoardTile BoardBuilder::DetachTile(const BoardPosition& position) {
   return tile;
 }
 
+void BoardBuilder::RestoreTile(const BoardPosition& position, int32_t icon, TileDisplay* display) {
+  if (!_board || _board->OutOfBounds(position) || FindIndex(position) >= 0) return;
+  if (BoardTrieNode* node = _board->GetNode(position)) node->AddTile();
+  BoardTile tile;
+  tile.Display = display;
+  tile.Data = {icon, position};
+  if (display) {
+    display->transform().SetParent(tileMasterHolder, true);
+    display->SetSortingLayer(0);
+    display->SetSortingOrder(position.z);
+    display->SetExposed(_board->Exposed(position));
+    display->SetPosition(LayoutPosition(position), false, true);
+  }
+  _boardDisplay.emplace_back(position, tile);
+  UpdateExposures();
+}
+
 BoardTile BoardBuilder::DebugRemoveFirstTile(BoardPosition& position) {
   if (_boardDisplay.empty()) return {};
   position = _boardDisplay.front().first;
@@ -415,3 +440,8 @@ void BoardBuilder::WinGame() {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"BoardBuilder", engine::ResetStage::Game,
+                                                           &game::BoardBuilder::Reset};
+}  // namespace

@@ -88,7 +88,7 @@ class BoardBuilder : public engine::Component {
   static int32_t CurrentTileVariance();
   static bool GameWonInterstitialJustShown();
   static void SetGameWonInterstitialJustShown(bool shown);
-  static void ResetForTesting();
+  static void Reset();
   bool WinnableDealsWanted() const;
   static void SetWinnableDealsSetting(bool on);
 
@@ -121,6 +121,9 @@ class BoardBuilder : public engine::Component {
   // are refreshed. No win check (the caller has the rules' answer).
   BoardTile DetachTile(const BoardPosition& position);
   BoardTile DebugRemoveFirstTile(BoardPosition& position);
+  // A tile taken back (an undo): the cell holds it again and its display flies there from
+  // wherever it is; the board's uncovered states follow.
+  void RestoreTile(const BoardPosition& position, int32_t icon, TileDisplay* display);
   void WinGame();
 
   int32_t MaxUniqueIcons() const { return _maxUniqueIcons; }
@@ -147,6 +150,7 @@ class BoardBuilder : public engine::Component {
   int32_t _maxUniqueIcons = 12;
   int32_t _cyclicalVariance = 3;
   bool _showLevelProgression = true;
+  bool _exposuresShown = false;  // every display of this board has been told its state once
   std::unique_ptr<DealSolver> _solver;  // made on the first re-deal
   engine::RoutineHandle _title;
   bool _titleDue = false;  // its delay is over; it shows once it can be seen

@@ -95,17 +95,18 @@ CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate
   return cell;
 }
 
-}  // namespace
-
-CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager& menu, const IconAtlas& atlas,
-                                                std::shared_ptr<TileLookupSettings> catalogue,
-                                                const CollectionSettings& settings, engine::FontId iconFont,
-                                                bool fastAnimations) {
-  Built built;
-  // The controller stays active, so the grid is built on the first frame, not on the first opening.
-  auto& display = kit.scene.CreateObject("Collection").AddComponent<CollectionDisplay>();
-  built.display = &display;
-
+// The page: its frame fitted to the safe area, the sliding screen with backdrop, title, count,
+// the grid's holder and the close button.
+struct Page {
+  GameObject* root = nullptr;
+  engine::Overlay* screen = nullptr;
+  Mover* mover = nullptr;
+  GameObject* grid = nullptr;
+  AspectRatioBoardFitter* fitter = nullptr;
+  engine::TextRenderer* count = nullptr;
+  GameButton* close = nullptr;
+};
+Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimations) {
   // The page is laid out 16 units high about its origin; its frame centres and fits it to the
   // safe area, and the page slides within the frame.
   GameObject& frame = kit.scene.CreateObject("CollectionFrame");
@@ -142,23 +143,30 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
   Raise(root, kLayer);
   backdrop.sortingOrder = -40;
 
+  return {&root, &screen, &mover, &grid, &fitter, &count, &close};
+}
+
+// The controller's grid, made once here while the kit is at hand.
+void WireDisplay(const SceneKit& kit, CollectionDisplay& display, const Page& page, const IconAtlas& atlas,
+                 std::shared_ptr<TileLookupSettings> catalogue, const CollectionSettings& settings,
+                 bool fastAnimations) {
   TileTemplate tileTemplate;
   tileTemplate.atlas = &atlas;
   tileTemplate.sortingLayer = kLayer;
-  display.screen = &screen;
-  display.holder = &grid.transform();
-  display.mover = &mover;
-  display.holderResizer = &fitter;
+  display.screen = page.screen;
+  display.holder = &page.grid->transform();
+  display.mover = page.mover;
+  display.holderResizer = page.fitter;
   display.displayDimensions = settings.displayDimensions;
   display.spacePerIcon = settings.spacePerIcon;
   display.viewPosition = settings.viewPosition;
   display.tileLookup = std::move(catalogue);
-  display.countText = &count;
+  display.countText = page.count;
   // The cells are made here, while the kit is at hand: the grid is built once, at start.
   // One veil dims the grid behind whichever card is open: on the page, which stands still while a
   // card is open, so it is sized to the view once per opening (a quad many screens wide costs a
   // software renderer seconds a frame), and it covers the screen from the card's first frame.
-  GameObject& veilObject = kit.scene.CreateObject("CardVeil", &root.transform());
+  GameObject& veilObject = kit.scene.CreateObject("CardVeil", &page.root->transform());
   auto& veil = kit.Panel(veilObject, {1, 1}, kit.palette.Background, kLayer);
   veil.sortingOrder = -13;  // over the grid, under the open card
   veilObject.SetActive(false);
@@ -171,10 +179,11 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
     display.openSound = &kit.sounds->Group("button");
     display.closeSound = &kit.sounds->Group("button");
   }
-  root.SetActive(false);
-  built.closeButton = &close;
+  page.root->SetActive(false);
+}
 
-  // The opening button of play, at the top left.
+// The opening button of play, at the top left.
+GameButton& BuildOpenButton(const SceneKit& kit, MenuManager& menu, engine::FontId iconFont) {
   GameObject& open = kit.scene.CreateObject("CollectionButton");
   open.transform().localPosition = {kButtonX, SceneKit::TitleY, 0};
   auto& glyph = open.AddComponent<engine::TextRenderer>();
@@ -191,7 +200,23 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
   openButton.puffer = &openPuffer;
   openButton.onlyInGameplay = true;
   openButton.pressButton = [&menu] { menu.OpenCollection(); };
-  built.openButton = &openButton;
+  return openButton;
+}
+
+}  // namespace
+
+CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager& menu, const IconAtlas& atlas,
+                                                std::shared_ptr<TileLookupSettings> catalogue,
+                                                const CollectionSettings& settings, engine::FontId iconFont,
+                                                bool fastAnimations) {
+  Built built;
+  // The controller stays active, so the grid is built on the first frame, not on the first opening.
+  auto& display = kit.scene.CreateObject("Collection").AddComponent<CollectionDisplay>();
+  built.display = &display;
+  const Page page = BuildPage(kit, display, fastAnimations);
+  WireDisplay(kit, display, page, atlas, std::move(catalogue), settings, fastAnimations);
+  built.closeButton = page.close;
+  built.openButton = &BuildOpenButton(kit, menu, iconFont);
   return built;
 }
 

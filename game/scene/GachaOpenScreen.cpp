@@ -96,35 +96,49 @@ engine::ParticleEmitter& Sparks(GameObject& on, engine::Color from, engine::Colo
   return e;
 }
 
-}  // namespace
-
-GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, const IconAtlas& atlas,
-                                         TileLookupSettings& catalogue, BoardBuilder& builder, bool fast) {
-  const Palette& pal = kit.palette;
-  const CapsuleArt::Sprites& s = art.sprites();
+// What every part of the screen is built with.
+struct Parts {
+  const SceneKit& kit;
+  GachaOpenManager& m;
+  const CapsuleArt::Sprites& s;
+  GameObject& root;
+  bool fast;
   engine::Scene& scene = kit.scene;
+  const Palette& pal = kit.palette;
+};
 
-  GameObject& managerObject = scene.CreateObject("GachaOpenManager");
-  auto& m = managerObject.AddComponent<GachaOpenManager>();
-  m.boardBuilder = &builder;
-  m.tileLookup = &catalogue;
-  m.capsuleArt = &art;
+// The machine's pieces the rarity skin and the sparks are hung on.
+struct Machine {
+  GameObject* machine = nullptr;
+  GameObject* mover = nullptr;
+  GameObject* emblem = nullptr;
+  GameObject* crankObject = nullptr;
+  engine::SpriteRenderer *glassSR = nullptr, *ballsSR = nullptr, *bodyFill = nullptr, *bodyOutline = nullptr;
+  engine::SpriteRenderer *knobFill = nullptr, *knobOutline = nullptr;
+};
 
-  GameObject& root = scene.CreateObject("GachaOpen");
-  GameLayout::CentreOnSafeArea(root, 0);
-  GameLayout::FitWithin(root, {9, 15});
-  auto& screen = root.AddComponent<engine::Overlay>();
-  screen.screenName = "GachaOpen";
-  screen.tags = ScreenTags::GachaOpen;
-  m.screen = &screen;
-
+void BuildCover(const Parts& p) {
+  const SceneKit& kit = p.kit;
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // The cover hides the board behind the machine.
   GameObject& cover = scene.CreateObject("ScreenCover", &root.transform());
   engine::Color coverColor = pal.Background;
   coverColor.a = 0.97f;
   kit.Panel(cover, {400, 400}, coverColor, 0);  // recoloured from the palette at each opening; wider than any screen
   m.screenCoverPuffer = &AddPuffer(cover, 0, 1, fast);
+}
 
+Machine BuildMachine(const Parts& p) {
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
+  const CapsuleArt::Sprites& s = p.s;
   // The machine: Mover (rolls in) > Shaker (jitters about its parent's origin) > the pulsing body.
   GameObject& machine = scene.CreateObject("GachaMachine", &root.transform());
   machine.transform().localPosition = {0, 0.5f, 0};
@@ -169,16 +183,34 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   m.gachaCrank = &crank;
   auto& knobFill = Sprite(scene.CreateObject("KnobFill", &crankObject.transform()), s.crankFill, pal.Yellow, 6);
   auto& knobOutline = Sprite(scene.CreateObject("KnobOutline", &crankObject.transform()), s.crankOutline, pal.Primary, 7);
-  auto& display = machine.AddComponent<GachaMachineDisplay>();
-  display.bgFill = &bodyFill;
-  display.bgOutline = &bodyOutline;
-  display.knobFill = &knobFill;
-  display.knobOutline = &knobOutline;
-  display.glass = &glassSR;
-  display.balls = &ballsSR;
+  Machine out;
+  out.machine = &machine;
+  out.mover = &mover;
+  out.emblem = &emblem;
+  out.crankObject = &crankObject;
+  out.glassSR = &glassSR;
+  out.ballsSR = &ballsSR;
+  out.bodyFill = &bodyFill;
+  out.bodyOutline = &bodyOutline;
+  out.knobFill = &knobFill;
+  out.knobOutline = &knobOutline;
+  return out;
+}
+
+void SkinMachine(const Parts& p, const Machine& mp, const IconAtlas& atlas, TileLookupSettings& catalogue) {
+  GachaOpenManager& m = p.m;
+  const Palette& pal = p.pal;
+  const CapsuleArt::Sprites& s = p.s;
+  auto& display = mp.machine->AddComponent<GachaMachineDisplay>();
+  display.bgFill = mp.bodyFill;
+  display.bgOutline = mp.bodyOutline;
+  display.knobFill = mp.knobFill;
+  display.knobOutline = mp.knobOutline;
+  display.glass = mp.glassSR;
+  display.balls = mp.ballsSR;
   const PaletteColor machineColors[3] = {PaletteColor::Green, PaletteColor::Blue, PaletteColor::Purple};
   const PaletteColor knobColors[3] = {PaletteColor::Yellow, PaletteColor::Orange, PaletteColor::Pink};
-  auto& emblemSR = emblem.AddComponent<engine::SpriteRenderer>();
+  auto& emblemSR = mp.emblem->AddComponent<engine::SpriteRenderer>();
   emblemSR.sortingOrder = 8;
   emblemSR.color = pal.Background;
   display.emblem = &emblemSR;
@@ -196,8 +228,8 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
     display.rarityDisplays.push_back(d);
   }
   m.gachaMachine = &display;
-  m.machineObject = &mover;
-  auto& crankSparks = Sparks(crankObject, pal.Yellow, engine::Color{1, 1, 1, 0}, 8);
+  m.machineObject = mp.mover;
+  auto& crankSparks = Sparks(*mp.crankObject, pal.Yellow, engine::Color{1, 1, 1, 0}, 8);
   crankSparks.speedMin = 1.5f;
   crankSparks.speedMax = 3.5f;
   crankSparks.lifetimeMin = 0.25f;
@@ -205,7 +237,15 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   crankSparks.sizeMin = 0.14f;
   crankSparks.sizeMax = 0.26f;
   m.crankParticles = &crankSparks;
+}
 
+void BuildTapArea(const Parts& p) {
+  const SceneKit& kit = p.kit;
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // The tap area under the machine, with its highlight and the prompt.
   GameObject& tapArea = scene.CreateObject("TapArea", &root.transform());
   tapArea.transform().localPosition = {0, -4.6f, 0};
@@ -220,7 +260,14 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   promptText.sortingOrder = 1;
   SceneKit::Paint(promptText, PaletteColor::Background);
   m.tapToOpenText = &promptText;
+}
 
+GameObject& BuildRevealedTile(const Parts& p, const IconAtlas& atlas) {
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // The revealed tile, large, on its sunbeam, with sparks.
   GameObject& fullTile = scene.CreateObject("FullTile", &root.transform());
   fullTile.transform().localPosition = {0, 2.4f, 0};
@@ -244,6 +291,13 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   shown.puffer->transform().localScale = {1, 1, 1};
   shown.iconPuffer->transform().localScale = {1, 1, 1};
   m.tileDisplay = &shown;
+  return fullTile;
+}
+
+void BuildRevealSparks(const Parts& p, GameObject& fullTile) {
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
   auto& burst = Sparks(fullTile, pal.Yellow, engine::Color{1, 1, 1, 0}, 40);
   burst.worldSpace = false;
   burst.maxParticles = 64;
@@ -290,7 +344,15 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   legendary.sizeMax = 0.12f;
   legendary.sides = 5;
   m.legendaryParticles = &legendary;
+}
 
+void BuildCapsule(const Parts& p) {
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
+  const CapsuleArt::Sprites& s = p.s;
   // The capsule over the spot, bursting open as the tile appears.
   GameObject& capsule = scene.CreateObject("Capsule", &root.transform());
   capsule.transform().localPosition = {0, 2.4f, 0};
@@ -311,7 +373,15 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   shine.a = 0.7f;
   Sprite(m.capsuleTop->gameObject(), s.capsuleShine, shine, 51);
   m.capsuleBottom = &half("CapsuleBottom", s.capsuleBottom, s.capsuleBottomOutline, pal.Background);
+}
 
+void BuildInfo(const Parts& p) {
+  const SceneKit& kit = p.kit;
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // Name, rarity badge and what happened.
   GameObject& info = scene.CreateObject("TileInfo", &root.transform());
   info.transform().localPosition = {0, -1.3f, 0};
@@ -329,7 +399,14 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   auto& happened = kit.Label("WhatHappened", {0, -1.25f, 0}, "", 0.5f, pal.Primary, &info.transform());
   SceneKit::Paint(happened, PaletteColor::Primary);
   m.whatHappenedInfo = &happened;
+}
 
+void BuildButtons(const Parts& p) {
+  const SceneKit& kit = p.kit;
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // Close, and one more capsule for an ad.
   GameObject& closeSet = scene.CreateObject("CloseSet", &root.transform());
   closeSet.transform().localPosition = {0, -4.2f, 0};
@@ -345,7 +422,15 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   againButton.onlyInGacha = true;
   again.SetActive(false);
   m.secondGachaRewardButton = &again;
+}
 
+void BuildBanner(const Parts& p) {
+  const SceneKit& kit = p.kit;
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // The banner of a resumed opening.
   GameObject& banner = scene.CreateObject("WhenYouLeftOff", &root.transform());
   banner.transform().localPosition = {0, 6.5f, 0};
@@ -353,6 +438,37 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   auto& bannerText = kit.Label("Text", {0, 0, 0}, "Picking up where you left off", 0.42f, pal.Primary,
                                &banner.transform());
   SceneKit::Paint(bannerText, PaletteColor::Primary);
+}
+
+}  // namespace
+
+GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, const IconAtlas& atlas,
+                                         TileLookupSettings& catalogue, BoardBuilder& builder, bool fast) {
+  engine::Scene& scene = kit.scene;
+  GameObject& managerObject = scene.CreateObject("GachaOpenManager");
+  auto& m = managerObject.AddComponent<GachaOpenManager>();
+  m.boardBuilder = &builder;
+  m.tileLookup = &catalogue;
+  m.capsuleArt = &art;
+
+  GameObject& root = scene.CreateObject("GachaOpen");
+  GameLayout::CentreOnSafeArea(root, 0);
+  GameLayout::FitWithin(root, {9, 15});
+  auto& screen = root.AddComponent<engine::Overlay>();
+  screen.screenName = "GachaOpen";
+  screen.tags = ScreenTags::GachaOpen;
+  m.screen = &screen;
+
+  const Parts parts{kit, m, art.sprites(), root, fast};
+  BuildCover(parts);
+  const Machine machine = BuildMachine(parts);
+  SkinMachine(parts, machine, atlas, catalogue);
+  BuildTapArea(parts);
+  BuildRevealSparks(parts, BuildRevealedTile(parts, atlas));
+  BuildCapsule(parts);
+  BuildInfo(parts);
+  BuildButtons(parts);
+  BuildBanner(parts);
 
   if (kit.sounds) {
     m.crankSound = &kit.sounds->Group("crank");
@@ -360,7 +476,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
     m.unlockSoundBase = &kit.sounds->Group("unlock");
   }
   LiftLayers(root.transform(), Layer);
-  mover.SetActive(false);
+  machine.mover->SetActive(false);
   root.SetActive(false);
   return m;
 }

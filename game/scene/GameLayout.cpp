@@ -7,6 +7,7 @@
 #include "game/fitting/BottomUI.h"
 #include "game/fitting/GameUIAspectManager.h"
 #include "game/input/GameButton.h"
+#include "game/motion/Puffer.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioAligner.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
@@ -50,6 +51,17 @@ GameButton& RoundButton(const SceneKit& kit, engine::Transform& parent, const ch
   button.onlyInGameplay = true;
   button.IsActive = false;  // no action yet: a press neither fires nor pretends to
   return button;
+}
+
+// The cover a level's end grows over the power-up buttons: a copy of the bar's background drawn
+// over them (the bar's fitting sizes both), so the bar shows empty but for the gear beside it.
+Puffer& BottomCover(const SceneKit& kit, engine::Transform& bar, BottomUI& bottom) {
+  Puffer& cover = kit.GrowingSet(bar, "BottomUIHider", false);
+  cover.transform().localPosition = {0, GameLayout::BarHeight / 2, 0};
+  engine::SpriteRenderer& sr = kit.Panel(cover.gameObject(), {9, GameLayout::BarHeight}, kit.palette.DisabledTileBackground, 11);
+  SceneKit::Paint(sr, PaletteSettingsUIColor::UISecondary);
+  bottom.coverSR = &sr;
+  return cover;
 }
 
 }  // namespace
@@ -132,6 +144,7 @@ GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& man
     b.powerups[static_cast<size_t>(i)] = &button;
     bottom.powerupButtons[static_cast<size_t>(i)] = &button.transform();
   }
+  b.bottomUIHider = &BottomCover(kit, bar.transform(), bottom);
   GameObject& barTop = scene.CreateObject("BottomBarTop", &bar.transform());
   barTop.transform().localPosition = {0, BarHeight, 0};
   b.bottomBar = &bar.transform();

@@ -26,6 +26,7 @@ namespace game {
 class AspectRatioBoardFitter;
 class BottomUI;
 class GameButton;
+class Puffer;
 class GameUIAspectManager;
 
 class GameLayout {
@@ -47,6 +48,7 @@ class GameLayout {
     engine::Transform* handHolder = nullptr;
     engine::Transform* handSlot0 = nullptr;
     std::array<GameButton*, 3> powerups{};
+    Puffer* bottomUIHider = nullptr;  // the cover over the power-up buttons; grown in = hidden
   };
 
   // The manager, configured; made first so it fits before anything reads the layout.

@@ -122,7 +122,7 @@ TilePool& BuildPool(engine::Scene& scene, const PlaySceneOptions& options, const
   }
   GameObject& poolObject = scene.CreateObject("Pool");
   poolObject.transform().localPosition = {0, 50, 0};
-  tileTemplate.looks = &poolObject.AddComponent<TileLooks>();
+  if (options.drawsPictures) tileTemplate.looks = &poolObject.AddComponent<TileLooks>();
   return poolObject.AddComponent<TilePool>(tileTemplate);
 }
 
@@ -138,6 +138,24 @@ void FollowScreenWithArt(PlayScene& ps, const PlaySceneOptions& options, PlayAss
   art.board = ps.boardRoot;
   art.hand = ps.handRoot;
   ps.tileArt = &art;
+}
+
+// The gear and the collection button open their panels over play and over a level's end, and
+// close them again; the level-end screen and the settings panel let them through.
+void WireMenuButtons(MenuManager& menu, SettingsPanel& settings, GameButton& gear, CollectionDisplay& collection,
+                     GameButton& collectionButton) {
+  menu.settingsPanel = &settings;
+  menu.collectionDisplay = &collection;
+  menu.collectionButton = &collectionButton.gameObject();
+  for (GameButton* b : {&gear, &collectionButton}) b->onlyInGameplay = false;
+  gear.allowedNow = [] { return MenuManager::CanToggleSettings(); };
+  gear.pressButton = [&menu] { menu.OpenSettings(); };
+  collectionButton.allowedNow = [] { return MenuManager::CanToggleCollection(); };
+  collectionButton.pressButton = [&menu] { menu.OpenCollection(); };
+  const std::vector<const GameObject*> through = {&gear.gameObject(), &collectionButton.gameObject()};
+  settings.passThrough = through;
+  if (menu.levelCompleteScreen) menu.levelCompleteScreen->passThrough = through;
+  menu.UpdateCollectionView();
 }
 
 }  // namespace
@@ -227,6 +245,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   input.createMatchSound = ps->_assets->sounds.Group("match");
 
   menu.boardBuilder = &builder;
+  lose.bottomUIHider = layout.bottomUIHider;
   lose.boardBuilder = &builder;
   lose.boardInput = &input;
   save.boardBuilder = &builder;
@@ -254,7 +273,6 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   const CollectionScreen::Built collection =
       CollectionScreen::Build(kit, menu, ps->_assets->atlas, ps->_assets->catalogue, ps->_assets->collection,
                               options.iconFont, options.fastAnimations);
-  menu.collectionDisplay = collection.display;
   collection.display->arManager = ps->aspectRatioManager;
   ps->collectionDisplay = collection.display;
   ps->collectionButton = collection.openButton;
@@ -262,6 +280,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   engine::Transform& collectionOpen = collection.openButton->transform();
   collectionOpen.SetParent(layout.topBar, false);
   collectionOpen.localPosition = {-3.7f, -GameLayout::TopBarHeight / 2, 0};
+  WireMenuButtons(menu, *settingsScreen.panel, *settingsScreen.gear, *collection.display, *collection.openButton);
 
   // The capsule opening, over everything else while it runs.
   ps->gachaOpenManager = &GachaOpenScreen::Build(kit, ps->_assets->capsuleArt, ps->_assets->atlas,

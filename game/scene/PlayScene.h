@@ -48,6 +48,9 @@ struct PlaySceneOptions {
   bool fastAnimations = false;
   // Deal only boards the solver proves winnable, whatever the stored setting says.
   bool winnableDeals = false;
+  // False when nothing will ever be drawn (a headless run that takes no screenshot): tiles then
+  // paint no whole-tile looks for their pop-in, which is most of what such a run would spend.
+  bool drawsPictures = true;
   // Loaded ahead (see PlayAssets); empty: Build loads them itself.
   std::shared_ptr<PlayAssets> assets;
   // A new player is offered the rules on the first board; drivers that start as a returning

@@ -159,6 +159,11 @@ void AdLayer::Prewarm() {
 
 void AdLayer::Start() { StartRoutine(PrewarmAfterStartUp()); }
 
+// The network sees the app go to the background and back, as a phone's ad SDK sees its activity.
+void AdLayer::OnFocus(bool focused) {
+  if (auto* net = dynamic_cast<SimulatedAdNetwork*>(AdServices::Mediation())) net->SetAppInForeground(focused);
+}
+
 // The glyphs are prepared a moment after start-up, not in the first game frame: no ad can show
 // that early, and the start is what the player waits for. A card that comes up before prepares
 // them at once.

@@ -72,6 +72,7 @@ class AdLayer : public engine::Component, public engine::LayoutReporter, public 
   void Awake() override;
   void Start() override;
   void Update() override { Step(); }
+  void OnFocus(bool focused) override;
   void OnDestroy() override;
 
  private:

@@ -108,6 +108,17 @@ void SimulatedAdNetwork::InitializeSdk(const std::string& sdkKey) {
 void SimulatedAdNetwork::SetHasUserConsent(bool consent) {
   AdNetworkLog::Write("call", "SetHasUserConsent", {{"value", consent}});
 }
+void SimulatedAdNetwork::SetDataProcessingOptions(const std::vector<std::string>& options, int country, int state) {
+  std::string list;
+  for (const std::string& o : options) list += (list.empty() ? "" : ",") + o;
+  AdNetworkLog::Write("call", "SetDataProcessingOptions",
+                      {{"options", list}, {"country", static_cast<int64_t>(country)}, {"state", static_cast<int64_t>(state)}});
+}
+
+void SimulatedAdNetwork::SetUserId(const std::string& userId) {
+  AdNetworkLog::Write("call", "SetUserId", {{"userId", userId}});
+}
+
 void SimulatedAdNetwork::SetDoNotSell(bool doNotSell) {
   AdNetworkLog::Write("call", "SetDoNotSell", {{"value", doNotSell}});
 }
@@ -622,8 +633,21 @@ void SimulatedAdNetwork::StopBannerAutoRefresh(const std::string& adUnitId) {
   it->second.refreshToken += 1;
 }
 
+void SimulatedAdNetwork::SetAppInForeground(bool foreground) {
+  if (foreground == _foreground) return;
+  _foreground = foreground;
+  AdNetworkLog::Write("network", foreground ? "refreshResumed" : "refreshPaused", {});
+  for (auto& [id, banner] : _banners) {
+    banner.refreshToken += 1;  // a pending refresh is dropped; the timer starts afresh on return
+    if (foreground && banner.exists && banner.visible && banner.autoRefresh && banner.unit.held) {
+      ScheduleBannerRefresh(id);
+    }
+  }
+}
+
 void SimulatedAdNetwork::ScheduleBannerRefresh(const std::string& adUnitId) {
   Banner& b = _banners[adUnitId];
+  if (!_foreground) return;
   const uint64_t token = ++b.refreshToken;
   const uint64_t gen = b.unit.generation;
   After(Ms(PlacementFor(Format::Banner, adUnitId).refreshS), [this, adUnitId, token, gen] {

@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Time.h"
 #include "sdk/ads/AdServices.h"
 #include "sdk/helpers/QIVAdFillHelper.h"
@@ -158,7 +159,7 @@ QIVAdHelper* QIVAdHelper::Shared() {
   return _shared;
 }
 
-void QIVAdHelper::ResetForTesting() {
+void QIVAdHelper::Reset() {
   _shared = nullptr;
   _isInitialized = false;
 }
@@ -1017,3 +1018,8 @@ engine::Routine QIVAdHelper::WatchRewarded(std::string adId, RewardedResult& res
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVAdHelper", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVAdHelper::Reset};
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
@@ -116,7 +117,7 @@ QIVAnalytics* QIVAnalytics::IfCreated() { return Instance().get(); }
 
 bool QIVAnalytics::IsInitialized() { return g_isInitialized; }
 
-void QIVAnalytics::ResetForTesting() {
+void QIVAnalytics::Reset() {
   Instance().reset();
   g_isInitialized = false;
 }
@@ -151,8 +152,10 @@ void QIVAnalytics::SendEvent(const std::string& eventName) {
   EventParams p = QIVAnalyticsEventParams();
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) p.Merge(hooks->UniqueAnalyticsEventParams());
   if (QIVDebug::SHOW_DEBUG_LOGS()) QIVDebug::LogC("Logging event " + eventName + " with params \n" + JsonOf(p).dump());
-  if (!_collection) return;
+  // Attribution takes every event; without consent it runs anonymised (the lifecycle tells it),
+  // while analytics collection stays off.
   SendAFEvent(eventName, p);
+  if (!_collection) return;
   SendFirebase(eventName, DictToFbParamDict(std::move(p)));
 }
 
@@ -187,7 +190,6 @@ void QIVAnalytics::Pump() {
 }
 
 void QIVAnalytics::SendAFEvent(const std::string& eventName, const EventParams& eventParams) {
-  if (!_collection) return;
   Services::AttributionService* af = SdkServices::Attribution();
   if (!af) return;
   Services::AttributionParams f = DictToAFParamDict(eventParams);
@@ -397,7 +399,6 @@ void QIVAnalytics::MakeAndSetIdsAndGroups() {
 }
 
 void QIVAnalytics::SetQivIdAndGroupsProperties() {
-  if (!_collection) return;
   const std::string mediator = _sources.mediator ? _sources.mediator() : std::string();
   const std::string id = Data.qivId.value_or("");
   const std::string tag = Data.qivTestTag.value_or("");
@@ -405,6 +406,7 @@ void QIVAnalytics::SetQivIdAndGroupsProperties() {
     af->SetCustomerUserId(GroupsText(Data.qivGroup) + "|" + id + "|" + GroupsText(Data.qivGroupSub) + "|" +
                           GroupsText(Data.qivGroupSubSub) + "|" + QIV_SDK_VERSION + "||" + mediator + "|" + tag);
   }
+  if (!_collection) return;
   Services::AnalyticsService* a = SdkServices::Analytics();
   if (!a || !a->IsReady()) return;
   const std::string afId = SdkServices::Attribution() ? SdkServices::Attribution()->DeviceId() : std::string();
@@ -468,3 +470,8 @@ int QIVAnalytics::SentCount(const std::string& name) const {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVAnalytics", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVAnalytics::Reset};
+}  // namespace

@@ -94,7 +94,7 @@ class QIVAnalytics : public Saving::SavedAppDataOwner<QIVAnalytics> {
   static QIVAnalytics* IfCreated();  // without creating it
   static bool IsInitialized();
   // Drops the instance (tests, the end of the program); the services are not touched.
-  static void ResetForTesting();
+  static void Reset();
 
   PersistentData Data;
 

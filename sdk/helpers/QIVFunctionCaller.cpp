@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 
 namespace QIV::Helpers {
 namespace {
@@ -126,3 +127,8 @@ bool QIVFunctionCaller::CallMethod(QIVFunctionEnums allTypes, const std::string&
 void QIVFunctionCaller::Reset() { Registry().clear(); }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVFunctionCaller", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVFunctionCaller::Reset};
+}  // namespace

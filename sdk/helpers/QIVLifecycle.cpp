@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/JsonText.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "engine/Utf8.h"
 #include "sdk/ads/AdServices.h"
@@ -246,15 +247,24 @@ void QIVLifecycle::Awake() {
   if (isFirstLaunch && QIVUniquesBridge::Shared()) QIVUniquesBridge::Shared()->FirstSeshSDKsInitialized();
   Crumb("33");
   StartNewSessionIfAppropriate();
+  if (Services::AdMediationService* mediation = Services::AdServices::Mediation()) {
+    mediation->SetUserId(d.qivId.value_or(""));
+  }
   analytics.SendEvent("cColdLaunch");
   Crumb("43");
   if (QIVDebug::SHOW_DEBUG_LOGS()) {
-    QIVDebug::LogC("OS: " + engine::Device::OperatingSystem() + ", package " + engine::Device::AppIdentifier() +
-                   ", version " + version + " (" + std::to_string(QIVUtilities::GetAppBuildOrVC()) +
-                   "), QIV-SDK Version: " + QIV_SDK_VERSION + ", groups " + std::to_string(d.qivGroup) + " " +
-                   std::to_string(d.qivGroupSub) + " " + std::to_string(d.qivGroupSubSub) + " " +
-                   std::to_string(d.qivGroupSub3) + " " + std::to_string(d.qivGroupSub4) + ", test tag " +
-                   d.qivTestTag.value_or("") + ", user id " + d.qivId.value_or(""));
+    // Identifiers only at debug level: a developer who asked for them sees them, a shared log never.
+    const Services::AttributionService* af = SdkServices::Attribution();
+    engine::Log::Debug(TAG, "OS: " + engine::Device::OperatingSystem() + ", package " + engine::Device::AppIdentifier() +
+                                ", version " + version + " (" + std::to_string(QIVUtilities::GetAppBuildOrVC()) +
+                                "), QIV-SDK Version: " + QIV_SDK_VERSION + ", groups " + std::to_string(d.qivGroup) +
+                                " " + std::to_string(d.qivGroupSub) + " " + std::to_string(d.qivGroupSubSub) + " " +
+                                std::to_string(d.qivGroupSub3) + " " + std::to_string(d.qivGroupSub4) + ", test tag " +
+                                d.qivTestTag.value_or("") + ", dev mode " +
+                                (QIVSave::LoadBool("isDevModeEnabled", false) ? "True" : "False") +
+                                ", attribution device id " +
+                                (af ? af->DeviceId() : std::string()) + ", user id " + d.qivId.value_or("") +
+                                ", advertising id " + Legal().AdID);
   }
   Crumb("44");
 }
@@ -332,6 +342,9 @@ void QIVLifecycle::InitAdSDKsForApp() {
   if (hooks && hooks->USE_APS()) {
     if (Services::HeaderBiddingService* bidding = Services::AdServices::HeaderBidding()) {
       bidding->Initialize(Specials::Get("APS_APP_ID"));
+      bidding->SetAdNetworkInfo("APPLOVIN");
+      bidding->EnableLogging(QIVDebug::SHOW_DEBUG_LOGS());
+      bidding->EnableTesting(false);
     }
   }
   Legal().SetFirebaseAllowAdsPersonalization();
@@ -682,3 +695,8 @@ void QIVLifecycle::onAppOpenAttributionFailure(const std::string& error) {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVLifecycle", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVLifecycle::Reset};
+}  // namespace

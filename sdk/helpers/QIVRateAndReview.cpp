@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
@@ -32,7 +33,7 @@ QIVRateAndReview* QIVRateAndReview::Shared() {
   return _shared;
 }
 
-void QIVRateAndReview::ResetForTesting() {
+void QIVRateAndReview::Reset() {
   _shared = nullptr;
   _isInitialized = false;
 }
@@ -182,3 +183,8 @@ engine::Routine QIVRateAndReview::ShowAndroidRatingDialog() {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVRateAndReview", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVRateAndReview::Reset};
+}  // namespace

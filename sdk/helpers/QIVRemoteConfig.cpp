@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -56,7 +57,7 @@ QIVRemoteConfig& QIVRemoteConfig::Shared() {
 
 QIVRemoteConfig* QIVRemoteConfig::IfCreated() { return g_instance.get(); }
 
-void QIVRemoteConfig::ResetForTesting() {
+void QIVRemoteConfig::Reset() {
   g_instance.reset();
   ++g_generation;
 }
@@ -213,3 +214,8 @@ void QIVRemoteConfig::LogConfigValues() {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVRemoteConfig", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVRemoteConfig::Reset};
+}  // namespace

@@ -1,6 +1,7 @@
 #include "sdk/helpers/QIVUniquesBridge.h"
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVFunctionCaller.h"
 
@@ -20,3 +21,8 @@ void QIVUniquesBridge::Init(QIVUniquesBridge* uniques) {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVUniquesBridge", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVUniquesBridge::Reset};
+}  // namespace

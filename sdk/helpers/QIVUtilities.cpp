@@ -10,6 +10,7 @@
 #include "engine/Device.h"
 #include "engine/EpochClock.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/UrlOpener.h"
 #include "engine/Utf8.h"
 #include "sdk/helpers/KeywordExpression.h"
@@ -238,3 +239,8 @@ void QIVUtilities::LogLocalKeywords() {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVUtilities", engine::ResetStage::SdkHelpers,
+                                                           [] { QIV::Helpers::QIVUtilities::UseScreen(nullptr); }};
+}  // namespace

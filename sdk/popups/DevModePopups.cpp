@@ -7,6 +7,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/ads/AdMediationService.h"
 #include "sdk/ads/AdServices.h"
 #include "sdk/helpers/QIVAdHelper.h"
@@ -401,20 +402,21 @@ bool DevModePopups::IsValidTestTag(const std::string& tag) {
 }
 
 void DevModePopups::ChangeTestTagButtonClicked() {
+  // Stored as typed: a tester may want exactly this text. Readers look for comma-framed segments,
+  // so a tag without its commas is stored but matches no group, and the popup says so.
   const std::string typed = PopupManager::GetInputField();
-  if (!IsValidTestTag(typed)) {
-    engine::Log::Warning(kTag, "test tag refused (not comma-framed): " + Helpers::QIVUtilities::LimitToNChars(typed, 40));
-    auto p = Popup::Make("TestTagRefused", "Change Test Tag",
-                         "Not changed: a test tag is comma-framed, like ,ab12, or ,ab12,cd34,\nYou typed: " +
-                             Lit(typed));
-    p->DebugPopup = true;
-    p->AddButton("OK");
-    Show(p);
-    return;
-  }
   QIVAnalytics& analytics = QIVAnalytics::Shared();
   analytics.Data.qivTestTag = typed;
   analytics.SaveData();
+  if (IsValidTestTag(typed)) return;
+  engine::Log::Info(kTag, "test tag stored without its comma framing: " + Helpers::QIVUtilities::LimitToNChars(typed, 40));
+  auto p = Popup::Make("TestTagUnframed", "Change Test Tag",
+                       "Stored as typed: " + Lit(typed) +
+                           "\nWithout its commas it matches no group: readers look for comma-framed segments, "
+                           "like ,ab12, or ,ab12,cd34,");
+  p->DebugPopup = true;
+  p->AddButton("OK");
+  Show(p);
 }
 
 std::shared_ptr<Popup> DevModePopups::ConsentAndPrivacyInfoPopup() {
@@ -510,3 +512,8 @@ void DevModePopups::Crash() {
 }
 
 }  // namespace QIV::Popups
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"DevModePopups", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Popups::DevModePopups::Reset};
+}  // namespace

@@ -330,6 +330,15 @@ PopupAssets::LoadResult PopupAssets::LoadDirectory(const std::string& directory)
   return r;
 }
 
+void PopupAssets::RequireNames(LoadResult& result, const std::string& directory, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (result.popups.count(name) == 0) {
+      result.errors.push_back({directory + "/" + name + ".json", "",
+                               "missing: the game shows the popup \"" + name + "\" and has no other"});
+    }
+  }
+}
+
 nlohmann::ordered_json PopupAssets::ToJson(const Popup& p) {
   Json j = Json::object();
   j["DebugPopup"] = p.DebugPopup;

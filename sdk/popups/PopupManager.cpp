@@ -6,6 +6,7 @@
 #include "engine/Clipboard.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
@@ -60,7 +61,7 @@ PopupManager& PopupManager::InitializeSingleton(engine::Scene& scene) {
   return m;
 }
 
-void PopupManager::ResetForTesting() {
+void PopupManager::Reset() {
   if (_main) engine::ScreenStack::Shared().Remove(_main);
   _main = nullptr;
   engine::ScreenStack::Shared().Remove(&_marker);
@@ -126,6 +127,7 @@ void PopupManager::ClearChains() {
 void PopupManager::LoadPopupAssets(const std::string& directory) {
   ClearChains();
   PopupAssets::LoadResult loaded = PopupAssets::LoadDirectory(directory);
+  PopupAssets::RequireNames(loaded, directory, {std::begin(LegalPopups::NAMES), std::end(LegalPopups::NAMES)});
   for (const PopupAssets::Error& e : loaded.errors) engine::Log::Error("PopupAssets", e.Text());
   _popups = std::move(loaded.popups);
   LegalPopups& l = legalPopups;
@@ -176,6 +178,7 @@ void PopupManager::ShowPopup(std::shared_ptr<Popup> popup) {
   _pressedButton = -1;
   _pressOnDescription = false;
   _shown = true;
+  ++_showCount;
   engine::ScreenStack::Shared().Push({this, popup->name.empty() ? "Popup" : popup->name, PopupTag, true,
                                       &_display->gameObject()});
   input().Capture(this);
@@ -308,6 +311,7 @@ void PopupManager::ClickPopupButton(int buttonIndex) {
   if (buttonIndex < 0 || static_cast<size_t>(buttonIndex) >= _currentPopup->Buttons.size()) return;
   const std::shared_ptr<Popup> pressed = _currentPopup;
   const PopupButtonData button = pressed->Buttons[static_cast<size_t>(buttonIndex)];  // events may change the popup
+  const uint64_t shows = _showCount;
   button.PressButton(buttonIndex);
   EngineHelpers::Haptics::PlayHaptic(EngineHelpers::HapticType::Medium);
   if (popupClick) {
@@ -315,7 +319,8 @@ void PopupManager::ClickPopupButton(int buttonIndex) {
   } else {
     EngineHelpers::SoundManager::PlayButtonSound();
   }
-  if (button.PersistsPopup || (button.GoToNewPopup && button.NewPopup) || _currentPopup != pressed || !_shown) return;
+  // A popup the events showed stays up, even the pressed one shown again (a retry, its field cleared).
+  if (button.PersistsPopup || (button.GoToNewPopup && button.NewPopup) || _showCount != shows || !_shown) return;
   if (codeButtonInternal.CheckPasscode()) {
     Helpers::QIVUtilities::ShowDevModePopup();
   } else {
@@ -365,3 +370,8 @@ void PopupManager::ReportLayout(std::vector<engine::LayoutItem>& out) const {
 }
 
 }  // namespace QIV::Popups
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"PopupManager", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Popups::PopupManager::Reset};
+}  // namespace

@@ -32,7 +32,7 @@ std::string LocalAnalyticsService::CheckName(const std::string& name, size_t max
 void LocalAnalyticsService::Refuse(const std::string& what, const std::string& why) {
   if (!_told.insert(what + "\n" + why).second) return;
   // Names only: values may be identifiers.
-  engine::Log::Error(TAG, "a real analytics service would refuse " + what + ": " + why);
+  engine::Log::Debug(TAG, "a real analytics service would refuse " + what + ": " + why);
 }
 
 void LocalAnalyticsService::SetCollectionEnabled(bool enabled) {
@@ -93,6 +93,13 @@ void LocalAnalyticsService::LogEvent(const std::string& name, std::vector<Analyt
 
 void LocalAnalyticsService::SetUserProperty(const std::string& name, const std::string& value) {
   if (!_collection) return;
+  // The backend keeps a property's last value; setting the one it has changes nothing there, and
+  // the SDK sets all of them again at every start and focus gain.
+  auto [at, added] = _properties.try_emplace(name, value);
+  if (!added) {
+    if (at->second == value) return;
+    at->second = value;
+  }
   ServiceRecord r;
   r.timeMs = engine::EpochClock::NowMillis();
   r.service = ServiceName::Analytics;

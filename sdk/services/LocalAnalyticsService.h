@@ -3,7 +3,9 @@
 // sink. It checks what a real analytics backend would refuse (names too long or with bad
 // characters, too many parameters, text values or user properties too long) and logs each kind
 // of refusal once per name as an error; refused records are still kept, marked "refused".
-// With collection switched off nothing is recorded.
+// With collection switched off nothing is recorded. A user property is recorded when its value
+// changes (a first value is a change).
+#include <map>
 #include <set>
 #include <string>
 
@@ -38,6 +40,7 @@ class LocalAnalyticsService : public AnalyticsService {
   bool _ready;
   bool _collection = true;
   std::set<std::string> _told;
+  std::map<std::string, std::string, std::less<>> _properties;  // the last value recorded of each
   std::set<std::string, std::less<>> _goodNames;  // names already checked and found fine
   bool NameIsGood(const std::string& name);
 };

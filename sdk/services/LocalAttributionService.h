@@ -4,6 +4,7 @@
 // answers its listener on the main thread some frames later (90: about 1.5 s), from Pump(), so
 // a headless run and a window see the same: "Organic" by default,
 // or a non-organic source and campaign, or a failure, as the program was told.
+#include <optional>
 #include <set>
 #include <string>
 
@@ -49,6 +50,7 @@ class LocalAttributionService : public AttributionService {
   int _framesSinceStart = 0;
   ConversionListener* _listener = nullptr;
   bool _initialized = false, _started = false, _answered = false, _anonymize = false;
+  std::optional<std::string> _pendingCustomerId;
   std::set<std::string> _told;
 };
 

@@ -1,6 +1,7 @@
 #include "sdk/services/LocalCrashReporter.h"
 
 #include "engine/EpochClock.h"
+#include "engine/Log.h"
 #include "sdk/services/CrashBreadcrumbs.h"
 
 namespace QIV::Services {
@@ -17,11 +18,19 @@ ServiceRecord Make(const char* type, const std::string& name) {
 
 void LocalCrashReporter::Log(const std::string& breadcrumb) {
   CrashBreadcrumbs::Add(breadcrumb);
-  _sink.Write(Make("breadcrumb", breadcrumb));
+  if (_breadcrumbs == BreadcrumbRecords::Always || engine::Log::Enabled(engine::LogLevel::Debug)) {
+    _sink.Write(Make("breadcrumb", breadcrumb));
+  }
 }
 
 void LocalCrashReporter::SetCustomKey(const std::string& name, const std::string& value) {
   CrashBreadcrumbs::SetKey(name, value);
+  // A report carries each key's last value, so a rewrite with the same one changes nothing.
+  auto [at, added] = _keys.try_emplace(name, value);
+  if (!added) {
+    if (at->second == value) return;
+    at->second = value;
+  }
   ServiceRecord r = Make("custom_key", name);
   r.params.emplace_back("value", value);
   _sink.Write(std::move(r));
@@ -29,6 +38,8 @@ void LocalCrashReporter::SetCustomKey(const std::string& name, const std::string
 
 void LocalCrashReporter::SetUserId(const std::string& id) {
   CrashBreadcrumbs::SetKey("user_id", id);
+  if (_userId == id) return;
+  _userId = id;
   ServiceRecord r = Make("user_id", "user_id");
   r.params.emplace_back("value", id);
   _sink.Write(std::move(r));

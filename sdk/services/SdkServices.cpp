@@ -1,5 +1,6 @@
 #include "sdk/services/SdkServices.h"
 
+#include "engine/ProcessState.h"
 #include "sdk/services/CrashBreadcrumbs.h"
 #include "sdk/services/EventLogFile.h"
 #include "sdk/services/LocalAnalyticsService.h"
@@ -16,7 +17,8 @@ ServiceSet& Current() {
 }  // namespace
 
 ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& deviceId, AttributionAnswer answer,
-                             ConsentPlatformSettings consent, std::unique_ptr<ConsentFormView> consentForm) {
+                             ConsentPlatformSettings consent, std::unique_ptr<ConsentFormView> consentForm,
+                             ConsentVendorList vendors) {
   ServiceSet set;
   set.sink = std::make_unique<EventLogFile>(dataDir + "/events.jsonl");
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink);
@@ -24,6 +26,7 @@ ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& devi
   set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
   auto platform = std::make_unique<LocalConsentPlatform>(*set.sink, consent);
   platform->UseView(std::move(consentForm));
+  platform->UseVendorList(std::move(vendors));
   set.consent = std::move(platform);
   set.review = std::make_unique<LocalReviewService>(*set.sink);
   set.crashLogPath = dataDir + "/crash.log";
@@ -37,7 +40,7 @@ ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady) {
   set.sink = std::move(memory);
   set.analytics = std::make_unique<LocalAnalyticsService>(*set.sink, analyticsReady);
   set.attribution = std::make_unique<LocalAttributionService>(*set.sink, "local-device-id", AttributionAnswer{}, 0);
-  set.crash = std::make_unique<LocalCrashReporter>(*set.sink);
+  set.crash = std::make_unique<LocalCrashReporter>(*set.sink, LocalCrashReporter::BreadcrumbRecords::Always);
   ConsentPlatformSettings consent;
   consent.latencyFrames = 0;
   set.consent = std::make_unique<LocalConsentPlatform>(*set.sink, consent);
@@ -76,3 +79,8 @@ void SdkServices::Reset() {
 }
 
 }  // namespace QIV::Services
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"SdkServices", engine::ResetStage::SdkServices,
+                                                           &QIV::Services::SdkServices::Reset};
+}  // namespace

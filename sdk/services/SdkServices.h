@@ -10,6 +10,7 @@
 #include "sdk/services/ConsentFormView.h"
 #include "sdk/services/ConsentPlatform.h"
 #include "sdk/services/ConsentPlatformSettings.h"
+#include "sdk/services/ConsentVendorList.h"
 #include "sdk/services/CrashReporter.h"
 #include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/MemoryEventSink.h"
@@ -33,9 +34,11 @@ struct ServiceSet {
 };
 
 // events.jsonl (rotated) in dataDir, and crash.log there when the process dies on a fatal signal.
-// The consent platform draws its form with `consentForm` (none: it cannot show one).
+// The consent platform draws its form with `consentForm` (none: it cannot show one) and asks for
+// the vendors of `vendors`.
 ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& deviceId, AttributionAnswer answer = {},
-                             ConsentPlatformSettings consent = {}, std::unique_ptr<ConsentFormView> consentForm = {});
+                             ConsentPlatformSettings consent = {}, std::unique_ptr<ConsentFormView> consentForm = {},
+                             ConsentVendorList vendors = {});
 // Everything recorded in memory; `sink` is set to the set's sink (owned by the set). The consent
 // platform answers at the next Pump.
 ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady = true);

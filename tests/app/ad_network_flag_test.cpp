@@ -40,3 +40,15 @@ TEST(AdNetworkFlag, AReadableFileRunsAndTheNetworkWritesTheEventLog) {
   EXPECT_NE(text.find(R"("service":"ad-network")"), std::string::npos);
   EXPECT_NE(text.find(R"("seed":7)"), std::string::npos);
 }
+
+TEST(AdNetworkFlag, TheSimulatedTabletIsATabletToTheAdServiceAndThePhoneIsNot) {
+  for (const std::string device : {"tablet", "phone"}) {
+    TempDir dir;
+    const auto r = RunProgram({kBin, "--headless", "--frames", "120", "--device", device, "--data-dir", dir.path()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto log = RunProgram({kBin, "events", "--service", "ad-network", "--name", "onSdkInitialized",
+                                 "--data-dir", dir.path()});
+    EXPECT_NE(log.output.find(std::string("isTablet=") + (device == "tablet" ? "true" : "false")), std::string::npos)
+        << device << ": " << log.output;
+  }
+}

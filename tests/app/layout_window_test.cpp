@@ -100,7 +100,7 @@ class LayoutWindow : public ::testing::Test {
     env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"};
   }
   bool Xdotool(std::vector<std::string> args) {
-    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--name", "^tilestack$"};
+    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--name", "^Tilestack$"};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(argv, env, 20).status == 0;
   }

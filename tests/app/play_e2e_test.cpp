@@ -108,11 +108,11 @@ class WindowGame : public ::testing::Test {
   }
   std::vector<std::string> Args(const std::string& shot) {
     return {kBin, "--window", "540x960", "--print-layout", "--frames", "3000", "--screenshot", shot, "--data-dir",
-            dir.path()};
+            dir.path(), "--log-level", "info"};
   }
   bool Click(const Tile& t) {
     // The window is the only one on this display.
-    const auto r = RunProgram({"xdotool", "search", "--sync", "--name", "^tilestack$", "mousemove", "--window", "%1",
+    const auto r = RunProgram({"xdotool", "search", "--sync", "--name", "^Tilestack$", "mousemove", "--window", "%1",
                                std::to_string(t.x), std::to_string(t.y), "click", "1"},
                               env, 20);
     return r.status == 0;
@@ -223,7 +223,7 @@ TEST_F(WindowGame, KeepsRunningWhenResizedToOnePixelAndBack) {
     std::istringstream wh(size);
     std::string w, h;
     wh >> w >> h;
-    const auto r = RunProgram({"xdotool", "search", "--sync", "--name", "^tilestack$", "windowsize", "%1", w, h}, env, 20);
+    const auto r = RunProgram({"xdotool", "search", "--sync", "--name", "^Tilestack$", "windowsize", "%1", w, h}, env, 20);
     ASSERT_EQ(r.status, 0) << r.output;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }

@@ -63,7 +63,7 @@ class PopupWindow : public ::testing::Test {
   }
   // One xdotool chain on the game's window, with pauses so each step lands in its own frame.
   bool Mouse(const std::vector<std::string>& steps) {
-    std::vector<std::string> argv{"xdotool", "search", "--sync", "--name", "^tilestack$"};
+    std::vector<std::string> argv{"xdotool", "search", "--sync", "--name", "^Tilestack$"};
     argv.insert(argv.end(), steps.begin(), steps.end());
     return RunProgram(argv, env, 30).status == 0;
   }
@@ -86,7 +86,7 @@ class PopupWindow : public ::testing::Test {
 TEST_F(PopupWindow, SwipingTheInternalCodeBeforeClosingOpensTheDeveloperPopup) {
   const std::string shot = dir.path() + "/developer.png";
   Child game({TILESTACK_BINARY, "--window", "540x960", "--print-layout", "--frames", "3000", "--screenshot", shot,
-              "--data-dir", dir.path(), "--popup", "PublicDevModePopup"},
+              "--data-dir", dir.path(), "--popup", "PublicDevModePopup", "--log-level", "info"},
              env);
   Box popup;
   std::map<std::string, Box> buttons;

@@ -40,6 +40,7 @@ void PlayUntilSettledThenKill(const std::string& dir) {
 TEST(SavedGame, ALevelAndItsBoardSurviveAKill) {
   TempDir dir;
   const std::string data = dir.path() + "/d";
+  std::filesystem::create_directories(data);  // a tool makes no data directory
   ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_CurrentLevel", "7", "--type", "int", "--data-dir", data}).status, 0);
   PlayUntilSettledThenKill(data);
   const std::string board = Saved(data, "KM_BoardTrie");

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -138,4 +139,27 @@ TEST(ServiceEvents, AReturnAfterMoreThanThirtyMinutesStartsASession) {
         {kBin, "events", "--data-dir", dir.path(), "--service", "analytics", "--name", "cSessionStart"});
     EXPECT_EQ(Lines(sessions.output), c.sessions) << c.away << "\n" << sessions.output;
   }
+}
+
+TEST(ServiceEvents, TheToolSaysWhatItCannotReadAndHoldsNoMoreThanALine) {
+  TempDir dir;
+  const std::string log = dir.path() + "/events.jsonl";
+  const std::string record =
+      R"({"t":0,"time":"2026-03-10T12:00:00.059Z","service":"analytics","type":"event","name":"cKept"})";
+  // A record, a line far past any record's length, a record, and a last line with no end that is
+  // longer still: the records print and the tool says what it skipped.
+  {
+    std::ofstream out(log, std::ios::binary);
+    out << record << "\n" << std::string(600 * 1024, 'x') << "\n" << record << "\n" << std::string(3 << 20, 'y');
+  }
+  auto r = RunProgram({kBin, "events", "--data-dir", dir.path()});
+  EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), 'K'), 2) << r.output.substr(0, 2000);
+  EXPECT_NE(r.output.find("2 lines longer than"), std::string::npos) << r.output.substr(0, 2000);
+  // What is there but is no file the tool can read is an error, not an empty log.
+  std::filesystem::remove(log);
+  std::filesystem::create_directory(log);
+  r = RunProgram({kBin, "events", "--data-dir", dir.path()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find(log), std::string::npos) << r.output;
 }

@@ -2,6 +2,8 @@
 // file instead of a sound card. Each tap on a tile is one burst of sound; with sound switched off
 // in the settings, taps are silent.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <signal.h>
 
 #include <chrono>
@@ -106,7 +108,7 @@ class SoundCapture : public ::testing::Test {
       }
       if (!pick) break;
       used.insert(pick->icon);
-      RunProgram({"xdotool", "search", "--sync", "--name", "^tilestack$", "mousemove", "--window", "%1",
+      RunProgram({"xdotool", "search", "--sync", "--name", "^Tilestack$", "mousemove", "--window", "%1",
                   std::to_string(pick->x), std::to_string(pick->y), "click", "1"},
                  env, 20);
       EXPECT_TRUE(ReadTiles(game, tiles)) << game.AllOutput();
@@ -131,6 +133,7 @@ TEST_F(SoundCapture, EachTapIsOneBurst) {
 }
 
 TEST_F(SoundCapture, SoundSwitchedOffInTheSettingsIsSilent) {
+  std::filesystem::create_directories(dir.path() + "/d");  // a tool makes no data directory
   const auto set = RunProgram({kBin, "save", "set", "KM-SoundEnabled", "false", "--type", "bool", "--data-dir", dir.path() + "/d"});
   ASSERT_EQ(set.status, 0) << set.output;
   const std::vector<int16_t> wave = PlayThreeTaps();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Camera.h"
+#include "engine/ProcessState.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioExtensionMethods.h"
 #include "sdk/helpers/QIVUtilities.h"
 
@@ -40,3 +41,8 @@ engine::Vec2 AspectRatioSafeAreaAligner::Target(const ScreenAlignment& a) const 
 }
 
 }  // namespace QIV::EngineHelpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"AspectRatioSafeAreaAligner", engine::ResetStage::SdkHelpers,
+                                                           &QIV::EngineHelpers::AspectRatioSafeAreaAligner::Reset};
+}  // namespace

@@ -20,7 +20,7 @@ class AspectRatioSafeAreaAligner : public AspectRatioAligner {
   // display's density scale. 0 without a source, or when the source gives no positive height.
   static float GetScreenYBannerHeight();
   static void SetBannerHeightSource(std::function<float()> densityIndependentHeight);
-  static void ResetForTesting() { SetBannerHeightSource(nullptr); }
+  static void Reset() { SetBannerHeightSource(nullptr); }
 
  protected:
   engine::Vec2 Target(const ScreenAlignment& a) const override;

@@ -47,7 +47,7 @@ TEST(EditorTool, SizesOutsideTheGridAndUnknownRulesAreUsageErrors) {
     argv.insert(argv.end(), extra.begin(), extra.end());
     const auto r = RunProgram(argv);
     EXPECT_EQ(r.status, 2) << extra[0] << " " << (extra.size() > 1 ? extra[1] : "");
-    EXPECT_NE(r.output.find("usage: tilestack editor"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("(see tilestack editor --help)\n"), std::string::npos) << r.output;
   }
   EXPECT_EQ(RunProgram({kBin, "editor", "--help"}).status, 0);
   EXPECT_EQ(RunProgram({kBin, "editor", "--headless", "--frames", "2", "--width", "15", "--height", "1", "--symmetry",
@@ -101,7 +101,7 @@ TEST(EditorTool, DrawsADualLayerInAWindowAndSavesIt) {
 
   std::string xdotoolSaid;
   const auto send = [&](std::vector<std::string> action) {
-    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--name", "^tilestack editor$"};
+    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--name", "^Tilestack layer editor$"};
     argv.insert(argv.end(), action.begin(), action.end());
     const auto r = RunProgram(argv, env, 20);
     xdotoolSaid = r.output;

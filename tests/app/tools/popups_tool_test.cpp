@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/tools/PopupsTool.h"
+#include "engine/Assets.h"
 #include "sdk/support/ScratchDir.h"
 
 namespace tilestack {
@@ -26,6 +28,10 @@ void Write(const std::filesystem::path& p, const std::string& text) { std::ofstr
 
 TEST(PopupsTool, CheckExitsOneNamingFileAndPointerOfEachError) {
   testing::ScratchDir dir;
+  // The game's own popups, so only what is written below is wrong.
+  for (const auto& e : std::filesystem::directory_iterator(engine::Assets::PathOf("popups"))) {
+    std::filesystem::copy_file(e.path(), dir.Path() / e.path().filename());
+  }
   Write(dir.Path() / "Good.json", R"({"Title": "Hi", "Buttons": [{"ButtonText": "Ok"}]})");
   Write(dir.Path() / "Bad.json", R"({"Title": 1, "Buttons": [{"GoToNewPopup": true, "NewPopup": "Missing"}]})");
   const Result r = Check({"check", dir.Path().string()});
@@ -33,19 +39,26 @@ TEST(PopupsTool, CheckExitsOneNamingFileAndPointerOfEachError) {
   const std::string bad = (dir.Path() / "Bad.json").string();
   EXPECT_NE(r.err.find(bad + ": /Title: expected text"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(bad + ": /Buttons/0/NewPopup: no popup named \"Missing\""), std::string::npos) << r.err;
-  EXPECT_NE(r.out.find("2 popups read"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("19 popups read"), std::string::npos) << r.out;
 
   std::filesystem::remove(dir.Path() / "Bad.json");
   EXPECT_EQ(Check({"check", dir.Path().string()}).status, 0);
   EXPECT_EQ(Check({"check"}).status, 0);  // the shipped popups
   EXPECT_EQ(Check({"check", (dir.Path() / "none").string()}).status, 1);
+
+  // Without the terms notice the game shows no terms and never starts ads: the check says so.
+  std::filesystem::remove(dir.Path() / "TermsAndPrivacy.json");
+  const Result missing = Check({"check", dir.Path().string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find(dir.Path().string() + "/TermsAndPrivacy.json: missing"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.out.find("1 error"), std::string::npos) << missing.out;
 }
 
 TEST(PopupsTool, BadCommandLinesPrintUsageAndReturnTwo) {
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {"list"}, {"check", "a", "b"}, {"check", "--x"}}) {
     const Result r = Check(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: tilestack popups check"), std::string::npos);
+    EXPECT_NE(r.err.find("(see tilestack popups --help)\n"), std::string::npos);
   }
 }
 

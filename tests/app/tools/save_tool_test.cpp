@@ -41,7 +41,7 @@ TEST_F(SaveToolTest, UsageErrorsPrintUsageAndReturnTwo) {
   for (const auto& args : cases) {
     const Result r = Run(args);
     EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
-    EXPECT_NE(r.err.find("usage: tilestack save"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(see tilestack save --help)\n"), std::string::npos) << r.err;
   }
   for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"set", "-h"}}) {
     const Result r = Run(args);

@@ -145,7 +145,7 @@ TEST_F(Earning, AWinCreditsItsBandAndClaimsAtMostOneMachine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    game::ResetProcessState();
+    engine::ResetProcessState();
     QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
     Start(c.tag, c.stored, 5);
     EXPECT_EQ(Win(c.matches), c.claims);
@@ -214,7 +214,7 @@ TEST_F(Earning, ARetractionFallsBackToTheLastStar) {
   } cases[] = {{"", 80, true, 75}, {"", 150, false, 150}, {"", 0, false, 0}, {",rs11,", 5, true, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.value) + c.tag);
-    game::ResetProcessState();
+    engine::ResetProcessState();
     QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
     Start(c.tag, RecordText(false, 0, 1, c.value), 5);
     EXPECT_EQ(earn->RetractStreak(), c.retracts);

@@ -43,7 +43,7 @@ class LevelCompleteCapsules : public game::testing::HeadlessGame {
   }
   void WinFlatBoard() {
     BuildFlatBoard(3, 1, 1);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
     ASSERT_TRUE(game::MenuManager::InGameWin());
     Settle();
   }
@@ -173,7 +173,7 @@ TEST_F(LevelCompleteCapsules, ARetryOfTheRetractingGroupTakesBackThePartialProgr
     Begin(",ps02,cc11,", 5, c.value);
     if (c.continueOffered) UseAds(ScriptedMediationService::Script::DismissOnly);
     BuildFlatBoard(7, 3, 7);
-    for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(TapIcon(icon));
+    for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(PlayIcon(icon));
     Settle();
     ASSERT_TRUE(game::MenuManager::InGameLose());
     // The retry of the set the loss shows.

@@ -25,7 +25,7 @@ class TileLookupTest : public CatalogueTest {
 
   // A fresh process over the same store.
   static std::unique_ptr<TileLookup> Restart() {
-    TileLookup::ResetForTests();
+    TileLookup::Reset();
     auto lookup = std::make_unique<TileLookup>(Settings());
     lookup->Initialize();
     return lookup;

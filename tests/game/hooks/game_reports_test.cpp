@@ -22,7 +22,7 @@ class GameReports : public game::testing::HeadlessGame {
   }
   void TearDown() override {
     QIV::Helpers::QIVUniquesBridge::Reset();
-    QIVUniques::ResetForTesting();
+    QIVUniques::Reset();
     HeadlessGame::TearDown();
     QIV::Services::SdkServices::Reset();
   }
@@ -46,7 +46,7 @@ TEST_F(GameReports, AWinAndTheNextStartAreReportedWithTheGameParameters) {
   RegisterHooks();
   play->settingsManager->SetPaletteIndex(2);  // the player picked the third palette
   BuildFlatBoard(3, 1, 1);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
   ASSERT_TRUE(game::MenuManager::InGameWin());
   const auto won = sink->Find(ServiceName::Analytics, "event", "cGameWon");
   ASSERT_EQ(won.size(), 1u);

@@ -47,7 +47,7 @@ class RatingFlow : public game::testing::HeadlessGame {
   }
   void Win() {
     BuildFlatBoard(3, 1, 1);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
     ASSERT_TRUE(game::MenuManager::InGameWin());
     Step(5);
   }

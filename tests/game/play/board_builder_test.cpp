@@ -18,7 +18,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace game::testing {
 namespace {
@@ -38,7 +38,7 @@ struct GroupCase {
 
 class GroupDivisionsTest : public ::testing::TestWithParam<GroupCase> {
  protected:
-  void TearDown() override { ResetProcessState(); }
+  void TearDown() override { engine::ResetProcessState(); }
 };
 
 TEST_P(GroupDivisionsTest, SumsToTheTriplesWithEveryIconAtLeastTheEvenShare) {
@@ -267,7 +267,7 @@ TEST_F(BoardBuilderTest, RestoreShowsTheSameTilesIconsAndExposuresAndTheSavedMat
     const auto& tiles = builder().BoardDisplay();
     auto free = std::find_if(tiles.begin(), tiles.end(), [](const auto& e) { return e.second.Display->Exposed(); });
     ASSERT_NE(free, tiles.end());
-    ASSERT_TRUE(TapTile(free->first));
+    ASSERT_TRUE(Play(free->first).taken);
   }
   Settle();
   const auto before = Snapshot(builder());

@@ -76,7 +76,7 @@ class KillDuringPlayTest : public HeadlessGame {
         std::ofstream(winsFile, std::ios::app) << LevelProgressionManager::CurrentLevel() << " " << p.x << " " << p.y
                                                << " " << p.z << "\n";
       }
-      TapTile(p);
+      Play(p);
       Step(2);
     }
   }

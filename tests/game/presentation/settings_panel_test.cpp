@@ -109,7 +109,7 @@ TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyI
   QIV::Saving::QIVSave::SaveInt(LevelProgressionManager::CURRENT_LEVEL_KEY, 4);
   StartScene();
   BuildFlatBoard(3, 1, 1);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
   ASSERT_TRUE(MenuManager::InGameWin());
   play->settingsPanel->Open();  // over the won level: no reset, the claim and next level come first
   Step(30);
@@ -124,7 +124,7 @@ TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyI
   const int32_t level = LevelProgressionManager::CurrentLevel();
 
   BuildFlatBoard(3, 2, 2);
-  ASSERT_TRUE(TapIcon(0));
+  ASSERT_TRUE(PlayIcon(0));
   Step(30);
   Tap(play->settingsButton->transform().position().XY());  // the gear
   Step(30);

@@ -14,7 +14,7 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/board/PuzzleData.h"
 #include "game/input/GameButton.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "game/hooks/QIVUniques.h"
@@ -54,7 +54,7 @@ engine::FontId HeadlessGame::LoadIconFont() {
 }
 
 void HeadlessGame::SetUp() {
-  ResetProcessState();
+  engine::ResetProcessState();
   QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
   PinClock();
   _iconFont = LoadIconFont();
@@ -65,7 +65,7 @@ void HeadlessGame::TearDown() {
   scene.reset();
   play.reset();
   assets.reset();
-  ResetProcessState();
+  engine::ResetProcessState();
   engine::Fonts::Reset();
 }
 
@@ -104,7 +104,7 @@ void HeadlessGame::StartScene(bool fastAnimations) {
 void HeadlessGame::StopScene() {
   scene.reset();
   play.reset();
-  ResetProcessStateKeepingStore();
+  engine::ResetProcessState(engine::KeepStore::Yes);
   PinClock();
 }
 
@@ -177,6 +177,19 @@ bool HeadlessGame::TapTile(const BoardPosition& p) {
 bool HeadlessGame::TapIcon(int32_t icon) {
   for (const auto& [p, tile] : builder().BoardDisplay()) {
     if (tile.Data.TileIconId == icon && builder().Board().Exposed(p)) return TapTile(p);
+  }
+  return false;
+}
+
+BoardInput::MoveOutcome HeadlessGame::Play(const BoardPosition& p) {
+  const BoardInput::MoveOutcome out = hand().ExecuteMove(p);
+  Step(2);
+  return out;
+}
+
+bool HeadlessGame::PlayIcon(int32_t icon) {
+  for (const auto& [p, tile] : builder().BoardDisplay()) {
+    if (tile.Data.TileIconId == icon && builder().Board().Exposed(p)) return Play(p).taken;
   }
   return false;
 }

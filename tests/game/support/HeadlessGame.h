@@ -61,6 +61,11 @@ class HeadlessGame : public ::testing::Test {
   bool TapTile(const BoardPosition& p);
   // Taps the first uncovered board tile of that icon; false when there is none.
   bool TapIcon(int32_t icon);
+  // The move itself, as a tap makes it once interpreted: the execute call, then the two frames a
+  // tap takes.
+  BoardInput::MoveOutcome Play(const BoardPosition& p);
+  // Plays the first uncovered board tile of that icon; false when there is none or it was refused.
+  bool PlayIcon(int32_t icon);
 
   const BoardBuilder::Entry* Find(const BoardPosition& p) const;
   engine::Vec2 WorldOf(const BoardPosition& p) const;

@@ -38,14 +38,14 @@ class Recorder : public AspectRatioFitting {
 class AspectRatioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AspectRatioManager::ResetForTesting();
-    AspectRatioSafeAreaAligner::ResetForTesting();
+    AspectRatioManager::Reset();
+    AspectRatioSafeAreaAligner::Reset();
     scene = std::make_unique<engine::Scene>();
   }
   void TearDown() override {
     scene.reset();
-    AspectRatioManager::ResetForTesting();
-    AspectRatioSafeAreaAligner::ResetForTesting();
+    AspectRatioManager::Reset();
+    AspectRatioSafeAreaAligner::Reset();
   }
   AspectRatioManager& Manager() {
     auto& m = scene->CreateObject("Manager").AddComponent<AspectRatioManager>();

@@ -201,6 +201,10 @@ TEST_F(Analytics, CustomerUserIdAndPropertiesReachEveryService) {
   sources.mediator = [] { return std::string("APPLOVIN"); };
   a.SetSources(sources);
   a.SetQivIdAndGroupsProperties();
+  QIV::Services::AttributionService* af = QIV::Services::SdkServices::Attribution();
+  EXPECT_EQ(sink->Count(ServiceName::Attribution, "customer_user_id"), 0) << "nothing before the service starts";
+  af->Init("key", nullptr);
+  af->StartSdk();
   const auto id = sink->Find(ServiceName::Attribution, "customer_user_id");
   ASSERT_EQ(id.size(), 1u);
   EXPECT_EQ(Text(id[0].params[0].second), "3|U|7|1|2.1.1||APPLOVIN|,ag01,");
@@ -212,15 +216,28 @@ TEST_F(Analytics, CustomerUserIdAndPropertiesReachEveryService) {
   EXPECT_EQ(Text(group[0].params[0].second), "1");
 }
 
-TEST_F(Analytics, ConsentOffMeansNothingLeavesTheProcess) {
+TEST_F(Analytics, WithoutConsentAnalyticsGetNothingAndAttributionGetsEveryEventAnonymised) {
   QIVAnalytics& a = Restart();
   a.SetCollectionEnabled(false);
+  QIV::Services::SdkServices::Attribution()->SetAnonymize(true);  // what the lifecycle does without consent
   a.MakeAndSetIdsAndGroups();
   a.SendEvent("cColdLaunch");
   a.SendEventOnce("cFirstOpen");
   for (const ServiceRecord& r : sink->Records()) {
-    EXPECT_TRUE(r.type == std::string("collection")) << r.type << " " << r.name;
+    if (r.service == ServiceName::Analytics || r.service == ServiceName::Crash) {
+      EXPECT_TRUE(r.type == std::string("collection")) << r.type << " " << r.name;
+    }
   }
+  EXPECT_EQ(Events(ServiceName::Attribution, "cColdLaunch"), 1);
+  EXPECT_EQ(Events(ServiceName::Attribution, "cFirstOpen"), 1);
+  for (const ServiceRecord& r : sink->Find(ServiceName::Attribution, "event")) {
+    for (const auto& [name, value] : r.params) EXPECT_NE(name, "qivId") << r.name;
+  }
+  QIV::Services::SdkServices::Attribution()->Init("key", nullptr);
+  QIV::Services::SdkServices::Attribution()->StartSdk();
+  const auto id = sink->Find(ServiceName::Attribution, "customer_user_id");
+  ASSERT_EQ(id.size(), 1u);
+  EXPECT_EQ(id[0].params[0].first, "anonymized");
   EXPECT_EQ(a.SentCount("cColdLaunch"), 1);
 }
 
@@ -280,7 +297,7 @@ TEST_F(Analytics, ABackwardsClockGivesNoDaysAndNoInstallWindows) {
   }
 }
 
-TEST_F(Analytics, TheStandInLogsWhatARealServiceWouldRefuse) {
+TEST_F(Analytics, WhatARealServiceWouldRefuseIsRecordedAndLoggedAtDebugOnly) {
   QIVAnalytics& a = Restart();
   struct Case {
     std::string name;
@@ -289,11 +306,19 @@ TEST_F(Analytics, TheStandInLogsWhatARealServiceWouldRefuse) {
   };
   const Case cases[] = {{"cGoodName_1", false, 0},      {std::string(41, 'c'), true, 1}, {"c bad", true, 1},
                         {"1cStartsWithDigit", true, 1}, {"firebase_reserved", true, 1},  {"", true, 2}};
+  // The player cannot act on a refusal: the terminal stays quiet at the default level.
+  const auto refusals = [](const engine::LogCapture& log) {
+    int n = 0;
+    for (size_t at = log.Text().find("would refuse"); at != std::string::npos; at = log.Text().find("would refuse", at + 1)) ++n;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Info), 0)
+        << log.Text();
+    return n;
+  };
   for (const Case& c : cases) {
     engine::LogCapture log;
     a.SendEvent(c.name);
     a.SendEvent(c.name);  // told once per name
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors) << c.name;
+    EXPECT_EQ(refusals(log), c.errors) << c.name;
     const auto r = sink->Find(ServiceName::Analytics, "event", c.name);
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.back().refused.empty(), !c.refused) << c.name;
@@ -302,7 +327,7 @@ TEST_F(Analytics, TheStandInLogsWhatARealServiceWouldRefuse) {
   EventParams p;
   p.Set("cLong", std::string(101, 'x'));
   a.SendFirebaseEvent("cValue", p);
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+  EXPECT_EQ(refusals(log), 1);
   EXPECT_FALSE(log.Contains(std::string(101, 'x'))) << "values are never logged";
 }
 

@@ -49,7 +49,7 @@ class NativeBridge : public tilestack::testing::SdkFixture {
   void TearDown() override {
     unsetenv("TILESTACK_NO_OPEN_URL");
     engine::NativeMessages::Reset();
-    QIVNativeBridge::ResetForTesting();
+    QIVNativeBridge::Reset();
     engine::MainThreadQueue::Shared().Clear();
     SdkFixture::TearDown();
   }

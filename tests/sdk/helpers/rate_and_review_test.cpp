@@ -29,7 +29,7 @@ class RateAndReview : public tilestack::testing::PopupFixture {
   }
   void TearDown() override {
     unsetenv("LC_ALL");
-    QIVRateAndReview::ResetForTesting();
+    QIVRateAndReview::Reset();
     PopupFixture::TearDown();
   }
   void UseLanguage(const char* locale) {

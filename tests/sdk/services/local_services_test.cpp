@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <nlohmann/json.hpp>
 
 #include "sdk/services/CrashBreadcrumbs.h"
+#include "engine/Log.h"
 #include "sdk/services/EventLogFile.h"
+#include "sdk/services/LocalAnalyticsService.h"
 #include "sdk/services/LocalCrashReporter.h"
+#include "sdk/services/MemoryEventSink.h"
 #include "tests/sdk/support/ScratchDir.h"
+#include "tests/sdk/support/TinyDisk.h"
 
 using namespace QIV::Services;
 using tilestack::testing::ScratchDir;
@@ -110,4 +117,117 @@ TEST(CrashBreadcrumbs, AFatalSignalLeavesCrashLogWithTheLastBreadcrumbsAndKeys) 
   EXPECT_NE(text.find("QIVLifecycle 45\n"), std::string::npos);   // 256 kept: 45 .. 299 and the long one
   EXPECT_EQ(text.find("QIVLifecycle 44\n"), std::string::npos);
   EXPECT_NE(text.find("(256 of 301)"), std::string::npos);
+}
+
+TEST(CrashBreadcrumbs, TheCrashLogIsPrivateAndNeverWrittenThroughALink) {
+  ScratchDir dir;
+  const auto outside = dir / "outside";
+  ScratchDir::Write(outside, "theirs");
+  for (const bool linked : {true, false}) {
+    const auto crashLog = dir / (linked ? "linked.log" : "crash.log");
+    if (linked) std::filesystem::create_symlink(outside, crashLog);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      umask(0);
+      CrashBreadcrumbs::Reset();
+      CrashBreadcrumbs::InstallHandler(crashLog.string());
+      CrashBreadcrumbs::SetKey("QIV_USER", "the player's id");
+      raise(SIGSEGV);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    if (!linked) {
+      struct stat st {};
+      ASSERT_EQ(stat(crashLog.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+  }
+  EXPECT_EQ(ScratchDir::Read(outside), "theirs");
+}
+
+TEST(EventLogFile, AFullDiskIsToldOnceUntilAWriteGetsThrough) {
+  tilestack::testing::TinyDisk disk(64);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  int told = 0;
+  engine::Log::SetSink([&](engine::LogLevel, std::string_view tag, std::string_view message) {
+    if (tag == "EventLog" && message.find("cannot write") != std::string_view::npos) ++told;
+  });
+  {
+    EventLogFile log((disk / "events.jsonl").string());
+    ServiceRecord r;
+    r.name = "cBefore";
+    log.Write(r);
+    log.Flush();
+    disk.Fill();
+    for (int i = 0; i < 200; ++i) {
+      r.name = "cLost" + std::to_string(i);
+      r.params.assign(1, {"pad", std::string(static_cast<size_t>(i % 7) * 10, 'p')});
+      log.Write(r);
+      if (i % 10 == 0) log.Flush();
+    }
+    log.Flush();
+  }
+  engine::Log::SetSink(nullptr);
+  EXPECT_EQ(told, 1);
+}
+
+TEST(LocalCrashReporter, BreadcrumbsStayInTheRingUnlessTheLogLevelIsDebug) {
+  CrashBreadcrumbs::Reset();
+  MemoryEventSink sink;
+  LocalCrashReporter crash(sink);
+  const engine::LogLevel level = engine::Log::Level();
+  engine::Log::SetLevel(engine::LogLevel::Info);
+  crash.Log("QIVLifecycle 60");
+  EXPECT_EQ(sink.Count(ServiceName::Crash, "breadcrumb"), 0);
+  engine::Log::SetLevel(engine::LogLevel::Debug);
+  crash.Log("QIVLifecycle 61");
+  engine::Log::SetLevel(level);
+  const auto written = sink.Find(ServiceName::Crash, "breadcrumb");
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].name, "QIVLifecycle 61");
+  const std::string report = CrashBreadcrumbs::Report(SIGSEGV);
+  EXPECT_NE(report.find("  QIVLifecycle 60\n  QIVLifecycle 61\n"), std::string::npos) << report;
+  CrashBreadcrumbs::Reset();
+}
+
+// The services keep the last value of a key, a property or the user id: setting the same again is
+// no news, a change (back to an earlier value too) is recorded.
+TEST(LocalServices, AValueSetAgainUnchangedIsRecordedOnce) {
+  using Setter = std::function<void(const std::string&)>;
+  struct Case {
+    const char* what;
+    ServiceName service;
+    const char* type;
+    std::function<Setter(MemoryEventSink&)> make;
+  };
+  const Case cases[] = {
+      {"custom key", ServiceName::Crash, "custom_key",
+       [](MemoryEventSink& sink) -> Setter {
+         auto crash = std::make_shared<LocalCrashReporter>(sink);
+         return [crash](const std::string& v) { crash->SetCustomKey("QIV_GROUP", v); };
+       }},
+      {"crash user id", ServiceName::Crash, "user_id",
+       [](MemoryEventSink& sink) -> Setter {
+         auto crash = std::make_shared<LocalCrashReporter>(sink);
+         return [crash](const std::string& v) { crash->SetUserId(v); };
+       }},
+      {"user property", ServiceName::Analytics, "user_property",
+       [](MemoryEventSink& sink) -> Setter {
+         auto analytics = std::make_shared<LocalAnalyticsService>(sink);
+         return [analytics](const std::string& v) { analytics->SetUserProperty("QIV_GROUP", v); };
+       }},
+  };
+  for (const Case& c : cases) {
+    MemoryEventSink sink;
+    const Setter set = c.make(sink);
+    for (const char* v : {"3", "3", "4", "4", "3"}) set(v);
+    const auto records = sink.Find(c.service, c.type);
+    ASSERT_EQ(records.size(), 3u) << c.what;
+    EXPECT_EQ(std::get<std::string>(records[1].params[0].second), "4") << c.what;
+    EXPECT_EQ(std::get<std::string>(records[2].params[0].second), "3") << c.what;
+  }
+  CrashBreadcrumbs::Reset();
 }

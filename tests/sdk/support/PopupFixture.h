@@ -26,7 +26,6 @@ class PopupFixture : public SdkFixture {
  protected:
   void SetUp() override {
     SdkFixture::SetUp();
-    ResetPopups();
     engine::UrlOpener::SetOpener([](const std::string&) { return true; });
     scene = std::make_unique<engine::Scene>();
     scene->screen().Set(540, 960, 96);
@@ -36,15 +35,7 @@ class PopupFixture : public SdkFixture {
   }
   void TearDown() override {
     scene.reset();
-    ResetPopups();
     SdkFixture::TearDown();
-  }
-  static void ResetPopups() {
-    QIV::Popups::PopupManager::ResetForTesting();
-    engine::ScreenStack::Shared().Clear();
-    engine::UrlOpener::Reset();
-    engine::Clipboard::Reset();
-    engine::TextInput::Reset();
   }
 
   void Step(int frames = 1) {
