@@ -29,6 +29,7 @@
 #include "game/settings/SettingsManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
+#include "game/play/HandWarning.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/progression/StreakManager.h"
 #include "game/scene/SaveManager.h"
@@ -232,6 +233,16 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   };
   builder.onGameWon = [] {
     if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameOver();
+  };
+
+  // Six unmatched tiles: the tray warns that the next wrong one loses.
+  auto& warning = layout.handRoot->gameObject().AddComponent<HandWarning>();
+  warning.tray = layout.handTray;
+  warning.shaker = layout.handShaker;
+  warning.unmatched = [&input] {
+    int n = 0;
+    for (const HandTile& t : input.Hand()) n += t.Matched ? 0 : 1;
+    return n;
   };
 
   input.saveManager = &save;
