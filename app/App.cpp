@@ -51,7 +51,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/ads/AdLayer.h"
 #include "sdk/ads/AdNetworkConfig.h"
-#include "sdk/popups/DevModePopups.h"
+#include "sdk/helpers/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
@@ -381,6 +381,12 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
 
+  if (!o.headless) {
+    if (const std::string missing = engine::SdlPlatform::MissingDisplay(); !missing.empty()) {
+      std::fprintf(stderr, "tilestack: %s\n", missing.c_str());
+      return 1;
+    }
+  }
   // A script is checked whole before anything starts, so a typo costs no start-up.
   Script script;
   if (!o.script.empty() && !Script::Load(o.script, o.windowWidth, o.windowHeight, script, error)) {

@@ -1,5 +1,8 @@
 #include "game/scene/PlayScene.h"
 
+#include "game/powerups/PowerUps.h"
+#include "game/scene/PowerUpBar.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "game/capsules/GachaEarnManager.h"
@@ -30,6 +33,7 @@
 #include "game/settings/SettingsManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
+#include "game/play/HandWarning.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/progression/StreakManager.h"
 #include "game/scene/SaveManager.h"
@@ -227,9 +231,10 @@ void WireControllers(PlayScene& ps, const PlaySceneOptions& options, PlayAssets&
 
 }
 
-// A new player is offered the rules once, on the first board, before its title shows.
-void OfferRules(engine::Scene& scene, const PlaySceneOptions& options, BoardBuilder& builder,
-                const engine::Overlay& levelEnd) {
+// A new player is offered the rules once, on the first board, before its title shows; the title
+// waits for the rules and for the screens over the top bar.
+void WireRulesOffer(engine::Scene& scene, const PlaySceneOptions& options, BoardBuilder& builder,
+                    const engine::Overlay& levelEnd) {
   HowToPlayOffer* rules = nullptr;
   if (options.offerRules) {
     rules = &scene.CreateObject("HowToPlayOffer").AddComponent<HowToPlayOffer>();
@@ -241,6 +246,18 @@ void OfferRules(engine::Scene& scene, const PlaySceneOptions& options, BoardBuil
     };
   }
   builder.titleSeen = [rules, end = &levelEnd] { return (!rules || !rules->Pending()) && TitleInView(end); };
+}
+
+// Six unmatched tiles: the tray warns that the next wrong one loses.
+void WireHandWarning(const GameLayout::Built& layout, BoardInput& input) {
+  auto& warning = layout.handRoot->gameObject().AddComponent<HandWarning>();
+  warning.tray = layout.handTray;
+  warning.shaker = layout.handShaker;
+  warning.unmatched = [&input] {
+    int n = 0;
+    for (const HandTile& t : input.Hand()) n += t.Matched ? 0 : 1;
+    return n;
+  };
 }
 
 // Below the hand: one line when progress cannot be read or kept.
@@ -328,13 +345,16 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   builder.levelCompleteAnimation = &Celebration::Build(kit, options.fastAnimations);
   ps->gachaEarnManager = menu.gachaEarnManger;
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
-  ps->retryButton = LostPromptScreen::Build(kit, lose, options.fastAnimations).retryButton;
+  const LostPromptScreen::Built lostPrompt = LostPromptScreen::Build(kit, lose, options.fastAnimations);
+  ps->retryButton = lostPrompt.retryButton;
   ps->pauseMenu = &PauseScreen::Build(kit);
 
   const Controllers controllers{builder, input, menu, lose, save};
   WireControllers(*ps, options, *ps->_assets, layout, controllers, title);
   builder.puzzleBuilder = ps->_puzzleBuilder.get();
-  OfferRules(scene, options, builder, levelEnd);
+  WireRulesOffer(scene, options, builder, levelEnd);
+  ps->powerUps = &PowerUpBar::Build(kit, layout.powerups, lostPrompt.undoButton, builder, input, layout.handRoot);
+  WireHandWarning(layout, input);
   BuildSaveNotice(*ps, kit, layout);
   BuildMenuScreens(*ps, kit, options, *ps->_assets, layout, menu);
   BuildCapsuleOpening(*ps, kit, options, *ps->_assets, builder);

@@ -37,5 +37,8 @@ int FuzzPopupAsset(const uint8_t* data, size_t size);
 int FuzzPaletteAsset(const uint8_t* data, size_t size);
 // The named motion presets: loads (each value in range, applied to fresh components) or throws AssetError.
 int FuzzMotionPresets(const uint8_t* data, size_t size);
+// The consent platform's vendor list: read or refused with an error; what reads has ids within
+// range and no purpose a vendor may not ask for, and gives per-vendor answers up to its highest id.
+int FuzzConsentVendorList(const uint8_t* data, size_t size);
 
 }  // namespace tilestack::fuzz
