@@ -87,6 +87,11 @@ bool ScreenStack::Receives(const GameObject& object) const {
                                 [&object](const GameObject* g) { return Under(object, g); });
 }
 
+bool ScreenStack::OwnedByTop(const GameObject& object) const {
+  const auto top = std::find_if(_entries.rbegin(), _entries.rend(), [](const Entry& e) { return e.root != nullptr; });
+  return top != _entries.rend() && Under(object, top->root);
+}
+
 }  // namespace engine
 
 namespace {

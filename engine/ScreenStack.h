@@ -54,6 +54,9 @@ class ScreenStack {
   // screens below the top never. Only entries
   // with a root count here.
   bool Receives(const GameObject& object) const;
+  // Whether the object hangs under the root of the topmost entry that has one (false when none
+  // has): a screen's own buttons, not the ones it lets through.
+  bool OwnedByTop(const GameObject& object) const;
 
   // Raised after a push or a removal that changed the stack (not by Clear), so what waits for
   // play to be uncovered wakes then instead of asking every frame.
