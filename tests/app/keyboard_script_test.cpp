@@ -70,4 +70,20 @@ TEST_F(KeyboardScript, ALevelIsWonByKeysAloneAndTheWinsButtonTakesTheCursor) {
   EXPECT_NE(r.output.find("layout screen GachaOpen"), std::string::npos) << r.output;
 }
 
+TEST_F(KeyboardScript, ANewPlayerAcceptsTheTermsAndClosesTheRulesByKeys) {
+  const std::string path = dir.path() + "/terms.txt";
+  // The first key shows the highlight on the notice's first button (its two links), two more
+  // reach Accept, Enter presses it; the rules the first board then offers close the same way.
+  std::ofstream(path) << "frames 40\nkey Down\nwait 1\nkey Down\nwait 1\nkey Down\nwait 1\nkey Enter\nwait 4\n"
+                         "key Down\nwait 1\nkey Enter\nwait 2\n";
+  const auto r = RunProgram({kBin, testsupport::kNewPlayer, "--script", path, "--print-layout", "--log-level", "info",
+                             "--data-dir", data, "--country", "CH"},
+                            {"ALSOFT_DRIVERS=null", "TILESTACK_NO_OPEN_URL=1"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(Saved("SavedAppData-QIVLegal").find("\"cTermsAndPrivacyAccepted\":true"), std::string::npos);
+  EXPECT_NE(r.output.find("Hiding popup TermsAndPrivacy"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("layout focus PopupButton-Got_it "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Hiding popup HowToPlay"), std::string::npos) << r.output;
+}
+
 }  // namespace

@@ -17,6 +17,8 @@
 #include "game/menus/PauseMenu.h"
 #include "game/play/FocusCursor.h"
 #include "game/powerups/PowerUps.h"
+#include "game/capsules/CollectionDisplay.h"
+#include "game/settings/SettingsPanel.h"
 #include "tests/game/support/HeadlessGame.h"
 
 namespace game::testing {
@@ -198,6 +200,49 @@ TEST_F(FocusCursorTest, PowerUpKeysPressTheirButtons) {
   Key(engine::Key::H);
   Settle();
   EXPECT_EQ(play->powerUps->Left(PowerUp::Hint), hints - 1);
+}
+
+TEST_F(FocusCursorTest, EscapeClosesTheScreensThatHaveAWayBackAndPausesElsewhere) {
+  BuildFlatBoard(3, 3, 3);
+  play->menuManager->OpenSettings();
+  Settle();
+  ASSERT_TRUE(play->settingsPanel->IsOpen());
+  Key(engine::Key::Escape);
+  Settle();
+  EXPECT_FALSE(play->settingsPanel->IsOpen());
+  EXPECT_FALSE(play->pauseMenu->Paused());
+  play->menuManager->OpenCollection();
+  Settle();
+  ASSERT_TRUE(play->collectionDisplay->IsOpen());
+  Key(engine::Key::Escape);
+  Settle();
+  EXPECT_FALSE(play->collectionDisplay->IsOpen());
+  EXPECT_FALSE(play->pauseMenu->Paused());
+  // Over the board there is no way back: the pause, which Enter leaves again.
+  Key(engine::Key::Escape);
+  EXPECT_TRUE(play->pauseMenu->Paused());
+  Key(engine::Key::Enter);
+  EXPECT_FALSE(play->pauseMenu->Paused());
+  EXPECT_TRUE(HandIcons().empty()) << "the Enter that resumed took no tile";
+}
+
+TEST_F(FocusCursorTest, TheSettingsButtonsAreReachedByArrowsAndPressedByEnter) {
+  BuildFlatBoard(3, 3, 3);
+  play->menuManager->OpenSettings();
+  Settle();
+  Key(engine::Key::Down);  // shows the cursor on one of the panel's own buttons
+  const GameButton* first = cursor().FocusedButton();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(engine::ScreenStack::Shared().OwnedByTop(first->gameObject()));
+  // Down to the panel's last button, Done, which closes it.
+  for (int i = 0; i < 12 && cursor().FocusedButton() && cursor().FocusedButton()->gameObject().name() != "Close"; ++i) {
+    Key(engine::Key::Down);
+  }
+  ASSERT_NE(cursor().FocusedButton(), nullptr);
+  ASSERT_EQ(cursor().FocusedButton()->gameObject().name(), "Close");
+  Key(engine::Key::Enter);
+  Settle();
+  EXPECT_FALSE(play->settingsPanel->IsOpen());
 }
 
 }  // namespace
