@@ -65,9 +65,16 @@ TEST_F(KeyboardScript, ALevelIsWonByKeysAloneAndTheWinsButtonTakesTheCursor) {
   const size_t focus = r.output.rfind("layout focus ");
   ASSERT_NE(focus, std::string::npos) << r.output;
   EXPECT_EQ(r.output.substr(focus, r.output.find(" at ", focus) - focus), "layout focus NextLevelButton");
-  r = Run("wait 3\nkey Down\nwait 0.5\nkey Enter\nwait 2\n");
+  // Enter turns its crank four times, and once revealed Escape closes it.
+  r = Run("wait 3\nkey Down\nwait 0.5\nkey Enter\nwait 3\n" + Repeat("key Enter\nwait 0.6\n", 4) +
+          "wait 4\nkey Escape\nwait 3\n");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("layout screen GachaOpen"), std::string::npos) << r.output;
+  EXPECT_EQ(Saved("KM_GachaEarnSaveData"), R"({"shouldClaim":false,"machineRarity":1,"earnMethod":1,"value":0})");
+  // Closed for good: an opening left half way would come back at the next start.
+  r = Run("wait 2\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("layout screen GachaOpen"), std::string::npos) << r.output;
 }
 
 TEST_F(KeyboardScript, ANewPlayerAcceptsTheTermsAndClosesTheRulesByKeys) {
