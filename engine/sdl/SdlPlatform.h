@@ -44,7 +44,6 @@ class SdlPlatform : public Platform {
   // Why Init failed, in one line.
   const std::string& Error() const { return _error; }
   const char* RendererName() const { return _rendererName.c_str(); }
-  bool IsSoftware() const { return _software; }
   const LayerCache& Layer() const { return _cache; }
   // Draws into the back buffer without presenting (benchmarks time submission apart from the
   // software rasteriser's flush); Present() does both.

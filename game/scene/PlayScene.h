@@ -90,8 +90,6 @@ class PlayScene {
   GameUIAspectManager* layout = nullptr;
   std::array<GameButton*, 3> powerupButtons{};  // the bottom bar's; shown, no action yet
 
-  const IconAtlas& Atlas() const { return _assets->atlas; }
-
   explicit PlayScene(engine::Scene& s) : scene(s) {}
   PlayScene(const PlayScene&) = delete;
   PlayScene& operator=(const PlayScene&) = delete;
