@@ -51,7 +51,6 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   // A view of the screen stack: the lost state is on it (its prompt may be hidden meanwhile).
   static bool InGameLost();
   static int ContinuesLeft();
-  static int MaxContinues() { return _maxContinues; }
   static bool CustomGameOverUI() { return _customGameOverUI; }
   static bool StreakRetracting() { return _streakRetracting; }
   static std::string ContinueRewardedAdID();
