@@ -146,8 +146,14 @@ void BM_Undo(benchmark::State& state) {
   Game g;
   g.Deal(0);
   std::vector<double> samples;
+  int dealt = 0, refusedMoves = 0;
   for (auto _ : state) {
-    if (!g.MoveGreedily() || g.hand().HandFullness() > 4) {
+    if (g.hand().HandFullness() > 4 || g.builder().BoardDisplay().size() < 12) {
+      g.Deal(0);
+      ++dealt;
+    }
+    if (!g.MoveGreedily()) {
+      ++refusedMoves;
       g.Deal(0);
       if (!g.MoveGreedily()) continue;
     }
@@ -164,6 +170,8 @@ void BM_Undo(benchmark::State& state) {
     g.Frames(1);
     g.MoveGreedily();  // the level moves on between samples
   }
+  state.counters["deals"] = dealt;
+  state.counters["refused"] = refusedMoves;
   ReportPercentiles(state, samples);
 }
 BENCHMARK(BM_Undo)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
