@@ -107,7 +107,9 @@ const Tile* FirstOf(const Layout& l, int icon) {
 class WindowGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    if (!x.ok()) {
+      GTEST_SKIP() << "Xvfb is not available";
+    }
     // Under the sanitizer build the leak check stays on for everything but the windowed program,
     // whose only leaks at exit are the system GL driver's and D-Bus's, not ours.
     env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"};
@@ -192,9 +194,9 @@ TEST_F(WindowGame, ThreeClicksOfOneIconClearAndTheGameComesBack) {
     ASSERT_TRUE(engine::ReadPng(shot, img));
     // The two tiles sit in the first hand slots at the bottom of the screen.
     int light = 0;
-    for (int x = 20; x < 270; x += 3) {
+    for (int col = 20; col < 270; col += 3) {
       for (int y = 760; y < 880; y += 3) {
-        const uint32_t px = img.At(x, y);
+        const uint32_t px = img.At(col, y);
         if ((px >> 24) > 0xF0 && ((px >> 16) & 0xFF) > 0xF0) ++light;
       }
     }
@@ -276,8 +278,8 @@ TEST_F(WindowGame, KeepsRunningWhenResizedToOnePixelAndBack) {
   // The board re-fitted: some light tile faces are on screen.
   int light = 0;
   for (int y = 0; y < img.height; y += 4) {
-    for (int x = 0; x < img.width; x += 4) {
-      const uint32_t px = img.At(x, y);
+    for (int col = 0; col < img.width; col += 4) {
+      const uint32_t px = img.At(col, y);
       if ((px >> 24) > 0xF8 && ((px >> 16) & 0xFF) > 0xF8 && ((px >> 8) & 0xFF) > 0xEC) ++light;
     }
   }
