@@ -110,7 +110,9 @@ void PowerUps::Start() {
   for (const PowerUp p : kAll) {
     if (GameButton* b = buttons[At(p)]) b->pressButton = [this, p] { Press(p); };
   }
-  if (lostUndoButton) lostUndoButton->pressButton = [this] { Press(PowerUp::Undo); };
+  for (GameButton* b : lostUndoButtons) {
+    if (b) b->pressButton = [this] { Press(PowerUp::Undo); };
+  }
   if (message) message->gameObject().SetActive(false);
   Refresh();
 }
@@ -334,10 +336,11 @@ void PowerUps::Refresh() {
     if (engine::TextRenderer* t = badges[i]; t && t->text != badge) t->text = badge;
     if (engine::GameObject* o = badgeObjects[i]; o && o->activeSelf() != !badge.empty()) o->SetActive(!badge.empty());
   }
-  if (lostUndoButton) {
-    const bool live = CanAct(PowerUp::Undo);
-    lostUndoButton->IsActive = live;
-    if (lostUndoButton->gameObject().activeSelf() != live) lostUndoButton->gameObject().SetActive(live);
+  const bool undoLive = CanAct(PowerUp::Undo);
+  for (GameButton* b : lostUndoButtons) {
+    if (!b) continue;
+    b->IsActive = undoLive;
+    if (b->gameObject().activeSelf() != undoLive) b->gameObject().SetActive(undoLive);
   }
 }
 
