@@ -96,7 +96,6 @@ int32_t PowerUps::AllowancePerLevel(PowerUp p) {
 }
 
 void PowerUps::Start() {
-  _hints = std::make_unique<HintSearch>();
   for (const PowerUp p : kAll) {
     auto saved = std::make_unique<SavedInt>(SaveKey(p), AllowancePerLevel(p));
     // A hand-edited count is held to the range a level can give.
@@ -236,6 +235,8 @@ uint64_t PowerUps::PositionKey() const {
 bool PowerUps::Undo() { return boardInput->UndoLastMove() == BoardInput::UndoRefusal::None; }
 
 bool PowerUps::Hint() {
+  // Made on the first hint: its table is memory a player who never asks for one does not pay.
+  if (!_hints) _hints = std::make_unique<HintSearch>();
   _lastHint = _hints->Find(boardBuilder->Board(), UnmatchedIcons(*boardInput));
   if (_lastHint.kind == HintSearch::Kind::NoWinningMove) {
     _noWinKnown = true;
