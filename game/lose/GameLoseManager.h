@@ -71,6 +71,7 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   void ResetForNewPuzzle() override { ResetGameLoseStats(); }
   bool Continuing() const { return _continuing; }
   bool ContinueUnderWay() const override { return _continuing; }
+  void TakeBackLoss() override;
 
  protected:
   void Start() override;
