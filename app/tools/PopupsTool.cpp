@@ -43,8 +43,16 @@ int RunPopupsTool(const std::vector<std::string>& args, std::ostream& out, std::
   needed.emplace_back(game::HowToPlayOffer::PopupName);
   QIV::Popups::PopupAssets::RequireNames(r, dir, needed);
   for (const auto& e : r.errors) err << e.Text() << "\n";
+  int warnings = 0;
+  for (const auto& [name, popup] : r.popups) {
+    if (popup->ButtonsCanClose()) continue;
+    err << dir << "/" << name << ".json: /Buttons: warning: no button closes this popup; only Escape will\n";
+    ++warnings;
+  }
   out << r.popups.size() << (r.popups.size() == 1 ? " popup" : " popups") << " read from " << dir << ", "
-      << r.errors.size() << (r.errors.size() == 1 ? " error" : " errors") << "\n";
+      << r.errors.size() << (r.errors.size() == 1 ? " error" : " errors")
+      << (warnings > 0 ? ", " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") : std::string())
+      << "\n";
   return r.errors.empty() ? 0 : 1;
 }
 

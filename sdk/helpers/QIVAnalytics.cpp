@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/Saturating.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
@@ -287,7 +288,7 @@ void QIVAnalytics::SendEventOncePerVC(const std::string& eventName) {
 }
 
 void QIVAnalytics::SendWithinXTimeEvent(const std::string& base, const std::vector<std::string>& ignore) {
-  const int64_t ageMs = QIVUtilities::NOW_MILLI() - Data.installTimestamp;
+  const int64_t ageMs = engine::Saturating::Sub(QIVUtilities::NOW_MILLI(), Data.installTimestamp);
   // A clock set back before the install says nothing about how young the install is.
   if (ageMs < 0) return;
   const int64_t s = ageMs / 1000;

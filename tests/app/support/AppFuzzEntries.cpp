@@ -12,6 +12,8 @@
 #include "engine/JsonText.h"
 #include "game/board/BoardTrie.h"
 #include "game/catalogue/TileCatalogueLoader.h"
+#include "game/motion/MotionPresets.h"
+#include "game/palette/PaletteAsset.h"
 #include "game/puzzle/PuzzleLayers.h"
 #include "sdk/ads/AdNetworkConfig.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
@@ -34,7 +36,8 @@ void Check(bool ok) {
 // The document, or nothing when the text is not JSON within the limits (refused before any loader).
 std::optional<nlohmann::ordered_json> Document(const uint8_t* data, size_t size) {
   try {
-    return engine::JsonText::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    return std::optional<nlohmann::ordered_json>(
+        std::in_place, engine::JsonText::Parse(std::string_view(reinterpret_cast<const char*>(data), size)));
   } catch (const engine::JsonTextError&) {
   }
   return std::nullopt;
@@ -110,7 +113,7 @@ int FuzzSavedBoard(const uint8_t* data, size_t size) {
   Check(board.Width() >= 1 && board.Width() <= game::BoardTrie::MAX_SAVED_DIMENSION);
   Check(board.Height() >= 1 && board.Height() <= game::BoardTrie::MAX_SAVED_DIMENSION);
   Check(board.Depth() >= 1 && board.Depth() <= game::BoardTrie::MAX_SAVED_DEPTH);
-  Check(board.AllNodes().size() == static_cast<size_t>(board.Width()) * board.Height() * board.Depth());
+  Check(board.AllNodes().size() == static_cast<size_t>(board.Width()) * static_cast<size_t>(board.Height()) * static_cast<size_t>(board.Depth()));
   Check(board.SaveBoard());
   bool again = false;
   const game::BoardTrie restored(again);
@@ -134,6 +137,36 @@ int FuzzSoundBank(const uint8_t* data, size_t size) {
   try {
     const auto bank = QIV::EngineHelpers::SoundBank::FromJson(*doc, "fuzz.json");
     for (const auto& [name, group] : bank.Groups()) Check(!name.empty() || group.sounds.size() <= 128);
+  } catch (const engine::AssetError&) {
+  }
+  return 0;
+}
+
+int FuzzPaletteAsset(const uint8_t* data, size_t size) {
+  const auto doc = Document(data, size);
+  if (!doc) return 0;
+  try {
+    const auto palettes = game::PaletteAsset::FromJson(*doc, "fuzz.json");
+    Check(palettes.size() == game::PaletteAsset::Count);
+    for (const auto& p : palettes) {
+      Check(!p.name.empty() && p.palette.DisableLerpAmount >= 0 && p.palette.DisableLerpAmount <= 1);
+      Check(p.palette.Background.a >= 0 && p.palette.Background.a <= 1);
+    }
+  } catch (const engine::AssetError&) {
+  }
+  return 0;
+}
+
+int FuzzMotionPresets(const uint8_t* data, size_t size) {
+  const auto doc = Document(data, size);
+  if (!doc) return 0;
+  try {
+    const auto presets = game::MotionPresets::FromJson(*doc, "fuzz.json");
+    for (const auto& [name, p] : presets.ParticlePresets()) {
+      Check(!p.sides || (*p.sides >= 3 && *p.sides <= 12));
+      Check(!p.maxParticles || (*p.maxParticles >= 1 && *p.maxParticles <= 1024));
+    }
+    for (const auto& [name, p] : presets.PufferPresets()) Check(!p.grown || (*p.grown >= 0 && *p.grown <= 100));
   } catch (const engine::AssetError&) {
   }
   return 0;

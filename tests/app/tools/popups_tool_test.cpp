@@ -3,10 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "app/tools/PopupsTool.h"
 #include "engine/Assets.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 namespace tilestack {
 namespace {
@@ -29,8 +30,10 @@ void Write(const std::filesystem::path& p, const std::string& text) { std::ofstr
 TEST(PopupsTool, CheckExitsOneNamingFileAndPointerOfEachError) {
   testing::ScratchDir dir;
   // The game's own popups, so only what is written below is wrong.
+  int shipped = 0;
   for (const auto& e : std::filesystem::directory_iterator(engine::Assets::PathOf("popups"))) {
     std::filesystem::copy_file(e.path(), dir.Path() / e.path().filename());
+    ++shipped;
   }
   Write(dir.Path() / "Good.json", R"({"Title": "Hi", "Buttons": [{"ButtonText": "Ok"}]})");
   Write(dir.Path() / "Bad.json", R"({"Title": 1, "Buttons": [{"GoToNewPopup": true, "NewPopup": "Missing"}]})");
@@ -39,8 +42,6 @@ TEST(PopupsTool, CheckExitsOneNamingFileAndPointerOfEachError) {
   const std::string bad = (dir.Path() / "Bad.json").string();
   EXPECT_NE(r.err.find(bad + ": /Title: expected text"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(bad + ": /Buttons/0/NewPopup: no popup named \"Missing\""), std::string::npos) << r.err;
-  const auto shipped = std::distance(std::filesystem::directory_iterator(engine::Assets::PathOf("popups")),
-                                     std::filesystem::directory_iterator());
   EXPECT_NE(r.out.find(std::to_string(shipped + 2) + " popups read"), std::string::npos) << r.out;
 
   std::filesystem::remove(dir.Path() / "Bad.json");
@@ -60,6 +61,18 @@ TEST(PopupsTool, CheckExitsOneNamingFileAndPointerOfEachError) {
     EXPECT_NE(missing.out.find("1 error"), std::string::npos) << missing.out;
     std::filesystem::rename(kept, file);
   }
+}
+
+TEST(PopupsTool, CheckWarnsOfAPopupNoButtonCanClose) {
+  testing::ScratchDir dir;
+  Write(dir.Path() / "Stuck.json", R"({"Title": "Hi", "Buttons": []})");
+  Write(dir.Path() / "Fine.json", R"({"Title": "Hi", "Buttons": [{"ButtonText": "Ok"}]})");
+  const Result r = Check({"check", dir.Path().string()});
+  EXPECT_NE(r.err.find((dir.Path() / "Stuck.json").string() + ": /Buttons: warning: no button closes this popup"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Fine.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("1 warning"), std::string::npos) << r.out;
 }
 
 TEST(PopupsTool, BadCommandLinesPrintUsageAndReturnTwo) {
