@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/support/AppFuzzEntries.h"
+#include "app/support/OutsideTextFuzz.h"
 #include "engine/Log.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/support/FuzzCorpus.h"
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                                            Target{"event-line", "EventLine", FuzzEventLine},
                                            Target{"keyword-request", "KeywordRequest", FuzzKeywordRequest},
                                            Target{"ad-network-config", "AdNetworkConfig", FuzzAdNetworkConfig},
-                                           Target{"popup-asset", "PopupAsset", FuzzPopupAsset}),
+                                           Target{"popup-asset", "PopupAsset", FuzzPopupAsset},
+                                           Target{"outside-text", "OutsideText", OutsideTextFuzz::Run}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
