@@ -463,12 +463,12 @@ FlagTable SaveTool::Flags() {
   FlagTable t("tilestack save");
   t.Usage("list");
   t.Usage("get KEY");
-  t.Usage("set KEY VALUE --type int|bool|float|string|long|double|decimal|json");
+  t.Usage("set KEY VALUE [--type T]");
   t.Usage("export FILE          (FILE \"-\" writes to standard output)");
   t.Usage("import FILE [--replace]");
   t.Notes("Reads and edits the game's save while the game is not running. \"--\" ends the flags, for a key "
           "or value that starts with a dash.");
-  t.Choice("--type", "T", "set: the type of a new key's value", {"int", "bool", "float", "string", "long", "double", "decimal", "json"});
+  t.Choice("--type", "T", "set: the value's type, int, bool, float, string, long, double, decimal or json (a new key needs one)", {"int", "bool", "float", "string", "long", "double", "decimal", "json"});
   t.Switch("--replace", "import: drop the keys the file does not have");
   t.AddAll(GameFlagRows({"--data-dir", "--log-level"}));
   return t;

@@ -15,7 +15,6 @@
 #include "sdk/ads/AdShapes.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
-#include "sdk/helpers/QIVUtilities.h"
 
 namespace QIV::Services {
 namespace {
@@ -37,10 +36,10 @@ struct Sizes {
   float dp, small, margin, band, big, text, close;
   Rect panel;
 };
-Sizes SizesFor(const engine::Screen& screen) {
+Sizes SizesFor(const engine::Screen& screen, float densityScale) {
   Sizes z{};
   const Rect safe = screen.safeArea;
-  z.dp = std::max(0.1f, Helpers::QIVUtilities::GetNativeDisplayDensityScale());
+  z.dp = std::max(0.1f, densityScale);
   z.small = 11 * z.dp;
   z.margin = std::min(safe.width, safe.height) * 0.06f;
   z.panel = Inset(safe, z.margin, z.margin);
@@ -147,7 +146,7 @@ void AdLayer::Prewarm() {
   _prewarmedFor = key;
   // A card's first frame must not rasterise its glyphs: a frame of 10 ms otherwise. Done when the
   // screen is first known and after each change of size.
-  const Sizes z = SizesFor(screen);
+  const Sizes z = SizesFor(screen, densityScale ? densityScale() : 1.0f);
   const engine::FontId font = engine::Fonts::DefaultRegular();
   if (!font) return;
   const float stripWidth = std::min(screen.safeArea.width, BANNER_WIDTH_DP * z.dp) / 20;
@@ -221,7 +220,7 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
   if (net) {
     const engine::Screen& screen = scene().screen();
     const Rect safe = screen.safeArea;
-    const Sizes z = SizesFor(screen);
+    const Sizes z = SizesFor(screen, densityScale ? densityScale() : 1.0f);
     const float dp = z.dp;
 
     // Banners, inside the safe area at the banner's size.

@@ -23,6 +23,7 @@
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
+#include "sdk/helpers/DevModePopups.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
 #include "sdk/popups/PopupManager.h"
@@ -144,6 +145,7 @@ void QIVLifecycle::Awake() {
   if (!specialsOverlayPath.empty()) Specials::OverlayFromFile(specialsOverlayPath);
   Crumb("2");
   Popups::PopupManager::InitializeSingleton(scene());
+  Popups::DevModePopups::RegisterOperations();
   Crumb("3");
   cFocusTrueTimestamp = QIVUtilities::NOW_MILLI();
   Crumb("4");
@@ -189,10 +191,12 @@ void QIVLifecycle::Awake() {
     ads->Init();
   }
   // The layout keeps the game clear of the banner whenever one is asked for.
-  EngineHelpers::AspectRatioSafeAreaAligner::SetBannerHeightSource([] {
-    const QIVAdHelper* ads = QIVAdHelper::Shared();
-    return ads && ads->BannerCanShow() ? static_cast<float>(ads->GetBannerHeight()) : 0.0f;
-  });
+  EngineHelpers::AspectRatioSafeAreaAligner::SetBannerHeightSource(
+      [] {
+        const QIVAdHelper* ads = QIVAdHelper::Shared();
+        return ads && ads->BannerCanShow() ? static_cast<float>(ads->GetBannerHeight()) : 0.0f;
+      },
+      [] { return QIVUtilities::GetNativeDisplayDensityScale(); });
   Crumb("11");
   helpersInitialized = true;
 
@@ -233,9 +237,15 @@ void QIVLifecycle::Awake() {
   }
   Crumb(std::string("30.1 isFirstLaunch: ") + (isFirstLaunch ? "True" : "False"));
   const std::string version = QIVUtilities::GetAppVersion();
+  const int32_t versionCode = QIVUtilities::GetAppBuildOrVC();
   if (!isFirstLaunch && d.lastLaunchVersion && *d.lastLaunchVersion != version) {
     d.currentVersionActiveSecondsBank = engine::Decimal();
     analytics.SendEvent("cAppUpdated");
+  } else if (!isFirstLaunch && d.lastLaunchBuildOrVC != 0 && d.lastLaunchBuildOrVC != versionCode) {
+    // A build with a new version code only: its first-of-version usage events ("cFOVUsage" + N +
+    // "Seconds", once per version code) count from zero too, else such a build never sends them.
+    // "cAppUpdated" stays a version-string event.
+    d.currentVersionActiveSecondsBank = engine::Decimal();
   }
   d.lastLaunchVersion = version;
   d.lastLaunchBuildOrVC = QIVUtilities::GetAppBuildOrVC();

@@ -18,7 +18,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVNativeMisc.h"
-#include "sdk/popups/DevModePopups.h"
+#include "sdk/helpers/DevModePopups.h"
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/saving/QIVSave.h"

@@ -30,7 +30,9 @@ int Count(const std::string& text, const std::string& what) {
 class ConsentWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    if (!x.ok()) {
+      GTEST_SKIP() << "Xvfb is not available";
+    }
     std::filesystem::create_directories(data);  // the save tool writes into a data directory, never makes one
     env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0", "TILESTACK_NO_OPEN_URL=1",
            "TZ=UTC"};

@@ -37,8 +37,11 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                                            Target{"keyword-request", "KeywordRequest", FuzzKeywordRequest},
                                            Target{"ad-network-config", "AdNetworkConfig", FuzzAdNetworkConfig},
                                            Target{"popup-asset", "PopupAsset", FuzzPopupAsset},
+                                           Target{"palette-asset", "PaletteAsset", FuzzPaletteAsset},
+                                           Target{"motion-presets", "MotionPresets", FuzzMotionPresets},
+                                           Target{"consent-vendor-list", "ConsentVendorList", FuzzConsentVendorList},
                                            Target{"outside-text", "OutsideText", OutsideTextFuzz::Run}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace tilestack::fuzz

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/support/Process.h"
-#include "sdk/support/TinyDisk.h"
+#include "engine/support/TinyDisk.h"
 
 using testsupport::Child;
 using testsupport::RunProgram;
@@ -88,7 +88,9 @@ int ErrorLines(const std::string& output) {
 
 TEST(SavedGame, AFullDiskShowsTheSavedGameAndSaysOnceThatProgressIsNotKept) {
   tilestack::testing::TinyDisk disk;
-  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "mounting a small file system needs root";
+  }
   const std::string data = (disk / "data").string();
   ASSERT_EQ(RunProgram({kBin, "--headless", "--frames", "5", "--data-dir", data}).status, 0);
   ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_CurrentLevel", "5", "--type", "int", "--data-dir", data}).status, 0);
@@ -107,7 +109,9 @@ TEST(SavedGame, AFullDiskShowsTheSavedGameAndSaysOnceThatProgressIsNotKept) {
 
 TEST(SavedGame, ASaveThatCannotBeReadIsNeverReplacedByANewGame) {
   tilestack::testing::TinyDisk disk;
-  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "mounting a small file system needs root";
+  }
   const std::string data = (disk / "data").string();
   ASSERT_EQ(RunProgram({kBin, "--headless", "--frames", "5", "--data-dir", data}).status, 0);
   // A log beside the file that a full disk leaves no room to read it with.
@@ -120,7 +124,9 @@ TEST(SavedGame, ASaveThatCannotBeReadIsNeverReplacedByANewGame) {
 
 TEST(SavedGame, AFreshDirectoryOnAFullDiskPlaysAndNamesTheCauseOnce) {
   tilestack::testing::TinyDisk disk;
-  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "mounting a small file system needs root";
+  }
   std::filesystem::create_directory(disk / "data");
   disk.Fill();
   const auto r = RunProgram({kBin, "--headless", "--frames", "30", "--data-dir", (disk / "data").string()});

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 namespace tilestack {
 namespace {
@@ -131,7 +132,7 @@ TEST_F(SaveToolTest, ExportThenImportReproducesTheSave) {
     auto s = StoredSettings::Open(_dir.Path());
     s->SetInt("i", -2147483648);
     s->SetFloat("f", 0.1);
-    s->SetFloat("inf", -INFINITY);
+    s->SetFloat("inf", -std::numeric_limits<double>::infinity());
     s->SetString("s", "caf\xC3\xA9\n\"quoted\"");
     s->SetString("bytes", std::string("not \xFF\xFE text\0!", 12));  // not UTF-8: kept byte for byte
   }

@@ -17,6 +17,7 @@
 #include "sdk/ads/AdShapes.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/helpers/QIVUtilities.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/services/MemoryEventSink.h"
 #include "sdk/services/SdkServices.h"
 

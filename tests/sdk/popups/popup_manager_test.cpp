@@ -323,13 +323,13 @@ class RecordingGlyphs : public engine::GlyphSource {
   explicit RecordingGlyphs(std::vector<int>& sizes) : _sizes(sizes) {}
   int Open(const std::string&) override { return 1; }
   bool Metrics(int, int px, engine::FontMetrics& m) override {
-    m = {px * 0.8f, px * 0.2f, px * 1.2f};
+    m = {static_cast<float>(px) * 0.8f, static_cast<float>(px) * 0.2f, static_cast<float>(px) * 1.2f};
     return true;
   }
   bool Rasterize(int, int px, uint32_t, engine::GlyphBitmap& out) override {
     _sizes.push_back(px);
     out.image = engine::Image(2, 2, 0xFFFFFFFFu);
-    out.advance = px * 0.5f;
+    out.advance = static_cast<float>(px) * 0.5f;
     return true;
   }
   bool HasGlyph(int, uint32_t) override { return true; }

@@ -15,10 +15,11 @@
 #include "engine/Log.h"
 #include "sdk/services/EventLogFile.h"
 #include "sdk/services/LocalAnalyticsService.h"
+#include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/LocalCrashReporter.h"
 #include "sdk/services/MemoryEventSink.h"
-#include "tests/sdk/support/ScratchDir.h"
-#include "tests/sdk/support/TinyDisk.h"
+#include "tests/engine/support/ScratchDir.h"
+#include "tests/engine/support/TinyDisk.h"
 
 using namespace QIV::Services;
 using tilestack::testing::ScratchDir;
@@ -150,7 +151,9 @@ TEST(CrashBreadcrumbs, TheCrashLogIsPrivateAndNeverWrittenThroughALink) {
 
 TEST(EventLogFile, AFullDiskIsToldOnceUntilAWriteGetsThrough) {
   tilestack::testing::TinyDisk disk(64);
-  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "mounting a small file system needs root";
+  }
   int told = 0;
   engine::Log::SetSink([&](engine::LogLevel, std::string_view tag, std::string_view message) {
     if (tag == "EventLog" && message.find("cannot write") != std::string_view::npos) ++told;
@@ -218,6 +221,23 @@ TEST(LocalServices, AValueSetAgainUnchangedIsRecordedOnce) {
        [](MemoryEventSink& sink) -> Setter {
          auto analytics = std::make_shared<LocalAnalyticsService>(sink);
          return [analytics](const std::string& v) { analytics->SetUserProperty("QIV_GROUP", v); };
+       }},
+      {"analytics user id", ServiceName::Analytics, "user_id",
+       [](MemoryEventSink& sink) -> Setter {
+         auto analytics = std::make_shared<LocalAnalyticsService>(sink);
+         return [analytics](const std::string& v) { analytics->SetUserId(v); };
+       }},
+      {"customer user id", ServiceName::Attribution, "customer_user_id",
+       [](MemoryEventSink& sink) -> Setter {
+         auto attribution = std::make_shared<LocalAttributionService>(sink, "device", AttributionAnswer{}, 0);
+         attribution->Init("key", nullptr);
+         attribution->StartSdk();  // an id set before the start waits for it
+         return [attribution](const std::string& v) { attribution->SetCustomerUserId(v); };
+       }},
+      {"sharing filter", ServiceName::Attribution, "sharing_filter",
+       [](MemoryEventSink& sink) -> Setter {
+         auto attribution = std::make_shared<LocalAttributionService>(sink, "device", AttributionAnswer{}, 0);
+         return [attribution](const std::string& v) { attribution->SetSharingFilter({v}); };
        }},
   };
   for (const Case& c : cases) {
