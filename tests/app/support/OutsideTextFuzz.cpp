@@ -19,7 +19,7 @@
 #include "sdk/services/ConsentPlatformSettings.h"
 #include "sdk/services/DocumentRemoteConfigService.h"
 #include "sdk/services/LocalAttributionService.h"
-#include "sdk/services/LocalReviewService.h"
+#include "sdk/popups/LocalReviewService.h"
 
 namespace tilestack::fuzz {
 namespace {
