@@ -7,10 +7,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Script.h"
 #include "engine/Utf8.h"
 #include "game/capsules/CollectionSettings.h"
+#include "game/capsules/GachaEarnManager.h"
+#include "game/capsules/GachaOpenManager.h"
+#include "game/hooks/QIVUniques.h"
+#include "game/rules/HandTile.h"
+#include "game/screens/MenuSaveData.h"
+#include "sdk/saving/RecordJson.h"
 #include "engine/Assets.h"
 #include "engine/JsonText.h"
 #include "sdk/helpers/QIVNotifications.h"
@@ -26,6 +33,31 @@ namespace {
 
 void Check(bool ok) {
   if (!ok) std::abort();
+}
+
+// A stored record: read member by member (a member out of its type keeps its default), and what
+// was read writes a text that reads back to the same text.
+template <class Record>
+void RecordRoundTrip(const std::string& text) {
+  nlohmann::ordered_json j;
+  try {
+    j = engine::JsonText::Parse(text);
+  } catch (const engine::JsonTextError&) {
+    return;
+  }
+  Record record{};
+  try {
+    QIV::Saving::ReadJson(j, record);
+  } catch (const std::exception&) {
+    return;  // refused whole (a member of another JSON type), as the save store's reader does
+  }
+  std::string once;
+  QIV::Saving::AppendJson(once, record);
+  Record again{};
+  QIV::Saving::ReadJson(engine::JsonText::Parse(once), again);
+  std::string twice;
+  QIV::Saving::AppendJson(twice, again);
+  Check(once == twice);
 }
 
 // A file only this process uses, in memory where the system has it.
@@ -109,6 +141,18 @@ int OutsideTextFuzz::Run(const uint8_t* data, size_t size) {
       const std::string valid = engine::Utf8::MakeValid(text);
       Check(engine::Utf8::IsValid(valid));
       Check(engine::Utf8::IsValid(text) == (valid == text));
+      break;
+    }
+    case GameRecords: {
+      if (text.empty()) break;
+      const std::string rest = text.substr(1);
+      switch (static_cast<uint8_t>(text[0]) % 5) {
+        case 0: RecordRoundTrip<game::GachaEarnManager::GachaEarnSaveData>(rest); break;
+        case 1: RecordRoundTrip<game::GachaOpenManager::GachaSaveData>(rest); break;
+        case 2: RecordRoundTrip<std::vector<game::HandTileSaveData>>(rest); break;
+        case 3: RecordRoundTrip<game::MenuSaveData>(rest); break;
+        default: RecordRoundTrip<game::QIVUniques::PersistentData>(rest); break;
+      }
       break;
     }
     case Count: break;

@@ -19,6 +19,7 @@ class OutsideTextFuzz {
     ConsentPlatform,  // --consent's platform settings
     Notifications,    // the stored pending notification list
     Utf8Text,         // text made valid where it comes in
+    GameRecords,      // "KM_GachaEarnSaveData", "KM_GachaOpenData", "KM_HandData", "KM_MenuState", the uniques
     Count
   };
   static int Run(const uint8_t* data, size_t size);
