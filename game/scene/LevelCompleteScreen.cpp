@@ -276,6 +276,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   lose.displayLevelLost = [&menu] { menu.DisplayLevelLost(false); };
   lose.pressGameOverButton = [&menu] { menu.PressGameOverButton(); };
   lose.pressGameOverRetry = [&menu] { menu.PressGameOverRetry(); };
+  lose.offerContinue = [&menu] { menu.OfferLostContinue(); };
   if (fastAnimations) menu.levelCompleteSeconds = menu.retractSeconds = 0.05f;
   if (kit.sounds) menu.levelCompleteSound = &kit.sounds->Group("levelComplete");
   return screen;
