@@ -25,7 +25,7 @@
 #include "game/powerups/PowerUps.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/scene/PlayScene.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace {
@@ -44,7 +44,7 @@ struct Game {
   int32_t largest = -1;
 
   Game() {
-    game::ResetProcessStateKeepingStore();
+    engine::ResetProcessState(engine::KeepStore::Yes);
     game::PlaySceneOptions options;
     options.iconFont = gIconFont;
     options.sound = false;
@@ -63,7 +63,7 @@ struct Game {
     }
     QIVSave::SaveInt(game::LevelProgressionManager::CURRENT_LEVEL_KEY, largest);
   }
-  ~Game() { game::ResetProcessStateKeepingStore(); }
+  ~Game() { engine::ResetProcessState(engine::KeepStore::Yes); }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) scene.Frame(1.0 / 60);
