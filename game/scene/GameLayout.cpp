@@ -1,5 +1,7 @@
 #include "game/scene/GameLayout.h"
 
+#include "game/motion/Shaker.h"
+
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
@@ -8,6 +10,7 @@
 #include "game/fitting/GameUIAspectManager.h"
 #include "game/input/GameButton.h"
 #include "game/motion/Puffer.h"
+#include "game/motion/Shaker.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioAligner.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
@@ -180,9 +183,24 @@ void BuildHand(const SceneKit& kit, GameLayout::Built& b, Pivots& pv) {
   handFitter.registerOnAwake = false;
   handFitter.SetContentSize(SceneKit::HandSlot * 7 + 0.5f, 1.6f);
   handFitter.maxXViewport = 0.98f;
-  SceneKit::Paint(kit.Panel(scene.CreateObject("Tray", &handRoot.transform()), {SceneKit::HandSlot * 7 + 0.4f, 1.5f},
-                            kit.palette.DisabledTileBackground, -1),
-                  PaletteSettingsUIColor::UISecondary);
+  // The tray and its seven places move together when the full-hand warning shakes them.
+  GameObject& frame = scene.CreateObject("HandFrame", &handRoot.transform());
+  auto& tray = kit.Panel(scene.CreateObject("Tray", &frame.transform()), {SceneKit::HandSlot * 7 + 0.4f, 1.5f},
+                         kit.palette.DisabledTileBackground, -1);
+  SceneKit::Paint(tray, PaletteSettingsUIColor::UISecondary);
+  b.handTray = &tray;
+  // Seven wells, one under each place a tile takes, so the hand shows it holds seven.
+  for (int i = 0; i < 7; ++i) {
+    GameObject& well = scene.CreateObject("HandPlace", &frame.transform());
+    well.transform().localPosition = {static_cast<float>(i - 3) * SceneKit::HandSlot, -0.02f, 0};
+    auto& mark = kit.Panel(well, {SceneKit::HandSlot - 0.14f, 1.2f}, kit.palette.Background, -1);
+    mark.sortingOrder = 1;  // over the tray, under every tile
+    SceneKit::Paint(mark, PaletteColor::Background);
+  }
+  auto& shaker = frame.AddComponent<Shaker>();
+  shaker.amplitude = 0.12f;
+  shaker.defaultDuration = 0.4f;
+  b.handShaker = &shaker;
   b.handHolder = &scene.CreateObject("HandHolder", &handRoot.transform()).transform();
   GameObject& slot0 = scene.CreateObject("HandSlot0", &handRoot.transform());
   slot0.transform().localPosition = {-3 * SceneKit::HandSlot, 0, 0};

@@ -22,6 +22,8 @@ class AspectRatioManager;
 
 namespace game {
 
+class Shaker;
+
 class AspectRatioBoardFitter;
 class BottomUI;
 class GameButton;
@@ -46,6 +48,8 @@ class GameLayout {
     engine::Transform* handRoot = nullptr;
     engine::Transform* handHolder = nullptr;
     engine::Transform* handSlot0 = nullptr;
+    engine::SpriteRenderer* handTray = nullptr;
+    Shaker* handShaker = nullptr;  // shakes the tray and its seven places, not the tiles
     std::array<GameButton*, 3> powerups{};
     Puffer* bottomUIHider = nullptr;  // the cover over the power-up buttons; grown in = hidden
   };

@@ -33,6 +33,7 @@
 #include "game/settings/SettingsManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
+#include "game/play/HandWarning.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/progression/StreakManager.h"
 #include "game/scene/SaveManager.h"
@@ -247,6 +248,18 @@ void WireRulesOffer(engine::Scene& scene, const PlaySceneOptions& options, Board
   builder.titleSeen = [rules, end = &levelEnd] { return (!rules || !rules->Pending()) && TitleInView(end); };
 }
 
+// Six unmatched tiles: the tray warns that the next wrong one loses.
+void WireHandWarning(const GameLayout::Built& layout, BoardInput& input) {
+  auto& warning = layout.handRoot->gameObject().AddComponent<HandWarning>();
+  warning.tray = layout.handTray;
+  warning.shaker = layout.handShaker;
+  warning.unmatched = [&input] {
+    int n = 0;
+    for (const HandTile& t : input.Hand()) n += t.Matched ? 0 : 1;
+    return n;
+  };
+}
+
 // Below the hand: one line when progress cannot be read or kept.
 void BuildSaveNotice(PlayScene& ps, const SceneKit& kit, const GameLayout::Built& layout) {
   engine::Scene& scene = kit.scene;
@@ -341,6 +354,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   builder.puzzleBuilder = ps->_puzzleBuilder.get();
   WireRulesOffer(scene, options, builder, levelEnd);
   ps->powerUps = &PowerUpBar::Build(kit, layout.powerups, lostPrompt.undoButton, builder, input, layout.handRoot);
+  WireHandWarning(layout, input);
   BuildSaveNotice(*ps, kit, layout);
   BuildMenuScreens(*ps, kit, options, *ps->_assets, layout, menu);
   BuildCapsuleOpening(*ps, kit, options, *ps->_assets, builder);
