@@ -151,6 +151,7 @@ int RunEditorTool(const std::vector<std::string>& args) {
   // Window points per drawable pixel, for the printed cell positions a mouse driver clicks.
   const float pointsPerPixel = static_cast<float>(config.width) / static_cast<float>(std::max(1, scene.screen().width));
   engine::Runner runner(*platform, scene);
+  runner.SetWaitWhenIdle(global.frames == 0);  // a counted run must reach its count, as the game's does
   game::PuzzleEditorSettings printed{0, 0, game::PuzzleLayerSymmetry::Vertical};
   size_t printedMarked = SIZE_MAX;
   runner.Run(global.frames, [&] {
