@@ -113,6 +113,8 @@ int RunEditorTool(const std::vector<std::string>& args) {
 
   engine::PlatformConfig config;
   config.title = "Tilestack layer editor";
+  config.appId = TILESTACK_APP_ID;
+  config.iconFile = WindowIconPath(engine::Assets::Root());
   config.width = global.windowGiven ? global.windowWidth : 720;
   config.height = global.windowGiven ? global.windowHeight : 800;
   config.dpi = global.dpi;
