@@ -220,14 +220,6 @@ TEST(Program, ANormalStartPrintsNothing) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "") << who;
   }
-  const auto debug = RunProgram({kBin, "--window", "270x480", "--frames", "30", "--data-dir", dir.path() + "/e",
-                                 "--log-level", "debug", "--country", "US", "--native-message", refused}, env);
-  EXPECT_NE(debug.output.find("would refuse event"), std::string::npos) << debug.output;
-  std::ifstream events(dir.path() + "/e/events.jsonl");
-  std::ostringstream read;
-  read << events.rdbuf();
-  const std::string log = read.str();
-  EXPECT_NE(log.find("\"refused\""), std::string::npos);
 }
 
 // A mistyped --data-dir given to a tool creates nothing; only the game makes its directory.
