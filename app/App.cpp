@@ -48,7 +48,7 @@
 #include "engine/Scene.h"
 #include "engine/Textures.h"
 #include "engine/headless/HeadlessPlatform.h"
-#include "engine/sdl/OpenAlAudioBackend.h"
+#include "engine/sdl/SdlAudioBackend.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
@@ -115,8 +115,8 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
 // The sound device, or none (one line): the game runs silent without it.
 std::unique_ptr<engine::AudioBackend> OpenSoundDevice(bool headless) {
   if (headless) return nullptr;
-  auto al = std::make_unique<engine::OpenAlAudioBackend>();
-  if (al->Open()) return al;
+  auto device = std::make_unique<engine::SdlAudioBackend>();
+  if (device->Open()) return device;
   engine::Log::Info("Audio", "no sound device; running silent");
   return nullptr;
 }
@@ -162,7 +162,6 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   // Before any worker starts: these set environment variables, which workers read (the sound
   // library while it opens its device, for one), and a read racing a write can crash.
   if (!o.headless) {
-    engine::OpenAlAudioBackend::PrepareToOpen();
     engine::SdlPlatform::NameWindowClass(TILESTACK_APP_ID);
   }
   engine::FontId iconFont = 0;

@@ -23,6 +23,6 @@ after=$(chroot "$root" dpkg-query -W -f='${Package}\n' | sort)
 echo "apt added $(comm -13 <(echo "$before") <(echo "$after") | wc -l) packages:"
 comm -13 <(echo "$before") <(echo "$after") | tr '\n' ' '
 echo
-chroot "$root" env -i HOME=/tmp PATH=/usr/bin:/bin:/usr/games SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
+chroot "$root" env -i HOME=/tmp PATH=/usr/bin:/bin:/usr/games SDL_AUDIODRIVER=dummy \
   sh -c 'cd /tmp && tilestack --headless --frames 10 --screenshot /tmp/x.png --log-level warning && test -s /tmp/x.png'
 echo "installed game ran headless and wrote /tmp/x.png in $root"
