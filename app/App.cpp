@@ -13,22 +13,16 @@
 #include <memory>
 #include <optional>
 
+#include "app/DataPlaces.h"
 #include "app/LayoutPrinter.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/Startup.h"
+#include "app/Tools.h"
 #include "app/WindowPoints.h"
-#include "app/tools/AutoplayTool.h"
-#include "app/tools/CatalogueTool.h"
-#include "app/tools/EditorTool.h"
-#include "app/tools/EventsTool.h"
-#include "app/tools/RemoteConfigTool.h"
-#include "app/tools/PopupsTool.h"
-#include "app/tools/SaveTool.h"
-#include "app/tools/ShapeTool.h"
-#include "app/tools/SolveTool.h"
 #include "engine/Assets.h"
+#include "game/palette/PaletteAsset.h"
 #include "game/display/TileDisplay.h"
 #include "game/menus/PauseMenu.h"
 #include "game/palette/Palette.h"
@@ -39,6 +33,7 @@
 #include "game/settings/SettingsManager.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
+#include "engine/storage/SafeFile.h"
 #include "engine/Fonts.h"
 #include "engine/Log.h"
 #include "engine/NativeMessages.h"
@@ -56,7 +51,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/ads/AdLayer.h"
 #include "sdk/ads/AdNetworkConfig.h"
-#include "sdk/popups/DevModePopups.h"
+#include "sdk/helpers/DevModePopups.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
@@ -93,21 +88,20 @@ void LogPresented(const char* what, Clock::time_point started) {
   engine::Log::Info("App", line);
 }
 
-// Creates the directory (and parents) and proves it is writable with a probe file.
+// Creates the directory (and parents, private) and proves it is writable with a probe file.
 bool PrepareDataDir(const std::string& dir, std::string& error) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir)) {
-    error = "cannot create data directory " + dir + (ec ? ": " + ec.message() : "");
+  std::string why;
+  if (!engine::SafeFile::MakePrivateDirectories(dir, why)) {
+    error = "cannot create data directory " + dir + ": " + why;
     return false;
   }
   const std::string probe = dir + "/.write-test";
-  FILE* f = std::fopen(probe.c_str(), "w");
-  if (!f) {
-    error = "data directory is not writable: " + dir;
+  engine::SafeFile f = engine::SafeFile::OpenWrite(probe, engine::SafeFile::Mode::Truncate);
+  if (!f.Ok()) {
+    error = "data directory is not writable: " + dir + " (" + f.Error() + ")";
     return false;
   }
-  std::fclose(f);
+  f.Close();
   std::remove(probe.c_str());
   return true;
 }
@@ -123,9 +117,11 @@ std::unique_ptr<engine::AudioBackend> OpenSoundDevice(bool headless) {
 
 // The SDK's services and its analytics record come up before the play scene's first frame: the
 // board builder reads the test tag there.
-game::SdkServicesConfig SdkConfig(const Options& o, const std::string& dataDir) {
+game::SdkServicesConfig SdkConfig(const Options& o, const DataPlaces& places) {
   game::SdkServicesConfig config;
-  config.dataDir = dataDir;
+  config.dataDir = places.data;
+  config.stateDir = places.state;
+  config.cacheDir = places.cache;
   config.specialsFile = o.specialsFile;
   config.carrierCountry = o.carrierCountry;
   config.attribution = o.attribution;
@@ -157,16 +153,19 @@ engine::RendererKind RendererSetting(const Options& o) {
   return kind;
 }
 
-int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::time_point started,
-            game::ApplicationContext& context) {
-  // Before any worker starts: these set environment variables, which workers read (the sound
-  // library while it opens its device, for one), and a read racing a write can crash.
-  if (!o.headless) {
-    engine::SdlPlatform::NameWindowClass(TILESTACK_APP_ID);
-  }
+int RunGame(const Options& o, const DataPlaces& places, Script script, Clock::time_point started,
+            game::ApplicationContext& context, std::future<FontFiles>& fonts) {
   engine::FontId iconFont = 0;
-  if (!LoadFonts(iconFont)) return 1;
+  if (!LoadFonts(iconFont, fonts.get())) return 1;
   engine::Log::Debug("App", "fonts loaded" + ResidentNote());
+  // The palettes before anything draws with them (a bad file would otherwise be drawn in plain
+  // colours until the scene's assets refuse it).
+  try {
+    game::PaletteAsset::Load();
+  } catch (const engine::AssetError& e) {
+    std::fprintf(stderr, "tilestack: bad asset: %s\n", e.what());
+    return 1;
+  }
 
   // The templates, catalogue and icon art load on a worker while the window and its GL context
   // open, the two slowest steps of start-up; nothing below touches fonts or textures until the
@@ -176,12 +175,10 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   const int face = game::IconAtlas::FaceForScreen(
       static_cast<int>(static_cast<float>(o.windowHeight) - o.insetTop - o.insetBottom), game::PlayScene::ViewHeight);
   auto assets = std::async(std::launch::async, [iconFont, face] { return game::PlayAssets::Load(iconFont, face); });
-  // The sound device is not needed until the scene's sounds are made, and opening one can take a
-  // while behind a sound server: it opens on a worker too.
-  auto soundDevice = std::async(std::launch::async, [headless = o.headless] { return OpenSoundDevice(headless); });
 
   engine::PlatformConfig config;
   config.appId = TILESTACK_APP_ID;
+  config.iconFile = WindowIconPath(engine::Assets::Root());
   config.width = o.windowWidth;
   config.height = o.windowHeight;
   config.dpi = o.dpi;
@@ -205,18 +202,25 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
 
   std::unique_ptr<engine::Platform> platform;
   engine::HeadlessPlatform* headless = nullptr;
+  engine::SdlPlatform* window = nullptr;
   if (o.headless) {
     auto owned = std::make_unique<engine::HeadlessPlatform>();
     headless = owned.get();
     platform = std::move(owned);
   } else {
-    platform = std::make_unique<engine::SdlPlatform>();
+    auto owned = std::make_unique<engine::SdlPlatform>();
+    window = owned.get();
+    platform = std::move(owned);
   }
   engine::Scene scene;
   if (!platform->Init(config, scene)) {
-    std::fprintf(stderr, "tilestack: cannot open a window (try --headless)\n");
+    std::fprintf(stderr, "tilestack: %s\n", window ? window->Error().c_str() : "cannot start");
     return 1;
   }
+  // The sound device is not needed until the scene's sounds are made, and opening one can take a
+  // while behind a sound server: it opens on a worker too, once there is a window to play for
+  // (without a display the sound libraries' complaints would follow the one line that says so).
+  auto soundDevice = std::async(std::launch::async, [headless = o.headless] { return OpenSoundDevice(headless); });
   engine::Log::Debug("App", "platform ready" + ResidentNote());
   // Show the window's first frame (the background of the player's palette) before the art is
   // baked, so the window never sits empty or black, nor in another palette's colour, meanwhile.
@@ -229,6 +233,12 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
   game::PlaySceneOptions playOptions;
   playOptions.iconFont = iconFont;
   playOptions.winnableDeals = o.winnableDeals;
+  // A headless run shows nothing unless it writes a picture: then it paints nothing else either.
+  const bool screenshotStep = std::any_of(script.steps.begin(), script.steps.end(), [](const Script::Step& s) {
+    return s.kind == Script::Step::Kind::Screenshot;
+  });
+  playOptions.drawsPictures = !o.headless || !o.screenshot.empty() || screenshotStep;
+  playOptions.offerRules = !o.termsAccepted;  // a returning player knows the rules
   std::unique_ptr<game::PlayScene> play;
   try {
     playOptions.assets = assets.get();
@@ -249,7 +259,7 @@ int RunGame(const Options& o, const std::string& dataDir, Script script, Clock::
     return 1;
   }
   engine::Log::Debug("App", "scene built" + ResidentNote());
-  game::SdkServicesConfig sdkConfig = SdkConfig(o, dataDir);
+  game::SdkServicesConfig sdkConfig = SdkConfig(o, places);
   sdkConfig.adNetwork = std::move(adNetwork);
   context.StartSdk(scene, std::move(sdkConfig));
   for (const Options::Notification& n : o.notifications) {
@@ -346,11 +356,12 @@ int RunApp(int argc, char** argv) {
   Options o;
   std::string error;
   if (!ParseOptions(args, o, error)) {
-    std::fprintf(stderr, "tilestack: %s\n\n%s", error.c_str(), UsageText());
+    std::fputs(GameFlags().ErrorLine(error).c_str(), stderr);
     return 2;
   }
+  if (const Tool* tool = FindTool(o.command)) return RunTool(*tool, o.commandArgs);
   if (o.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(GameFlags().Help().c_str(), stdout);
     return 0;
   }
   if (o.version) {
@@ -361,42 +372,35 @@ int RunApp(int argc, char** argv) {
   engine::Assets::SetRoot(o.assetsDir.empty() ? DefaultAssetDir() : o.assetsDir);
   engine::Log::Debug("App", "assets from " + engine::Assets::Root());
 
-  const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  const DataPlaces places = o.dataDir.empty() ? DataPlaces::Default() : DataPlaces::In(o.dataDir);
+  const std::string& dataDir = places.data;
   engine::Device::SetDataDirectory(dataDir);
-  const bool needsSave = o.command.empty() || o.command == "save";
-  if (needsSave && dataDir.empty()) {
+  if (dataDir.empty()) {
     std::fprintf(stderr, "tilestack: no home directory to keep the save in (neither XDG_DATA_HOME nor HOME is an "
                          "absolute path, and the account has none); give one with --data-dir DIR\n");
     return 1;
   }
 
-  if (o.command == "shape") return RunShapeTool(o.commandArgs);
-  if (o.command == "autoplay") return RunAutoplayTool(o.commandArgs, o);
-  if (o.command == "editor") return RunEditorTool(o.commandArgs, o);
-  if (o.command == "save") return RunSaveTool(o.commandArgs, dataDir);
-  if (o.command == "solve") return SolveTool::Run(o.commandArgs, dataDir, std::cout, std::cerr);
-  if (o.command == "events") return RunEventsTool(o.commandArgs, dataDir);
-  if (o.command == "remote-config") return RunRemoteConfigTool(o.commandArgs);
-  if (o.command == "popups") return RunPopupsTool(o.commandArgs, std::cout, std::cerr);
-  if (o.command == "catalogue") {
-    std::vector<std::string> toolArgs = o.commandArgs;
-    if (!o.screenshot.empty()) {
-      toolArgs.push_back("--screenshot");
-      toolArgs.push_back(o.screenshot);
+  if (!o.headless) {
+    if (const std::string missing = engine::SdlPlatform::MissingDisplay(); !missing.empty()) {
+      std::fprintf(stderr, "tilestack: %s\n", missing.c_str());
+      return 1;
     }
-    return RunCatalogueTool(toolArgs);
   }
-  if (!o.command.empty()) {
-    std::fprintf(stderr, "tilestack: %s is not available yet\n", o.command.c_str());
-    return 2;
-  }
-
   // A script is checked whole before anything starts, so a typo costs no start-up.
   Script script;
   if (!o.script.empty() && !Script::Load(o.script, o.windowWidth, o.windowHeight, script, error)) {
     std::fprintf(stderr, "tilestack: %s\n", error.c_str());
     return 2;
   }
+
+  // Before any worker starts: these set environment variables, which workers read (the sound
+  // library while it opens its device, fontconfig, ...), and a read racing a write can crash.
+  if (!o.headless) {
+    engine::SdlPlatform::NameWindowClass(TILESTACK_APP_ID);
+  }
+  // Asking fontconfig reads its caches: that overlaps with taking the lock and opening the save.
+  std::future<FontFiles> fonts = std::async(std::launch::async, [] { return FindFonts(); });
 
   // Only the game needs the directory ready; the tools make it (or refuse to) as they need.
   if (!PrepareDataDir(dataDir, error)) {
@@ -409,6 +413,11 @@ int RunApp(int argc, char** argv) {
     std::fprintf(stderr, "tilestack: %s\n", lock.Message().c_str());
     return 1;
   }
+  if (!places.MakeFolders(error)) {
+    std::fprintf(stderr, "tilestack: %s\n", error.c_str());
+    return 1;
+  }
+  for (const std::string& line : places.MoveOlderFiles()) engine::Log::Info("App", line);
   game::ApplicationContext context({dataDir});
   // A damaged or unwritable save is logged by the store itself, and the game plays on from what it
   // could read. A save that is there but cannot be read at all is never replaced by a fresh game.
@@ -420,7 +429,7 @@ int RunApp(int argc, char** argv) {
                  store.File().c_str(), store.Report().error.c_str());
     return 1;
   }
-  return RunGame(o, dataDir, std::move(script), started, context);
+  return RunGame(o, places, std::move(script), started, context, fonts);
 }
 
 }  // namespace tilestack

@@ -1,10 +1,12 @@
 #pragma once
-// The program's flags. Global flags may stand before or after a tool's name; anything a tool
-// does not recognise is the tool's to reject.
+// The game's flags, from one table (GameFlags) that its --help, the manual page and the shell
+// completion are checked against. A tool's flags are its own table's; the flags it shares with
+// the game are the same rows (GameFlagRows).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/FlagTable.h"
 #include "engine/Log.h"
 
 namespace tilestack {
@@ -13,7 +15,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool headless = false;
-  std::string dataDir;  // empty: the XDG data directory
+  std::string dataDir;  // empty: the XDG places (see DataPlaces)
   std::string assetsDir;
   int windowWidth = 540, windowHeight = 960;
   bool windowGiven = false;
@@ -28,8 +30,8 @@ struct Options {
   std::string renderer;  // "auto", "opengl", "software"; empty: the stored setting, else auto
   bool printLayout = false;  // print uncovered tiles' and buttons' window positions whenever they change
   std::string script;       // steps to play headless (see Script.h); empty: none
-  engine::LogLevel logLevel = engine::LogLevel::Info;
-  std::string command;  // "", "shape", "save", "catalogue", "autoplay", "editor", "solve", "events", "popups"
+  engine::LogLevel logLevel = engine::LogLevel::Warning;
+  std::string command;  // a tool's name (see Tools.h), or empty for the game
   std::string specialsFile;      // SDK keys laid over the shipped test document (--specials)
   std::string carrierCountry;    // two upper-case letters, or empty (--country)
   std::string attribution = "organic";  // the local attribution service's answer (--attribution)
@@ -48,16 +50,23 @@ struct Options {
   std::vector<std::string> commandArgs;
 };
 
-// Returns false with a message for an unknown flag or a bad value.
+// Returns false with a one-line reason for an unknown flag, a bad value or a stray word. A tool's
+// name sets command, and every other word (flags before the name too) goes to commandArgs for the
+// tool's own table.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+// Where the tool's name stands in args, else args.size().
+size_t ToolWordAt(const std::vector<std::string>& args);
+// Every flag the game takes; a tool takes the rows it names.
+const std::vector<Flag>& GameFlagRows();
+std::vector<Flag> GameFlagRows(const std::vector<std::string>& names);
+FlagTable GameFlags();
+// Sets out's members from the game's flags present in parsed (a tool's table holds some of them).
+void FillOptions(const FlagTable::Parsed& parsed, Options& out);
 // "WxH" with both in 1..16384.
 bool ParseSize(const std::string& text, int& w, int& h);
 // "phone", "tablet" or "WxH@DPI".
 bool ApplyDevice(const std::string& text, Options& out);
-const char* UsageText();
-// $XDG_DATA_HOME/tilestack, else $HOME/.local/share/tilestack, else the same under the account's
-// home from the password database; each only when absolute. Empty when there is none.
-std::string DefaultDataDir();
-std::string DefaultDataDir(const char* xdgDataHome, const char* home, const std::string& accountHome);
+// "MINUTES:TITLE:TEXT" with 0..525600 minutes and a title.
+bool ParseNotification(const std::string& text, Options::Notification& out);
 
 }  // namespace tilestack

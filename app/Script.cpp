@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/storage/SafeFile.h"
+
 namespace tilestack {
 namespace {
 
@@ -172,17 +174,10 @@ bool Script::Parse(const std::string& text, int windowWidth, int windowHeight, S
 }
 
 bool Script::Load(const std::string& path, int windowWidth, int windowHeight, Script& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read script " + path;
-    return false;
-  }
   // One byte past the cap tells a file that is too large from one exactly at it.
-  std::string text(kMaxBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (in.bad()) {
-    error = "cannot read script " + path;
+  std::string text, why;
+  if (!engine::SafeFile::ReadPrefix(path, kMaxBytes + 1, text, why)) {
+    error = "cannot read script " + path + " (" + why + ")";
     return false;
   }
   if (!Parse(text, windowWidth, windowHeight, out, error)) {

@@ -6,8 +6,16 @@
 
 namespace tilestack {
 
+// The text (DejaVu Sans, regular and bold) and icon (FontAwesome) fonts' files, found through
+// fontconfig by family, or in TILESTACK_FONT_DIR when it is set; a family not found is empty.
+// Reads the environment: not while another thread may write it.
+struct FontFiles {
+  std::string regular, bold, icons;
+};
+FontFiles FindFonts();
 // Installs the glyph source and loads the text and icon fonts. Prints one line naming the missing
-// path and returns false when a font is missing or unreadable.
+// font and returns false when a font is missing or unreadable.
+bool LoadFonts(engine::FontId& iconFont, const FontFiles& files);
 bool LoadFonts(engine::FontId& iconFont);
 // The icon font's file (Font Awesome), which the tile art's glyphs come from.
 std::string IconFontPath();
@@ -16,5 +24,9 @@ std::string IconFontPath();
 // itself, so an install under any prefix, moved anywhere, still finds them. The build tree links
 // that same place to the checkout's assets/, so the built program runs where it was built.
 std::string DefaultAssetDir();
+
+// The window's icon: the icon theme's 64-pixel picture beside the assets of an install, else the
+// one the build drew; empty when neither is there.
+std::string WindowIconPath(const std::string& assetDir);
 
 }  // namespace tilestack

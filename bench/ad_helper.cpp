@@ -47,7 +47,7 @@ void BM_ShowFull(benchmark::State& state) {
     benchmark::DoNotOptimize(ads.ShowFull(id, true));
   }
   QIV::Helpers::QIVUniquesBridge::Reset();
-  QIV::Helpers::QIVAdHelper::ResetForTesting();
+  QIV::Helpers::QIVAdHelper::Reset();
 }
 BENCHMARK(BM_ShowFull)->Unit(benchmark::kMicrosecond);
 

@@ -26,12 +26,13 @@
 #include "engine/Scene.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/scene/PlayScene.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/ads/AdLayer.h"
 #include "sdk/ads/AdServices.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"
@@ -65,7 +66,7 @@ void Report(benchmark::State& state, std::vector<double>& samples, const char* u
 }
 
 void BM_AdStateEventParams(benchmark::State& state) {
-  game::ResetProcessState();
+  engine::ResetProcessState();
   QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
   QIV::Services::MemoryEventSink* sink = nullptr;
   QIV::Services::SdkServices::Use(QIV::Services::MakeMemoryServices(sink));
@@ -107,12 +108,12 @@ void BM_AdStateEventParams(benchmark::State& state) {
   }
   state.counters["parameters"] = static_cast<double>(entries);
   Report(state, us, "us");
-  game::ResetProcessState();
+  engine::ResetProcessState();
 }
 BENCHMARK(BM_AdStateEventParams)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_AdLayerFrame(benchmark::State& state) {
-  game::ResetProcessState();
+  engine::ResetProcessState();
   QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
   engine::Scene scene;
   game::PlaySceneOptions options;
@@ -164,7 +165,7 @@ void BM_AdLayerFrame(benchmark::State& state) {
   Report(state, layerMs, "layer_ms");
   play.reset();
   QIV::Services::AdServices::Reset();
-  game::ResetProcessState();
+  engine::ResetProcessState();
 }
 BENCHMARK(BM_AdLayerFrame)->Iterations(3000)->Unit(benchmark::kMillisecond);
 

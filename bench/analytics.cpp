@@ -18,6 +18,7 @@
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/LocalAnalyticsService.h"
@@ -67,7 +68,7 @@ struct Setup {
   }
   ~Setup() {
     QIV::Helpers::QIVUniquesBridge::Reset();
-    QIVAnalytics::ResetForTesting();
+    QIVAnalytics::Reset();
     QIV::Services::SdkServices::Reset();
     QIV::Saving::QIVSave::Reset();
     std::filesystem::remove_all(dir);

@@ -31,7 +31,7 @@
 #include "game/art/CapsuleArt.h"
 #include "game/capsules/GachaOpenManager.h"
 #include "game/scene/PlayScene.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -50,14 +50,14 @@ struct Game {
   engine::Scene scene;
   std::unique_ptr<game::PlayScene> play;
   Game() {
-    game::ResetProcessStateKeepingStore();
+    engine::ResetProcessState(engine::KeepStore::Yes);
     game::PlaySceneOptions options;
     options.iconFont = gIconFont;
     options.sound = false;
     play = game::PlayScene::Build(scene, options);
     Frames(150);
   }
-  ~Game() { game::ResetProcessStateKeepingStore(); }
+  ~Game() { engine::ResetProcessState(engine::KeepStore::Yes); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) scene.Frame(1.0 / 60);
   }

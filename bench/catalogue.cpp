@@ -25,7 +25,7 @@ BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMicrosecond);
 // Icon table with the base unlocks only, and with the whole catalogue owned.
 void BM_ResetIdLookups(benchmark::State& state) {
   QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
-  game::TileLookup::ResetForTests();
+  game::TileLookup::Reset();
   auto settings = game::TileCatalogueLoader::Load();
   settings->InitializeBaseUnlocks("");
   if (state.range(0) != 0) {

@@ -28,7 +28,7 @@
 #include "game/capsules/CollectionDisplay.h"
 #include "game/capsules/CollectionTileUI.h"
 #include "game/scene/PlayScene.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -49,7 +49,7 @@ struct Game {
   engine::DrawList list;
 
   Game() {
-    game::ResetProcessStateKeepingStore();
+    engine::ResetProcessState(engine::KeepStore::Yes);
     game::PlaySceneOptions options;
     options.iconFont = gIconFont;
     options.sound = false;
@@ -59,7 +59,7 @@ struct Game {
     platform.Init(config, scene);
     Frames(150);
   }
-  ~Game() { game::ResetProcessStateKeepingStore(); }
+  ~Game() { engine::ResetProcessState(engine::KeepStore::Yes); }
   void Frame() {
     scene.Frame(1.0 / 60);
     list.Clear();

@@ -25,7 +25,7 @@ void SetUpGermanDevice() {
   QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
   QIV::Helpers::QIVNativeMisc::Use(std::make_unique<QIV::Helpers::DesktopNativeMisc>("DE"));
   QIV::Services::LocalConsentPlatform::WriteTcfValues(QIV::Services::ConsentChoice::AcceptAll(), 1'770'000'000'000);
-  QIVLegal::ResetForTesting();
+  QIVLegal::Reset();
   QIVLegal::Shared().Init();
   QIVLegal::Shared().AssessConsentRequirements();
 }

@@ -49,7 +49,7 @@ struct PlayFixture {
   PlayFixture() {
     catalogue = game::TileCatalogueLoader::Load();
     atlas.Bake(*catalogue, IconFont());
-    game::PaletteManager::ResetForTests();
+    game::PaletteManager::Reset();
     scene.CreateObject("Palette").AddComponent<game::PaletteManager>();
     game::TileTemplate tileTemplate;
     tileTemplate.atlas = &atlas;
@@ -57,7 +57,7 @@ struct PlayFixture {
     holder = &scene.CreateObject("Holder").transform();
     tiles.reserve(kTiles);
   }
-  ~PlayFixture() { game::PaletteManager::ResetForTests(); }
+  ~PlayFixture() { game::PaletteManager::Reset(); }
 
   void Take() {
     for (int i = 0; i < kTiles; ++i) {

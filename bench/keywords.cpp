@@ -37,8 +37,8 @@ struct Setup {
   }
   ~Setup() {
     QIV::Helpers::QIVUniquesBridge::Reset();
-    game::QIVUniques::ResetForTesting();
-    QIV::Helpers::QIVAnalytics::ResetForTesting();
+    game::QIVUniques::Reset();
+    QIV::Helpers::QIVAnalytics::Reset();
     QIV::Saving::QIVSave::Reset();
   }
 };

@@ -41,7 +41,7 @@
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/scene/PlayScene.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
@@ -63,7 +63,7 @@ struct Game {
   std::unique_ptr<tilestack::Autoplayer> bot;
 
   explicit Game(bool fastAnimations) {
-    game::ResetProcessStateKeepingStore();
+    engine::ResetProcessState(engine::KeepStore::Yes);
     game::PlaySceneOptions options;
     options.iconFont = gIconFont;
     options.sound = false;
@@ -72,7 +72,7 @@ struct Game {
     bot = std::make_unique<tilestack::Autoplayer>(scene, *play, tilestack::AutoplayStrategy::Greedy, 7);
     Frames(150);
   }
-  ~Game() { game::ResetProcessStateKeepingStore(); }
+  ~Game() { engine::ResetProcessState(engine::KeepStore::Yes); }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) scene.Frame(1.0 / 60);

@@ -25,7 +25,7 @@
 #include "engine/Scene.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "game/scene/PlayScene.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/MemorySaveBridge.h"
@@ -64,7 +64,7 @@ struct Game {
   PopupManager* manager = nullptr;
 
   Game() {
-    game::ResetProcessState();
+    engine::ResetProcessState();
     QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
     game::PlaySceneOptions options;
     options.iconFont = gIconFont;
@@ -78,7 +78,7 @@ struct Game {
   }
   ~Game() {
     play.reset();
-    game::ResetProcessState();
+    engine::ResetProcessState();
   }
   void Frame() {
     scene.Frame(1.0 / 60);

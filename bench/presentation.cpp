@@ -1,32 +1,32 @@
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 // Presentation costs. Targets: a palette switch over the play scene's setters (about 300) within
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 // 1 ms; a rounded rectangle's UpdateMesh within 2 us with no allocation after the first call
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 // (counter "allocs", expected 0); synthesising every sound clip at start within 20 ms.
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include <benchmark/benchmark.h>
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include <atomic>
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include <cstdlib>
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include <memory>
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include <new>
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "engine/Fonts.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "engine/Log.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "engine/ttf/TtfGlyphSource.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "game/palette/PaletteManager.h"
 #include "game/scene/PlayScene.h"
 #include "game/shapes/RoundedRectangle.h"
@@ -43,8 +43,11 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Out of line: inside an operator delete gcc takes free() for a mismatch with operator new, though
+// the operator new above allocates with malloc.
+[[gnu::noinline]] static void Release(void* p) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -65,7 +68,7 @@ void BM_PaletteSwitch(benchmark::State& state) {
   }
   state.counters["setters"] = static_cast<double>(game::PaletteManager::SetterCount());
   play.reset();
-  game::ResetProcessStateKeepingStore();
+  engine::ResetProcessState(engine::KeepStore::Yes);
 }
 BENCHMARK(BM_PaletteSwitch)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/JsonText.h"
+#include "engine/storage/SafeFile.h"
 
 namespace engine {
 namespace {
@@ -30,19 +31,11 @@ nlohmann::ordered_json Assets::LoadJson(std::string_view relative) {
 }
 
 nlohmann::ordered_json Assets::LoadJsonFile(const std::string& path, const std::string& displayName) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError(displayName, "", "cannot open " + path);
   const JsonLimits limits;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > limits.maxBytes) {
-    throw AssetError(displayName, "", "file of " + std::to_string(size) + " bytes is over the limit of " +
-                                          std::to_string(limits.maxBytes));
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
+  std::string text, why;
+  if (!SafeFile::ReadAll(path, text, why, limits.maxBytes)) throw AssetError(displayName, "", why);
   try {
-    return JsonText::Parse(buffer.str(), limits);
+    return JsonText::Parse(text, limits);
   } catch (const JsonTextError& e) {
     throw AssetError(displayName, "", e.what());
   }

@@ -1,5 +1,7 @@
 #include "engine/Audio.h"
 
+#include "engine/ProcessState.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -104,3 +106,8 @@ void AudioSource::Refresh() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"Audio", engine::ResetStage::Engine,
+                                                           &engine::Audio::Reset};
+}  // namespace

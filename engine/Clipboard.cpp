@@ -1,5 +1,6 @@
 #include "engine/Clipboard.h"
 
+#include "engine/ProcessState.h"
 #include "engine/Utf8.h"
 
 namespace engine {
@@ -40,3 +41,8 @@ void Clipboard::Reset() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"Clipboard", engine::ResetStage::Engine,
+                                                           &engine::Clipboard::Reset};
+}  // namespace

@@ -30,6 +30,10 @@ class Delegate {
     Subscription(const Subscription&) = delete;
     Subscription& operator=(const Subscription&) = delete;
     ~Subscription() { Reset(); }
+    bool Active() const {
+      const auto slot = _slot.lock();
+      return slot && slot->live;
+    }
     void Reset() {
       if (auto slot = _slot.lock()) slot->live = false;
       _slot.reset();

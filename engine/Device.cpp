@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <random>
 
 #include "engine/Log.h"
+#include "engine/storage/SafeFile.h"
 
 extern char** environ;
 
@@ -97,12 +99,16 @@ std::string Device::AdvertisingId() {
   if (!cached.empty() && cachedFor == DataDir()) return cached;
   const std::string path = DataDir().empty() ? std::string() : DataDir() + "/advertising-id";
   if (!path.empty()) {
-    std::ifstream in(path);
-    std::string id;
-    if (in && std::getline(in, id) && id.size() == 36) {
-      cached = id;
-      cachedFor = DataDir();
-      return cached;
+    std::string text, why;
+    if (SafeFile::ReadAll(path, text, why, 4096)) {
+      const std::string id = text.substr(0, text.find('\n'));
+      if (id.size() == 36) {
+        cached = id;
+        cachedFor = DataDir();
+        return cached;
+      }
+    } else if (errno != ENOENT) {
+      Log::Warning("Device", "cannot read the advertising id: " + why + "; making a new one");
     }
   }
   std::random_device rd;
@@ -116,9 +122,10 @@ std::string Device::AdvertisingId() {
   id[14] = '4';                      // version 4
   id[19] = hex[8 + (gen() & 3u)];    // variant 10xx
   if (!path.empty()) {
-    std::ofstream out(path, std::ios::trunc);
-    if (out) out << id << "\n";
-    if (!out) Log::Warning("Device", "cannot store the advertising id in " + path + "; it will change next start");
+    std::string why;
+    if (!SafeFile::WriteAtomically(path, id + "\n", why)) {
+      Log::Warning("Device", "cannot store the advertising id (" + why + "); it will change next start");
+    }
   }
   cached = id;
   cachedFor = DataDir();

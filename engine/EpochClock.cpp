@@ -1,5 +1,7 @@
 #include "engine/EpochClock.h"
 
+#include "engine/ProcessState.h"
+
 #include <atomic>
 #include <chrono>
 
@@ -44,3 +46,8 @@ void EpochClock::Reset() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"EpochClock", engine::ResetStage::Engine,
+                                                           &engine::EpochClock::Reset};
+}  // namespace

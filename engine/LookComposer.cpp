@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ProcessState.h"
 #include "engine/Textures.h"
 
 namespace engine {
@@ -78,3 +79,8 @@ void LookComposer::Unpremultiply(Image& image) {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"LookComposer", engine::ResetStage::Engine,
+                                                           &engine::LookComposer::Reset};
+}  // namespace

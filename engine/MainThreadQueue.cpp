@@ -1,6 +1,7 @@
 #include "engine/MainThreadQueue.h"
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 
 namespace engine {
 
@@ -52,3 +53,8 @@ void MainThreadQueue::Clear() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"MainThreadQueue", engine::ResetStage::Engine,
+                                                           [] { engine::MainThreadQueue::Shared().Clear(); }};
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/ProcessState.h"
 
 namespace engine {
 namespace {
@@ -47,3 +48,8 @@ void NativeMessages::Unregister(const std::string& object, const MessageReceiver
 void NativeMessages::Reset() { Receivers().clear(); }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"NativeMessages", engine::ResetStage::Engine,
+                                                           &engine::NativeMessages::Reset};
+}  // namespace

@@ -8,7 +8,7 @@
 namespace engine {
 
 void Overlay::Show() {
-  ScreenStack::Shared().Push({this, screenName, tags, blocksPlay, &gameObject()});
+  ScreenStack::Shared().Push({this, screenName, tags, blocksPlay, &gameObject()}, passThrough);
   gameObject().SetActive(true);
 }
 

@@ -22,6 +22,8 @@ class Overlay : public Component, public LayoutReporter {
   bool blocksPlay = true;
   // The area it covers, centred on its object, in world units; zero: the whole view.
   Vec2 coverSize{0, 0};
+  // Objects outside it that still take presses while it is the top screen.
+  std::vector<const GameObject*> passThrough;
 
   void Show();
   void Hide();

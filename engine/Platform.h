@@ -14,13 +14,16 @@ namespace engine {
 class Scene;
 
 struct PlatformConfig {
-  std::string title = "tilestack";
+  std::string title = "Tilestack";
   // The desktop's name for the program (its desktop entry's name without ".desktop"), so the
   // launcher groups the window under the right entry and icon. Empty: the backend's default.
   std::string appId;
+  // A PNG drawn from the same art as the desktop icon, for the window's own icon (the title bar,
+  // a task switcher without the desktop entry). Empty or unreadable: the backend's default.
+  std::string iconFile;
   int width = 540;  // window size in screen points
   int height = 960;
-  float dpi = 0;  // 0 = ask the display
+  float dpi = 0;  // per window point (points per inch); 0 = ask the display
   // Simulated notch / home-indicator insets in window points (--device).
   float insetTop = 0, insetBottom = 0, insetLeft = 0, insetRight = 0;
   bool vsync = true;

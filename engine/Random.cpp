@@ -1,5 +1,7 @@
 #include "engine/Random.h"
 
+#include "engine/ProcessState.h"
+
 namespace engine {
 namespace {
 
@@ -72,3 +74,8 @@ RandomSource& SharedRandom() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"Random", engine::ResetStage::Engine,
+                                                           [] { engine::Random::InitState(0); }};
+}  // namespace

@@ -96,6 +96,7 @@ void RoutineScheduler::Clear() {
     if (s->root) s->root.destroy();
   }
   _states.clear();
+  _ids.clear();
   _perOwner.clear();
   _maybeDead = false;
 }
@@ -115,6 +116,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner, const T
   RoutineState& ref = *state;
   const uint32_t id = ref.id;
   _states.push_back(std::move(state));
+  _ids.push_back(id);
   ++_perOwner[owner];
   // Runs to its first wait now. A routine that ends without waiting is collected right here, so
   // its state must not be read afterwards.
@@ -172,15 +174,52 @@ void RoutineScheduler::Collect() {
     const auto owned = _perOwner.find(s->owner);
     if (owned != _perOwner.end() && --owned->second == 0) _perOwner.erase(owned);
   }
-  _states.erase(std::remove_if(_states.begin(), _states.end(), dead), _states.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < _states.size(); ++i) {
+    if (dead(_states[i])) continue;
+    if (kept != i) {
+      _states[kept] = std::move(_states[i]);
+      _ids[kept] = _ids[i];
+    }
+    ++kept;
+  }
+  _states.resize(kept);
+  _ids.resize(kept);
+}
+
+size_t RoutineScheduler::IndexOf(uint32_t id) const {
+  // The ids beside the states: a search that touches no state until it has found one.
+  const auto at = std::lower_bound(_ids.begin(), _ids.end(), id);
+  if (at != _ids.end() && *at == id) return static_cast<size_t>(at - _ids.begin());
+  if (_idsWrapped) {
+    for (size_t i = 0; i < _ids.size(); ++i) {
+      if (_ids[i] == id) return i;
+    }
+  }
+  return _states.size();
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
   if (!handle.Valid()) return;
-  for (auto& s : _states) {
-    if (s->id == handle.id) MarkStopped(*s);
+  const size_t i = IndexOf(handle.id);
+  if (i == _states.size()) return;
+  RoutineState& s = *_states[i];
+  if (s.finished || s.stopped) return;
+  const bool othersDead = _maybeDead;
+  MarkStopped(s);
+  if (_inTick || _resumeDepth != 0) return;
+  if (othersDead) {
+    Collect();
+    return;
   }
-  if (!_inTick && _resumeDepth == 0) Collect();
+  // The only dead state: freed by itself, not by a sweep of every routine (a move made between
+  // frames stops and restarts a few tiles' routines while a board's worth of others run).
+  s.root.destroy();
+  const auto owned = _perOwner.find(s.owner);
+  if (owned != _perOwner.end() && --owned->second == 0) _perOwner.erase(owned);
+  _states.erase(_states.begin() + static_cast<std::ptrdiff_t>(i));
+  _ids.erase(_ids.begin() + static_cast<std::ptrdiff_t>(i));
+  _maybeDead = false;
 }
 
 void RoutineScheduler::MarkStopped(RoutineState& state) {
@@ -199,14 +238,8 @@ void RoutineScheduler::StopAllOf(const Component* owner) {
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
   // States are stored in the order they started, so by id until the ids wrap: a board of displays
   // asking after their puffs each frame costs a search, not a scan of every routine.
-  const auto at = std::lower_bound(_states.begin(), _states.end(), handle.id,
-                                   [](const std::unique_ptr<RoutineState>& s, uint32_t id) { return s->id < id; });
-  if (at != _states.end() && (*at)->id == handle.id) return !(*at)->finished && !(*at)->stopped;
-  if (!_idsWrapped) return false;
-  for (const auto& s : _states) {
-    if (s->id == handle.id) return !s->finished && !s->stopped;
-  }
-  return false;
+  const size_t i = IndexOf(handle.id);
+  return i < _states.size() && !_states[i]->finished && !_states[i]->stopped;
 }
 
 RoutineScheduler::Due RoutineScheduler::NextDue() const {

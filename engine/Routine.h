@@ -156,7 +156,10 @@ class RoutineScheduler {
   void Resume(RoutineState& state, const Time& time);
   void Collect();
   void MarkStopped(RoutineState& state);
+  // Where the state with that id is stored; the count of states when there is none.
+  size_t IndexOf(uint32_t id) const;
   std::vector<std::unique_ptr<RoutineState>> _states;
+  std::vector<uint32_t> _ids;  // _states[i]->id, in the same order
   // Stored states per owner: a component without routines (every new tile display being parked
   // in its pool) is passed over without scanning every other routine.
   std::unordered_map<const Component*, uint32_t> _perOwner;

@@ -1,5 +1,7 @@
 #include "engine/Rumble.h"
 
+#include "engine/ProcessState.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,3 +24,8 @@ bool Rumble::Play(float low, float high, int milliseconds) {
 void Rumble::Reset() { Device().reset(); }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"Rumble", engine::ResetStage::Engine,
+                                                           &engine::Rumble::Reset};
+}  // namespace

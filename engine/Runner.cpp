@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/Audio.h"
+#include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 
 namespace engine {
@@ -59,7 +60,13 @@ bool Runner::Step() {
   // A change the platform reported reaches the scene at the start of the frame, like input.
   if (_frames > 0) DeliverFocus(_platform.HasFocus());
   const double dt = _platform.FrameDelta();
-  _scene.Frame(dt, idle);
+  // A fault in one frame's update is told and the game goes on with the next: an exception left
+  // to escape here would end the program and lose what the player has not saved.
+  try {
+    _scene.Frame(dt, idle);
+  } catch (const std::exception& e) {
+    if (_frameFailures++ < 3) Log::Error("Runner", std::string("a frame's update failed: ") + e.what());
+  }
   Audio::Backend().Tick(dt);
   _list.Clear();
   _scene.CollectDraws(_list);

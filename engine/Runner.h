@@ -51,6 +51,7 @@ class Runner {
   DrawList _shown;  // the last presented list, to tell an unchanged frame
   Camera _shownCamera;
   uint64_t _shownTextures = 0;
+  int _frameFailures = 0;
   int64_t _frames = 0;
   int64_t _presented = 0;
   int64_t _waits = 0;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Delegate.h"
+
 namespace engine {
 
 class GameObject;
@@ -29,11 +31,17 @@ class ScreenStack {
 
   // Puts the owner's entry on top (moving it there if it is already on the stack).
   void Push(const Entry& entry);
+  // The same, naming objects of no screen (and what hangs under them) that still take presses
+  // while this entry is the top one: the buttons that open or close panels over it.
+  void Push(const Entry& entry, std::vector<const GameObject*> passThrough);
   // False when the owner had no entry.
   bool Remove(const void* owner);
   // Removes every entry carrying any of the tags.
   void RemoveTagged(uint32_t tags);
-  void Clear() { _entries.clear(); }
+  void Clear() {
+    _entries.clear();
+    _passThrough.clear();
+  }
 
   bool Contains(const void* owner) const;
   bool AnyTagged(uint32_t tags) const;
@@ -42,12 +50,18 @@ class ScreenStack {
   const std::vector<Entry>& Entries() const { return _entries; }
 
   // Whether a press on this object may act: objects of the top screen may; objects that belong to
-  // no screen may while no screen blocks; objects of screens below the top never. Only entries
+  // no screen may while no screen blocks, or when the top screen lets them through; objects of
+  // screens below the top never. Only entries
   // with a root count here.
   bool Receives(const GameObject& object) const;
 
+  // Raised after a push or a removal that changed the stack (not by Clear), so what waits for
+  // play to be uncovered wakes then instead of asking every frame.
+  Delegate<> Changed;
+
  private:
   std::vector<Entry> _entries;  // bottom first
+  std::vector<std::vector<const GameObject*>> _passThrough;  // one list per entry, in step
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/TextInput.h"
 
+#include "engine/ProcessState.h"
+
 namespace engine {
 namespace {
 TextInput::Backend& Installed() {
@@ -33,3 +35,8 @@ void TextInput::Reset() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"TextInput", engine::ResetStage::Engine,
+                                                           &engine::TextInput::Reset};
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 
 namespace engine {
 namespace {
@@ -65,3 +66,8 @@ void UrlOpener::Reset() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"UrlOpener", engine::ResetStage::Engine,
+                                                           &engine::UrlOpener::Reset};
+}  // namespace

@@ -70,6 +70,28 @@ std::string_view Utf8::CutToCodePoints(std::string_view text, size_t n) {
   return text.substr(0, i);
 }
 
+bool Utf8::IsValid(std::string_view text) {
+  char32_t cp = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = Decode(text, i, cp);
+    if (len == 1 && static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string Utf8::MakeValid(std::string_view text) {
+  if (IsValid(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  char32_t cp = 0;
+  for (size_t i = 0; i < text.size();) {
+    i += Decode(text, i, cp);
+    Append(out, cp);
+  }
+  return out;
+}
+
 std::u16string Utf8::ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());

@@ -15,6 +15,9 @@ class Utf8 {
   static std::string_view CutToCodePoints(std::string_view text, size_t n);
   static std::u16string ToUtf16(std::string_view text);
   static std::string FromUtf16(std::u16string_view text);
+  static bool IsValid(std::string_view text);
+  // text with each malformed byte replaced by U+FFFD (text itself when it is valid).
+  static std::string MakeValid(std::string_view text);
 };
 
 }  // namespace engine

@@ -33,7 +33,7 @@ constexpr float kHalfStep = 0.54f;
 // `scene`; the caller resets the palette manager when done with it.
 std::array<game::TileDisplay*, 2> BuildTiles(engine::Scene& scene, const game::IconAtlas* atlas,
                                              const std::array<AppIcon::Tile, 2>& tiles) {
-  game::PaletteManager::ResetForTests();
+  game::PaletteManager::Reset();
   scene.CreateObject("Palette").AddComponent<game::PaletteManager>(game::Palette::Default()).UpdatePalette(false);
   game::TileTemplate tileTemplate;
   tileTemplate.atlas = atlas;
@@ -175,7 +175,7 @@ AppIcon::AppIcon(const game::TileIconData& front, const game::TileIconData& back
     _tiles[i].colors = {d.tileOutlineSr->color, d.tileFillSr->color, d.tileSideSr->color,
                         d.iconOutlineSr->color, d.iconFillSr->color,  d.iconAccentSr->color};
   }
-  game::PaletteManager::ResetForTests();
+  game::PaletteManager::Reset();
 }
 
 engine::Image AppIcon::Paint(engine::FontId iconFont, int size) const {
@@ -211,7 +211,7 @@ engine::Image AppIcon::Paint(engine::FontId iconFont, int size) const {
     scene.camera().backgroundColor = Color::White();
     engine::SoftwareRasterizer::Render(list, scene.camera(), px, px, onWhite);
   }
-  game::PaletteManager::ResetForTests();
+  game::PaletteManager::Reset();
   engine::Image picture(onBlack.width, onBlack.height);
   for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
     int lift = 0;

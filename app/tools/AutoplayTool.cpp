@@ -18,20 +18,12 @@
 #include "engine/sdl/SdlPlatform.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/scene/PlayScene.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace tilestack {
 namespace {
-
-const char* kUsage =
-    "usage: tilestack autoplay --levels N [--seed S] [--strategy greedy|random|solver] [--window [WxH]]\n"
-    "  plays N levels headless through the real input path (a lost level is retried and counts as\n"
-    "  one played); prints each level and a summary. The player's save is not touched.\n"
-    "  S is a whole number 0 .. 4294967295.\n"
-    "  --strategy solver plays the exact solver's line; a deal it proves unwinnable is played greedily\n"
-    "  and counted apart.\n";
 
 double ResidentMegabytes() {
   std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -49,32 +41,37 @@ bool ParseNumber(const std::string& s, long long& out) {
 
 }  // namespace
 
-int RunAutoplayTool(const std::vector<std::string>& args, const Options& global) {
-  long long levels = 0, seed = 1;
-  AutoplayStrategy strategy = AutoplayStrategy::Greedy;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--levels" && hasValue && ParseNumber(args[i + 1], levels) && levels > 0) {
-      ++i;
-    } else if (a == "--seed" && hasValue && ParseNumber(args[i + 1], seed) && seed >= 0 && seed <= UINT32_MAX) {
-      ++i;
-    } else if (a == "--strategy" && hasValue &&
-               (args[i + 1] == "greedy" || args[i + 1] == "random" || args[i + 1] == "solver")) {
-      const std::string& s = args[++i];
-      strategy = s == "greedy" ? AutoplayStrategy::Greedy : s == "random" ? AutoplayStrategy::Random : AutoplayStrategy::Solver;
-    } else {
-      std::fprintf(stderr, "tilestack autoplay: bad argument %s\n%s", a.c_str(), kUsage);
-      return 2;
-    }
-  }
-  if (levels <= 0) {
-    std::fprintf(stderr, "tilestack autoplay: --levels N is required\n%s", kUsage);
+FlagTable AutoplayFlags() {
+  FlagTable t("tilestack autoplay");
+  t.Usage("--levels N [--seed S] [--strategy greedy|random|solver] [--window [WxH]]");
+  t.Notes("Plays N levels headless through the real input path (a lost level is retried and counts as one "
+          "played); prints each level and a summary. The player's save is not touched. --strategy solver plays "
+          "the exact solver's line; a deal it proves unwinnable is played greedily and counted apart.");
+  t.Value("--levels", "N", "how many levels to play", flagcheck::Integer(1, INT64_MAX));
+  t.Value("--seed", "S", "the bots' and the deals' seed, 0 .. 4294967295 (default 1)", flagcheck::Integer(0, UINT32_MAX));
+  t.Choice("--strategy", "S", "how the bot picks its tiles (default greedy)", {"greedy", "random", "solver"});
+  t.AddAll(GameFlagRows({"--window", "--renderer", "--screenshot", "--winnable-deals", "--assets", "--log-level"}));
+  return t;
+}
+
+int RunAutoplayTool(const std::vector<std::string>& args) {
+  const FlagTable table = AutoplayFlags();
+  const FlagTable::Parsed parsed = table.Parse(args);
+  if (const int status = table.Finish(parsed); status >= 0) return status;
+  const auto usage = [&table](const std::string& why) {
+    std::fputs(table.ErrorLine(why).c_str(), stderr);
     return 2;
-  }
+  };
+  if (!parsed.words.empty()) return usage("takes no word " + parsed.words.front());
+  if (!parsed.Has("--levels")) return usage("--levels N is required");
+  Options global;
+  FillOptions(parsed, global);
+  long long levels = 0, seed = 1;
+  ParseNumber(parsed.Get("--levels"), levels);
+  if (parsed.Has("--seed")) ParseNumber(parsed.Get("--seed"), seed);
+  const std::string s = parsed.Get("--strategy", "greedy");
+  const AutoplayStrategy strategy =
+      s == "greedy" ? AutoplayStrategy::Greedy : s == "random" ? AutoplayStrategy::Random : AutoplayStrategy::Solver;
 
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
@@ -102,7 +99,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
     config.height = global.windowHeight;
     if (!global.renderer.empty()) engine::RendererChoice::Parse(global.renderer, config.renderer);
     if (!window->Init(config, scene)) {
-      std::fprintf(stderr, "tilestack autoplay: cannot open a window\n");
+      std::fprintf(stderr, "tilestack autoplay: %s\n", window->Error().c_str());
       return 1;
     }
   }
@@ -110,6 +107,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
   options.iconFont = iconFont;
   options.sound = false;
   options.fastAnimations = !window;
+  options.drawsPictures = window != nullptr;
   options.winnableDeals = global.winnableDeals;
   std::unique_ptr<game::PlayScene> play;
   try {
@@ -171,9 +169,7 @@ int RunAutoplayTool(const std::vector<std::string>& args, const Options& global)
   }
   if (window) window->Shutdown();
   play.reset();
-  game::ResetProcessStateKeepingStore();
-  game::LevelProgressionManager::ResetForTesting();
-  QIV::Saving::QIVSave::Reset();
+  engine::ResetProcessState();
   return 0;
 }
 

@@ -6,5 +6,6 @@
 
 namespace tilestack {
 // tilestack autoplay --levels N [--seed S] [--strategy greedy|random]; --window shows it playing.
-int RunAutoplayTool(const std::vector<std::string>& args, const Options& global);
+FlagTable AutoplayFlags();
+int RunAutoplayTool(const std::vector<std::string>& args);
 }  // namespace tilestack

@@ -143,10 +143,12 @@ LevelResult Autoplayer::PlayLevel() {
       Frame();
       continue;
     }
-    const auto& tiles = _play.boardBuilder->BoardDisplay();
-    const engine::Vec3 at = tiles[static_cast<size_t>(choice)].second.Display->transform().position();
-    TapWorld(at.XY());
-    ++r.moves;
+    const game::BoardPosition at = _play.boardBuilder->BoardDisplay()[static_cast<size_t>(choice)].first;
+    if (_play.boardInput->ExecuteMove(at).taken) {
+      ++r.moves;
+    } else {
+      Frame();  // a screen holds play (or the hand is full): let the game answer first
+    }
   }
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return r;

@@ -1,7 +1,8 @@
 #pragma once
-// A bot that plays the real game through the real input path: it presses at an uncovered tile's
-// screen position like a finger would, then lets go, and reads the outcome from the game's state.
-// It never calls into the hand or the board to move tiles.
+// A bot that plays the real game: it makes its moves through the hand controller's execute call,
+// as a tap does once interpreted, and goes through the screens between levels (level complete,
+// capsules, the lost prompt) by pressing their buttons like a finger would. It never moves tiles
+// on the board or in the hand itself.
 #include <cstdint>
 #include <memory>
 #include <string>

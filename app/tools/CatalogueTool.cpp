@@ -1,5 +1,7 @@
 #include "app/tools/CatalogueTool.h"
 
+#include "app/Options.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +34,6 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
-const char* USAGE =
-    "usage: tilestack catalogue --screenshot FILE [--flat] [--ppu N]\n"
-    "  --screenshot FILE  write the preview of every catalogue icon to FILE (PNG)\n"
-    "  --flat             show the flat-shaded icon fills\n"
-    "  --ppu N            pixels per tile, 32..512 (default: the art's bake size)\n";
-
 // World layout, in tile units (a tile face is 1 x 1).
 constexpr float kCellW = 1.62f;
 constexpr float kCellH = 1.95f;
@@ -51,10 +47,6 @@ struct ToolOptions {
   int ppu = 0;
 };
 
-int Usage(const std::string& error) {
-  std::cerr << "tilestack catalogue: " << error << "\n" << USAGE;
-  return 2;
-}
 
 Color RarityColor(const game::Palette& p, game::TileRarity rarity) {
   switch (rarity) {
@@ -120,30 +112,39 @@ CataloguePreviewLayout CataloguePreviewLayoutFor(int entryCount, int columns, fl
   return layout;
 }
 
+FlagTable CatalogueFlags() {
+  FlagTable t("tilestack catalogue");
+  t.Usage("--screenshot FILE [--flat] [--ppu N]");
+  t.Notes("Draws every catalogue icon as a tile in its display colour, one artwork set per row, with its name, "
+          "rarity and rarity badge, above them a small stacked board of covered and uncovered tiles.");
+  Flag shot = MakeFlag("--screenshot", "FILE",
+"write the preview to FILE (PNG)");
+  shot.completes = Flag::Completes::File;
+  t.Add(shot);
+  t.Switch("--flat", "show the flat-shaded icon fills");
+  t.Value("--ppu", "N", "pixels per tile, 32..512 (default: the art's bake size)", flagcheck::Integer(32, 512));
+  t.AddAll(GameFlagRows({"--assets", "--log-level"}));
+  return t;
+}
+
 int RunCatalogueTool(const std::vector<std::string>& args) {
+  const FlagTable table = CatalogueFlags();
+  const FlagTable::Parsed parsed = table.Parse(args);
+  if (const int status = table.Finish(parsed); status >= 0) return status;
+  const auto usage = [&table](const std::string& why) {
+    std::cerr << table.ErrorLine(why);
+    return 2;
+  };
+  if (!parsed.words.empty()) return usage("takes no word " + parsed.words.front());
   ToolOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::cout << USAGE;
-      return 0;
-    } else if (a == "--screenshot") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--screenshot needs a file name");
-      o.screenshot = args[++i];
-    } else if (a == "--flat") {
-      o.flat = true;
-    } else if (a == "--ppu") {
-      if (i + 1 >= args.size()) return Usage("--ppu needs a number");
-      const std::string& v = args[++i];
-      auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), o.ppu);
-      if (ec != std::errc() || ptr != v.data() + v.size() || o.ppu < 32 || o.ppu > 512) {
-        return Usage("--ppu takes a number from 32 to 512, not \"" + v + "\"");
-      }
-    } else {
-      return Usage("unknown argument \"" + a + "\"");
-    }
+  o.screenshot = parsed.Get("--screenshot");
+  o.flat = parsed.Has("--flat");
+  if (parsed.Has("--ppu")) {
+    const std::string v = parsed.Get("--ppu");
+    std::from_chars(v.data(), v.data() + v.size(), o.ppu);
   }
-  if (o.screenshot.empty()) return Usage("--screenshot FILE is required");
+  if (o.screenshot.empty()) return usage("--screenshot FILE is required");
+  if (parsed.Has("--assets")) engine::Assets::SetRoot(parsed.Get("--assets"));
 
   std::shared_ptr<game::TileLookupSettings> catalogue;
   try {
@@ -166,7 +167,7 @@ int RunCatalogueTool(const std::vector<std::string>& args) {
     }
     const float ppu = o.ppu > 0 ? static_cast<float>(o.ppu) : atlas.PixelsPerUnit();
 
-    game::PaletteManager::ResetForTests();
+    game::PaletteManager::Reset();
     engine::Scene scene;
     game::Palette palette = game::Palette::Default();
     palette.flatShaded = o.flat;
@@ -232,7 +233,7 @@ int RunCatalogueTool(const std::vector<std::string>& args) {
                 << layout.width << "x" << layout.height << ")\n";
     }
   }
-  game::PaletteManager::ResetForTests();
+  game::PaletteManager::Reset();
   engine::Fonts::Reset();
   return status;
 }

@@ -5,15 +5,17 @@
 //       rarity and rarity badge; above them a small stacked board shows covered and uncovered tiles.
 //       --flat previews the flat-shaded fills; --ppu sets pixels per tile (default: the bake size,
 //       so the PNG shows the atlas texels one to one).
-// Usage errors print the usage and return 2; missing fonts, a bad catalogue or an unwritable file
+// A usage error is one line and returns 2; missing fonts, a bad catalogue or an unwritable file
 // return 1 after one line on stderr.
 #include <string>
 #include <vector>
 
+#include "app/FlagTable.h"
 #include "engine/Math.h"
 
 namespace tilestack {
 
+FlagTable CatalogueFlags();
 int RunCatalogueTool(const std::vector<std::string>& args);
 
 // Where the preview puts things, in image pixels (origin top-left): the picture's size and the

@@ -25,20 +25,6 @@
 namespace tilestack {
 namespace {
 
-const char* kUsage =
-    "usage: tilestack editor [--templates DIR] [--width W] [--height H] [--symmetry S]\n"
-    "  --templates DIR   the folder of the template files (default: the asset folder's puzzles/)\n"
-    "  --width W         layer width, 1..15 (default 5)\n"
-    "  --height H        layer height, 1..15 (default 5)\n"
-    "  --symmetry S      vertical, horizontal, radial or dual (or 0..3; default dual)\n"
-    "in the window: click toggles a cell and its mirrors, C clears, S saves the layer,\n"
-    "arrows change the size, M the mirror rule, Escape quits\n";
-
-int Usage(const std::string& error) {
-  std::fprintf(stderr, "tilestack editor: %s\n%s", error.c_str(), kUsage);
-  return 2;
-}
-
 bool ParseSize(const std::string& text, int32_t& out) {
   int32_t v = 0;
   const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -77,47 +63,71 @@ engine::Sprite GuideSprite() {
 
 }  // namespace
 
-int RunEditorTool(const std::vector<std::string>& args, const Options& global) {
-  game::PuzzleEditorSettings settings;
-  std::string templates = engine::Assets::PathOf("puzzles");
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--templates" && hasValue && !args[i + 1].empty()) {
-      templates = args[++i];
-    } else if (a == "--width" && hasValue) {
-      if (!ParseSize(args[++i], settings.width)) return Usage("--width wants 1..15: " + args[i]);
-    } else if (a == "--height" && hasValue) {
-      if (!ParseSize(args[++i], settings.height)) return Usage("--height wants 1..15: " + args[i]);
-    } else if (a == "--symmetry" && hasValue) {
-      if (!ParseSymmetry(args[++i], settings.symmetry))
-        return Usage("--symmetry wants vertical, horizontal, radial or dual: " + args[i]);
-    } else {
-      return Usage("bad argument " + a);
-    }
+FlagTable EditorFlags() {
+  FlagTable t("tilestack editor");
+  t.Usage("[--templates DIR] [--width W] [--height H] [--symmetry S]");
+  t.Notes("In the window: a click toggles a cell and its mirrors, C clears, S saves the layer, the arrows "
+          "change the size, M the mirror rule, Escape quits.");
+  Flag templates = MakeFlag("--templates", "DIR",
+"the folder of the template files (default: the asset folder's puzzles/)");
+  templates.completes = Flag::Completes::Directory;
+  t.Add(templates);
+  const auto size = [](const std::string& v) {
+    int32_t n = 0;
+    return ParseSize(v, n) ? std::string() : std::string("wants 1..15");
+  };
+  t.Value("--width", "W", "layer width, 1..15 (default 5)", size);
+  t.Value("--height", "H", "layer height, 1..15 (default 5)", size);
+  Flag symmetry = MakeFlag("--symmetry", "S",
+"vertical, horizontal, radial or dual (or 0..3; default dual)");
+  symmetry.choices = {"vertical", "horizontal", "radial", "dual"};
+  symmetry.check = [](const std::string& v) {
+    game::PuzzleLayerSymmetry rule{};
+    return ParseSymmetry(v, rule) ? std::string() : std::string("wants vertical, horizontal, radial or dual");
+  };
+  t.Add(symmetry);
+  t.AddAll(GameFlagRows({"--headless", "--window", "--device", "--frames", "--print-layout", "--screenshot", "--assets",
+                         "--log-level"}));
+  return t;
+}
+
+int RunEditorTool(const std::vector<std::string>& args) {
+  const FlagTable table = EditorFlags();
+  const FlagTable::Parsed parsed = table.Parse(args);
+  if (const int status = table.Finish(parsed); status >= 0) return status;
+  if (!parsed.words.empty()) {
+    std::fputs(table.ErrorLine("takes no word " + parsed.words.front()).c_str(), stderr);
+    return 2;
   }
+  Options global;
+  FillOptions(parsed, global);
+  game::PuzzleEditorSettings settings;
+  const std::string templates = parsed.Get("--templates", engine::Assets::PathOf("puzzles"));
+  if (parsed.Has("--width")) ParseSize(parsed.Get("--width"), settings.width);
+  if (parsed.Has("--height")) ParseSize(parsed.Get("--height"), settings.height);
+  if (parsed.Has("--symmetry")) ParseSymmetry(parsed.Get("--symmetry"), settings.symmetry);
 
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont)) return 1;
   engine::Audio::SetBackend(std::make_unique<engine::SilentAudioBackend>());
 
   engine::PlatformConfig config;
-  config.title = "tilestack editor";
+  config.title = "Tilestack layer editor";
   config.width = global.windowGiven ? global.windowWidth : 720;
   config.height = global.windowGiven ? global.windowHeight : 800;
   config.dpi = global.dpi;
   std::unique_ptr<engine::Platform> platform;
+  engine::SdlPlatform* window = nullptr;
   if (global.headless) {
     platform = std::make_unique<engine::HeadlessPlatform>();
   } else {
-    platform = std::make_unique<engine::SdlPlatform>();
+    auto owned = std::make_unique<engine::SdlPlatform>();
+    window = owned.get();
+    platform = std::move(owned);
   }
   engine::Scene scene;
   if (!platform->Init(config, scene)) {
-    std::fprintf(stderr, "tilestack editor: cannot open a window (try --headless)\n");
+    std::fprintf(stderr, "tilestack editor: %s\n", window ? window->Error().c_str() : "cannot start");
     return 1;
   }
   const game::Palette& palette = game::Palette::Default();

@@ -1,30 +1,27 @@
 #include "app/tools/EventsTool.h"
 
+#include "app/Options.h"
+
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "engine/JsonText.h"
+#include "engine/storage/SafeFile.h"
 #include "sdk/services/EventLogFile.h"
 
 namespace tilestack {
 namespace {
 
 constexpr size_t MAX_LINE = 256 * 1024;  // a longer line is not one the services wrote
-
-const char* Usage() {
-  return "usage: tilestack events [--follow] [--service S] [--name PATTERN]\n"
-         "  --follow       keep printing records as they are written (Ctrl-C ends)\n"
-         "  --service S    only analytics, attribution, crash, ad-network, consent, review,\n"
-         "                 remote-config or notifications\n"
-         "  --name P       only records whose name matches the pattern (* and ? wildcards)\n";
-}
 
 std::string ValueText(const nlohmann::ordered_json& v) {
   if (v.is_string()) {
@@ -35,32 +32,68 @@ std::string ValueText(const nlohmann::ordered_json& v) {
   return v.dump();
 }
 
-// Prints the complete lines of a file from `offset` on; returns the new offset.
+struct ReadState {
+  int unreadable = 0;     // lines that are not records
+  int tooLong = 0;        // lines over MAX_LINE, skipped without holding them
+  bool skipping = false;  // inside such a line, which goes on past what was read so far
+  bool failed = false;    // a file was there but could not be read
+};
+
+void PrintLine(const std::string& line, const std::string& service, const std::string& pattern, ReadState& state) {
+  std::string out;
+  if (FormatEventLine(line, service, pattern, out)) {
+    std::fputs(out.c_str(), stdout);
+    std::fputc('\n', stdout);
+  } else if (!out.empty()) {
+    ++state.unreadable;
+  }
+}
+
+// Prints the complete lines of a file from `offset` on; returns the new offset. A line still being
+// written is read whole next time, unless it is already too long to be a record: then it is skipped
+// as it goes, so memory stays within MAX_LINE whatever the file holds.
 uint64_t PrintFrom(const std::string& path, uint64_t offset, const std::string& service, const std::string& pattern,
-                   int& unreadable) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return offset;
-  in.seekg(static_cast<std::streamoff>(offset));
-  std::string line, out;
-  while (true) {
-    const std::streampos start = in.tellg();
-    if (!std::getline(in, line)) break;
-    if (in.eof()) {  // a line still being written: read it whole next time
-      in.clear();
-      in.seekg(start);
+                   ReadState& state) {
+  engine::SafeFile file = engine::SafeFile::OpenRead(path);
+  if (!file.Ok()) {
+    if (!file.Missing()) {
+      std::fprintf(stderr, "tilestack events: %s\n", file.Error().c_str());
+      state.failed = true;
+    }
+    return offset;
+  }
+  std::string line;
+  std::vector<char> buf(64 * 1024);
+  uint64_t at = offset;  // where the next read starts
+  for (;;) {
+    const ssize_t n = pread(file.Fd(), buf.data(), buf.size(), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::fprintf(stderr, "tilestack events: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+      state.failed = true;
       break;
     }
-    offset += line.size() + 1;
-    if (line.size() > MAX_LINE) {
-      ++unreadable;
-      continue;
+    if (n == 0) break;
+    at += static_cast<uint64_t>(n);
+    const char* p = buf.data();
+    const char* end = p + n;
+    while (p < end) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* stop = nl ? nl : end;
+      if (!state.skipping) line.append(p, static_cast<size_t>(stop - p));
+      if (!state.skipping && line.size() > MAX_LINE) {
+        ++state.tooLong;
+        state.skipping = true;
+        line.clear();
+      }
+      if (!nl) break;
+      if (!state.skipping) PrintLine(line, service, pattern, state);
+      state.skipping = false;
+      line.clear();
+      offset = static_cast<uint64_t>(at - static_cast<uint64_t>(end - nl - 1));
+      p = nl + 1;
     }
-    if (FormatEventLine(line, service, pattern, out)) {
-      std::fputs(out.c_str(), stdout);
-      std::fputc('\n', stdout);
-    } else if (!out.empty()) {
-      ++unreadable;
-    }
+    if (state.skipping) offset = at;  // nothing of a skipped line is kept for next time
   }
   std::fflush(stdout);
   return offset;
@@ -113,59 +146,66 @@ bool FormatEventLine(const std::string& jsonLine, const std::string& service, co
   return true;
 }
 
+FlagTable EventsFlags() {
+  FlagTable t("tilestack events");
+  t.Usage("[--follow] [--service S] [--name PATTERN]");
+  t.Notes("Prints the local services' log (the rotated file first), one readable line per record.");
+  Flag follow = MakeFlag("--follow", "", "keep printing records as they are written (Ctrl-C ends)");
+  follow.shortName = 'f';
+  t.Add(follow);
+  t.Choice("--service", "S", "only the records of one service: analytics, attribution, crash, ad-network, consent, review, remote-config or notifications",
+           {"analytics", "attribution", "crash", "ad-network", "consent", "review", "remote-config", "notifications"});
+  t.Value("--name", "PATTERN", "only records whose name matches the pattern (* and ? wildcards)");
+  t.AddAll(GameFlagRows({"--data-dir", "--log-level"}));
+  return t;
+}
+
 int RunEventsTool(const std::vector<std::string>& args, const std::string& dataDir) {
-  bool follow = false;
-  std::string service, pattern;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(Usage(), stdout);
-      return 0;
-    }
-    if (a == "--follow" || a == "-f") {
-      follow = true;
-    } else if ((a == "--service" || a == "--name") && i + 1 < args.size()) {
-      (a == "--service" ? service : pattern) = args[++i];
-    } else {
-      std::fprintf(stderr, "tilestack events: unknown or incomplete argument: %s\n\n%s", a.c_str(), Usage());
-      return 2;
-    }
-  }
-  static const char* const SERVICES[] = {"analytics", "attribution", "crash",         "ad-network",
-                                         "consent",   "review",      "remote-config", "notifications"};
-  if (!service.empty() && std::find(std::begin(SERVICES), std::end(SERVICES), service) == std::end(SERVICES)) {
-    std::fprintf(stderr, "tilestack events: --service wants analytics, attribution, crash, ad-network, consent, review, "
-                         "remote-config or notifications: %s\n",
-                 service.c_str());
+  const FlagTable table = EventsFlags();
+  const FlagTable::Parsed parsed = table.Parse(args);
+  if (const int status = table.Finish(parsed); status >= 0) return status;
+  if (!parsed.words.empty()) {
+    std::fputs(table.ErrorLine("takes no word " + parsed.words.front()).c_str(), stderr);
     return 2;
   }
+  const bool follow = parsed.Has("--follow");
+  const std::string service = parsed.Get("--service"), pattern = parsed.Get("--name");
   const std::string path = dataDir + "/events.jsonl";
   const std::string rotated = QIV::Services::EventLogFile::RotatedPath(path);
-  int unreadable = 0;
+  ReadState state;
   ino_t inode = 0;
   uint64_t size = 0;
   if (!FileId(path, inode, size) && !FileId(rotated, inode, size) && !follow) {
     std::fprintf(stderr, "tilestack events: no events yet in %s\n", path.c_str());
     return 1;
   }
-  PrintFrom(rotated, 0, service, pattern, unreadable);
-  uint64_t offset = PrintFrom(path, 0, service, pattern, unreadable);
+  PrintFrom(rotated, 0, service, pattern, state);
+  state.skipping = false;
+  uint64_t offset = PrintFrom(path, 0, service, pattern, state);
   FileId(path, inode, size);
-  while (follow) {
+  while (follow && !state.failed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ino_t nowInode = 0;
     uint64_t nowSize = 0;
     if (!FileId(path, nowInode, nowSize)) continue;
     if (nowInode != inode || nowSize < offset) {
       // Rotated: finish the old file (now the rotated one), then start the new one from its top.
-      if (nowInode != inode) PrintFrom(rotated, offset, service, pattern, unreadable);
+      if (nowInode != inode) PrintFrom(rotated, offset, service, pattern, state);
+      state.skipping = false;
       inode = nowInode;
       offset = 0;
     }
-    offset = PrintFrom(path, offset, service, pattern, unreadable);
+    offset = PrintFrom(path, offset, service, pattern, state);
   }
-  if (unreadable > 0) std::fprintf(stderr, "tilestack events: %d unreadable lines skipped\n", unreadable);
-  return 0;
+  if (!follow && !state.failed && FileId(path, inode, size) && size > offset) {
+    std::fprintf(stderr, "tilestack events: the last line has no end yet (%llu bytes); skipped\n",
+                 static_cast<unsigned long long>(size - offset));
+  }
+  if (state.unreadable > 0) std::fprintf(stderr, "tilestack events: %d unreadable lines skipped\n", state.unreadable);
+  if (state.tooLong > 0) {
+    std::fprintf(stderr, "tilestack events: %d lines longer than %zu bytes skipped\n", state.tooLong, MAX_LINE);
+  }
+  return state.failed ? 1 : 0;
 }
 
 }  // namespace tilestack

@@ -10,7 +10,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include "engine/storage/SafeFile.h"
 
 namespace tilestack {
 namespace {
@@ -136,7 +137,15 @@ void RemoteConfigServer::AcceptLoop() {
     ++_active;
     auto done = std::make_shared<std::atomic<bool>>(false);
     _connections.push_back({std::thread([this, fd, done] {
-                              Handle(fd);
+                              // One bad request must not end the server for everyone.
+                              try {
+                                Handle(fd);
+                              } catch (const std::exception& e) {
+                                if (_log) _log(std::string("request failed: ") + e.what());
+                                close(fd);
+                                std::lock_guard<std::mutex> guard(_mutex);
+                                --_active;
+                              }
                               done->store(true);
                             }),
                             done});
@@ -162,17 +171,17 @@ void RemoteConfigServer::Handle(int fd) {
   } else if (line.rfind("GET ", 0) != 0) {
     status = 405;
   } else {
-    std::string path = line.substr(4, line.find(' ', 4) - 4);
+    const size_t end = line.find(' ', 4);
+    std::string path = end == std::string::npos ? std::string() : line.substr(4, end - 4);
     if (const size_t q = path.find('?'); q != std::string::npos) path.resize(q);
-    const std::string name = path == "/" ? "remote-config.json" : path.substr(1);
-    std::error_code ec;
-    const std::filesystem::path file = std::filesystem::path(_settings.dir) / name;
-    if (path.empty() || path[0] != '/' || !IsServableName(name) || !std::filesystem::is_regular_file(file, ec) ||
-        std::filesystem::file_size(file, ec) > MAX_FILE) {
+    const std::string name = path == "/" ? "remote-config.json" : path.size() > 1 ? path.substr(1) : std::string();
+    // Regular files directly inside the directory only: a link there may point anywhere.
+    std::string why;
+    if (path.empty() || path[0] != '/' || !IsServableName(name) ||
+        !engine::SafeFile::ReadAll((std::filesystem::path(_settings.dir) / name).string(), body, why, MAX_FILE,
+                                   engine::SafeFile::Links::Refuse)) {
       status = 404;
-    } else {
-      std::ifstream in(file, std::ios::binary);
-      body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      body.clear();
     }
   }
   if (_settings.status != 0 && status != 400) status = _settings.status;

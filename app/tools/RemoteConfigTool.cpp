@@ -1,5 +1,7 @@
 #include "app/tools/RemoteConfigTool.h"
 
+#include "app/Options.h"
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -9,14 +11,6 @@
 
 namespace tilestack {
 namespace {
-
-const char* Usage() {
-  return "usage: tilestack remote-config serve DIR [--port P] [--delay S] [--status CODE]\n"
-         "  serves DIR's files on 127.0.0.1 (GET / answers DIR/remote-config.json) until Ctrl-C\n"
-         "  --port P       the port (default 8931; 0: any free one, printed)\n"
-         "  --delay S      wait S seconds (0 to 3600) before each answer\n"
-         "  --status CODE  answer every request with this HTTP status (100 to 599)\n";
-}
 
 bool ParseNumber(const std::string& text, double lo, double hi, double& out) {
   try {
@@ -33,33 +27,38 @@ void OnSignal(int) { g_interrupted = 1; }
 
 }  // namespace
 
+FlagTable RemoteConfigFlags() {
+  FlagTable t("tilestack remote-config");
+  t.Usage("serve DIR [--port P] [--delay S] [--status CODE]");
+  t.Notes("Serves DIR's files on 127.0.0.1 (GET / answers DIR/remote-config.json) until Ctrl-C.");
+  t.Value("--port", "P", "the port (default 8931; 0: any free one, printed)", flagcheck::Integer(0, 65535));
+  t.Value("--delay", "S", "wait S seconds (0 to 3600) before each answer", [](const std::string& v) {
+    double d = 0;
+    return ParseNumber(v, 0, 3600, d) ? std::string() : std::string("wants seconds from 0 to 3600");
+  });
+  t.Value("--status", "CODE", "answer every request with this HTTP status (100 to 599)", flagcheck::Integer(100, 599));
+  t.AddAll(GameFlagRows({"--log-level"}));
+  return t;
+}
+
 int RunRemoteConfigTool(const std::vector<std::string>& args) {
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::fputs(Usage(), args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
-  }
-  if (args[0] != "serve" || args.size() < 2) {
-    std::fprintf(stderr, "tilestack remote-config: %s\n%s", args[0] == "serve" ? "serve needs a directory" : ("unknown action " + args[0]).c_str(), Usage());
+  const FlagTable table = RemoteConfigFlags();
+  const FlagTable::Parsed parsed = table.Parse(args);
+  if (const int status = table.Finish(parsed); status >= 0) return status;
+  const std::vector<std::string>& words = parsed.words;
+  std::string why;
+  if (words.empty() || words[0] != "serve") why = words.empty() ? "say what to do: serve DIR" : "unknown action " + words[0];
+  if (why.empty() && words.size() != 2) why = "serve takes one directory";
+  if (!why.empty()) {
+    std::fputs(table.ErrorLine(why).c_str(), stderr);
     return 2;
   }
   RemoteConfigServer::Settings s;
-  s.dir = args[1];
-  for (size_t i = 2; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    double v = 0;
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--port" && hasValue && ParseNumber(args[i + 1], 0, 65535, v) && v == static_cast<int>(v)) {
-      s.port = static_cast<int>(v);
-    } else if (a == "--delay" && hasValue && ParseNumber(args[i + 1], 0, 3600, v)) {
-      s.delaySeconds = v;
-    } else if (a == "--status" && hasValue && ParseNumber(args[i + 1], 100, 599, v) && v == static_cast<int>(v)) {
-      s.status = static_cast<int>(v);
-    } else {
-      std::fprintf(stderr, "tilestack remote-config: bad argument %s\n%s", a.c_str(), Usage());
-      return 2;
-    }
-    ++i;
-  }
+  s.dir = words[1];
+  double v = 0;
+  if (parsed.Has("--port") && ParseNumber(parsed.Get("--port"), 0, 65535, v)) s.port = static_cast<int>(v);
+  if (parsed.Has("--delay") && ParseNumber(parsed.Get("--delay"), 0, 3600, v)) s.delaySeconds = v;
+  if (parsed.Has("--status") && ParseNumber(parsed.Get("--status"), 100, 599, v)) s.status = static_cast<int>(v);
   std::error_code ec;
   if (!std::filesystem::is_directory(s.dir, ec)) {
     std::fprintf(stderr, "tilestack remote-config: %s is not a directory\n", s.dir.c_str());

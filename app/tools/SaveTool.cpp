@@ -1,5 +1,7 @@
 #include "app/tools/SaveTool.h"
 
+#include "app/Options.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,6 +17,7 @@
 
 #include "engine/JsonText.h"
 #include "engine/storage/DataDirLock.h"
+#include "engine/storage/SafeFile.h"
 #include "engine/storage/StoredSettings.h"
 #include "sdk/saving/NumberText.h"
 
@@ -187,12 +190,16 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
   size_t index = 0;
   for (const Json& item : *list) {
     const std::string where = "entry " + std::to_string(index++);
-    if (!item.is_object() || !item.contains("key") || !item["key"].is_string() || !item.contains("type") ||
-        !item["type"].is_string() || item.contains("value") == item.contains("value_hex")) {
-      problems.push_back(where + ": needs \"key\" (text), \"type\" and one of \"value\" or \"value_hex\"");
+    // A key that is not UTF-8 travels as "key_hex", as such a value does as "value_hex".
+    const bool keyHex = item.is_object() && item.contains("key_hex");
+    const auto hexKey = keyHex && item["key_hex"].is_string() ? FromHex(item["key_hex"].get<std::string>()) : std::nullopt;
+    if (!item.is_object() || item.contains("key") == keyHex || (!keyHex && !item["key"].is_string()) ||
+        (keyHex && !hexKey) || !item.contains("type") || !item["type"].is_string() ||
+        item.contains("value") == item.contains("value_hex")) {
+      problems.push_back(where + ": needs \"key\" (text) or \"key_hex\", \"type\" and one of \"value\" or \"value_hex\"");
       continue;
     }
-    const std::string key = item["key"].get<std::string>();
+    const std::string key = keyHex ? *hexKey : item["key"].get<std::string>();
     const std::string label = where + " (\"" + key + "\")";
     if (!seen.insert(key).second) {
       problems.push_back(label + ": the key appears twice");
@@ -246,10 +253,10 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
 Json ExportDocument(const std::vector<StoredEntry>& entries) {
   Json doc = {{"format", EXPORT_FORMAT}, {"version", EXPORT_VERSION}, {"entries", Json::array()}};
   for (const StoredEntry& e : entries) {
-    // A key is JSON text in the document; one that is not UTF-8 (only a hand edit makes one) could
-    // not come back the same, so the export stops and names it.
-    if (!IsUtf8(e.key)) throw std::runtime_error("the key with bytes " + ToHex(e.key) + " is not UTF-8 text");
-    Json item = {{"key", e.key}, {"type", StoredEntry::KindName(e.kind)}};
+    // Every key the store holds is exported, so a backup is always possible; one that is not
+    // UTF-8 (only a hand edit or an older version makes one) cannot be JSON text and goes as hex.
+    Json item = IsUtf8(e.key) ? Json{{"key", e.key}} : Json{{"key_hex", ToHex(e.key)}};
+    item["type"] = StoredEntry::KindName(e.kind);
     switch (e.kind) {
       case StoredKind::Int: item["value"] = e.intValue; break;
       case StoredKind::Float:
@@ -292,6 +299,12 @@ class Session {
   // Editing: only while no game holds the directory, else the game's cached values would
   // overwrite the edit on its next save.
   StoredSettings* OpenForWriting() {
+    // A mistyped --data-dir must not become a new directory tree: only the game makes its own.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(_dir, ec)) {
+      _err << "no data directory " << _dir.string() << " (the game makes it when it first starts)\n";
+      return nullptr;
+    }
     _lock = engine::DataDirLock::Acquire(_dir);
     if (!_lock.Held()) {
       _err << _lock.Message() << "\n";
@@ -334,8 +347,25 @@ int Get(Session& session, const std::string& key, std::ostream& out, std::ostrea
   return 0;
 }
 
+// Why a key cannot be set, or empty. Keys are the game's names: short UTF-8 text on one line.
+std::string KeyProblem(const std::string& key) {
+  if (key.empty()) return "the key is empty";
+  if (key.size() > SaveTool::MAX_KEY_BYTES) {
+    return "the key is " + std::to_string(key.size()) + " bytes long; at most " + std::to_string(SaveTool::MAX_KEY_BYTES);
+  }
+  if (!IsUtf8(key)) return "the key is not UTF-8 text";
+  for (const char c : key) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "the key holds a control character (a newline or a tab)";
+  }
+  return {};
+}
+
 int Set(Session& session, const std::string& key, const std::string& value, std::optional<std::string> type,
         std::ostream& out, std::ostream& err) {
+  if (const std::string problem = KeyProblem(key); !problem.empty()) {
+    err << "not saved: " << problem << "\n";
+    return 1;
+  }
   if (type) {
     std::string ignored;
     EntryFor(key, *type, "", ignored);  // an unknown type is a usage error before anything is opened
@@ -378,22 +408,9 @@ int Export(Session& session, const std::string& file, std::ostream& out, std::os
   }
   // Written beside the target and renamed, so an interrupted export never leaves half a backup.
   const std::filesystem::path target(file);
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.flush();
-    if (!f) {
-      err << "cannot write " << temp.string() << "\n";
-      return 1;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    err << "cannot write " << target.string() << ": " << ec.message() << "\n";
-    std::filesystem::remove(temp, ec);
+  std::string why;
+  if (!engine::SafeFile::WriteAtomically(target.string(), text, why)) {
+    err << why << "\n";
     return 1;
   }
   out << "exported " << entries.size() << " entries to " << target.string() << "\n";
@@ -401,21 +418,14 @@ int Export(Session& session, const std::string& file, std::ostream& out, std::os
 }
 
 int Import(Session& session, const std::string& file, bool replace, std::ostream& out, std::ostream& err) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) {
-    err << "cannot read " << file << "\n";
-    return 1;
-  }
   const engine::JsonLimits limits;
-  std::error_code ec;
-  if (const auto size = std::filesystem::file_size(file, ec); !ec && size > limits.maxBytes) {
-    err << file << ": " << size << " bytes is over the limit of " << limits.maxBytes << "; nothing imported\n";
+  std::string content, why;
+  if (!engine::SafeFile::ReadAll(file, content, why, limits.maxBytes)) {
+    err << why << "; nothing imported\n";
     return 1;
   }
-  std::stringstream text;
-  text << f.rdbuf();
   std::vector<std::string> problems;
-  const std::vector<StoredEntry> entries = SaveTool::ReadDocument(text.str(), problems);
+  const std::vector<StoredEntry> entries = SaveTool::ReadDocument(content, problems);
   if (!problems.empty()) {
     for (const auto& p : problems) err << file << ": " << p << "\n";
     err << "nothing imported\n";
@@ -449,41 +459,38 @@ std::vector<StoredEntry> SaveTool::ReadDocument(const std::string& text, std::ve
   return ReadExport(doc, problems);
 }
 
-const char* SaveTool::Usage() {
-  return "usage: tilestack save list\n"
-         "       tilestack save get KEY\n"
-         "       tilestack save set KEY VALUE --type int|bool|float|string|long|double|decimal|json\n"
-         "       tilestack save export FILE          (FILE \"-\" writes to standard output)\n"
-         "       tilestack save import FILE [--replace]\n";
+FlagTable SaveTool::Flags() {
+  FlagTable t("tilestack save");
+  t.Usage("list");
+  t.Usage("get KEY");
+  t.Usage("set KEY VALUE [--type T]");
+  t.Usage("export FILE          (FILE \"-\" writes to standard output)");
+  t.Usage("import FILE [--replace]");
+  t.Notes("Reads and edits the game's save while the game is not running. \"--\" ends the flags, for a key "
+          "or value that starts with a dash.");
+  t.Choice("--type", "T", "set: the value's type, int, bool, float, string, long, double, decimal or json (a new key needs one)", {"int", "bool", "float", "string", "long", "double", "decimal", "json"});
+  t.Switch("--replace", "import: drop the keys the file does not have");
+  t.AddAll(GameFlagRows({"--data-dir", "--log-level"}));
+  return t;
 }
 
 int SaveTool::Run(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out, std::ostream& err) {
   try {
-    if (args.empty()) throw UsageError{"say what to do"};
-    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
-        std::find(args.begin(), args.end(), "-h") != args.end()) {
-      out << Usage();
+    const FlagTable table = Flags();
+    const FlagTable::Parsed parsed = table.Parse(args);
+    if (parsed.outcome == FlagTable::Parsed::Outcome::Help) {
+      out << table.Help();
       return 0;
     }
-    const std::string& command = args[0];
-    std::vector<std::string> words;
+    if (parsed.outcome == FlagTable::Parsed::Outcome::Error) throw UsageError{parsed.error};
+    if (parsed.words.empty()) throw UsageError{"say what to do"};
+    const std::string& command = parsed.words[0];
+    const std::vector<std::string> words(parsed.words.begin() + 1, parsed.words.end());
     std::optional<std::string> type;
-    bool replace = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      if (a == "--type" && command == "set") {
-        if (i + 1 >= args.size()) throw UsageError{"--type needs a type"};
-        type = args[++i];
-      } else if (a.rfind("--type=", 0) == 0 && command == "set") {
-        type = a.substr(7);
-      } else if (a == "--replace" && command == "import") {
-        replace = true;
-      } else if (a.size() > 2 && a.rfind("--", 0) == 0) {
-        throw UsageError{"unknown option " + a};
-      } else {
-        words.push_back(a);
-      }
-    }
+    if (parsed.Has("--type")) type = parsed.Get("--type");
+    const bool replace = parsed.Has("--replace");
+    if (type && command != "set") throw UsageError{"--type goes with set"};
+    if (replace && command != "import") throw UsageError{"--replace goes with import"};
     auto expect = [&](size_t n) {
       if (words.size() != n) throw UsageError{command + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s")};
     };
@@ -511,7 +518,7 @@ int SaveTool::Run(const std::vector<std::string>& args, const std::string& dataD
     }
     throw UsageError{"unknown command \"" + command + "\""};
   } catch (const UsageError& e) {
-    err << "tilestack save: " << e.why << "\n" << Usage();
+    err << Flags().ErrorLine(e.why);
     return 2;
   }
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
 #include "app/tools/DealPlayout.h"
 #include "app/tools/LevelDeal.h"
 #include "engine/Assets.h"
@@ -33,20 +34,7 @@ constexpr int32_t MAX_LEVEL_SPAN = 1'000'000;
 constexpr int32_t MAX_LEVEL = game::LevelProgressionManager::MAX_LEVEL;
 constexpr int32_t MAX_VARIANCE = 10'000;  // far above any catalogue; keeps MAX - CYCLE in range
 
-const char* USAGE =
-    "usage: tilestack shape --level N [--variance MAX,CYCLE] [--assets DIR]\n"
-    "       tilestack shape --levels A-B [--stats [--deals K [--budget-ms MS] [--jobs J]]] [--variance MAX,CYCLE]\n"
-    "                       [--assets DIR]\n"
-    "  --level N            print level N (zero-based) layer by layer, a top view and its PuzzleData JSON\n"
-    "  --levels A-B         the same for every level from A to B, or with --stats their distribution\n"
-    "  --variance MAX,CYCLE icon variance parameters (default 12,3; the wide test group uses 24,11)\n"
-    "  --deals K            with --stats: per band of 100 levels, deal seeds 0..K-1 of each level solved\n"
-    "                       exactly (winnable share, solver effort) and played by the greedy and random bots\n"
-    "  --budget-ms MS       solver budget per deal (default 1000); a deal not decided in it is unknown\n"
-    "  --jobs J             deals solved in parallel (default 4)\n"
-    "  --assets DIR         read the templates from DIR/puzzles instead of the built-in asset directory\n";
-
-struct Options {
+struct ShapeOptions {
   std::optional<int32_t> level;
   std::optional<std::pair<int32_t, int32_t>> levels;
   bool stats = false;
@@ -70,47 +58,26 @@ bool ParsePair(const std::string& text, char separator, int32_t& a, int32_t& b) 
 }
 
 // Empty optional with the reason in error on a usage error.
-std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
-  Options o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&]() -> const std::string* {
-      if (i + 1 >= args.size()) return nullptr;
-      return &args[++i];
-    };
-    if (a == "--level") {
-      const std::string* v = value();
-      int32_t n = 0;
-      if (!v || !ParseInt(*v, n) || n < 0 || n > MAX_LEVEL) return error = "--level needs a level number 0 to " + std::to_string(MAX_LEVEL), std::nullopt;
-      o.level = n;
-    } else if (a == "--levels") {
-      const std::string* v = value();
-      int32_t lo = 0, hi = 0;
-      if (!v || !ParsePair(*v, '-', lo, hi) || lo < 0 || hi < lo || hi > MAX_LEVEL)
-        return error = "--levels needs a range A-B with 0 <= A <= B <= " + std::to_string(MAX_LEVEL), std::nullopt;
-      if (hi - lo >= MAX_LEVEL_SPAN)
-        return error = "--levels spans at most " + std::to_string(MAX_LEVEL_SPAN) + " levels", std::nullopt;
-      o.levels = std::make_pair(lo, hi);
-    } else if (a == "--stats") {
-      o.stats = true;
-    } else if (a == "--deals" || a == "--budget-ms" || a == "--jobs") {
-      const std::string* v = value();
-      int32_t n = 0;
-      if (!v || !ParseInt(*v, n) || n < 1 || n > 1'000'000) return error = a + " needs a number 1 or more", std::nullopt;
-      (a == "--deals" ? o.deals : a == "--budget-ms" ? o.budgetMs : o.jobs) = n;
-    } else if (a == "--variance") {
-      const std::string* v = value();
-      if (!v || !ParsePair(*v, ',', o.maxVariance, o.cyclicalVariance) || o.cyclicalVariance < 0 ||
-          o.cyclicalVariance > o.maxVariance || o.maxVariance > MAX_VARIANCE)
-        return error = "--variance needs MAX,CYCLE with 0 <= CYCLE <= MAX <= " + std::to_string(MAX_VARIANCE), std::nullopt;
-    } else if (a == "--assets") {
-      const std::string* v = value();
-      if (!v || v->empty()) return error = "--assets needs a directory", std::nullopt;
-      o.assets = *v;
-    } else {
-      return error = "unknown argument " + a, std::nullopt;
-    }
+std::optional<ShapeOptions> Parse(const std::vector<std::string>& args, std::string& error) {
+  const FlagTable::Parsed p = ShapeFlags().Parse(args);
+  if (p.outcome != FlagTable::Parsed::Outcome::Ok) return error = p.error, std::nullopt;
+  if (!p.words.empty()) return error = "takes no word " + p.words.front(), std::nullopt;
+  ShapeOptions o;
+  int32_t lo = 0, hi = 0;
+  if (p.Has("--level")) {
+    ParseInt(p.Get("--level"), lo);
+    o.level = lo;
   }
+  if (p.Has("--levels")) {
+    ParsePair(p.Get("--levels"), '-', lo, hi);
+    o.levels = std::make_pair(lo, hi);
+  }
+  o.stats = p.Has("--stats");
+  if (p.Has("--deals")) ParseInt(p.Get("--deals"), o.deals);
+  if (p.Has("--budget-ms")) ParseInt(p.Get("--budget-ms"), o.budgetMs);
+  if (p.Has("--jobs")) ParseInt(p.Get("--jobs"), o.jobs);
+  if (p.Has("--variance")) ParsePair(p.Get("--variance"), ',', o.maxVariance, o.cyclicalVariance);
+  o.assets = p.Get("--assets");
   if (o.level.has_value() == o.levels.has_value()) return error = "give one of --level or --levels", std::nullopt;
   if (o.stats && !o.levels) return error = "--stats goes with --levels", std::nullopt;
   if (o.deals > 0 && !o.stats) return error = "--deals goes with --stats", std::nullopt;
@@ -213,7 +180,7 @@ void PrintHistogram(std::ostream& out, const char* title, const Map& counts, int
 }
 
 void PrintStats(std::ostream& out, const game::PuzzleTemplateSet& set, const game::PuzzleBuilder& builder,
-                const Options& o) {
+                const ShapeOptions& o) {
   const auto [lo, hi] = *o.levels;
   std::map<int, int> bases, depths, variances, tileBuckets;
   std::map<std::string, int> templateUse;
@@ -291,7 +258,7 @@ double Quantile(std::vector<double> v, double q) {
 
 // Per band of 100 levels: how many seeded deals can be won at all, what deciding that costs, and
 // how often each bot wins the same deals.
-void PrintDifficulty(std::ostream& out, const game::PuzzleBuilder& builder, const Options& o) {
+void PrintDifficulty(std::ostream& out, const game::PuzzleBuilder& builder, const ShapeOptions& o) {
   using Clock = std::chrono::steady_clock;
   const auto [lo, hi] = *o.levels;
   constexpr int32_t BAND = 100;
@@ -367,15 +334,48 @@ void PrintDifficulty(std::ostream& out, const game::PuzzleBuilder& builder, cons
 
 }  // namespace
 
+FlagTable ShapeFlags() {
+  FlagTable t("tilestack shape");
+  t.Usage("--level N [--variance MAX,CYCLE]");
+  t.Usage("--levels A-B [--stats [--deals K [--budget-ms MS] [--jobs J]]] [--variance MAX,CYCLE]");
+  t.Notes("Prints a level's shape layer by layer, a top view and its PuzzleData JSON; with --stats the spread "
+          "of base size, depth, tile count, icon variance, template use and neighbour fallbacks over the range.");
+  t.Value("--level", "N", "print level N (zero-based) layer by layer, a top view and its PuzzleData JSON",
+          flagcheck::Integer(0, MAX_LEVEL));
+  t.Value("--levels", "A-B", "the same for every level from A to B, or with --stats their distribution",
+          [](const std::string& v) -> std::string {
+            int32_t lo = 0, hi = 0;
+            if (!ParsePair(v, '-', lo, hi) || lo < 0 || hi < lo || hi > MAX_LEVEL)
+              return "wants a range A-B with 0 <= A <= B <= " + std::to_string(MAX_LEVEL);
+            if (hi - lo >= MAX_LEVEL_SPAN) return "spans at most " + std::to_string(MAX_LEVEL_SPAN) + " levels";
+            return "";
+          });
+  t.Switch("--stats", "with --levels: the distribution instead of each level");
+  t.Value("--variance", "MAX,CYCLE", "icon variance parameters (default 12,3; the wide test group uses 24,11)",
+          [](const std::string& v) -> std::string {
+            int32_t max = 0, cycle = 0;
+            if (!ParsePair(v, ',', max, cycle) || cycle < 0 || cycle > max || max > MAX_VARIANCE)
+              return "wants MAX,CYCLE with 0 <= CYCLE <= MAX <= " + std::to_string(MAX_VARIANCE);
+            return "";
+          });
+  t.Value("--deals", "K",
+          "with --stats: per band of 100 levels, deal seeds 0..K-1 of each level solved exactly (winnable share, "
+          "solver effort) and played by the greedy and random bots",
+          flagcheck::Integer(1, 1'000'000));
+  t.Value("--budget-ms", "MS", "solver budget per deal (default 1000); a deal not decided in it is unknown",
+          flagcheck::Integer(1, 1'000'000));
+  t.Value("--jobs", "J", "deals solved in parallel (default 4, at most 64)", flagcheck::Integer(1, 1'000'000));
+  t.AddAll(GameFlagRows({"--assets", "--log-level"}));
+  return t;
+}
+
 int RunShapeTool(const std::vector<std::string>& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << USAGE;
-    return 0;
-  }
+  const FlagTable table = ShapeFlags();
+  if (const int status = table.Finish(table.Parse(args)); status >= 0) return status;
   std::string error;
-  const std::optional<Options> options = Parse(args, error);
+  const std::optional<ShapeOptions> options = Parse(args, error);
   if (!options) {
-    std::cerr << "tilestack shape: " << error << "\n" << USAGE;
+    std::cerr << table.ErrorLine(error);
     return 2;
   }
   if (!options->assets.empty()) engine::Assets::SetRoot(options->assets);

@@ -5,12 +5,15 @@
 //   shape --levels A-B [--stats] [--variance MAX,CYCLE] [--assets DIR]
 //       every level's shape, or with --stats the spread of base size, depth, tile count, icon
 //       variance, template use and neighbour fallbacks over the range
-// Output goes to stdout. Usage errors print the usage and return 2; unusable assets return 1.
+// Output goes to stdout. A usage error is one line and returns 2; unusable assets return 1.
 #include <string>
 #include <vector>
 
+#include "app/FlagTable.h"
+
 namespace tilestack {
 
+FlagTable ShapeFlags();
 int RunShapeTool(const std::vector<std::string>& args);
 
 }  // namespace tilestack

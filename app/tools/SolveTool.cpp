@@ -12,6 +12,7 @@
 #include "app/tools/LevelDeal.h"
 #include "engine/Assets.h"
 #include "engine/storage/StoredSettings.h"
+#include "app/Options.h"
 #include "game/board/BoardTrie.h"
 #include "game/play/BoardInput.h"
 #include "game/rules/HandTile.h"
@@ -41,34 +42,23 @@ bool ParseNumber(const std::string& s, T& out) {
 }
 
 std::optional<SolveOptions> Parse(const std::vector<std::string>& args, std::string& error) {
+  const FlagTable::Parsed p = SolveTool::Flags().Parse(args);
+  if (p.outcome != FlagTable::Parsed::Outcome::Ok) return error = p.error, std::nullopt;
+  if (!p.words.empty()) return error = "takes no word " + p.words.front(), std::nullopt;
   SolveOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const std::string* v = i + 1 < args.size() ? &args[i + 1] : nullptr;
-    int32_t n = 0;
-    if (a == "--json") {
-      o.json = true;
-      continue;
-    }
-    if (!v) return error = a + " needs a value", std::nullopt;
-    ++i;
-    if (a == "--level" && ParseNumber(*v, n) && n >= 0) {
-      o.level = n;
-    } else if (a == "--deal-seed" && ParseNumber(*v, n)) {
-      o.dealSeed = n;
-    } else if (a == "--variance") {
-      const size_t comma = v->find(',');
-      if (comma == std::string::npos || !ParseNumber(v->substr(0, comma), o.maxVariance) ||
-          !ParseNumber(v->substr(comma + 1), o.cyclicalVariance) || o.cyclicalVariance < 0)
-        return error = "--variance needs MAX,CYCLE", std::nullopt;
-    } else if (a == "--icons" && ParseNumber(*v, n) && n >= 1) {
-      o.icons = n;
-    } else if (a == "--budget-ms" && ParseNumber(*v, o.budgetMs) && o.budgetMs >= 1 && o.budgetMs <= 86'400'000) {
-    } else if (a == "--nodes" && ParseNumber(*v, o.nodes) && o.nodes >= 1) {
-    } else {
-      return error = "bad argument " + a + " " + *v, std::nullopt;
-    }
+  int32_t n = 0;
+  o.json = p.Has("--json");
+  if (p.Has("--level") && ParseNumber(p.Get("--level"), n)) o.level = n;
+  if (p.Has("--deal-seed") && ParseNumber(p.Get("--deal-seed"), n)) o.dealSeed = n;
+  if (p.Has("--variance")) {
+    const std::string v = p.Get("--variance");
+    const size_t comma = v.find(',');
+    ParseNumber(v.substr(0, comma), o.maxVariance);
+    ParseNumber(v.substr(comma + 1), o.cyclicalVariance);
   }
+  if (p.Has("--icons") && ParseNumber(p.Get("--icons"), n)) o.icons = n;
+  if (p.Has("--budget-ms")) ParseNumber(p.Get("--budget-ms"), o.budgetMs);
+  if (p.Has("--nodes")) ParseNumber(p.Get("--nodes"), o.nodes);
   if (o.level.has_value() != o.dealSeed.has_value()) return error = "--level and --deal-seed go together", std::nullopt;
   return o;
 }
@@ -113,27 +103,44 @@ std::vector<int32_t> RestoredHand(const game::BoardTrie& board, std::ostream& er
 
 }  // namespace
 
-const char* SolveTool::Usage() {
-  return "usage: tilestack solve [--data-dir DIR] [options]         the saved board and hand\n"
-         "       tilestack solve --level N --deal-seed S [options]  the deal the game makes with seed S\n"
-         "  --variance MAX,CYCLE  icon variance parameters of the level (default 12,3)\n"
-         "  --icons M             icons in the player's table (default: as many as the level asks for)\n"
-         "  --budget-ms MS        give up after MS milliseconds (default 1000)\n"
-         "  --nodes N             give up after N searched states (default 100000000)\n"
-         "  --json                one JSON object instead of text\n"
-         "exit status: 0 winnable, 3 unwinnable, 4 unknown within the budget, 1 no saved game, 2 usage\n";
+FlagTable SolveTool::Flags() {
+  FlagTable t("tilestack solve");
+  t.Usage("[--json]                          the saved board and hand");
+  t.Usage("--level N --deal-seed S [--json]  the deal the game makes with seed S");
+  t.Notes("Exit status: 0 winnable, 3 unwinnable, 4 unknown within the budget, 1 no saved game, 2 usage.");
+  t.Value("--level", "N", "the level (zero-based) whose deal is solved, with --deal-seed",
+          flagcheck::Integer(0, INT32_MAX));
+  t.Value("--deal-seed", "S", "the seed the game deals the level with", flagcheck::Integer(INT32_MIN, INT32_MAX));
+  t.Value("--variance", "MAX,CYCLE", "icon variance parameters of the level (default 12,3)",
+          [](const std::string& v) -> std::string {
+            const size_t comma = v.find(',');
+            int32_t max = 0, cycle = 0;
+            if (comma == std::string::npos || !ParseNumber(v.substr(0, comma), max) ||
+                !ParseNumber(v.substr(comma + 1), cycle) || cycle < 0)
+              return "wants MAX,CYCLE";
+            return "";
+          });
+  t.Value("--icons", "M", "icons in the player's table (default: as many as the level asks for)",
+          flagcheck::Integer(1, INT32_MAX));
+  t.Value("--budget-ms", "MS", "give up after MS milliseconds (default 1000)", flagcheck::Integer(1, 86'400'000));
+  t.Value("--nodes", "N", "give up after N searched states (default 100000000)", flagcheck::Integer(1, INT64_MAX));
+  t.Switch("--json", "one JSON object instead of text");
+  t.AddAll(GameFlagRows({"--data-dir", "--assets", "--log-level"}));
+  return t;
 }
 
 int SolveTool::Run(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
                    std::ostream& err) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    out << Usage();
+  const FlagTable table = Flags();
+  const FlagTable::Parsed parsed = table.Parse(args);
+  if (parsed.outcome == FlagTable::Parsed::Outcome::Help) {
+    out << table.Help();
     return 0;
   }
   std::string error;
   const std::optional<SolveOptions> o = Parse(args, error);
   if (!o) {
-    err << "tilestack solve: " << error << "\n" << Usage();
+    err << table.ErrorLine(error);
     return 2;
   }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/FlagTable.h"
+
 namespace tilestack {
 
 class SolveTool {
@@ -18,7 +20,7 @@ class SolveTool {
 
   static int Run(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
                  std::ostream& err);
-  static const char* Usage();
+  static FlagTable Flags();
 };
 
 }  // namespace tilestack

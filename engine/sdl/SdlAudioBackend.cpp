@@ -41,7 +41,8 @@ float ClampPitch(float pitch) { return pitch > 0.01f ? pitch : 0.01f; }
 // ALSA's error reporter: file, line, function, error number, then a printf format.
 using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
 
-void AlsaErrorToLog(const char* /*file*/, int /*line*/, const char* function, int /*err*/, const char* fmt, ...) {
+__attribute__((format(printf, 5, 6))) void AlsaErrorToLog(const char* /*file*/, int /*line*/, const char* function,
+                                                           int /*err*/, const char* fmt, ...) {
   if (!Log::Enabled(LogLevel::Debug)) return;
   char text[512];
   va_list args;
@@ -160,10 +161,11 @@ VoiceId SdlAudioBackend::CreateVoice() {
 }
 
 void SdlAudioBackend::Play(VoiceId voice, const std::shared_ptr<AudioClip>& clip, float gain, float pitch, bool loop) {
-  if (!Find(voice) || !clip || clip->samples.empty() || clip->sampleRate <= 0) return;
+  Voice* found = Find(voice);
+  if (!found || !clip || clip->samples.empty() || clip->sampleRate <= 0) return;
   if (!_device && !OpenDevice()) return;  // the device went away: this sound is lost, not the game
   DeviceLock lock(_device);
-  Voice& v = *Find(voice);
+  Voice& v = *found;  // opening the device leaves the voices where they are
   v.clip = clip;
   v.position = 0;
   v.gain = gain;

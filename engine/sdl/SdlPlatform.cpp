@@ -43,13 +43,48 @@ void SdlPlatform::NameWindowClass(const std::string& appId) {
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
 }
 
+std::string SdlPlatform::MissingDisplay() {
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return {};
+  return "cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set (--headless runs without one)";
+}
+
 bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
   PlatformConfig config = requested;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   NameWindowClass(config.appId);
+  // With no display SDL would carry on with its offscreen driver: a game nobody sees, running
+  // for ever and holding the save. Only a driver the user asked for by name may be one of those.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = asked && *asked;
+  const auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  if (std::string missing = MissingDisplay(); !missing.empty()) {
+    _error = std::move(missing);
+    return false;
+  }
+  // Only the kind of display the session names is tried: probing the other one prints its
+  // library's complaints to the terminal.
+  if (!driverAsked && unset("WAYLAND_DISPLAY")) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  if (!driverAsked && unset("DISPLAY")) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "wayland", SDL_HINT_OVERRIDE);
+  const auto displayError = [&] {
+    const char* display = std::getenv(unset("DISPLAY") ? "WAYLAND_DISPLAY" : "DISPLAY");
+    return std::string("cannot open display ") + (display ? display : "") + " (--headless runs without one)";
+  };
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    Log::Error("Window", std::string("cannot start the video system: ") + SDL_GetError());
+    _error = driverAsked ? std::string("cannot start the video system: ") + SDL_GetError() : displayError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driverAsked && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    _error = displayError();
+    SDL_Quit();
     return false;
   }
   // A window beyond the display is only cost: its pixels would never be seen, and the renderer's
@@ -57,7 +92,7 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) config = requested.FittedWithin(usable.w, usable.h);
   if (config.width != requested.width || config.height != requested.height) {
-    Log::Warning("Window", "a " + std::to_string(requested.width) + "x" + std::to_string(requested.height) +
+    Log::Info("Window", "a " + std::to_string(requested.width) + "x" + std::to_string(requested.height) +
                                " window is larger than the display (" + std::to_string(usable.w) + "x" +
                                std::to_string(usable.h) + "); using " + std::to_string(config.width) + "x" +
                                std::to_string(config.height));
@@ -76,9 +111,10 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
                                (gl ? static_cast<uint32_t>(SDL_WINDOW_OPENGL) : 0u);
   _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, windowFlags);
   if (!_window) {
-    Log::Error("Window", std::string("cannot open a window: ") + SDL_GetError());
+    _error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  SetIcon(config.iconFile);
   std::string why = choice.reason;
   if (gl) {
     uint32_t flags = SDL_RENDERER_ACCELERATED;
@@ -94,7 +130,7 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
     _renderer = SDL_CreateRenderer(_window, DriverIndex("software"), SDL_RENDERER_SOFTWARE);
   }
   if (!_renderer) {
-    Log::Error("Window", std::string("cannot create a renderer: ") + SDL_GetError());
+    _error = std::string("cannot create a renderer: ") + SDL_GetError();
     return false;
   }
   SDL_RendererInfo info{};
@@ -112,6 +148,20 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
     return ComposeLook(layers, width, height, out);
   });
   return true;
+}
+
+void SdlPlatform::SetIcon(const std::string& file) {
+  if (file.empty()) return;
+  Image icon;
+  if (!ReadPng(file, icon) || icon.Empty()) {
+    Log::Debug("Window", "no window icon: cannot read " + file);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(_window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
 }
 
 void SdlPlatform::InstallTextServices() {
@@ -151,7 +201,8 @@ void SdlPlatform::UpdateScreen(Scene& scene) {
   _pixelW = std::max(1, _pixelW);
   _pixelH = std::max(1, _pixelH);
   const float scale = _windowW > 0 ? static_cast<float>(_pixelW) / static_cast<float>(_windowW) : 1.0f;
-  float dpi = _config.dpi;
+  // A configured density is per window point; the screen counts drawn pixels.
+  float dpi = _config.dpi * scale;
   if (dpi <= 0) {
     float ddpi = 0;
     dpi = SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0
@@ -463,6 +514,14 @@ bool SdlPlatform::CopyQuad(SDL_Texture* texture, const int* idx, bool stretch) {
     dst.h = src.h;
   } else if (!stretch) {
     return false;
+  } else {
+    // SDL's software renderer scales a copy that crosses the target's edge into a temporary
+    // surface of the whole destination first: a quad zoomed far past the window (a capsule
+    // flying in, a veil many screens wide) would cost gigabytes each frame. Triangles are clipped to the target instead.
+    int vw = 0, vh = 0;
+    SDL_GetRendererOutputSize(_renderer, &vw, &vh);
+    if (SDL_Texture* target = SDL_GetRenderTarget(_renderer)) SDL_QueryTexture(target, nullptr, nullptr, &vw, &vh);
+    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > vw || dst.y + dst.h > vh) return false;
   }
   SDL_SetTextureColorMod(texture, a.color.r, a.color.g, a.color.b);
   SDL_SetTextureAlphaMod(texture, a.color.a);

@@ -42,6 +42,11 @@ class SdlPlatform : public Platform {
   void Wake() override;
   bool TakeRedrawRequest() override;
   void Shutdown() override;
+  // Why no window can open, told before anything is started: no display is named at all (and no
+  // video driver asked for). Empty when one may open.
+  static std::string MissingDisplay();
+  // Why Init failed, in one line.
+  const std::string& Error() const { return _error; }
   const char* RendererName() const { return _rendererName.c_str(); }
   bool IsSoftware() const { return _software; }
   const LayerCache& Layer() const { return _cache; }
@@ -53,6 +58,8 @@ class SdlPlatform : public Platform {
   bool ComposeLook(const std::vector<LookLayer>& layers, int width, int height, Image& out);
 
  private:
+  std::string _error;
+  void SetIcon(const std::string& file);
   void UpdateScreen(Scene& scene);
   // Text fields' keyboard requests and the clipboard, through SDL.
   void InstallTextServices();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/storage/SafeFile.h"
 #include "engine/storage/StoredSettings.h"
 
 namespace engine {
@@ -27,13 +28,18 @@ int ReadPid(int fd) {
 DataDirLock DataDirLock::Acquire(const std::filesystem::path& dir) {
   DataDirLock lock;
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  const std::filesystem::path file = dir / FILE_NAME;
-  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    lock._message = "cannot open the lock file " + file.string() + ": " + std::strerror(errno);
+  std::string why;
+  if (!SafeFile::MakePrivateDirectories(dir.string(), why)) {
+    lock._message = why;
     return lock;
   }
+  const std::filesystem::path file = dir / FILE_NAME;
+  SafeFile opened = SafeFile::OpenWrite(file.string(), SafeFile::Mode::Keep, true);
+  if (!opened.Ok()) {
+    lock._message = "cannot use the lock file: " + opened.Error();
+    return lock;
+  }
+  const int fd = opened.Release();
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     if (err == EWOULDBLOCK) {
@@ -51,7 +57,7 @@ DataDirLock DataDirLock::Acquire(const std::filesystem::path& dir) {
   // refuses to open, and a missing one is made by this copy under the directory lock just taken.
   const std::filesystem::path save = dir / StoredSettings::FILE_NAME;
   if (std::filesystem::is_regular_file(save, ec)) {
-    const int saveFd = open(save.c_str(), O_RDONLY | O_CLOEXEC);
+    const int saveFd = open(save.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (saveFd >= 0 && flock(saveFd, LOCK_EX | LOCK_NB) != 0) {
       const int err = errno;
       close(saveFd);

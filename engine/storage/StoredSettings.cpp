@@ -1,5 +1,6 @@
 #include "engine/storage/StoredSettings.h"
 
+#include "engine/storage/SafeFile.h"
 #include "engine/storage/WalCheckpointer.h"
 
 #include <sqlite3.h>
@@ -91,10 +92,10 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path
       return s;
     }
   } else {
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-      s->_report = {OpenStatus::Unavailable, {}, "cannot create the data directory " + dir.string() + ": " + ec.message()};
-      s->_problem = "no save can be made (" + ec.message() + ")";
+    std::string why;
+    if (!SafeFile::MakePrivateDirectories(dir.string(), why)) {
+      s->_report = {OpenStatus::Unavailable, {}, why};
+      s->_problem = "no save can be made (" + why + ")";
       Log::Error(TAG, s->_report.error + "; nothing will be saved");
       return s;
     }
@@ -110,6 +111,15 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path
     s->_problem = "no save can be made (" + why + ")";
     Log::Error(TAG, "cannot use " + s->_report.error + (options.readOnly ? "" : "; nothing will be kept"));
     return s;
+  }
+
+  // SQLite would make a new save readable by anyone (its journal files copy the save's mode):
+  // it finds an empty private file instead, which it takes as a new database.
+  if (!options.readOnly && kind == std::filesystem::file_type::not_found) {
+    SafeFile fresh = SafeFile::OpenWrite(s->_file.string(), SafeFile::Mode::Keep);
+  } else if (!options.readOnly && !std::filesystem::is_symlink(s->_file, ec)) {
+    std::filesystem::permissions(s->_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
   }
 
   std::string why;

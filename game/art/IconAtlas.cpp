@@ -244,6 +244,7 @@ bool IconAtlas::Bake(TileLookupSettings& catalogue, engine::FontId iconFont, con
     _texture = engine::Textures::Create(std::move(atlas), true);
   }
   for (engine::Sprite& sprite : _sprites) sprite.texture = _texture;
+  if (++_generation > 1) _rebaked.Raise();
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Delegate.h"
 #include "engine/Fonts.h"
 #include "engine/Sprite.h"
 #include "game/art/IconLayerBaker.h"
@@ -52,6 +53,14 @@ class IconAtlas {
   bool Bake(TileLookupSettings& catalogue, engine::FontId iconFont);
   bool Bake(TileLookupSettings& catalogue, engine::FontId iconFont, const Options& options);
 
+  // Heard after every bake that replaced earlier art: a renderer that copied a sprite out holds a
+  // region of the old layout and must take it again, or it draws a fragment of another sprite.
+  using Rebaked = engine::Delegate<>;
+  [[nodiscard]] Rebaked::Subscription OnRebaked(std::function<void()> fn) const {
+    return _rebaked.Subscribe(std::move(fn));
+  }
+  int32_t Generation() const { return _generation; }
+
   // An empty sprite (draws nothing) for NoSprite and unknown ids.
   const engine::Sprite& SpriteFor(int32_t id) const;
   SpriteId TileOutline() const { return _tileOutline; }
@@ -71,6 +80,8 @@ class IconAtlas {
   float _pixelsPerUnit = 100;
   SpriteId _tileOutline = NoSprite, _tileFill = NoSprite, _tileSide = NoSprite;
   int32_t _placeholders = 0;
+  int32_t _generation = 0;  // bakes so far
+  mutable Rebaked _rebaked;
 };
 
 }  // namespace game

@@ -11,7 +11,7 @@
 #include "game/input/InputManager.h"
 #include "game/motion/Mover.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
-#include "game/screens/MenuFlags.h"
+#include "game/screens/MenuFlow.h"
 #include "game/screens/ScreenTags.h"
 #include "sdk/enginehelpers/SoundGroup.h"
 
@@ -117,13 +117,11 @@ void CollectionDisplay::PressButton(int32_t index) {
 }
 
 void CollectionDisplay::Open() {
-  if (_open) return;
+  if (_open || !MenuFlow::Shared().Apply(MenuEvent::OpenCollection)) return;
   _open = true;
   StopRoutine(_hide);
   CreateBoard();  // in case the first frame has not come yet
-  _openedOver = MenuFlags::State();
   if (screen) screen->Show();
-  MenuFlags::SetState(MenuScreen::Collection);
   SetViewActive(true);
   if (onOpenChanged) onOpenChanged(true);
 }
@@ -133,7 +131,7 @@ void CollectionDisplay::Close() {
   _open = false;
   // Only its own entry leaves the stack: the screen under it is as it was.
   if (screen) engine::ScreenStack::Shared().Remove(screen);
-  if (MenuFlags::State() == MenuScreen::Collection) MenuFlags::SetState(_openedOver);
+  MenuFlow::Shared().Apply(MenuEvent::CloseCollection);
   const int32_t open = _activeOpen;
   _activeOpen = -1;
   SetViewActive(false);

@@ -87,7 +87,6 @@ class CollectionDisplay : public engine::Component {
   std::vector<CollectionTileUI*> _tiles;
   bool _open = false;
   bool _built = false;
-  MenuScreen _openedOver = MenuScreen::None;
   engine::RoutineHandle _hide;
 };
 

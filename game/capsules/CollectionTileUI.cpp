@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "game/art/IconAtlas.h"
 #include "game/capsules/CollectionDisplay.h"
 #include "game/catalogue/TileIconData.h"
@@ -16,14 +18,29 @@
 namespace game {
 
 namespace {
-void SetBadge(engine::SpriteRenderer* sr, const IconAtlas* atlas, SpriteId id) {
-  if (sr && atlas) sr->sprite = atlas->SpriteFor(id);
-}
 PaletteColor ColorOf(const std::array<PaletteColor, TileRarityCount>& colors, TileRarity rarity) {
   const int i = static_cast<int>(rarity);
   return i >= 0 && i < TileRarityCount ? colors[static_cast<size_t>(i)] : PaletteColor::Primary;
 }
 }  // namespace
+
+void CollectionTileUI::SetBadge(engine::SpriteRenderer* sr, SpriteId id) {
+  if (!sr || !atlas) return;
+  sr->sprite = atlas->SpriteFor(id);
+  for (auto& badge : _badges) {
+    if (badge.first == sr || !badge.first) {
+      badge = {sr, id};
+      break;
+    }
+  }
+  if (!_rebaked.Active()) _rebaked = atlas->OnRebaked([this] { RefreshBadges(); });
+}
+
+void CollectionTileUI::RefreshBadges() {
+  for (const auto& [sr, id] : _badges) {
+    if (sr) sr->sprite = atlas->SpriteFor(id);
+  }
+}
 
 void CollectionTileUI::PressCollectionButton() {
   if (_collectionManager) _collectionManager->PressButton(_index);
@@ -54,9 +71,9 @@ void CollectionTileUI::OpenExtraInfo(const TileIconData& data, engine::Vec3 targ
   const bool owned = record.unlocked;
   if (tile) tile->SetSortingOrder(OpenSortingOrder);
   if (rarityInfoFill) rarityInfoFill->color = p.GetColor(ColorOf(rarityColors, data.rarity));
-  SetBadge(rarityInfoFill, atlas, TileLookup::RarityToSprite(data.rarity));
+  SetBadge(rarityInfoFill, TileLookup::RarityToSprite(data.rarity));
   if (rarityInfoOutline) rarityInfoOutline->color = p.Primary;
-  SetBadge(rarityInfoOutline, atlas, TileLookup::RarityToOutlineSprite(data.rarity));
+  SetBadge(rarityInfoOutline, TileLookup::RarityToOutlineSprite(data.rarity));
   if (rarityTextbox) {
     rarityTextbox->color = p.Primary;
     rarityTextbox->text = std::string(TileRarityName(data.rarity));
@@ -69,6 +86,7 @@ void CollectionTileUI::OpenExtraInfo(const TileIconData& data, engine::Vec3 targ
   if (cardVeil) {
     cardVeil->color = p.Background;
     cardVeil->color.a = CardVeilAlpha;
+    ShowVeil(true);
   }
   if (levelTextbox) {
     levelTextbox->color = owned || !tile ? p.Primary : tile->GetHiddenColor();
@@ -83,6 +101,7 @@ void CollectionTileUI::OpenExtraInfo(const TileIconData& data, engine::Vec3 targ
 }
 
 void CollectionTileUI::CloseExtraInfo() {
+  ShowVeil(false);
   if (extraUIPuffer && extraUIPuffer->gameObject().activeSelf()) {
     extraUIPuffer->PuffOut(0);
     StopRoutine(_hideCard);
@@ -94,6 +113,7 @@ void CollectionTileUI::CloseExtraInfo() {
 
 void CollectionTileUI::ResetCard() {
   StopRoutine(_hideCard);
+  ShowVeil(false);
   if (extraUIPuffer) {
     extraUIPuffer->StopPuffing();
     extraUIPuffer->SetScale(0);
@@ -102,6 +122,26 @@ void CollectionTileUI::ResetCard() {
   if (tile) tile->SetSortingOrder(GridSortingOrder);
   if (mover) mover->SetPosition(_initPosition, true, true);
   transform().localScale = {1, 1, 1};
+}
+
+// The veil is the page's, shared by every cell: it covers the view and a unit more each way.
+void CollectionTileUI::ShowVeil(bool shown) {
+  if (!cardVeil) return;
+  if (!shown) {
+    // Another cell's card may have taken the veil meanwhile (a touch closes one, opens the next).
+    if (cardVeil->gameObject().activeSelf() && _veilShown) cardVeil->gameObject().SetActive(false);
+    _veilShown = false;
+    return;
+  }
+  _veilShown = true;
+  cardVeil->gameObject().SetActive(true);
+  const engine::Transform* page = cardVeil->transform().parent();
+  const engine::Vec2 scale = page ? page->lossyScale() : engine::Vec2{1, 1};
+  if (scale.x <= 0 || scale.y <= 0) return;
+  const engine::Camera& cam = scene().camera();
+  cardVeil->size = {(2 * cam.HalfWidth() + 2) / scale.x, (2 * cam.orthographicSize + 2) / scale.y};
+  const engine::Vec2 centre = page ? page->InverseTransformPoint(cam.position) : cam.position;
+  cardVeil->transform().localPosition = {centre.x, centre.y, 0};
 }
 
 engine::Routine CollectionTileUI::HideCardWhenOut() {
@@ -113,11 +153,11 @@ void CollectionTileUI::SetRarityDisplay(TileRarity rarity, bool isHidden) {
   const Palette& p = PaletteManager::CurrentPalette();
   if (raritySROptional) {
     raritySROptional->color = p.GetColor(ColorOf(rarityColors, rarity));
-    SetBadge(raritySROptional, atlas, TileLookup::RarityToSprite(rarity));
+    SetBadge(raritySROptional, TileLookup::RarityToSprite(rarity));
     raritySROptional->gameObject().SetActive(isHidden);
   }
   if (raritySROutline) {
-    SetBadge(raritySROutline, atlas, TileLookup::RarityToOutlineSprite(rarity));
+    SetBadge(raritySROutline, TileLookup::RarityToOutlineSprite(rarity));
     raritySROutline->color = tile ? tile->GetHiddenColor() : p.NeutralGray;
     raritySROutline->gameObject().SetActive(isHidden);
   }

@@ -6,11 +6,14 @@
 // The card's objects stay inactive while it is closed, so a closed card costs nothing per frame.
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "engine/Component.h"
+#include "engine/Delegate.h"
 #include "engine/Math.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
+#include "game/catalogue/TileIcon.h"
 #include "game/catalogue/TileRarity.h"
 #include "game/palette/PaletteColor.h"
 
@@ -41,7 +44,7 @@ class CollectionTileUI : public engine::Component {
   engine::SpriteRenderer* raritySROptional = nullptr;
   engine::SpriteRenderer* raritySROutline = nullptr;
   engine::SpriteRenderer* outlineSR = nullptr;
-  engine::SpriteRenderer* cardVeil = nullptr;  // dims the grid behind an open card
+  engine::SpriteRenderer* cardVeil = nullptr;  // dims the grid behind an open card (one for all cells)
   static constexpr float CardVeilAlpha = 0.65f;
   std::array<PaletteColor, TileRarityCount> rarityColors{PaletteColor::NeutralGray, PaletteColor::Blue,
                                                           PaletteColor::Purple, PaletteColor::Orange};
@@ -65,10 +68,17 @@ class CollectionTileUI : public engine::Component {
 
  private:
   engine::Routine HideCardWhenOut();
+  void SetBadge(engine::SpriteRenderer* sr, SpriteId id);
+  void ShowVeil(bool shown);
+  void RefreshBadges();
   CollectionDisplay* _collectionManager = nullptr;
   int32_t _index = -1;
   engine::Vec3 _initPosition{0, 0, 0};
   engine::RoutineHandle _hideCard;
+  // The badge renderers and the atlas ids they show, taken again when the atlas is baked anew.
+  std::array<std::pair<engine::SpriteRenderer*, SpriteId>, 4> _badges{};
+  engine::Delegate<>::Subscription _rebaked;
+  bool _veilShown = false;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/JsonText.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "game/capsules/GachaSliderFill.h"
 #include "game/capsules/GachaStar.h"
 #include "game/motion/Puffer.h"
@@ -306,3 +307,8 @@ void GachaEarnManager::ForceShowCloseButton() {
 void GachaEarnManager::SaveData() { QIVSave::SaveJsonObject(SaveDataKey, _saveData); }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"GachaEarnManager", engine::ResetStage::Game,
+                                                           &game::GachaEarnManager::Reset};
+}  // namespace

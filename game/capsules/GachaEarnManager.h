@@ -10,7 +10,7 @@
 // A hand-edited record (negative or oversized value, unknown rarity or method, wrong member
 // types) is clamped member by member on load, with one log line per member.
 //
-// Process-wide state: the two offer flags, which test tags only ever switch on; ResetForTesting
+// Process-wide state: the two offer flags, which test tags only ever switch on; Reset
 // clears them.
 #include <array>
 #include <cstdint>
@@ -87,7 +87,7 @@ class GachaEarnManager : public engine::Component {
   int32_t PerUnlockAmount() const;
   static bool OfferSecondaryGacha() { return _offerSecondaryGacha; }
   static bool OfferDoubleMatches() { return _offerDoubleMatches; }
-  static void ResetForTesting() { _offerSecondaryGacha = _offerDoubleMatches = false; }
+  static void Reset() { _offerSecondaryGacha = _offerDoubleMatches = false; }
 
   // Credits a won level (called after the level number has advanced); true while a capsule waits.
   bool LogLevelBeat(int32_t matchCount);

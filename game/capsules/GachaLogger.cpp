@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
 
 namespace game {
@@ -30,7 +31,7 @@ void GachaLogger::Initialize() {
   if (!_epic) _epic = std::make_unique<SavedInt>(EpicGachaMachinesOpenedKey, 0);
 }
 
-void GachaLogger::ResetForTesting() {
+void GachaLogger::Reset() {
   _opened.reset();
   _common.reset();
   _rare.reset();
@@ -80,3 +81,8 @@ void GachaLogger::LogGachaOpen(GachaMachineRarity machineRarity) {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"GachaLogger", engine::ResetStage::Game,
+                                                           &game::GachaLogger::Reset};
+}  // namespace

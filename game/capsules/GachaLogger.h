@@ -4,7 +4,7 @@
 // (prefix + milestone, e.g. "cLootbox25"), which analytics sends at most once per install, so a
 // count that jumps (a restored save) still sends each milestone it passed.
 //
-// Process-wide: the counters are created by Initialize and dropped by ResetForTesting.
+// Process-wide: the counters are created by Initialize and dropped by Reset.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -33,7 +33,7 @@ class GachaLogger {
 
   static int32_t GachaMachinesOpened();
   static int32_t MachinesOpened(GachaMachineRarity machineRarity);
-  static void ResetForTesting();
+  static void Reset();
 
  private:
   // Raises a counter by one; a hand-edited negative count starts again from 0, the top saturates.

@@ -1,5 +1,6 @@
 #include "game/capsules/GachaMachineDisplay.h"
 
+#include "game/art/IconAtlas.h"
 #include "game/palette/Palette.h"
 #include "game/palette/PaletteManager.h"
 
@@ -26,13 +27,23 @@ void GachaMachineDisplay::SetRarity(GachaMachineRarity rarity) {
   put(bgFill, found ? d.bgFill : engine::Sprite{}, palette.GetColor(d.fillColor));
   put(knobOutline, found ? d.knobOutline : engine::Sprite{}, palette.Primary);
   put(knobFill, found ? d.knobFill : engine::Sprite{}, palette.GetColor(d.knobColor));
-  put(emblem, found ? d.emblem : engine::Sprite{}, palette.Background);
+  if (emblem) emblem->color = palette.Background;
+  ShowEmblem(found ? d.emblem : NoSprite);
   if (glass) {
     engine::Color c = palette.Background;
     c.a = 0.55f;
     glass->color = c;
   }
   if (balls) balls->color = palette.GetColor(d.knobColor);
+}
+
+// Takes the badge from the atlas by id, each time the atlas is baked anew too: a copied sprite
+// would keep a region of the old layout.
+void GachaMachineDisplay::ShowEmblem(SpriteId id) {
+  _emblemShown = id;
+  if (!emblem) return;
+  emblem->sprite = atlas ? atlas->SpriteFor(id) : engine::Sprite{};
+  if (atlas && !_rebaked.Active()) _rebaked = atlas->OnRebaked([this] { ShowEmblem(_emblemShown); });
 }
 
 }  // namespace game

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Delegate.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "game/catalogue/GachaMachineRarity.h"
+#include "game/catalogue/TileIcon.h"
 #include "game/palette/PaletteColor.h"
 
 namespace game {
+
+class IconAtlas;
 
 struct GachaRarityDisplay {
   GachaMachineRarity rarity = GachaMachineRarity::Common;
@@ -18,7 +22,7 @@ struct GachaRarityDisplay {
   // Palette colours the fills are tinted with (outlines take the palette's primary colour).
   PaletteColor fillColor = PaletteColor::Green;
   PaletteColor knobColor = PaletteColor::Yellow;
-  engine::Sprite emblem;  // the machine's rarity badge
+  SpriteId emblem = NoSprite;  // the machine's rarity badge, in the tile art's atlas
 };
 
 class GachaMachineDisplay : public engine::Component {
@@ -32,6 +36,7 @@ class GachaMachineDisplay : public engine::Component {
   // Optional: the badge takes the record's emblem; the glass and the capsules behind it are
   // tinted from the palette as it is when the machine is skinned.
   engine::SpriteRenderer* emblem = nullptr;
+  const IconAtlas* atlas = nullptr;  // where the emblems are; the badge follows its re-bakes
   engine::SpriteRenderer* glass = nullptr;
   engine::SpriteRenderer* balls = nullptr;
 
@@ -39,7 +44,11 @@ class GachaMachineDisplay : public engine::Component {
   GachaMachineRarity Rarity() const { return _rarity; }
 
  private:
+  void ShowEmblem(SpriteId id);
+
   GachaMachineRarity _rarity = GachaMachineRarity::Common;
+  SpriteId _emblemShown = NoSprite;
+  engine::Delegate<>::Subscription _rebaked;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Overlay.h"
 #include "engine/ParticleEmitter.h"
+#include "engine/ProcessState.h"
 #include "engine/Renderer.h"
 #include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
@@ -79,9 +80,9 @@ void GachaOpenManager::SetInGachaOpen(bool open) {
   }
 }
 
-void GachaOpenManager::ResetForTesting() {
+void GachaOpenManager::Reset() {
   engine::ScreenStack::Shared().Remove(&_marker);
-  GachaLogger::ResetForTesting();
+  GachaLogger::Reset();
 }
 
 std::string GachaOpenManager::OpenAgainRewardedAdID() {
@@ -111,6 +112,27 @@ GachaOpenManager::GachaSaveData GachaOpenManager::CheckedForResume(const GachaSa
   none.state = GachaState::None;
   if (!ValidMachine(none.currentMachineRarity)) none.currentMachineRarity = GachaMachineRarity::Common;
   return none;
+}
+
+bool GachaOpenManager::PhaseAllowed(Phase from, Phase to) {
+  switch (to) {
+    case Phase::Idle: return true;
+    case Phase::RollingIn: return from == Phase::Idle;
+    case Phase::Cranking: return from == Phase::RollingIn;
+    case Phase::Revealed: return from == Phase::Cranking || from == Phase::Idle;
+  }
+  return false;
+}
+
+bool GachaOpenManager::EnterPhase(Phase next) {
+  if (!PhaseAllowed(_phase, next)) {
+    engine::Log::Error(kTag, "the opening cannot go from phase " + std::to_string(static_cast<int>(_phase)) + " to " +
+                                 std::to_string(static_cast<int>(next)) +
+                                 ". This should never happen and most likely was caused by something else breaking");
+    return false;
+  }
+  _phase = next;
+  return true;
 }
 
 const TileLookupSettings* GachaOpenManager::Catalogue() const {
@@ -174,7 +196,7 @@ void GachaOpenManager::OpenScreen() {
   if (secondGachaRewardButton) secondGachaRewardButton->SetActive(false);
   if (extraRewardButton) extraRewardButton->SetActive(false);
   ShowMachine(false);
-  _phase = Phase::Idle;
+  EnterPhase(Phase::Idle);
   _cranks = 0;
 }
 
@@ -250,12 +272,14 @@ void GachaOpenManager::LoadGachaPreCrank(GachaMachineRarity machineRarity, int32
   if (gachaMachine) gachaMachine->SetRarity(ValidMachine(machineRarity) ? machineRarity : GachaMachineRarity::Common);
   PlaceOffStage();
   StopRoutine(_activeRoutine);
+  EnterPhase(Phase::Idle);  // a resume starts its opening over
   _activeRoutine = StartRoutine(OpeningRoutine(index));
 }
 
 void GachaOpenManager::LoadGachaPostCrank(int32_t index) {
   const TileLookupSettings* catalogue = Catalogue();
   if (!catalogue || catalogue->Count() == 0) return;
+  EnterPhase(Phase::Idle);  // a resume shows its result afresh
   if (screenCoverPuffer) screenCoverPuffer->PuffIn(0);
   const TileIconData icon = catalogue->GetAtIndex(index);
   PlayRevealSounds(icon);
@@ -273,9 +297,9 @@ engine::Routine GachaOpenManager::OpeningRoutine(int32_t index) {
   const TileIconData icon = catalogue->GetAtIndex(index);
   ShowMachine(true);
   SetText(tapToOpenText, "Tap to open");
-  _phase = Phase::RollingIn;
+  if (!EnterPhase(Phase::RollingIn)) co_return;
   co_await RollIn();
-  _phase = Phase::Cranking;
+  EnterPhase(Phase::Cranking);
   co_await Cranking();
   SetState(GachaState::AnimationOver);
   ShowMachine(false);
@@ -339,7 +363,7 @@ void GachaOpenManager::SetText(engine::TextRenderer* text, const std::string& va
 }
 
 void GachaOpenManager::ShowResult(const TileIconData& icon) {
-  _phase = Phase::Revealed;
+  EnterPhase(Phase::Revealed);
   const Palette& palette = PaletteManager::CurrentPalette();
   SetText(whatHappenedInfo, icon.GetUnlockData().duplicates > 0 ? "Duplicate: LEVEL UP!" : "NEW TILE UNLOCKED");
   if (sunbeamSR) {
@@ -414,7 +438,7 @@ void GachaOpenManager::CloseGachaRoutine() {
   if (legendaryParticles) legendaryParticles->Stop();
   if (secondGachaRewardButton) secondGachaRewardButton->SetActive(false);
   SetState(GachaState::None);
-  _phase = Phase::Idle;
+  EnterPhase(Phase::Idle);
   if (boardBuilder) boardBuilder->DisplayLevelNumber(1.5f);
   if (screen) _hideRoutine = StartRoutine(HideWhenPuffedOut());
 }
@@ -473,3 +497,8 @@ void GachaOpenManager::ReportLayout(std::vector<engine::LayoutItem>& out) const 
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"GachaOpenManager", engine::ResetStage::Game,
+                                                           &game::GachaOpenManager::Reset};
+}  // namespace

@@ -76,8 +76,11 @@ class GachaOpenManager : public engine::Component, public engine::LayoutReporter
     bool operator==(const GachaSaveData&) const = default;
   };
 
-  // Where an opening is, for the layout report and tests.
+  // Where an opening is, for the layout report and tests. It moves one way, Idle, RollingIn,
+  // Cranking, Revealed, except that a resumed result goes from Idle straight to Revealed, and any
+  // phase may end in Idle (closed, or replaced by a new opening).
   enum class Phase { Idle, RollingIn, Cranking, Revealed };
+  static bool PhaseAllowed(Phase from, Phase to);
 
   static constexpr const char* GachaDataKey = "KM_GachaOpenData";
   static constexpr int CrankPresses = 4;
@@ -91,7 +94,7 @@ class GachaOpenManager : public engine::Component, public engine::LayoutReporter
   // For tests of the input rules without an opening screen.
   static void SetInGachaOpen(bool open);
   static std::string OpenAgainRewardedAdID();
-  static void ResetForTesting();
+  static void Reset();
 
   // The duplicate rule alone: below level 150 always avoid an owned icon; from there on a draw
   // below 0.9 does, so about one capsule in ten may repeat one; Legendary icons never repeat while
@@ -171,6 +174,8 @@ class GachaOpenManager : public engine::Component, public engine::LayoutReporter
 
   const GachaSaveData& SaveData() const { return _saveData; }
   Phase CurrentPhase() const { return _phase; }
+  // The one way the phase changes; a step the rule refuses is logged and leaves it.
+  bool EnterPhase(Phase next);
   int CranksTaken() const { return _cranks; }
   bool WaitingForAd() const { return IsRoutineRunning(_adRoutine); }
   // Extra capsules granted by rewarded ads in this process.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "game/save/SavedInt.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -91,9 +92,14 @@ int32_t TileLookup::MostRecentUnlockID() { return Bound().mostRecentId->Value();
 int32_t TileLookup::MostRecentUnlockColor() { return Bound().mostRecentColor->Value(); }
 std::shared_ptr<TileLookupSettings> TileLookup::Active() { return State().active; }
 
-void TileLookup::ResetForTests() {
+void TileLookup::Reset() {
   State() = LookupState{};
   TileLookupSettings::SetMaxTileVariation(0);
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"TileLookup", engine::ResetStage::Game,
+                                                           &game::TileLookup::Reset};
+}  // namespace

@@ -7,7 +7,7 @@
 // assignment and never cleared, so the last unlocked icon keeps its forced board slot on every
 // later board until another icon is unlocked.
 //
-// Process-wide state: the active catalogue, the pair above and MaxTileVariation. ResetForTests
+// Process-wide state: the active catalogue, the pair above and MaxTileVariation. Reset
 // clears all of it.
 #include <cstdint>
 #include <memory>
@@ -45,7 +45,7 @@ class TileLookup : public engine::Component {
   static int32_t MostRecentUnlockColor();
   static std::shared_ptr<TileLookupSettings> Active();
 
-  static void ResetForTests();
+  static void Reset();
 
  protected:
   void Awake() override { Initialize(); }

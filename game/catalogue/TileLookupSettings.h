@@ -4,7 +4,7 @@
 // the base unlocks, and the level's icon table that maps a board's tile icon ids to entries.
 //
 // The icon table is process-wide in effect: MaxTileVariation is static because the board builder
-// and the hand read it without a catalogue at hand. TileLookup::ResetForTests clears it.
+// and the hand read it without a catalogue at hand. TileLookup::Reset clears it.
 #include <array>
 #include <cstdint>
 #include <string>

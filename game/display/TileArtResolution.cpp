@@ -7,8 +7,6 @@
 #include "engine/Transform.h"
 #include "engine/Scene.h"
 #include "game/art/IconAtlas.h"
-#include "game/display/TileDisplay.h"
-#include "game/display/TilePool.h"
 
 namespace game {
 
@@ -42,10 +40,7 @@ engine::Routine TileArtResolution::BakeWhenSettled() {
                                    std::to_string(_bakedFace) + ": baking it again");
   if (!atlas->Bake(*catalogue, iconFont, IconAtlas::ForFace(face))) co_return;
   _bakedFace = face;
-  ++_rebakes;
-  if (pool) {
-    for (TileDisplay* d : pool->Made()) d->RefreshSprites();
-  }
+  ++_rebakes;  // every holder of the art's sprites hears the bake and takes them again
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 // Keeps the tile art baked for the size tiles are drawn at: the camera's pixels per unit times the
 // larger scale of the fitted board and hand (a narrow window shrinks both), or, with neither given,
 // the window's safe height over the view. When that size has settled more than a quarter away from
-// the baked face, the atlas is baked again for it and every tile display takes its sprites anew:
+// the baked face, the atlas is baked again for it (and whatever drew from it hears so and takes its sprites anew):
 // art far larger than drawn costs every frame (and is shrunk with aliasing), art far smaller is
 // blurred.
 //
@@ -19,7 +19,6 @@ namespace game {
 
 class IconAtlas;
 class TileLookupSettings;
-class TilePool;
 
 class TileArtResolution : public engine::Component {
  public:
@@ -27,7 +26,6 @@ class TileArtResolution : public engine::Component {
 
   IconAtlas* atlas = nullptr;
   TileLookupSettings* catalogue = nullptr;
-  TilePool* pool = nullptr;
   engine::FontId iconFont = 0;
   float viewHeight = 16;
   // Where tiles are drawn (the fitted board and hand roots); optional.

@@ -46,10 +46,15 @@ void TileDisplay::Awake() {
   _collider = gameObject().GetComponent<engine::Collider2D>();
   PaletteManager::RegisterPaletteSetter(this);
   _registered = true;
+  // Every display follows a re-bake itself, pooled or not (collection cells, the capsule's reveal).
+  if (atlas) _rebaked = atlas->OnRebaked([this] { RefreshSprites(); });
   _currentSortingOrder = tileOutlineSr ? tileOutlineSr->sortingOrder / 4 : 0;
 }
 
-void TileDisplay::OnDestroy() { Unregister(); }
+void TileDisplay::OnDestroy() {
+  Unregister();
+  _rebaked.Reset();
+}
 
 // A display put away mid pop-in must not keep its layers switched off.
 void TileDisplay::OnDisable() { StopLooks(); }

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/Delegate.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "game/board/BoardPosition.h"
@@ -96,7 +97,7 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   void Reinitialize();
   void SetData(const TileIconData& data, int32_t colorId) override;
   void SetTileIconSprites(const TileIcon& icon);
-  // Takes its sprites from the atlas again, after the atlas was baked anew.
+  // Takes its sprites from the atlas again; runs by itself whenever the atlas is baked anew.
   void RefreshSprites();
   void SetNonGameplayDisplay(const TileIconData& data, bool hidden);
   engine::Color GetHiddenColor() const;
@@ -170,6 +171,7 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   Colors _fromColors{};
   Colors _toColors{};
   bool _registered = false;
+  engine::Delegate<>::Subscription _rebaked;
   bool _inPool = false;
   engine::RoutineHandle _looksRoutine;
   Shown _shown = Shown::Layers;

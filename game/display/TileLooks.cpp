@@ -90,11 +90,14 @@ bool TileLooks::Place(int w, int h, int& x, int& y) {
   y = _shelfY + Spacing / 2;
   _shelfX += w + Spacing;
   _shelfH = std::max(_shelfH, h + Spacing);
-  // Grown a shelf at a time: the texture is as tall as the looks need, no taller.
+  // Grown by doubling, so a board's looks copy the texture a few times in all rather than once a
+  // shelf (each growth copies what is there, and a window uploads it whole).
   const int needed = _shelfY + _shelfH;
   const engine::TextureEntry* tex = engine::Textures::Get(_texture);
   if (tex && needed > tex->image.height) {
-    const int grown = std::min(MaxHeight, (needed + 15) / 16 * 16);
+    int grown = std::max(64, tex->image.height <= kEmptyHeight ? 0 : tex->image.height);
+    while (grown < needed) grown *= 2;
+    grown = std::min(MaxHeight, grown);
     engine::Image bigger(Width, grown);
     if (tex->image.height > kEmptyHeight) bigger.Blit(tex->image, 0, 0);
     engine::Textures::Update(_texture, std::move(bigger));

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/Assets.h"
+#include "engine/storage/SafeFile.h"
 #include "game/puzzle/PuzzleLayers.h"
 #include "game/puzzle/PuzzleTemplateSet.h"
 
@@ -70,20 +71,14 @@ bool ReadExisting(const std::string& path, Json& root, std::string& error) {
     root["smartLayers"] = Json::array();
     return true;
   }
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return error = path + ": cannot read: " + ec.message(), false;
-  if (size > PuzzleTemplateFile::MAX_FILE_BYTES)
-    return error = path + ": larger than " + std::to_string(PuzzleTemplateFile::MAX_FILE_BYTES) + " bytes", false;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) return error = path + ": cannot read", false;
+  std::string text, why;
+  if (!engine::SafeFile::ReadAll(path, text, why, PuzzleTemplateFile::MAX_FILE_BYTES)) return error = why, false;
   try {
     const Json::parser_callback_t depthCheck = [](int depth, Json::parse_event_t, Json&) {
       if (depth > PuzzleTemplateFile::MAX_DEPTH) throw std::runtime_error("nested too deeply");
       return true;
     };
-    root = Json::parse(text.str(), depthCheck);
+    root = Json::parse(text, depthCheck);
   } catch (const std::exception& e) {
     return error = path + ": not readable as JSON: " + e.what(), false;
   }
@@ -92,7 +87,9 @@ bool ReadExisting(const std::string& path, Json& root, std::string& error) {
 
 bool WriteAtomically(const std::string& path, const std::string& text, std::string& error) {
   const std::string temp = path + ".tmp-" + std::to_string(getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A fresh file: whatever was left at the name, a link included, is removed rather than written through.
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return error = temp + ": cannot write: " + std::strerror(errno), false;
   size_t done = 0;
   while (done < text.size()) {

@@ -33,10 +33,11 @@ void BottomUI::TrySetAspect(float scale, bool retry) {
   const float x0 = cam.ViewportToWorldPoint({0, 0}).x;
   const float c = x0 + a / 2;
   _rectCentre = c;
-  if (bgSR) {
-    bgSR->size = {(a + bgOverhang) / g, bgSRYHeight};
-    const engine::Vec3 p = bgSR->transform().position();
-    bgSR->transform().SetPosition({c - bgOverhang / 2, p.y, p.z});
+  for (engine::SpriteRenderer* sr : {bgSR, coverSR}) {
+    if (!sr) continue;
+    sr->size = {(a + bgOverhang) / g, bgSRYHeight};
+    const engine::Vec3 p = sr->transform().position();
+    sr->transform().SetPosition({c - bgOverhang / 2, p.y, p.z});
   }
   if (settingsButton) {
     const engine::Vec3 p = settingsButton->position();

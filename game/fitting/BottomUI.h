@@ -31,6 +31,7 @@ class BottomUI : public QIV::EngineHelpers::AspectRatioFitting, public engine::L
   float iconSize = 1.1f;
   float settingsIconSize = 1.1f;
   engine::SpriteRenderer* bgSR = nullptr;
+  engine::SpriteRenderer* coverSR = nullptr;  // the cover over the buttons: sized and placed as bgSR
   float bgSRYHeight = 1.5f;
   // How far the background runs on past the screen's left edge, so its rounded end is not seen.
   float bgOverhang = 0.5f;

@@ -24,7 +24,8 @@ bool GameButton::CanFire() const {
   // The capsule opening's flag, read from the stack itself: buttons sit below the capsule code.
   if (engine::ScreenStack::Shared().AnyTagged(ScreenTags::GachaOpen) && !onlyInGacha) return false;
   if (onlyInMenu && (!MenuFlags::InMenu() || MenuFlags::State() != requiredMenuScreen)) return false;
-  return !(onlyInGameplay && MenuFlags::InMenu());
+  if (onlyInGameplay && MenuFlags::InMenu()) return false;
+  return !allowedNow || allowedNow();
 }
 
 void GameButton::ReportLayout(std::vector<engine::LayoutItem>& out) const {

@@ -22,6 +22,8 @@ class GameButton : public engine::Component, public engine::LayoutReporter {
   bool onlyInGacha = false;
   MenuScreen requiredMenuScreen = MenuScreen::None;
   bool onlyInGameplay = false;
+  // A further rule of the game's state, when the flags above do not say it (none: no rule).
+  std::function<bool()> allowedNow;
   bool useAnimation = true;
   Puffer* puffer = nullptr;
   bool useSound = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "engine/ScreenStack.h"
 #include "game/input/GameButton.h"
@@ -19,7 +20,7 @@ void InputManager::OnDestroy() {
   if (_main == this) _main = nullptr;
 }
 
-void InputManager::ResetForTesting() {
+void InputManager::Reset() {
   _main = nullptr;
   _getDown = _getHeld = _getUp = false;
   _lockButtonInput = false;
@@ -113,3 +114,8 @@ engine::Routine InputManager::UnlockAfter(float seconds) {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"InputManager", engine::ResetStage::Game,
+                                                           &game::InputManager::Reset};
+}  // namespace

@@ -28,7 +28,7 @@ class InputManager : public engine::Component {
   static engine::Vec2 TouchPosition();
   static void LockInput(bool shouldLock, float fallbackTime);
   static bool ButtonInputLocked() { return _lockButtonInput; }
-  static void ResetForTesting();
+  static void Reset();
 
   // Layers whose colliders count as buttons (layer 0, where buttons live by default).
   uint32_t buttonContactFilter = 1u;

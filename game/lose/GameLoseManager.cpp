@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
@@ -31,7 +32,7 @@ void GameLoseManager::ResetGameLoseStats() {
   if (_continuesLeft) _continuesLeft->SetValue(_maxContinues);
 }
 
-void GameLoseManager::ResetForTesting() {
+void GameLoseManager::Reset() {
   _maxContinues = 0;
   _customGameOverUI = _streakRetracting = false;
   _continuesLeft.reset();
@@ -74,6 +75,7 @@ void GameLoseManager::SetGameOver() {
     if (gameOverPromptUI) gameOverPromptUI->SetActive(true);
   }
   if (gameOverSound) gameOverSound->PlayRandom();
+  HideBottomButtons();
   if (_customGameOverUI && displayLevelLost) {
     // The lost state stays on the stack (play stays blocked); the menu's screen shows it.
     if (engine::Overlay* screen = PromptScreen()) screen->SetVisible(false);
@@ -92,6 +94,8 @@ void GameLoseManager::PressContinue() {
     // The developer shortcut: no ad, and the continue is not spent.
     if (_continuesLeft && _continuesLeft->Value() < INT32_MAX) _continuesLeft->SetValue(_continuesLeft->Value() + 1);
     boardInput->FreeUpHandCheat();
+    // The lost state of the menu closes too, as after a watched continue.
+    if (pressGameOverButton) pressGameOverButton();
     _continuing = false;
     return;
   }
@@ -137,10 +141,24 @@ void GameLoseManager::HideGameOverButtons() {
   if (nonContinuableEndUI) nonContinuableEndUI->PuffOut(0);
 }
 
+void GameLoseManager::HideBottomButtons() {
+  if (bottomUIHider) bottomUIHider->PuffIn(0);
+}
+
+void GameLoseManager::ShowBottomButtons() {
+  if (bottomUIHider) bottomUIHider->PuffOut(0);
+}
+
 void GameLoseManager::UndoGameOverScreen() {
   HideGameOverButtons();
+  ShowBottomButtons();
   if (engine::Overlay* screen = PromptScreen()) screen->Hide();
   engine::ScreenStack::Shared().Remove(&_lostMarker);
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"GameLoseManager", engine::ResetStage::Game,
+                                                           &game::GameLoseManager::Reset};
+}  // namespace

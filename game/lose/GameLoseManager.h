@@ -39,6 +39,7 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   Puffer* gameOverPromptPuffer = nullptr;
   Puffer* continuableEndUI = nullptr;     // Continue and Retry
   Puffer* nonContinuableEndUI = nullptr;  // Retry only
+  Puffer* bottomUIHider = nullptr;        // the cover over the bottom buttons: grown in = hidden
   const QIV::EngineHelpers::SoundGroup* gameOverSound = nullptr;
   float buttonsDelay = 2;  // the button set shows this long after the loss
   // The menu's level-lost screen, for the group that shows the loss there (",ps02,"), and the
@@ -55,7 +56,7 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   static bool StreakRetracting() { return _streakRetracting; }
   static std::string ContinueRewardedAdID();
   static void ResetGameLoseStats();
-  static void ResetForTesting();
+  static void Reset();
   // The allowance a test tag grants.
   static int MaxContinuesFor(const std::string& testTag);
 
@@ -65,10 +66,12 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   void PressRetry();
   void HideGameOverButtons() override;
   void UndoGameOverScreen() override;
-  void HideBottomButtons() {}
-  void ShowBottomButtons() override {}
+  // The cover over the bottom bar's buttons: grown in while a level is over.
+  void HideBottomButtons();
+  void ShowBottomButtons() override;
   void ResetForNewPuzzle() override { ResetGameLoseStats(); }
   bool Continuing() const { return _continuing; }
+  bool ContinueUnderWay() const override { return _continuing; }
 
  protected:
   void Start() override;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
 #include "game/progression/StreakManager.h"
@@ -13,6 +14,7 @@
 #include "game/input/GameButton.h"
 #include "game/lose/GameLoseManager.h"
 #include "game/progression/LevelProgressionManager.h"
+#include "game/settings/SettingsPanel.h"
 #include "engine/Log.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/screens/ScreenTags.h"
@@ -29,21 +31,43 @@ using QIV::Saving::QIVSave;
 
 bool MenuManager::InMenu() { return MenuFlags::InMenu(); }
 
+namespace {
+MenuFlowState Showing(MenuScreen screen) {
+  switch (screen) {
+    case MenuScreen::Settings: return {MenuBase::Playing, MenuOverlay::Settings};
+    case MenuScreen::Collection: return {MenuBase::Playing, MenuOverlay::Collection};
+    case MenuScreen::GameWin: return {MenuBase::Won, MenuOverlay::None};
+    case MenuScreen::GameLose: return {MenuBase::Lost, MenuOverlay::None};
+    case MenuScreen::None: break;
+  }
+  return {MenuBase::Leaving, MenuOverlay::None};  // a menu with no panel of its own
+}
+
+bool Paused() { return engine::ScreenStack::Shared().AnyTagged(ScreenTags::Pause); }
+}  // namespace
+
 void MenuManager::SetInMenu(bool inMenu, MenuScreen screen) {
   engine::ScreenStack& stack = engine::ScreenStack::Shared();
   if (inMenu) {
     stack.Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr});
   } else {
-    stack.RemoveTagged(ScreenTags::Menu);
+    stack.Remove(&_menuMarker);
   }
-  MenuFlags::SetState(screen);
+  MenuFlow::Shared().Set(inMenu ? Showing(screen) : MenuFlowState{});
 }
 
-void MenuManager::ResetForTesting() {
-  _inGameWin = _inGameLose = false;
-  MenuFlags::Reset();
-  MenuFlags::SetUseCollection(true);
+bool MenuManager::CanToggleSettings() {
+  const MenuFlowState s = MenuFlow::Shared().State();
+  return !Paused() && (s.overlay == MenuOverlay::Settings || MenuFlow::Allowed(s, MenuEvent::OpenSettings));
 }
+
+bool MenuManager::CanToggleCollection() {
+  const MenuFlowState s = MenuFlow::Shared().State();
+  return !Paused() && UseCollection() &&
+         (s.overlay == MenuOverlay::Collection || MenuFlow::Allowed(s, MenuEvent::OpenCollection));
+}
+
+void MenuManager::Reset() { MenuFlags::Reset(); }
 
 void MenuManager::UpdateCollectionView() { UpdateCollectionView(true); }
 
@@ -52,18 +76,29 @@ void MenuManager::UpdateCollectionView(bool forceOverrideValue) {
   for (engine::GameObject* o : gachaUI) {
     if (o) o->SetActive(forceOverrideValue && UseCollection());
   }
+  // The way into the collection is a capsule element too, but not one of the level-end panel's:
+  // the first won level's screen does not take it away.
+  if (collectionButton) collectionButton->SetActive(UseCollection());
+}
+
+void MenuManager::HideBottomButtons() {
+  if (gameLoseManager) gameLoseManager->HideBottomButtons();
+}
+
+void MenuManager::CloseOverlays() {
+  if (collectionDisplay) collectionDisplay->Close();
+  if (settingsPanel) settingsPanel->Close();
 }
 
 void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) {
-  _inGameWin = true;
-  _inGameLose = false;
-  if (collectionDisplay) collectionDisplay->Close();
-  MenuFlags::SetState(MenuScreen::GameWin);
+  HideBottomButtons();
+  CloseOverlays();
+  MenuFlow::Shared().Apply(MenuEvent::Win);
   if (titleText) titleText->text = "<b>LEVEL COMPLETE</b>";
   if (levelCompleteScreen) {
     levelCompleteScreen->Show();
   } else {
-    SetInMenu(true, MenuScreen::GameWin);
+    engine::ScreenStack::Shared().Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr});
   }
   // The capsule elements stay away on the screen after the very first won level.
   UpdateCollectionView(LevelProgressionManager::CurrentLevel() != 1);
@@ -102,18 +137,18 @@ void MenuManager::ShowEndButtons(Puffer* shown) {
 }
 
 void MenuManager::DisplayLevelLost(bool delay) {
+  HideBottomButtons();
   Display2XButton(false);
   if (gachaEarnManger) gachaEarnManger->ForceHideCloseButton();
   if (titleText) titleText->text = "<b>GAME OVER</b>";
   if (matchTotalText) matchTotalText->SetCount(BoardBuilder::TotalMatches(), true, 0);
-  _inGameLose = true;
-  _inGameWin = false;
+  CloseOverlays();
+  MenuFlow::Shared().Apply(MenuEvent::Lose);
   if (levelCompleteScreen) {
     levelCompleteScreen->Show();
   } else {
-    SetInMenu(true, MenuScreen::GameLose);
+    engine::ScreenStack::Shared().Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr});
   }
-  MenuFlags::SetState(MenuScreen::GameLose);
   SaveMenuState();
   StopRoutine(_next);
   _next = StartRoutine(LevelLostDelay());
@@ -132,7 +167,7 @@ engine::Routine MenuManager::LevelLostDelay() {
 
 void MenuManager::PressGameOverButton() {
   StopRoutine(_next);
-  _inGameLose = _inGameWin = false;
+  MenuFlow::Shared().Apply(MenuEvent::LeaveLevel);
   CloseMenu();
   SaveMenuState();
 }
@@ -150,12 +185,11 @@ void MenuManager::PressGameOverRetry() {
 }
 
 engine::Routine MenuManager::DelayedClose() {
-  _inGameLose = _inGameWin = false;
+  MenuFlow::Shared().Apply(MenuEvent::Retract);
   ShowEndButtons(nullptr);  // nothing left to press meanwhile
-  // A restart meanwhile finds play, on the board the retry dealt.
-  const MenuSaveData closed{false, false, false, 0};
-  if (QIVSave::SaveJsonObject(MenuSaveKey, closed)) _saved = closed;
+  SaveMenuState();  // a restart meanwhile finds play, on the board the retry dealt
   co_await engine::WaitSeconds{retractSeconds};
+  MenuFlow::Shared().Apply(MenuEvent::LeaveLevel);
   CloseMenu();
   SaveMenuState();
 }
@@ -200,7 +234,7 @@ void MenuManager::LoadNewLevel() {
   QIVSave::Transaction commit;  // the new board and the closed menu land together
   StopRoutine(_next);
   Display2XButton(false);
-  _inGameWin = _inGameLose = false;
+  MenuFlow::Shared().Apply(MenuEvent::LeaveLevel);
   CloseMenu();
   if (boardBuilder) boardBuilder->CreateNewPuzzle(1);
   SaveMenuState();
@@ -209,7 +243,7 @@ void MenuManager::LoadNewLevel() {
 void MenuManager::Button_SettingsResetLevel() {
   // A won or lost level has its own way on; the panel hides the button then, and a press that
   // still arrives (a script, a stale tap) must not skip a claim or a continue.
-  if (_inGameWin || _inGameLose) {
+  if (InGameWin() || InGameLose()) {
     engine::Log::Warning("MenuManager", "reset level ignored: the level is already over");
     return;
   }
@@ -220,14 +254,15 @@ void MenuManager::Button_SettingsResetLevel() {
 }
 
 void MenuManager::CloseMenu() {
-  if (collectionDisplay) collectionDisplay->Close();
+  CloseOverlays();
+  if (MenuFlow::Shared().State().base != MenuBase::Playing) return;  // back to the level-end screen
   if (sliderFill) sliderFill->StopJitter();
   if (levelCompleteScreen) levelCompleteScreen->Hide();
-  SetInMenu(false, MenuScreen::None);
+  engine::ScreenStack::Shared().Remove(&_menuMarker);
 }
 
 void MenuManager::SaveMenuState() {
-  const MenuSaveData d{InMenu(), _inGameWin, _inGameLose, static_cast<int32_t>(MenuFlags::State())};
+  const MenuSaveData d = MenuFlow::Shared().Record();
   // The restore saves too, twice at each start: an unchanged state is not written again.
   if (_saved && *_saved == d) return;
   if (QIVSave::SaveJsonObject(MenuSaveKey, d)) _saved = d;
@@ -247,19 +282,32 @@ void MenuManager::LoadMenuState() {
     engine::Log::Warning("MenuManager", "the saved menu state says the level was lost, but the hand is not; "
                                         "back to the board");
   }
-  _inGameWin = false;
-  _inGameLose = d.inGameLose && lostHand;
-  if (!_inGameLose && (d.inMenu || d.menuScreenEnum != 0)) SetInMenu(false, MenuScreen::None);
+  // A lost hand has already brought its screen back; anything else is play.
+  if (!(d.inGameLose && lostHand) && !InGameLose()) {
+    MenuFlow::Shared().Apply(MenuEvent::LeaveLevel);
+    CloseMenu();
+  }
   SaveMenuState();
 }
 
-void MenuManager::OpenCollection() {
-  if (!collectionDisplay) return;
-  if (collectionDisplay->IsOpen()) {
-    collectionDisplay->Close();
-  } else {
-    collectionDisplay->Open();
+void MenuManager::OpenSettings() {
+  if (MenuFlow::Shared().State().overlay == MenuOverlay::Settings) {
+    CloseMenu();
+    return;
   }
+  if (!CanToggleSettings() || !settingsPanel) return;
+  if (collectionDisplay) collectionDisplay->Close();
+  settingsPanel->Open();
+}
+
+void MenuManager::OpenCollection() {
+  if (MenuFlow::Shared().State().overlay == MenuOverlay::Collection) {
+    CloseMenu();
+    return;
+  }
+  if (!CanToggleCollection() || !collectionDisplay) return;
+  if (settingsPanel) settingsPanel->Close();
+  collectionDisplay->Open();
 }
 
 std::string MenuManager::DoubleMatchesRewardedAdID() {
@@ -285,7 +333,7 @@ void MenuManager::Display2XButton(bool display) {
 
 void MenuManager::Button_2XMatches() {
   // One watch at a time, and only while the offer is up.
-  if (_watching2x || !_inGameWin || (button2x && !button2x->IsActive)) return;
+  if (_watching2x || !InGameWin() || (button2x && !button2x->IsActive)) return;
   _watching2x = true;
   StartRoutine(DoubleMatches());
 }
@@ -298,7 +346,7 @@ engine::Routine MenuManager::DoubleMatches() {
   co_await QIV::Helpers::QIVAdHelper::WatchRewarded(DoubleMatchesRewardedAdID(), result);
   if (closeButton) closeButton->IsActive = true;
   _watching2x = false;
-  if (result == QIV::Helpers::RewardedResult::Rewarded && _inGameWin) {
+  if (result == QIV::Helpers::RewardedResult::Rewarded && InGameWin()) {
     Execute2XReward();
   } else {
     if (result == QIV::Helpers::RewardedResult::Failed) {
@@ -322,3 +370,8 @@ void MenuManager::Execute2XReward() {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"MenuManager", engine::ResetStage::Game,
+                                                           &game::MenuManager::Reset};
+}  // namespace

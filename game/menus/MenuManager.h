@@ -13,7 +13,7 @@
 #include "engine/Overlay.h"
 #include "engine/TextRenderer.h"
 #include "game/screens/MenuFlags.h"
-#include "sdk/saving/RecordJson.h"
+#include "game/screens/MenuSaveData.h"
 
 namespace QIV::EngineHelpers {
 class SoundGroup;
@@ -28,22 +28,8 @@ class GachaEarnManager;
 class GachaSliderFill;
 class CollectionDisplay;
 class GameButton;
-
-struct MenuSaveData {
-  bool inMenu = false;
-  bool inGameWin = false;
-  bool inGameLose = false;
-  int32_t menuScreenEnum = 0;
-
-  // Members missing from an older record keep their defaults.
-  static constexpr auto Fields() {
-    return std::make_tuple(QIV::Saving::Field("inMenu", &MenuSaveData::inMenu),
-                           QIV::Saving::Field("inGameWin", &MenuSaveData::inGameWin),
-                           QIV::Saving::Field("inGameLose", &MenuSaveData::inGameLose),
-                           QIV::Saving::Field("menuScreenEnum", &MenuSaveData::menuScreenEnum));
-  }
-  bool operator==(const MenuSaveData&) const = default;
-};
+class GameLoseManager;
+class SettingsPanel;
 
 class MenuManager : public engine::Component, public LevelScreens {
  public:
@@ -71,15 +57,21 @@ class MenuManager : public engine::Component, public LevelScreens {
   // Played when a level is won in play (not when a won level is restored).
   const QIV::EngineHelpers::SoundGroup* levelCompleteSound = nullptr;
 
-  // A view of the screen stack: some screen counting as a menu is up.
+  // Views of the menu flow (a pause counts as a menu too).
   static bool InMenu();
-  static bool InGameWin() { return _inGameWin; }
-  static bool InGameLose() { return _inGameLose; }
+  static bool InGameWin() { return MenuFlow::Shared().InGameWin(); }
+  static bool InGameLose() { return MenuFlow::Shared().InGameLose(); }
   static MenuScreen MenuState() { return MenuFlags::State(); }
   // Whether the capsule and collection elements are in use; boards then draw only collected icons.
   static bool UseCollection() { return MenuFlags::UseCollection(); }
+  // Puts the flow in the state that shows this screen, with a bare marker on the stack that
+  // blocks play (tests of the input rules, without the screens).
   static void SetInMenu(bool inMenu, MenuScreen screen);
-  static void ResetForTesting();
+  // Whether the gear or the collection button would act now: over play or a level-end screen,
+  // to open their panel or, when it is the one up, to close it; never under a pause.
+  static bool CanToggleSettings();
+  static bool CanToggleCollection();
+  static void Reset();
 
   void Awake() override { UpdateCollectionView(); }
   // The collection is off for the test group ",gf02," and on for everyone else; the capsule
@@ -91,7 +83,9 @@ class MenuManager : public engine::Component, public LevelScreens {
   // so the slider, the stars and the main button animate on it; willClaim then also holds when
   // that credit left a capsule waiting.
   void DisplayLevelComplete(int32_t totalMatches, bool delay, bool willClaim) override;
-  // The collection screen over the current one, or closed again when it is the one showing.
+  // Settings or the collection over the base screen (in play, won or lost), in place of the
+  // other panel, or closed back to the base when it is the one showing.
+  void OpenSettings();
   void OpenCollection();
 
   // The doubled-matches offer of the level-complete screen: a rewarded ad credits the level's
@@ -118,10 +112,15 @@ class MenuManager : public engine::Component, public LevelScreens {
   GachaEarnManager* gachaEarnManger = nullptr;
   GachaSliderFill* sliderFill = nullptr;
   CollectionDisplay* collectionDisplay = nullptr;
+  SettingsPanel* settingsPanel = nullptr;
+  GameLoseManager* gameLoseManager = nullptr;  // its cover hides the bottom buttons
+  engine::GameObject* collectionButton = nullptr;  // shown only while the collection is in use
   std::vector<engine::GameObject*> gachaUI;  // the capsule elements of the level-end panel
   GameButton* closeButton = nullptr;         // the panel's main button (Claim Reward / Next Level)
   GameButton* button2x = nullptr;
   Puffer* revealButton2X = nullptr;
+  // Closes settings and the collection: back to the level-end screen when the level is over,
+  // otherwise every menu screen leaves.
   void CloseMenu();
   void SaveMenuState();
   void LoadMenuState();
@@ -133,10 +132,11 @@ class MenuManager : public engine::Component, public LevelScreens {
   engine::Routine DelayedClose();
   void ShowEndButtons(Puffer* shown);
   void ShowLevelEndPanel(bool shown);
+  void CloseOverlays();
+  void HideBottomButtons();
   engine::RoutineHandle _next;
   std::optional<MenuSaveData> _saved;  // what this manager last wrote
   bool _watching2x = false;
-  static inline bool _inGameWin = false, _inGameLose = false;
   static inline const char _menuMarker = 0;  // owner of a menu entered by name (SetInMenu)
 };
 

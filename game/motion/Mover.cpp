@@ -21,6 +21,11 @@ void Mover::Place(engine::Vec3 position) {
 }
 
 engine::RoutineHandle Mover::SetPosition(engine::Vec3 position, bool immediate, bool adjustSizing) {
+  // A hand laid out again after every move asks each tile for the move it is already making.
+  if (!immediate && _targetParent == transform().parent() && _target == position && _targetSizing == adjustSizing &&
+      IsRoutineRunning(_routine)) {
+    return _routine;
+  }
   StopRoutine(_routine);
   _routine = {};
   if (IsActiveAndEnabled() && !immediate) {
@@ -30,6 +35,9 @@ engine::RoutineHandle Mover::SetPosition(engine::Vec3 position, bool immediate, 
       if (adjustSizing) transform().localScale = {1, 1, 1};
       return {};
     }
+    _target = position;
+    _targetParent = transform().parent();
+    _targetSizing = adjustSizing;
     _routine = StartRoutine(Move(position, adjustSizing));
     return _routine;
   }

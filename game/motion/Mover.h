@@ -2,8 +2,9 @@
 // Slides its object to a position, turning it upright and, on request, growing it to full size.
 // Minimal form: the move the tile display needs (immediate or timed along `curve`).
 //
-// A new SetPosition stops the move in progress. Inactive movers and immediate requests set the
-// position at once and leave rotation and scale alone.
+// A new SetPosition stops the move in progress, unless it asks for the very move that is running
+// (same target under the same parent), which goes on. Inactive movers and immediate requests set
+// the position at once and leave rotation and scale alone.
 #include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -29,6 +30,9 @@ class Mover : public engine::Component {
   void Place(engine::Vec3 position);
   engine::Vec3 Current() const;
   engine::RoutineHandle _routine;
+  engine::Vec3 _target;
+  const engine::Transform* _targetParent = nullptr;
+  bool _targetSizing = false;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 
 namespace game {
@@ -69,9 +70,14 @@ void PaletteManager::UpdatePalette(bool /*isLight*/) {
   if (arManager) arManager();
 }
 
-void PaletteManager::ResetForTests() {
+void PaletteManager::Reset() {
   S().main = nullptr;
   S().setters.clear();
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"PaletteManager", engine::ResetStage::Game,
+                                                           &game::PaletteManager::Reset};
+}  // namespace

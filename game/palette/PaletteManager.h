@@ -42,7 +42,7 @@ class PaletteManager : public engine::Component {
   void UpdatePalette(bool isLight);
 
   // Forgets the manager and every registered setter.
-  static void ResetForTests();
+  static void Reset();
 
  protected:
   void Awake() override;

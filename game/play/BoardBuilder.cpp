@@ -1,4 +1,5 @@
 #include "game/play/BoardBuilder.h"
+#include "engine/ProcessState.h"
 #include "game/motion/LevelCompleteAnimation.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/RandomSource.h"
 #include "engine/Scene.h"
+#include "engine/ScreenStack.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/catalogue/TileLookupSettings.h"
 #include "game/display/TileDisplay.h"
@@ -21,6 +23,7 @@
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/puzzle/IconDeal.h"
+#include "game/screens/MenuFlags.h"
 #include "game/solver/DealSolver.h"
 #include "sdk/helpers/QIVAdHelper.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -52,7 +55,7 @@ void BoardBuilder::SetGameWonInterstitialJustShown(bool shown) {
   if (_gameWonInterstitialJustShown) _gameWonInterstitialJustShown->SetValue(shown);
 }
 
-void BoardBuilder::ResetForTesting() {
+void BoardBuilder::Reset() {
   _currentBoardMatches = 0;
   _currentTileVariance.reset();
   _gameWonInterstitialJustShown.reset();
@@ -121,6 +124,7 @@ void BoardBuilder::CreateNewPuzzle(float delay) {
   }
   BuildBoard(puzzleBuilder->BuildSquarePuzzle(_maxUniqueIcons, _cyclicalVariance, -1), delay);
   if (gameLoseManager) gameLoseManager->ResetForNewPuzzle();
+  if (onNewPuzzle) onNewPuzzle();
 }
 
 PuzzleData BoardBuilder::BuildLevel1() {
@@ -197,6 +201,7 @@ void BoardBuilder::BuildBoard(PuzzleData puzzle, float delay) {
   _board = std::make_unique<BoardTrie>(puzzle.baseLayerWidth, puzzle.baseLayerHeight, puzzle.maxDepth);
   _currentTileVariance->SetValue(puzzle.iconVarianceCount);
   _boardDisplay.clear();
+  _exposuresShown = false;
   _boardDisplay.reserve(puzzle.tilePositions.size());
   _maxWidth = puzzle.baseLayerWidth;
   _maxHeight = puzzle.baseLayerHeight;
@@ -292,20 +297,45 @@ void BoardBuilder::ClearBoard() {
     }
   }
   _boardDisplay.clear();
+  _exposuresShown = false;
 }
 
 void BoardBuilder::ClearHand() {
   if (_input) _input->ClearHandForGameReset();
 }
 
+std::string BoardBuilder::LevelTitle() {
+  const int32_t level = LevelProgressionManager::CurrentLevel();
+  return "Puzzle <sup>#</sup>" + std::to_string(MenuFlags::State() == MenuScreen::GameWin ? level : level + 1);
+}
+
 void BoardBuilder::DisplayLevelNumber(float delay) {
   if (!_showLevelProgression || !levelNameText) return;
-  levelNameText->text = "Puzzle <sup>#</sup>" + std::to_string(LevelProgressionManager::CurrentLevel() + 1);
+  levelNameText->text = LevelTitle();
+  StopRoutine(_title);
+  _titleDue = false;
   if (levelNamePuffer) {
     levelNamePuffer->StopPuffing();
     levelNamePuffer->transform().localScale = {0, 0, 0};
-    levelNamePuffer->PuffFull(delay, 0);
+    _title = StartRoutine(ShowTitleWhenSeen(delay));
   }
+}
+
+// The title's few seconds start once it can be seen: a board built under the terms notice or a
+// rules popup gets its title when they are gone (the screen stack says when). A restored
+// level-complete screen names the won level, which the save manager restores after the board.
+engine::Routine BoardBuilder::ShowTitleWhenSeen(float delay) {
+  if (delay > 0) co_await engine::WaitSeconds{delay};
+  _titleDue = true;
+  if (!_stackChanged.Active()) _stackChanged = engine::ScreenStack::Shared().Changed.Subscribe([this] { TryShowTitle(); });
+  TryShowTitle();
+}
+
+void BoardBuilder::TryShowTitle() {
+  if (!_titleDue || (titleSeen && !titleSeen())) return;
+  _titleDue = false;
+  if (levelNameText) levelNameText->text = LevelTitle();
+  if (levelNamePuffer) levelNamePuffer->PuffFull(0, 0);
 }
 
 engine::Vec3 BoardBuilder::LayoutPosition(const BoardPosition& p) const {
@@ -329,9 +359,14 @@ void BoardBuilder::UpdatePositions() {
 
 void BoardBuilder::UpdateExposures() {
   if (!_board) return;
+  // Only tiles whose state changed: telling a tile again would also cut short the colour fade a
+  // tile uncovered by the move before is still playing.
   for (auto& [p, tile] : _boardDisplay) {
-    if (tile.Display) tile.Display->SetExposed(_board->Exposed(p));
+    if (!tile.Display) continue;
+    const bool exposed = _board->Exposed(p);
+    if (exposed != tile.Display->Exposed() || !_exposuresShown) tile.Display->SetExposed(exposed);
   }
+  _exposuresShown = true;
 }
 
 const BoardBuilder::Entry* BoardBuilder::GetPress(engine::Vec2 touchPos) const {
@@ -375,6 +410,39 @@ BoardTile BoardBuilder::DetachTile(const BoardPosition& position) {
   return tile;
 }
 
+void BoardBuilder::RestoreTile(const BoardPosition& position, int32_t icon, TileDisplay* display) {
+  if (!_board || _board->OutOfBounds(position) || FindIndex(position) >= 0) return;
+  if (BoardTrieNode* node = _board->GetNode(position)) node->AddTile();
+  BoardTile tile;
+  tile.Display = display;
+  tile.Data = {icon, position};
+  if (display) {
+    display->transform().SetParent(tileMasterHolder, true);
+    display->SetSortingLayer(0);
+    display->SetSortingOrder(position.z);
+    display->SetExposed(_board->Exposed(position));
+    display->SetPosition(LayoutPosition(position), false, true);
+  }
+  _boardDisplay.emplace_back(position, tile);
+  UpdateExposures();
+}
+
+void BoardBuilder::ShowDealtIcons() {
+  if (!_board) return;
+  for (auto& [p, tile] : _boardDisplay) {
+    const BoardTrieNode* node = _board->GetNode(p);
+    if (!node || node->TileIconId == tile.Data.TileIconId) continue;
+    tile.Data.TileIconId = node->TileIconId;
+    if (!tile.Display) continue;
+    tile.Display->SetData(TileLookup::Get(node->TileIconId), node->TileIconId);
+    tile.Display->SetExposed(_board->Exposed(p));
+    if (Puffer* icon = tile.Display->iconPuffer) {
+      icon->SetScale(0);
+      icon->PuffIn(0.02f * static_cast<float>(p.x + p.y));
+    }
+  }
+}
+
 BoardTile BoardBuilder::DebugRemoveFirstTile(BoardPosition& position) {
   if (_boardDisplay.empty()) return {};
   position = _boardDisplay.front().first;
@@ -389,3 +457,8 @@ void BoardBuilder::WinGame() {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"BoardBuilder", engine::ResetStage::Game,
+                                                           &game::BoardBuilder::Reset};
+}  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Delegate.h"
 #include "engine/Math.h"
 #include "engine/TextRenderer.h"
 #include "game/board/BoardTrie.h"
@@ -66,10 +67,15 @@ class BoardBuilder : public engine::Component {
   Puffer* levelNamePuffer = nullptr;
   LevelCompleteAnimation* levelCompleteAnimation = nullptr;  // the win's celebration; none: no celebration
   engine::TextRenderer* levelNameText = nullptr;
+  // Whether the level title can be seen now (no notice, popup or menu over it); the title waits
+  // for it instead of puffing in and out unseen. None: at once.
+  std::function<bool()> titleSeen;
   // Told when a new game starts and when one is won (the app hooks report them); the scene wires
   // them, so play never reaches up to the hooks.
   std::function<void()> onGameStarted;
   std::function<void()> onGameWon;
+  // Told when a new level (or a retry) has been dealt: per-level allowances start again.
+  std::function<void()> onNewPuzzle;
   float tileSize = 1.0f;
   float tilePadding = 0.04f;
   // Winnable deals for this run whatever the stored setting says (the --winnable-deals flag).
@@ -84,7 +90,7 @@ class BoardBuilder : public engine::Component {
   static int32_t CurrentTileVariance();
   static bool GameWonInterstitialJustShown();
   static void SetGameWonInterstitialJustShown(bool shown);
-  static void ResetForTesting();
+  static void Reset();
   bool WinnableDealsWanted() const;
   static void SetWinnableDealsSetting(bool on);
 
@@ -103,6 +109,11 @@ class BoardBuilder : public engine::Component {
   void ClearBoard();
   void ClearHand();
   void DisplayLevelNumber(float delay);
+  // "Puzzle #N" for the level in play, or for the level just won while its level-complete screen
+  // is up (the counter has moved on by then).
+  static std::string LevelTitle();
+  // Shows a title whose delay is over if it can be seen now (the screen stack's changes call it).
+  void TryShowTitle();
   void UpdatePositions();
   void UpdateExposures();
   const Entry* GetPress(engine::Vec2 touchPos) const;
@@ -112,6 +123,11 @@ class BoardBuilder : public engine::Component {
   // are refreshed. No win check (the caller has the rules' answer).
   BoardTile DetachTile(const BoardPosition& position);
   BoardTile DebugRemoveFirstTile(BoardPosition& position);
+  // A tile taken back (an undo): the cell holds it again and its display flies there from
+  // wherever it is; the board's uncovered states follow.
+  void RestoreTile(const BoardPosition& position, int32_t icon, TileDisplay* display);
+  // The board's icons were dealt again (a shuffle): each tile shows its cell's icon, growing it anew.
+  void ShowDealtIcons();
   void WinGame();
 
   int32_t MaxUniqueIcons() const { return _maxUniqueIcons; }
@@ -127,6 +143,7 @@ class BoardBuilder : public engine::Component {
   void AddTile(const BoardPosition& p, int32_t id, float delay, float maxDelayMult);
   void FitBoard(int32_t w, int32_t h);
   int FindIndex(const BoardPosition& p) const;
+  engine::Routine ShowTitleWhenSeen(float delay);
   // Re-deals puzzle (in dealt, ids) with seed + 1, + 2, ... until the solver proves a deal winnable.
   void ChooseWinnableDeal(const PuzzleData& puzzle, int32_t seed, PuzzleData& dealt, std::vector<int32_t>& ids);
 
@@ -137,7 +154,11 @@ class BoardBuilder : public engine::Component {
   int32_t _maxUniqueIcons = 12;
   int32_t _cyclicalVariance = 3;
   bool _showLevelProgression = true;
+  bool _exposuresShown = false;  // every display of this board has been told its state once
   std::unique_ptr<DealSolver> _solver;  // made on the first re-deal
+  engine::RoutineHandle _title;
+  bool _titleDue = false;  // its delay is over; it shows once it can be seen
+  engine::Delegate<>::Subscription _stackChanged;
 
   static inline int32_t _currentBoardMatches = 0;
   static inline std::unique_ptr<SavedInt> _currentTileVariance;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Saturating.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "engine/ScreenStack.h"
 #include "game/catalogue/TileLookup.h"
@@ -13,6 +15,7 @@
 #include "game/input/InputManager.h"
 #include "game/rules/HandRules.h"
 #include "game/rules/LevelRules.h"
+#include "game/screens/ScreenTags.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
@@ -26,7 +29,7 @@ using QIV::Saving::QIVSave;
 
 int32_t BoardInput::GameTime() { return _gameTime ? _gameTime->Value() : 0; }
 
-void BoardInput::ResetForTesting() {
+void BoardInput::Reset() {
   _main = nullptr;
   _gameTime.reset();
 }
@@ -62,25 +65,140 @@ void BoardInput::Update() {
   _secondCounter += time().deltaTime();
   if (_secondCounter > 1) {
     _secondCounter -= 1;
-    if (_gameTime) _gameTime->SetValue(_gameTime->Value() + 1);
+    if (_gameTime) _gameTime->SetValue(engine::Saturating::Add(_gameTime->Value(), 1));
   }
   // The play timer counts on while the board stands still: a frame when the next second is due.
   scene().RequestWakeAfter(static_cast<double>(1 - _secondCounter) + 0.001);
   if (!InputManager::GetDown()) return;
   QIVAnalytics::Shared().SendEventOnce("cTappedFst");
-  // Never an eighth tile: a press that lands while the hand is already full is ignored.
-  if (HandRules::IsLost(_hand)) return;
-  const BoardBuilder::Entry* press = _boardBuilder->GetPress(InputManager::TouchPosition());
-  if (!press) return;
-  const BoardBuilder::Entry taken = *press;  // RemoveTile invalidates the pointer
-  // Everything this tap changes (board, matches, hand, and a win's level and menus) is one commit.
+  // Interpreting: the pointer picks an uncovered tile (or nothing); executing is the move itself.
+  if (const BoardBuilder::Entry* press = _boardBuilder->GetPress(InputManager::TouchPosition())) {
+    const BoardPosition p = press->first;
+    ExecuteMove(p);
+  }
+}
+
+BoardInput::MoveOutcome BoardInput::ExecuteMove(const BoardPosition& p) {
+  using Refusal = MoveOutcome::Refusal;
+  MoveOutcome out;
+  if (!_boardBuilder || !_boardBuilder->HasBoard()) {
+    out.refusal = Refusal::NoBoard;
+    return out;
+  }
+  if (engine::ScreenStack::Shared().BlocksPlay()) {
+    out.refusal = Refusal::Blocked;
+    return out;
+  }
+  BoardTrie& board = _boardBuilder->Board();
+  const BoardTrieNode* node = board.GetNode(p);
+  if (!node || !node->HasTile) {
+    out.refusal = Refusal::NoTile;
+    return out;
+  }
+  if (HandRules::IsLost(_hand)) {
+    out.refusal = Refusal::HandFull;
+    return out;
+  }
+  if (!board.Exposed(p)) {
+    out.refusal = Refusal::Covered;
+    return out;
+  }
+  // Everything this move changes (board, matches, hand, and a win's level and menus) is one commit.
   QIVSave::Transaction commit;
-  const LevelRules::MoveResult move = LevelRules::Take(_boardBuilder->Board(), _hand, taken.first,
-                                                       taken.second.Display);
-  if (!move.taken) return;
-  BoardTile tile = _boardBuilder->DetachTile(taken.first);
+  TileDisplay* display = nullptr;
+  for (const BoardBuilder::Entry& e : _boardBuilder->BoardDisplay()) {
+    if (e.first == p) display = e.second.Display;
+  }
+  const LevelRules::MoveResult move = LevelRules::Take(board, _hand, p, display);
+  if (!move.taken) {
+    out.refusal = Refusal::NoTile;
+    return out;
+  }
+  out.taken = true;
+  out.triple = !move.hand.triples.empty();
+  out.won = move.won;
+  out.lost = move.lost;
+  MoveLog::Entry logged;
+  logged.cell = board.Index3Dto1D(p);
+  logged.key = _hand[move.hand.index].SortingOrder;
+  for (const HandRules::Triple& t : move.hand.triples) {
+    if (t[0] != move.hand.index && t[1] != move.hand.index && t[2] != move.hand.index) continue;
+    logged.triple = true;
+    int k = 0;
+    for (const size_t i : t) {
+      if (i != move.hand.index) logged.matchedKeys[k++] = _hand[i].SortingOrder;
+    }
+  }
+  _moves.Record(logged);
+  BoardTile tile = _boardBuilder->DetachTile(p);
   if (move.won) _boardBuilder->WinGame();
   ShowAdded(tile.Display, move.hand, true);
+  return out;
+}
+
+int BoardInput::FindUnmatched(int32_t icon, int32_t key) const {
+  for (size_t i = 0; i < _hand.size(); ++i) {
+    if (!_hand[i].Matched && _hand[i].TileIconId == icon && _hand[i].SortingOrder == key) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+BoardInput::UndoRefusal BoardInput::CanUndo() const {
+  if (!_boardBuilder || !_boardBuilder->HasBoard() || _moves.Empty()) return UndoRefusal::NothingToUndo;
+  // A won level is counted and reported: the move that won it stays.
+  if (_boardBuilder->Board().BoardEmpty()) return UndoRefusal::Won;
+  for (const engine::ScreenStack::Entry& e : engine::ScreenStack::Shared().Entries()) {
+    if (e.blocksPlay && !(e.tags & ScreenTags::GameLost)) return UndoRefusal::Blocked;
+  }
+  if (gameLoseManager && gameLoseManager->ContinueUnderWay()) return UndoRefusal::Blocked;
+  return UndoRefusal::None;
+}
+
+BoardInput::UndoRefusal BoardInput::UndoLastMove() {
+  const UndoRefusal can = CanUndo();
+  if (can != UndoRefusal::None) return can;
+  BoardTrie& board = _boardBuilder->Board();
+  const MoveLog::Entry last = _moves.Last();
+  const BoardPosition p = board.Index1Dto3D(last.cell);
+  const BoardTrieNode* node = board.GetNode(p);
+  const int32_t icon = node ? node->TileIconId : -1;
+  // The hand after the move: the tile taken is in it (unless it completed a triple), the two it
+  // matched are not.
+  const int taken = last.triple ? -1 : FindUnmatched(icon, last.key);
+  const bool fits = node && !node->HasTile &&
+                    (last.triple ? FindUnmatched(icon, last.matchedKeys[0]) < 0 && FindUnmatched(icon, last.matchedKeys[1]) < 0
+                                 : taken >= 0);
+  QIVSave::Transaction commit;
+  if (!fits) {
+    engine::Log::Error("BoardInput", "the move log does not fit the hand in play; cleared it (nothing to undo)");
+    _moves.Clear();
+    return UndoRefusal::LogMismatch;
+  }
+  TileDisplay* display = nullptr;
+  if (taken >= 0) {
+    display = _hand[static_cast<size_t>(taken)].Display;
+    _hand.erase(_hand.begin() + taken);
+  } else {
+    // The triple plays out as it was; its tile goes back to the board as a fresh display from where
+    // the hand was, and the two others are dealt into the hand again.
+    for (const int32_t key : last.matchedKeys) InitializeToHand({icon, key});
+    if (tilePool) {
+      display = &tilePool->GetTile();
+      display->Reinitialize();
+      display->SetData(TileLookup::Get(icon), icon);
+      const engine::Vec3 from = initialPosition ? initialPosition->position() : engine::Vec3{};
+      display->transform().SetPosition(from + engine::Vec3{3 * xOffsetPerTile, 0, 0});
+    }
+  }
+  _boardBuilder->RestoreTile(p, icon, display);
+  _moves.PopLast();
+  AdjustHandDisplay();
+  if (saveManager) saveManager->SaveGameState();
+  // The loss this move made is gone with it.
+  if (!HandRules::IsLost(_hand) && gameLoseManager && engine::ScreenStack::Shared().AnyTagged(ScreenTags::GameLost)) {
+    gameLoseManager->UndoGameOverScreen();
+  }
+  return UndoRefusal::None;
 }
 
 void BoardInput::AddToHand(const BoardBuilder::Entry& kvPair, bool checkForGameOver) {
@@ -192,6 +310,8 @@ void BoardInput::FreeUpHandCheat() {
       AddToHand({p, tile}, false);
     }
   }
+  // The pulled tiles are no move: the log starts again from the freed hand.
+  _moves.Clear();
   if (gameLoseManager) gameLoseManager->HideGameOverButtons();
   StartRoutine(HandFreeingWait());
 }
@@ -222,6 +342,7 @@ void BoardInput::ClearHandForGameReset() {
   _activeRemoveRoutineCount = 0;
   for (HandTile& t : _hand) ReturnToPool(t.Display);
   _hand.clear();
+  _moves.Clear();
   if (gameLoseManager) gameLoseManager->ShowBottomButtons();
 }
 
@@ -269,6 +390,7 @@ bool BoardInput::LoadHand() {
   }
   for (const HandTileSaveData& e : entries) InitializeToHand(e);
   AdjustHandDisplay();
+  if (_boardBuilder && _boardBuilder->HasBoard()) _moves.Load(_boardBuilder->Board());
   return true;
 }
 
@@ -303,3 +425,8 @@ void BoardInput::InitializeToHand(const HandTileSaveData& entry) {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"BoardInput", engine::ResetStage::Game,
+                                                           &game::BoardInput::Reset};
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "game/play/BoardBuilder.h"
+#include "game/play/MoveLog.h"
 #include "game/rules/HandRules.h"
 #include "game/rules/HandTile.h"
 #include "game/save/SavedInt.h"
@@ -38,11 +39,43 @@ class BoardInput : public engine::Component {
   static BoardInput* Main() { return _main; }
   static int32_t HandSize() { return _main ? _main->HandFullness() : 0; }
   static int32_t GameTime();
-  static void ResetForTesting();
+  static void Reset();
 
   int32_t HandFullness() const;
   const std::vector<HandTile>& Hand() const { return _hand; }
   int ActiveRemoveRoutines() const { return _activeRemoveRoutineCount; }
+
+  // What one move did. A refused move changed nothing.
+  struct MoveOutcome {
+    enum class Refusal {
+      None,
+      NoBoard,   // no level in play
+      Blocked,   // a screen over the board (menu, lost state, capsule, popup) holds play
+      NoTile,    // the position holds no tile (or lies outside the board)
+      Covered,   // a tile of a higher layer covers it
+      HandFull,  // seven unmatched tiles already: never an eighth
+    };
+    bool taken = false;
+    bool triple = false;  // the tile completed a triple
+    bool won = false;     // it was the board's last tile
+    bool lost = false;    // seven unmatched tiles in the hand now
+    Refusal refusal = Refusal::None;
+  };
+
+  // The one way a move is made, whoever chose it (a tap through GetPress, a key cursor, a bot, a
+  // hint, a test): takes the uncovered tile at p into the hand under the rules, commits everything
+  // the move changes (board, hand, move log, and a win's level and screens) in one transaction,
+  // and starts the tile's flight into its slot. Refused while a screen holds play.
+  MoveOutcome ExecuteMove(const BoardPosition& p);
+
+  // Taking back the newest move: the tile flies back to its cell, a triple it completed gives its
+  // two other tiles back to the hand, a lost state it caused ends; board, hand and log are one
+  // commit. Refused with nothing to take back, over a won board, while a continue is under way or
+  // while any screen but the lost state holds play.
+  enum class UndoRefusal { None, NothingToUndo, Won, Blocked, LogMismatch };
+  UndoRefusal CanUndo() const;
+  UndoRefusal UndoLastMove();
+  const MoveLog& Moves() const { return _moves; }
 
   void AddToHand(const BoardBuilder::Entry& kvPair, bool checkForGameOver);
   int32_t GetNextSortingOrder(int32_t tileIconId) const;
@@ -78,7 +111,11 @@ class BoardInput : public engine::Component {
   // Tiles on the board per icon id, for ids below `below` (the vector ends at the largest seen).
   std::vector<int32_t> BoardIconCounts(int32_t below) const;
 
+  // The unmatched hand tile with that icon and order key; -1 when there is none.
+  int FindUnmatched(int32_t icon, int32_t key) const;
+
   BoardBuilder* _boardBuilder = nullptr;
+  MoveLog _moves;
   std::vector<HandTile> _hand;
   std::vector<HandTileSaveData> _handSaveDataBuffer;
   bool _debugBoardInput = false;

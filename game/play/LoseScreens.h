@@ -11,6 +11,8 @@ class LoseScreens {
   virtual void ShowBottomButtons() = 0;
   // A new puzzle starts with the full continue allowance.
   virtual void ResetForNewPuzzle() = 0;
+  // A rewarded continue is being watched: the lost state is not the player's to change meanwhile.
+  virtual bool ContinueUnderWay() const { return false; }
 };
 
 }  // namespace game

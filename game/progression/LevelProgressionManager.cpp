@@ -7,6 +7,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "game/progression/StreakManager.h"
 #include "game/save/SavedInt.h"
 #include "sdk/saving/QIVSave.h"
@@ -27,6 +28,8 @@ std::tm LocalNow() {
 struct State {
   LevelProgressionManager::Clock clock = LocalNow;
   std::optional<SavedInt> ltRewardedAds;  // bound to its key on first use
+  // The level is read many times a frame: one line per distinct bad value is enough.
+  int32_t reportedBadLevel = 0;
 };
 
 State& Shared() {
@@ -45,8 +48,7 @@ SavedInt& RewardedAds() {
 int32_t LevelProgressionManager::CurrentLevel() {
   const int32_t stored = QIVSave::LoadInt(CURRENT_LEVEL_KEY, 0);
   const int32_t level = std::clamp(stored, 0, MAX_LEVEL);
-  // The level is read many times a frame: one line per distinct bad value is enough.
-  static int32_t reported = 0;
+  int32_t& reported = Shared().reportedBadLevel;
   if (level != stored && stored != reported) {
     reported = stored;
     engine::Log::Error("LevelProgressionManager", "stored \"" + std::string(CURRENT_LEVEL_KEY) + "\" of " +
@@ -84,9 +86,11 @@ int32_t LevelProgressionManager::LTRewardedAds() { return RewardedAds().Value();
 
 void LevelProgressionManager::SetClockForTesting(Clock clock) { Shared().clock = clock ? std::move(clock) : LocalNow; }
 
-void LevelProgressionManager::ResetForTesting() {
-  Shared().clock = LocalNow;
-  Shared().ltRewardedAds.reset();
-}
+void LevelProgressionManager::Reset() { Shared() = State{}; }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"LevelProgressionManager", engine::ResetStage::Game,
+                                                           &game::LevelProgressionManager::Reset};
+}  // namespace

@@ -33,7 +33,7 @@ class LevelProgressionManager {
   using Clock = std::function<std::tm()>;
   static void SetClockForTesting(Clock clock);
   // Forgets the cached rewarded-ad count and restores the real clock.
-  static void ResetForTesting();
+  static void Reset();
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "engine/Clock.h"
+#include "engine/ProcessState.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {
@@ -96,3 +97,8 @@ void StreakManager::LoseStreak() {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"StreakManager", engine::ResetStage::Game,
+                                                           &game::StreakManager::Reset};
+}  // namespace

@@ -54,7 +54,7 @@ class StreakManager : public engine::Component {
 
   // The local time of the engine's wall clock.
   static QIV::Saving::DateTime LocalNow();
-  static void ResetForTesting() { _counters = {}; }
+  static void Reset() { _counters = {}; }
 
  protected:
   void Start() override { LoadStreaks(); }

@@ -3,7 +3,7 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/DesktopSaveBridge.h"
@@ -13,7 +13,7 @@ namespace game {
 
 ApplicationContext::ApplicationContext(const Settings& settings) {
   // Whatever a previous owner left (a test, an earlier run of a bot) is gone first.
-  ResetProcessState();
+  engine::ResetProcessState();
   if (settings.dataDir.empty()) {
     _store = std::shared_ptr<engine::StoredSettings>(engine::StoredSettings::OpenInMemory());
   } else {
@@ -27,7 +27,7 @@ ApplicationContext::ApplicationContext(const Settings& settings) {
 }
 
 ApplicationContext::~ApplicationContext() {
-  ResetProcessState();
+  engine::ResetProcessState();
   _store.reset();
   engine::StoredSettings::CloseShared();
 }

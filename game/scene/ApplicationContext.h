@@ -2,7 +2,7 @@
 // The one owner of the program's process state. It creates, in this order and only here: the save
 // store over the data directory (or a private in-memory one) and the store's bridge, the
 // analytics sink, the shared random source, and the device services (sound, haptics). When it
-// ends, everything it made is reset (ResetProcessState) and the store is closed.
+// ends, everything it made is reset (engine::ResetProcessState) and the store is closed.
 //
 // Tools that only read or write the store open it themselves; the game and the bots go through
 // this.

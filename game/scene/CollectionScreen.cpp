@@ -13,6 +13,7 @@
 #include "game/input/GameButton.h"
 #include "game/menus/MenuManager.h"
 #include "game/motion/Mover.h"
+#include "game/motion/MotionPresets.h"
 #include "game/motion/Puffer.h"
 #include "game/screens/ScreenTags.h"
 #include "game/scene/GameLayout.h"
@@ -56,7 +57,7 @@ engine::TextRenderer& CardText(const SceneKit& kit, engine::Transform& parent, c
 
 // One cell: the tile, the missing-icon badge, and the info card (hidden until pressed).
 CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate, const IconAtlas& atlas,
-                           engine::Transform& holder, bool fastAnimations) {
+                           engine::SpriteRenderer& veil, engine::Transform& holder, bool fastAnimations) {
   GameObject& o = kit.scene.CreateObject("CollectionCell", &holder);
   auto& cell = o.AddComponent<CollectionTileUI>();
   cell.atlas = &atlas;
@@ -70,11 +71,7 @@ CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate
   card.transform().localScale = {0, 0, 0};
   cell.extraUIPuffer = &card.AddComponent<Puffer>();
   if (fastAnimations) cell.extraUIPuffer->puffInDuration = cell.extraUIPuffer->puffOutDuration = 0.02f;
-  // A veil over the rest of the grid (wider than any screen at any grid scale: one per cell, so
-  // not a fitting component each), then the card's outline and face.
-  auto& dim = kit.Panel(kit.scene.CreateObject("CardVeil", &card.transform()), {400, 400}, kit.palette.Background, kLayer);
-  dim.sortingOrder = -13;
-  cell.cardVeil = &dim;  // coloured at each opening, translucent
+  cell.cardVeil = &veil;
   GameObject& outline = kit.scene.CreateObject("CardOutline", &card.transform());
   outline.transform().localPosition = {0, -0.95f, 0};
   cell.outlineSR = &kit.Panel(outline, {4.9f, 3.3f}, kit.palette.Primary, kLayer);
@@ -99,17 +96,18 @@ CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate
   return cell;
 }
 
-}  // namespace
-
-CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager& menu, const IconAtlas& atlas,
-                                                std::shared_ptr<TileLookupSettings> catalogue,
-                                                const CollectionSettings& settings, engine::FontId iconFont,
-                                                bool fastAnimations) {
-  Built built;
-  // The controller stays active, so the grid is built on the first frame, not on the first opening.
-  auto& display = kit.scene.CreateObject("Collection").AddComponent<CollectionDisplay>();
-  built.display = &display;
-
+// The page: its frame fitted to the safe area, the sliding screen with backdrop, title, count,
+// the grid's holder and the close button.
+struct Page {
+  GameObject* root = nullptr;
+  engine::Overlay* screen = nullptr;
+  Mover* mover = nullptr;
+  GameObject* grid = nullptr;
+  AspectRatioBoardFitter* fitter = nullptr;
+  engine::TextRenderer* count = nullptr;
+  GameButton* close = nullptr;
+};
+Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimations) {
   // The page is laid out 16 units high about its origin; its frame centres and fits it to the
   // safe area, and the page slides within the frame.
   GameObject& frame = kit.scene.CreateObject("CollectionFrame");
@@ -146,21 +144,35 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
   Raise(root, kLayer);
   backdrop.sortingOrder = -40;
 
+  return {&root, &screen, &mover, &grid, &fitter, &count, &close};
+}
+
+// The controller's grid, made once here while the kit is at hand.
+void WireDisplay(const SceneKit& kit, CollectionDisplay& display, const Page& page, const IconAtlas& atlas,
+                 std::shared_ptr<TileLookupSettings> catalogue, const CollectionSettings& settings,
+                 bool fastAnimations) {
   TileTemplate tileTemplate;
   tileTemplate.atlas = &atlas;
   tileTemplate.sortingLayer = kLayer;
-  display.screen = &screen;
-  display.holder = &grid.transform();
-  display.mover = &mover;
-  display.holderResizer = &fitter;
+  display.screen = page.screen;
+  display.holder = &page.grid->transform();
+  display.mover = page.mover;
+  display.holderResizer = page.fitter;
   display.displayDimensions = settings.displayDimensions;
   display.spacePerIcon = settings.spacePerIcon;
   display.viewPosition = settings.viewPosition;
   display.tileLookup = std::move(catalogue);
-  display.countText = &count;
+  display.countText = page.count;
   // The cells are made here, while the kit is at hand: the grid is built once, at start.
-  display.makeCell = [&kit, tileTemplate, &atlas, fastAnimations](engine::Transform& holder) -> CollectionTileUI& {
-    return MakeCell(kit, tileTemplate, atlas, holder, fastAnimations);
+  // One veil dims the grid behind whichever card is open: on the page, which stands still while a
+  // card is open, so it is sized to the view once per opening (a quad many screens wide costs a
+  // software renderer seconds a frame), and it covers the screen from the card's first frame.
+  GameObject& veilObject = kit.scene.CreateObject("CardVeil", &page.root->transform());
+  auto& veil = kit.Panel(veilObject, {1, 1}, kit.palette.Background, kLayer);
+  veil.sortingOrder = -13;  // over the grid, under the open card
+  veilObject.SetActive(false);
+  display.makeCell = [&kit, tileTemplate, &atlas, &veil, fastAnimations](engine::Transform& holder) -> CollectionTileUI& {
+    return MakeCell(kit, tileTemplate, atlas, veil, holder, fastAnimations);
   };
   display.CreateBoard();
   display.makeCell = nullptr;
@@ -168,10 +180,11 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
     display.openSound = &kit.sounds->Group("button");
     display.closeSound = &kit.sounds->Group("button");
   }
-  root.SetActive(false);
-  built.closeButton = &close;
+  page.root->SetActive(false);
+}
 
-  // The opening button of play, at the top left.
+// The opening button of play, at the top left.
+GameButton& BuildOpenButton(const SceneKit& kit, MenuManager& menu, engine::FontId iconFont) {
   GameObject& open = kit.scene.CreateObject("CollectionButton");
   open.transform().localPosition = {kButtonX, SceneKit::TitleY, 0};
   auto& glyph = open.AddComponent<engine::TextRenderer>();
@@ -182,13 +195,28 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
   SceneKit::Paint(glyph, PaletteColor::Primary);
   open.AddComponent<engine::BoxCollider2D>(Vec2{1.1f, 1.1f});
   auto& openPuffer = open.AddComponent<Puffer>();
-  openPuffer.defaultScale = 1;
-  openPuffer.puffScale = 0.85f;
+  MotionPresets::Shipped().Apply("iconButton", openPuffer);
   auto& openButton = open.AddComponent<GameButton>();
   openButton.puffer = &openPuffer;
   openButton.onlyInGameplay = true;
   openButton.pressButton = [&menu] { menu.OpenCollection(); };
-  built.openButton = &openButton;
+  return openButton;
+}
+
+}  // namespace
+
+CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager& menu, const IconAtlas& atlas,
+                                                std::shared_ptr<TileLookupSettings> catalogue,
+                                                const CollectionSettings& settings, engine::FontId iconFont,
+                                                bool fastAnimations) {
+  Built built;
+  // The controller stays active, so the grid is built on the first frame, not on the first opening.
+  auto& display = kit.scene.CreateObject("Collection").AddComponent<CollectionDisplay>();
+  built.display = &display;
+  const Page page = BuildPage(kit, display, fastAnimations);
+  WireDisplay(kit, display, page, atlas, std::move(catalogue), settings, fastAnimations);
+  built.closeButton = page.close;
+  built.openButton = &BuildOpenButton(kit, menu, iconFont);
   return built;
 }
 

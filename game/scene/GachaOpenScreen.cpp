@@ -19,6 +19,7 @@
 #include "game/display/TileDisplay.h"
 #include "game/display/TileTemplate.h"
 #include "game/input/GameButton.h"
+#include "game/motion/MotionPresets.h"
 #include "game/motion/Mover.h"
 #include "game/motion/Puffer.h"
 #include "game/motion/Shaker.h"
@@ -88,6 +89,14 @@ Puffer& AddPuffer(GameObject& o, float rest, float grown, bool fast) {
   return p;
 }
 
+// A puffer from a named preset; fast animations grow and shrink at once.
+Puffer& AddPuffer(GameObject& o, const char* preset, bool fast) {
+  auto& p = o.AddComponent<Puffer>();
+  MotionPresets::Shipped().Apply(preset, p);
+  if (fast) p.puffInDuration = p.puffOutDuration = 0.02f;
+  return p;
+}
+
 engine::ParticleEmitter& Sparks(GameObject& on, engine::Color from, engine::Color to, int order) {
   auto& e = on.AddComponent<engine::ParticleEmitter>();
   e.startColor = from;
@@ -96,55 +105,65 @@ engine::ParticleEmitter& Sparks(GameObject& on, engine::Color from, engine::Colo
   return e;
 }
 
-}  // namespace
-
-GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, const IconAtlas& atlas,
-                                         TileLookupSettings& catalogue, BoardBuilder& builder, bool fast) {
-  const Palette& pal = kit.palette;
-  const CapsuleArt::Sprites& s = art.sprites();
+// What every part of the screen is built with.
+struct Parts {
+  const SceneKit& kit;
+  GachaOpenManager& m;
+  const CapsuleArt::Sprites& s;
+  GameObject& root;
+  bool fast;
   engine::Scene& scene = kit.scene;
+  const Palette& pal = kit.palette;
+};
 
-  GameObject& managerObject = scene.CreateObject("GachaOpenManager");
-  auto& m = managerObject.AddComponent<GachaOpenManager>();
-  m.boardBuilder = &builder;
-  m.tileLookup = &catalogue;
-  m.capsuleArt = &art;
+// The machine's pieces the rarity skin and the sparks are hung on.
+struct Machine {
+  GameObject* machine = nullptr;
+  GameObject* mover = nullptr;
+  GameObject* emblem = nullptr;
+  GameObject* crankObject = nullptr;
+  engine::SpriteRenderer *glassSR = nullptr, *ballsSR = nullptr, *bodyFill = nullptr, *bodyOutline = nullptr;
+  engine::SpriteRenderer *knobFill = nullptr, *knobOutline = nullptr;
+};
 
-  GameObject& root = scene.CreateObject("GachaOpen");
-  GameLayout::CentreOnSafeArea(root, 0);
-  GameLayout::FitWithin(root, {9, 15});
-  auto& screen = root.AddComponent<engine::Overlay>();
-  screen.screenName = "GachaOpen";
-  screen.tags = ScreenTags::GachaOpen;
-  m.screen = &screen;
-
+void BuildCover(const Parts& p) {
+  const SceneKit& kit = p.kit;
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // The cover hides the board behind the machine.
   GameObject& cover = scene.CreateObject("ScreenCover", &root.transform());
   engine::Color coverColor = pal.Background;
   coverColor.a = 0.97f;
   kit.Panel(cover, {400, 400}, coverColor, 0);  // recoloured from the palette at each opening; wider than any screen
   m.screenCoverPuffer = &AddPuffer(cover, 0, 1, fast);
+}
 
+Machine BuildMachine(const Parts& p) {
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
+  const CapsuleArt::Sprites& s = p.s;
   // The machine: Mover (rolls in) > Shaker (jitters about its parent's origin) > the pulsing body.
   GameObject& machine = scene.CreateObject("GachaMachine", &root.transform());
   machine.transform().localPosition = {0, 0.5f, 0};
   GameObject& mover = scene.CreateObject("MachineMover", &machine.transform());
   auto& mv = mover.AddComponent<Mover>();
-  mv.duration = fast ? 0.02f : 0.8f;
+  MotionPresets::Shipped().Apply("machineRollIn", mv);
+  if (fast) mv.duration = 0.02f;
   mv.curve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
   m.gachaMover = &mv;
   GameObject& shake = scene.CreateObject("MachineShake", &mover.transform());
   auto& shaker = shake.AddComponent<Shaker>();
-  shaker.defaultDuration = 0.25f;
-  shaker.amplitude = 0.12f;
-  shaker.frequency = 0.04f;
-  shaker.shakeRotation = true;
-  shaker.rotationAmplitude = 3;
+  MotionPresets::Shipped().Apply("machine", shaker);
   m.gachaShaker = &shaker;
   GameObject& bodyObject = scene.CreateObject("MachineBody", &shake.transform());
   m.gachaBGPuffer = &AddPuffer(bodyObject, 1, 1.03f, fast);
-  m.gachaBGPuffer->puffInDuration = 0.45f;
-  m.gachaBGPuffer->puffOutDuration = 0.45f;
+  MotionPresets::Shipped().Apply("machinePulse", *m.gachaBGPuffer);
   GameObject& glassObject = scene.CreateObject("Glass", &bodyObject.transform());
   engine::Color glassTint = pal.Background;
   glassTint.a = 0.55f;
@@ -169,19 +188,38 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   m.gachaCrank = &crank;
   auto& knobFill = Sprite(scene.CreateObject("KnobFill", &crankObject.transform()), s.crankFill, pal.Yellow, 6);
   auto& knobOutline = Sprite(scene.CreateObject("KnobOutline", &crankObject.transform()), s.crankOutline, pal.Primary, 7);
-  auto& display = machine.AddComponent<GachaMachineDisplay>();
-  display.bgFill = &bodyFill;
-  display.bgOutline = &bodyOutline;
-  display.knobFill = &knobFill;
-  display.knobOutline = &knobOutline;
-  display.glass = &glassSR;
-  display.balls = &ballsSR;
+  Machine out;
+  out.machine = &machine;
+  out.mover = &mover;
+  out.emblem = &emblem;
+  out.crankObject = &crankObject;
+  out.glassSR = &glassSR;
+  out.ballsSR = &ballsSR;
+  out.bodyFill = &bodyFill;
+  out.bodyOutline = &bodyOutline;
+  out.knobFill = &knobFill;
+  out.knobOutline = &knobOutline;
+  return out;
+}
+
+void SkinMachine(const Parts& p, const Machine& mp, const IconAtlas& atlas, TileLookupSettings& catalogue) {
+  GachaOpenManager& m = p.m;
+  const Palette& pal = p.pal;
+  const CapsuleArt::Sprites& s = p.s;
+  auto& display = mp.machine->AddComponent<GachaMachineDisplay>();
+  display.bgFill = mp.bodyFill;
+  display.bgOutline = mp.bodyOutline;
+  display.knobFill = mp.knobFill;
+  display.knobOutline = mp.knobOutline;
+  display.glass = mp.glassSR;
+  display.balls = mp.ballsSR;
   const PaletteColor machineColors[3] = {PaletteColor::Green, PaletteColor::Blue, PaletteColor::Purple};
   const PaletteColor knobColors[3] = {PaletteColor::Yellow, PaletteColor::Orange, PaletteColor::Pink};
-  auto& emblemSR = emblem.AddComponent<engine::SpriteRenderer>();
+  auto& emblemSR = mp.emblem->AddComponent<engine::SpriteRenderer>();
   emblemSR.sortingOrder = 8;
   emblemSR.color = pal.Background;
   display.emblem = &emblemSR;
+  display.atlas = &atlas;
   for (int r = 0; r < 3; ++r) {
     GachaRarityDisplay d;
     d.rarity = static_cast<GachaMachineRarity>(r);
@@ -191,20 +229,23 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
     d.knobFill = s.crankFill;
     d.fillColor = machineColors[r];
     d.knobColor = knobColors[r];
-    d.emblem = atlas.SpriteFor(catalogue.RarityToSprite(static_cast<TileRarity>(r)));
+    d.emblem = catalogue.RarityToSprite(static_cast<TileRarity>(r));
     display.rarityDisplays.push_back(d);
   }
   m.gachaMachine = &display;
-  m.machineObject = &mover;
-  auto& crankSparks = Sparks(crankObject, pal.Yellow, engine::Color{1, 1, 1, 0}, 8);
-  crankSparks.speedMin = 1.5f;
-  crankSparks.speedMax = 3.5f;
-  crankSparks.lifetimeMin = 0.25f;
-  crankSparks.lifetimeMax = 0.5f;
-  crankSparks.sizeMin = 0.14f;
-  crankSparks.sizeMax = 0.26f;
+  m.machineObject = mp.mover;
+  auto& crankSparks = Sparks(*mp.crankObject, pal.Yellow, engine::Color{1, 1, 1, 0}, 8);
+  MotionPresets::Shipped().Apply("crankSparks", crankSparks);
   m.crankParticles = &crankSparks;
+}
 
+void BuildTapArea(const Parts& p) {
+  const SceneKit& kit = p.kit;
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // The tap area under the machine, with its highlight and the prompt.
   GameObject& tapArea = scene.CreateObject("TapArea", &root.transform());
   tapArea.transform().localPosition = {0, -4.6f, 0};
@@ -212,18 +253,25 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   GameObject& highlight = scene.CreateObject("TapHighlight", &tapArea.transform());
   SceneKit::Paint(kit.Panel(highlight, {4.4f, 1.0f}, pal.Primary, 0), PaletteColor::Primary);
   m.extraButtonsHighlightPuffer = &AddPuffer(highlight, 1, 1.08f, fast);
-  m.extraButtonsHighlightPuffer->puffInDuration = m.extraButtonsHighlightPuffer->puffOutDuration = 0.5f;
+  MotionPresets::Shipped().Apply("tapHighlight", *m.extraButtonsHighlightPuffer);
   GameObject& prompt = scene.CreateObject("TapPrompt", &tapArea.transform());
-  m.tapToOpenPuffer = &AddPuffer(prompt, 1, 1.15f, fast);
+  m.tapToOpenPuffer = &AddPuffer(prompt, "tapPrompt", fast);
   auto& promptText = kit.Label("Text", {0, 0, 0}, "Tap to open", 0.55f, pal.UIBackground, &prompt.transform());
   promptText.sortingOrder = 1;
   SceneKit::Paint(promptText, PaletteColor::Background);
   m.tapToOpenText = &promptText;
+}
 
+GameObject& BuildRevealedTile(const Parts& p, const IconAtlas& atlas) {
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // The revealed tile, large, on its sunbeam, with sparks.
   GameObject& fullTile = scene.CreateObject("FullTile", &root.transform());
   fullTile.transform().localPosition = {0, 2.4f, 0};
-  m.fullTilePuffer = &AddPuffer(fullTile, 0, 2.6f, fast);
+  m.fullTilePuffer = &AddPuffer(fullTile, "revealedTile", fast);
   GameObject& sunbeam = scene.CreateObject("Sunbeam", &fullTile.transform());
   engine::Color beam = pal.Yellow;
   beam.a = 0.75f;
@@ -243,65 +291,50 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   shown.puffer->transform().localScale = {1, 1, 1};
   shown.iconPuffer->transform().localScale = {1, 1, 1};
   m.tileDisplay = &shown;
+  return fullTile;
+}
+
+void BuildRevealSparks(const Parts& p, GameObject& fullTile) {
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  const MotionPresets& presets = MotionPresets::Shipped();
   auto& burst = Sparks(fullTile, pal.Yellow, engine::Color{1, 1, 1, 0}, 40);
-  burst.worldSpace = false;
-  burst.maxParticles = 64;
-  burst.speedMin = 0.8f;
-  burst.speedMax = 1.8f;
-  burst.drag = 1.5f;
-  burst.sizeMin = 0.05f;
-  burst.sizeMax = 0.11f;
-  burst.lifetimeMin = 0.7f;
-  burst.lifetimeMax = 1.3f;
+  presets.Apply("revealBurst", burst);
   m.tileParticles1 = &burst;
   GameObject& confettiObject = scene.CreateObject("Confetti", &fullTile.transform());
   auto& confetti = Sparks(confettiObject, pal.Yellow, pal.Pink, 41);
-  confetti.worldSpace = false;
-  confetti.maxParticles = 48;
-  confetti.sides = 4;
-  confetti.speedMin = 0.6f;
-  confetti.speedMax = 1.4f;
-  confetti.gravity = {0, -0.9f};
-  confetti.sizeMin = 0.06f;
-  confetti.sizeMax = 0.1f;
-  confetti.lifetimeMin = 1.0f;
-  confetti.lifetimeMax = 1.6f;
-  confetti.sizeOverLife = engine::AnimationCurve::Linear(0, 1, 1, 0.4f);
+  presets.Apply("confetti", confetti);
   m.tileParticles2 = &confetti;
   GameObject& epicObject = scene.CreateObject("EpicSparks", &fullTile.transform());
   auto& epic = Sparks(epicObject, pal.Purple, engine::Color{1, 1, 1, 0}, 39);
-  epic.worldSpace = false;
-  epic.rate = 14;
-  epic.shapeRadius = 0.7f;
-  epic.speedMin = 0.2f;
-  epic.speedMax = 0.5f;
-  epic.sizeMin = 0.05f;
-  epic.sizeMax = 0.09f;
+  presets.Apply("epicSparks", epic);
   m.epicParticles = &epic;
   GameObject& legendaryObject = scene.CreateObject("LegendarySparks", &fullTile.transform());
   auto& legendary = Sparks(legendaryObject, pal.Orange, pal.Yellow, 39);
-  legendary.worldSpace = false;
-  legendary.rate = 24;
-  legendary.shapeRadius = 0.8f;
-  legendary.speedMin = 0.3f;
-  legendary.speedMax = 0.7f;
-  legendary.sizeMin = 0.05f;
-  legendary.sizeMax = 0.12f;
-  legendary.sides = 5;
+  presets.Apply("legendarySparks", legendary);
   m.legendaryParticles = &legendary;
+}
 
+void BuildCapsule(const Parts& p) {
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
+  const CapsuleArt::Sprites& s = p.s;
   // The capsule over the spot, bursting open as the tile appears.
   GameObject& capsule = scene.CreateObject("Capsule", &root.transform());
   capsule.transform().localPosition = {0, 2.4f, 0};
-  m.capsulePuffer = &AddPuffer(capsule, 0, 1.4f, fast);
-  m.capsulePuffer->puffOutDuration = fast ? 0.02f : 0.3f;
+  m.capsulePuffer = &AddPuffer(capsule, "capsule", fast);
   const auto half = [&](const char* name, const engine::Sprite& fill, const engine::Sprite& outline,
                         engine::Color c) -> Mover& {
     GameObject& o = scene.CreateObject(name, &capsule.transform());
     Sprite(o, fill, c, 50);
     Sprite(o, outline, pal.Primary, 52);
     auto& part = o.AddComponent<Mover>();
-    part.duration = fast ? 0.02f : 0.35f;
+    MotionPresets::Shipped().Apply("capsuleHalf", part);
+    if (fast) part.duration = 0.02f;
     return part;
   };
   m.capsuleTop = &half("CapsuleTop", s.capsuleTop, s.capsuleTopOutline, pal.Blue);
@@ -310,7 +343,15 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   shine.a = 0.7f;
   Sprite(m.capsuleTop->gameObject(), s.capsuleShine, shine, 51);
   m.capsuleBottom = &half("CapsuleBottom", s.capsuleBottom, s.capsuleBottomOutline, pal.Background);
+}
 
+void BuildInfo(const Parts& p) {
+  const SceneKit& kit = p.kit;
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // Name, rarity badge and what happened.
   GameObject& info = scene.CreateObject("TileInfo", &root.transform());
   info.transform().localPosition = {0, -1.3f, 0};
@@ -320,7 +361,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   m.tileName = &name;
   GameObject& badge = scene.CreateObject("RarityBadge", &info.transform());
   badge.transform().localPosition = {0, -0.45f, 0};
-  m.rarityPuffer = &AddPuffer(badge, 1, 1.2f, fast);
+  m.rarityPuffer = &AddPuffer(badge, "rarityBadge", fast);
   m.tileRarityBG = &kit.Panel(badge, {2.2f, 0.62f}, pal.Green, 0);
   auto& rarityText = kit.Label("RarityText", {0, 0, 0}, "", 0.42f, pal.Background, &badge.transform());
   rarityText.sortingOrder = 1;
@@ -328,7 +369,14 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   auto& happened = kit.Label("WhatHappened", {0, -1.25f, 0}, "", 0.5f, pal.Primary, &info.transform());
   SceneKit::Paint(happened, PaletteColor::Primary);
   m.whatHappenedInfo = &happened;
+}
 
+void BuildButtons(const Parts& p) {
+  const SceneKit& kit = p.kit;
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // Close, and one more capsule for an ad.
   GameObject& closeSet = scene.CreateObject("CloseSet", &root.transform());
   closeSet.transform().localPosition = {0, -4.2f, 0};
@@ -344,7 +392,15 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   againButton.onlyInGacha = true;
   again.SetActive(false);
   m.secondGachaRewardButton = &again;
+}
 
+void BuildBanner(const Parts& p) {
+  const SceneKit& kit = p.kit;
+  GachaOpenManager& m = p.m;
+  engine::Scene& scene = p.scene;
+  const Palette& pal = p.pal;
+  GameObject& root = p.root;
+  const bool fast = p.fast;
   // The banner of a resumed opening.
   GameObject& banner = scene.CreateObject("WhenYouLeftOff", &root.transform());
   banner.transform().localPosition = {0, 6.5f, 0};
@@ -352,6 +408,37 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
   auto& bannerText = kit.Label("Text", {0, 0, 0}, "Picking up where you left off", 0.42f, pal.Primary,
                                &banner.transform());
   SceneKit::Paint(bannerText, PaletteColor::Primary);
+}
+
+}  // namespace
+
+GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, const IconAtlas& atlas,
+                                         TileLookupSettings& catalogue, BoardBuilder& builder, bool fast) {
+  engine::Scene& scene = kit.scene;
+  GameObject& managerObject = scene.CreateObject("GachaOpenManager");
+  auto& m = managerObject.AddComponent<GachaOpenManager>();
+  m.boardBuilder = &builder;
+  m.tileLookup = &catalogue;
+  m.capsuleArt = &art;
+
+  GameObject& root = scene.CreateObject("GachaOpen");
+  GameLayout::CentreOnSafeArea(root, 0);
+  GameLayout::FitWithin(root, {9, 15});
+  auto& screen = root.AddComponent<engine::Overlay>();
+  screen.screenName = "GachaOpen";
+  screen.tags = ScreenTags::GachaOpen;
+  m.screen = &screen;
+
+  const Parts parts{kit, m, art.sprites(), root, fast};
+  BuildCover(parts);
+  const Machine machine = BuildMachine(parts);
+  SkinMachine(parts, machine, atlas, catalogue);
+  BuildTapArea(parts);
+  BuildRevealSparks(parts, BuildRevealedTile(parts, atlas));
+  BuildCapsule(parts);
+  BuildInfo(parts);
+  BuildButtons(parts);
+  BuildBanner(parts);
 
   if (kit.sounds) {
     m.crankSound = &kit.sounds->Group("crank");
@@ -359,7 +446,7 @@ GachaOpenManager& GachaOpenScreen::Build(const SceneKit& kit, CapsuleArt& art, c
     m.unlockSoundBase = &kit.sounds->Group("unlock");
   }
   LiftLayers(root.transform(), Layer);
-  mover.SetActive(false);
+  machine.mover->SetActive(false);
   root.SetActive(false);
   return m;
 }

@@ -8,6 +8,7 @@
 #include "game/input/GameButton.h"
 #include "game/lose/GameLoseManager.h"
 #include "game/menus/MenuManager.h"
+#include "game/motion/MotionPresets.h"
 #include "game/motion/Puffer.h"
 #include "game/scene/GameLayout.h"
 #include "game/screens/ScreenTags.h"
@@ -47,6 +48,54 @@ void Widen(GameButton& bar, float width) {
   if (auto* box = bar.gameObject().GetComponent<engine::BoxCollider2D>()) box->size.x = width;
 }
 
+// Sparks thrown back along the bar while its fill grows.
+engine::ParticleEmitter& SliderSparks(const SceneKit& kit, engine::Transform& group) {
+  auto& sparks = kit.scene.CreateObject("SliderSparks", &group).AddComponent<engine::ParticleEmitter>();
+  sparks.sortingLayer = 10;
+  sparks.sortingOrder = 5;
+  MotionPresets::Shipped().Apply("sliderSparks", sparks);
+  return sparks;
+}
+
+// One of the three stars along the slider, where its threshold lies, with its unlock puff and burst.
+GachaStar& BuildStar(const SceneKit& kit, engine::Transform& group, const GachaSliderFill& slider, int k,
+                     engine::FontId iconFont) {
+  const Palette& pal = kit.palette;
+  engine::GameObject& o = kit.scene.CreateObject("GachaStar", &group);
+  // Each star sits where the bar's fill reaches its threshold (cycle of 3 x 3 steps).
+  const float at = slider.minX + slider.PositionFor(3 * (k + 1), 0, 9) * (slider.maxX - slider.minX);
+  o.transform().localPosition = {kBarLeft + at, 0.3f, 0};
+  auto& star = o.AddComponent<GachaStar>();
+  engine::GameObject& locked = kit.scene.CreateObject("Locked", &o.transform());
+  SceneKit::Paint(StarGlyph(kit, locked.transform(), "StarBack", "\xEF\x80\x85", iconFont, pal.UIBackground, 6),
+                  PaletteColor::Secondary);
+  SceneKit::Paint(StarGlyph(kit, locked.transform(), "StarRim", "\xEF\x80\x86", iconFont, pal.Primary, 7),
+                  PaletteColor::Primary);
+  engine::GameObject& unlocked = kit.scene.CreateObject("Unlocked", &o.transform());
+  auto& fill = StarGlyph(kit, unlocked.transform(), "StarFill", "\xEF\x80\x85", iconFont, pal.Accent, 6);
+  SceneKit::Paint(fill, PaletteColor::Accent);
+  SceneKit::Paint(StarGlyph(kit, unlocked.transform(), "StarRim", "\xEF\x80\x86", iconFont, pal.Primary, 7),
+                  PaletteColor::Primary);
+  unlocked.SetActive(false);
+  auto& number = kit.Label("StarTarget", {0, -0.62f, 0}, "", 0.28f, pal.Primary, &o.transform());
+  SceneKit::Paint(number, PaletteColor::Primary);
+  star.lockedObj = &locked;
+  star.unlockedObj = &unlocked;
+  star.textbox = &number;
+  auto& puffer = o.AddComponent<Puffer>();
+  MotionPresets::Shipped().Apply("starUnlock", puffer);
+  star.unlockPuffer = &puffer;
+  auto& burst = o.AddComponent<engine::ParticleEmitter>();
+  burst.sortingLayer = 10;
+  burst.sortingOrder = 8;
+  burst.startColor = pal.Accent;
+  burst.endColor = {pal.Accent.r, pal.Accent.g, pal.Accent.b, 0};
+  MotionPresets::Shipped().Apply("starBurst", burst);
+  star.unlockParticles = &burst;
+  if (kit.sounds) star.claimSound = &kit.sounds->Group("match");
+  return star;
+}
+
 // The capsule progress: the slider with its three stars and the line of what is left.
 void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEarnManager& earn, MenuManager& menu,
                           engine::FontId iconFont) {
@@ -69,66 +118,13 @@ void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEa
   slider.maxX = kBarWidth;
   slider.yHeight = 0.34f;
   slider.outlineAdd = {0.12f, 0.12f};
-  auto& sparks = kit.scene.CreateObject("SliderSparks", &group.transform()).AddComponent<engine::ParticleEmitter>();
-  sparks.sortingLayer = 10;
-  sparks.sortingOrder = 5;
-  sparks.rate = 40;
-  sparks.lifetimeMin = 0.3f;
-  sparks.lifetimeMax = 0.6f;
-  sparks.speedMin = 0.8f;
-  sparks.speedMax = 1.8f;
-  sparks.sizeMin = 0.06f;
-  sparks.sizeMax = 0.12f;
-  sparks.direction = 180;  // back along the bar
-  sparks.spread = 120;
-  sparks.worldSpace = false;
-  slider.particles = &sparks;
+  slider.particles = &SliderSparks(kit, group.transform());
   slider.UpdatePosition(0.0f);
   earn.gachaSlider = &slider;
   menu.sliderFill = &slider;
 
   for (int k = 0; k < 3; ++k) {
-    engine::GameObject& o = kit.scene.CreateObject("GachaStar", &group.transform());
-    // Each star sits where the bar's fill reaches its threshold (cycle of 3 x 3 steps).
-    const float at = slider.minX + slider.PositionFor(3 * (k + 1), 0, 9) * (slider.maxX - slider.minX);
-    o.transform().localPosition = {kBarLeft + at, 0.3f, 0};
-    auto& star = o.AddComponent<GachaStar>();
-    engine::GameObject& locked = kit.scene.CreateObject("Locked", &o.transform());
-    SceneKit::Paint(StarGlyph(kit, locked.transform(), "StarBack", "\xEF\x80\x85", iconFont, pal.UIBackground, 6),
-                    PaletteColor::Secondary);
-    SceneKit::Paint(StarGlyph(kit, locked.transform(), "StarRim", "\xEF\x80\x86", iconFont, pal.Primary, 7),
-                    PaletteColor::Primary);
-    engine::GameObject& unlocked = kit.scene.CreateObject("Unlocked", &o.transform());
-    auto& fill = StarGlyph(kit, unlocked.transform(), "StarFill", "\xEF\x80\x85", iconFont, pal.Accent, 6);
-    SceneKit::Paint(fill, PaletteColor::Accent);
-    SceneKit::Paint(StarGlyph(kit, unlocked.transform(), "StarRim", "\xEF\x80\x86", iconFont, pal.Primary, 7),
-                    PaletteColor::Primary);
-    unlocked.SetActive(false);
-    auto& number = kit.Label("StarTarget", {0, -0.62f, 0}, "", 0.28f, pal.Primary, &o.transform());
-    SceneKit::Paint(number, PaletteColor::Primary);
-    star.lockedObj = &locked;
-    star.unlockedObj = &unlocked;
-    star.textbox = &number;
-    auto& puffer = o.AddComponent<Puffer>();
-    puffer.defaultScale = 1;
-    puffer.puffScale = 1.35f;
-    star.unlockPuffer = &puffer;
-    auto& burst = o.AddComponent<engine::ParticleEmitter>();
-    burst.sortingLayer = 10;
-    burst.sortingOrder = 8;
-    burst.startColor = pal.Accent;
-    burst.endColor = {pal.Accent.r, pal.Accent.g, pal.Accent.b, 0};
-    burst.lifetimeMin = 0.35f;
-    burst.lifetimeMax = 0.7f;
-    burst.speedMin = 1.2f;
-    burst.speedMax = 2.6f;
-    burst.sizeMin = 0.08f;
-    burst.sizeMax = 0.16f;
-    burst.drag = 2;
-    burst.sides = 5;
-    star.unlockParticles = &burst;
-    if (kit.sounds) star.claimSound = &kit.sounds->Group("match");
-    earn.gachaStars[static_cast<size_t>(k)] = &star;
+    earn.gachaStars[static_cast<size_t>(k)] = &BuildStar(kit, group.transform(), slider, k, iconFont);
   }
 
   auto& line = kit.Label("NextClaim", {0, -0.8f, 0}, "", 0.25f, pal.Primary, &group.transform());
@@ -139,14 +135,13 @@ void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEa
   earn.nextClaimCounter = &counter;
 }
 
-}  // namespace
-
-engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& menu, GameLoseManager& lose,
-                                            bool fastAnimations, engine::FontId iconFont) {
+// A veil over the board and the title above the panel.
+struct Title {
+  engine::TextRenderer* text = nullptr;
+  Puffer* puffer = nullptr;
+};
+Title BuildTitle(const SceneKit& kit, engine::GameObject& root) {
   const Palette& pal = kit.palette;
-  engine::GameObject& root = kit.scene.CreateObject("LevelComplete");
-  root.transform().localPosition = {0, SceneKit::MessageY, 0};
-
   // A veil over the board, so a lost board's tiles never run through the title and the panel.
   engine::GameObject& veil = kit.scene.CreateObject("Veil", &root.transform());
   veil.transform().localPosition = {0, -SceneKit::MessageY, 0};
@@ -163,6 +158,12 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   auto& titlePuffer = text.gameObject().AddComponent<Puffer>();
   titlePuffer.defaultScale = 1;
 
+  return {&text, &titlePuffer};
+}
+
+// The panel with the match counter.
+Puffer& BuildPanel(const SceneKit& kit, engine::GameObject& root, MenuManager& menu, bool fastAnimations) {
+  const Palette& pal = kit.palette;
   Puffer& panelPuffer = kit.GrowingSet(root.transform(), "LevelEndPanel", fastAnimations);
   engine::GameObject& panel = panelPuffer.gameObject();
   panel.transform().localPosition = {0, -1.3f, 0};
@@ -174,10 +175,13 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   counter.SetReplacementString("% matches");
   if (fastAnimations) counter.duration = 0.02f;
 
-  // The capsule earning drives the main button and the progress; it acts from the first frame.
-  auto& earn = kit.scene.CreateObject("GachaEarn").AddComponent<GachaEarnManager>();
-  BuildCapsuleProgress(kit, panel.transform(), earn, menu, iconFont);
+  menu.matchTotalText = &counter;
+  return panelPuffer;
+}
 
+// The won level's main button (Next Level or Claim Reward), driven by the capsule earning.
+Puffer& BuildWonButtons(const SceneKit& kit, engine::GameObject& panel, GachaEarnManager& earn, MenuManager& menu,
+                        bool fastAnimations) {
   Puffer& won = kit.GrowingSet(panel.transform(), "WonButtons", fastAnimations);
   engine::GameObject& mainButton = kit.scene.CreateObject("MainButton", &won.transform());
   mainButton.transform().localPosition = {0, -1.05f, 0};
@@ -196,7 +200,10 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   menu.gachaEarnManger = &earn;
   menu.closeButton = &next;
 
-  // The doubled-matches offer, under the main button.
+  return won;
+}
+
+void BuildDoubleMatchesOffer(const SceneKit& kit, Puffer& won, MenuManager& menu, bool fastAnimations) {
   engine::GameObject& offer = kit.scene.CreateObject("DoubleMatchesOffer", &won.transform());
   offer.transform().localPosition = {0, -2.45f, 0};
   offer.transform().localScale = {0, 0, 0};
@@ -209,7 +216,11 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   menu.button2x = &twice;
   menu.revealButton2X = &offerPuffer;
 
-  // A loss shown here: Retry is the lose manager's, then the menu closes.
+}
+
+// A loss shown here: Continue (when one is ready) and Retry, or Retry alone.
+void BuildLostButtons(const SceneKit& kit, engine::GameObject& panel, MenuManager& menu, GameLoseManager& lose,
+                      bool fastAnimations) {
   const auto retry = [&menu, &lose] {
     if (!MenuManager::InGameLose()) return;
     lose.PressRetry();
@@ -222,6 +233,27 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   Puffer& retryOnly = kit.GrowingSet(panel.transform(), "ContinueUnavailable", fastAnimations);
   kit.Bar(retryOnly.transform(), "RetryButton", -1.05f, "<b>Retry</b>", true, retry);
 
+  menu.gameLoseContinueAvailablePuffer = &withContinue;
+  menu.gameLoseContinueUnavailablePuffer = &retryOnly;
+}
+
+}  // namespace
+
+engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& menu, GameLoseManager& lose,
+                                            bool fastAnimations, engine::FontId iconFont) {
+  engine::GameObject& root = kit.scene.CreateObject("LevelComplete");
+  root.transform().localPosition = {0, SceneKit::MessageY, 0};
+  const Title title = BuildTitle(kit, root);
+  Puffer& panelPuffer = BuildPanel(kit, root, menu, fastAnimations);
+  engine::GameObject& panel = panelPuffer.gameObject();
+  // The capsule earning drives the main button and the progress; it acts from the first frame.
+  auto& earn = kit.scene.CreateObject("GachaEarn").AddComponent<GachaEarnManager>();
+  BuildCapsuleProgress(kit, panel.transform(), earn, menu, iconFont);
+
+  Puffer& won = BuildWonButtons(kit, panel, earn, menu, fastAnimations);
+  BuildDoubleMatchesOffer(kit, won, menu, fastAnimations);
+  BuildLostButtons(kit, panel, menu, lose, fastAnimations);
+
   GameLayout::CentreOnSafeArea(root, SceneKit::MessageAboveCentre);
   GameLayout::FitWithin(root, {7.4f, 10.4f});  // title, panel and the stars above, as if centred
   auto& screen = root.AddComponent<engine::Overlay>();
@@ -230,14 +262,12 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   root.SetActive(false);
 
   menu.levelCompleteScreen = &screen;
-  menu.titleText = &text;
-  menu.titlePuffer = &titlePuffer;
-  menu.matchTotalText = &counter;
+  menu.titleText = title.text;
+  menu.titlePuffer = title.puffer;
   menu.levelEndPanel = &panelPuffer;
   menu.wonButtons = &won;
-  menu.gameLoseContinueAvailablePuffer = &withContinue;
-  menu.gameLoseContinueUnavailablePuffer = &retryOnly;
   menu.continueReady = [&lose] { return lose.ContinueRewardedAdReady(); };
+  menu.gameLoseManager = &lose;
   lose.displayLevelLost = [&menu] { menu.DisplayLevelLost(false); };
   lose.pressGameOverButton = [&menu] { menu.PressGameOverButton(); };
   lose.pressGameOverRetry = [&menu] { menu.PressGameOverRetry(); };

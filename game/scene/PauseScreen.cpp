@@ -18,7 +18,7 @@ PauseMenu& PauseScreen::Build(const SceneKit& kit) {
   GameLayout::CentreOnSafeArea(label.gameObject(), SceneKit::MessageAboveCentre);
   auto& screen = label.gameObject().AddComponent<engine::Overlay>();
   screen.screenName = "Paused";
-  screen.tags = ScreenTags::Menu;
+  screen.tags = ScreenTags::Pause;
   label.gameObject().SetActive(false);
   auto& pause = kit.scene.CreateObject("Pause").AddComponent<PauseMenu>();
   pause.screen = &screen;

@@ -23,6 +23,7 @@ class AspectRatioManager;
 namespace game {
 
 class BoardBuilder;
+class PowerUps;
 class BoardInput;
 class TilePool;
 class TileArtResolution;
@@ -48,8 +49,14 @@ struct PlaySceneOptions {
   bool fastAnimations = false;
   // Deal only boards the solver proves winnable, whatever the stored setting says.
   bool winnableDeals = false;
+  // False when nothing will ever be drawn (a headless run that takes no screenshot): tiles then
+  // paint no whole-tile looks for their pop-in, which is most of what such a run would spend.
+  bool drawsPictures = true;
   // Loaded ahead (see PlayAssets); empty: Build loads them itself.
   std::shared_ptr<PlayAssets> assets;
+  // A new player is offered the rules on the first board; drivers that start as a returning
+  // player play at once.
+  bool offerRules = true;
 };
 
 class PlayScene {
@@ -82,7 +89,8 @@ class PlayScene {
   engine::Transform* handRoot = nullptr;
   QIV::EngineHelpers::AspectRatioManager* aspectRatioManager = nullptr;
   GameUIAspectManager* layout = nullptr;
-  std::array<GameButton*, 3> powerupButtons{};  // the bottom bar's; shown, no action yet
+  std::array<GameButton*, 3> powerupButtons{};  // the bottom bar's: Undo, Shuffle, Hint
+  PowerUps* powerUps = nullptr;
 
   const IconAtlas& Atlas() const { return _assets->atlas; }
 

@@ -7,6 +7,7 @@
 #include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/NativeMessages.h"
+#include "engine/ProcessState.h"
 #include "engine/Log.h"
 #include "game/hooks/QIVUniques.h"
 #include "sdk/ads/AdLayer.h"
@@ -28,10 +29,11 @@
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/NotificationDelivery.h"
 #include "sdk/helpers/QIVNotifications.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/services/DesktopNotificationService.h"
 #include "sdk/services/DocumentRemoteConfigService.h"
 #include "sdk/popups/ConsentFormPopups.h"
-#include "sdk/services/LocalReviewService.h"
+#include "sdk/popups/LocalReviewService.h"
 #include "sdk/services/SdkServices.h"
 
 namespace game {
@@ -75,13 +77,16 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
   QIV::Services::AttributionAnswer answer;
   QIV::Services::AttributionAnswer::Parse(config.attribution, answer);  // checked with the flags
   QIV::Services::ServiceSet services =
-      QIV::Services::MakeLocalServices(config.dataDir, engine::Device::AdvertisingId(), std::move(answer), config.consent,
-                                       std::make_unique<QIV::Popups::ConsentFormPopups>());
+      QIV::Services::MakeLocalServices(config.stateDir.empty() ? config.dataDir : config.stateDir,
+                                       engine::Device::AdvertisingId(), std::move(answer), config.consent,
+                                       std::make_unique<QIV::Popups::ConsentFormPopups>(),
+                                       QIV::Services::ConsentVendorList::Load(engine::Assets::PathOf("sdk/consent-vendors.json")));
   QIV::Services::ReviewSettings review;
   QIV::Services::ReviewSettings::Parse(config.review, review);  // checked with the flags
+  review.appName = [] { return QIV::Helpers::Specials::Get("APP_DISP_NAME_SHORT"); };
   services.review = std::make_unique<QIV::Services::LocalReviewService>(*services.sink, review);
   services.remoteConfig = std::make_unique<QIV::Services::DocumentRemoteConfigService>(
-      config.remoteConfig, config.dataDir.empty() ? "" : config.dataDir + "/remote-config-cache.json",
+      config.remoteConfig, config.dataDir.empty() ? "" : (config.cacheDir.empty() ? config.dataDir : config.cacheDir) + "/remote-config-cache.json",
       services.sink.get());
   services.notifications = std::make_unique<QIV::Services::DesktopNotificationService>(
       "Tilestack", config.notificationIcon, services.sink.get());
@@ -113,7 +118,9 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
   QIV::Services::AdServices::Use(
       std::make_unique<QIV::Services::SimulatedAdNetwork>(*ads, env),
       std::make_unique<QIV::Services::SimulatedHeaderBidding>(*ads, [clock] { return *clock; }, env.adUnitOfKey));
-  scene.CreateObject("AdLayer").AddComponent<QIV::Services::AdLayer>().clock = clock;
+  QIV::Services::AdLayer& layer = scene.CreateObject("AdLayer").AddComponent<QIV::Services::AdLayer>();
+  layer.clock = clock;
+  layer.densityScale = [] { return QIV::Helpers::QIVUtilities::GetNativeDisplayDensityScale(); };
 
   engine::GameObject& root = scene.CreateObject("QIVLifecycle");
   scene.CreateObject("QIVUniques", &root.transform()).AddComponent<QIVUniques>();
@@ -126,23 +133,8 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
 }
 
 void SdkServicesFactory::Destroy() {
-  QIV::Helpers::QIVLifecycle::ResetForTesting();
-  QIV::Helpers::QIVAdHelper::ResetForTesting();
-  QIV::Helpers::QIVRateAndReview::ResetForTesting();
-  QIV::Helpers::QIVUniquesBridge::Reset();
-  QIV::Helpers::QIVAnalytics::ResetForTesting();
-  QIV::Helpers::QIVRemoteConfig::ResetForTesting();
-  QIV::Helpers::QIVNativeBridge::ResetForTesting();
-  QIV::Helpers::QIVNotifications::ResetForTesting();
-  engine::NativeMessages::Reset();
-  QIV::Helpers::QIVLegal::ResetForTesting();
-  QIVUniques::ResetForTesting();
-  QIV::Services::AdServices::Reset();
-  QIV::Services::SdkServices::Reset();
-  QIV::Helpers::QIVNativeMisc::Reset();
-  QIV::Helpers::QIVUtilities::UseScreen(nullptr);
-  QIV::Helpers::Specials::Reset();
-  QIV::Helpers::QIVDebug::Reset();
+  // The store stays open: the application context closes it when it ends.
+  engine::ResetProcessState(engine::KeepStore::Yes);
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 // Makes the SDK's platform services and helpers for this desktop program: the local services over
 // the data directory (events.jsonl, crash.log), the desktop native helper, and the SDK's root
 // object with the game's hooks. The application context calls it (StartSdk); each holder it fills
-// has its own reset, all named in ResetProcessState.
+// registers its own reset with engine::ResetProcessState.
 #include <optional>
 #include <string>
 
@@ -15,6 +15,8 @@ namespace game {
 
 struct SdkServicesConfig {
   std::string dataDir;
+  std::string stateDir;  // the event logs and crash.log; empty: dataDir
+  std::string cacheDir;  // the remote configuration's cache; empty: dataDir
   std::string specialsFile;    // may be empty
   std::string carrierCountry;  // may be empty
   std::string attribution = "organic";
@@ -37,7 +39,8 @@ class SdkServicesFactory {
   // the game's hooks below it; its creation runs the SDK's start-up.
   // Made before the play scene's first frame: the board builder reads the test tag then.
   static void CreateLifecycle(engine::Scene& scene, const SdkServicesConfig& config);
-  // Writes out what the services still hold and resets every holder Create filled.
+  // Writes out what the services still hold and resets every holder Create filled (the whole
+  // process state but the store).
   static void Destroy();
 };
 

@@ -10,6 +10,7 @@ struct ScreenTags {
   static constexpr uint32_t Menu = 1u << 0;
   static constexpr uint32_t GameLost = 1u << 1;
   static constexpr uint32_t GachaOpen = 1u << 2;
+  static constexpr uint32_t Pause = 1u << 3;  // counts as a menu, outside the menu flow
 };
 
 }  // namespace game

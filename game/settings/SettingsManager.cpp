@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "game/palette/PaletteManager.h"
 #include "game/settings/GradientBackground.h"
 #include "game/settings/ToggleSlider.h"
@@ -137,3 +138,8 @@ void SettingsManager::OpenLegalDialog() {
 }
 
 }  // namespace game
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"SettingsManager", engine::ResetStage::Game,
+                                                           &game::SettingsManager::Reset};
+}  // namespace

@@ -68,7 +68,7 @@ class SettingsManager : public engine::Component {
   // The built-in palette the stored setting names (the test group's when none is stored), for
   // what is shown before the settings manager exists (the window's first frame).
   static const Palette& StoredPalette();
-  static void ResetForTesting() { _paletteIndex = 0; }
+  static void Reset() { _paletteIndex = 0; }
 
  protected:
   void Start() override { LoadSettings(); }

@@ -11,6 +11,7 @@
 #include "engine/TextRenderer.h"
 #include "game/input/GameButton.h"
 #include "game/motion/Mover.h"
+#include "game/motion/MotionPresets.h"
 #include "game/motion/Puffer.h"
 #include "game/motion/SelectionSlider.h"
 #include "game/motion/SpriteFader.h"
@@ -18,7 +19,7 @@
 #include "game/palette/PaletteSetterSR.h"
 #include "game/palette/PaletteSetterSRSettings.h"
 #include "game/palette/PaletteSetterTextSettings.h"
-#include "game/screens/MenuFlags.h"
+#include "game/screens/MenuFlow.h"
 #include "game/screens/ScreenTags.h"
 #include "game/settings/SettingsManager.h"
 #include "game/settings/ToggleSlider.h"
@@ -82,8 +83,7 @@ struct Builder {
   GameButton& Button(GameObject& o, Vec2 size, std::function<void()> press) {
     o.AddComponent<engine::BoxCollider2D>(size);
     auto& puffer = o.AddComponent<Puffer>();
-    puffer.defaultScale = 1;
-    puffer.puffScale = 0.92f;
+    MotionPresets::Shipped().Apply("panelButton", puffer);
     auto& b = o.AddComponent<GameButton>();
     b.puffer = &puffer;
     b.onlyInMenu = true;
@@ -125,7 +125,7 @@ struct Builder {
     knobSetter.sr = &knobSr;
     knobSetter.paletteColor = PaletteColor::Background;
     auto& knobMover = knob.AddComponent<Mover>();
-    knobMover.duration = 0.18f;
+    MotionPresets::Shipped().Apply("toggleKnob", knobMover);
     GameObject& top = scene.CreateObject("KnobTop", &knob.transform());
     auto& topSr = top.AddComponent<engine::SpriteRenderer>(art.circle);
     topSr.sortingLayer = kLayer;
@@ -134,7 +134,7 @@ struct Builder {
     auto& topSetter = top.AddComponent<PaletteSetterSR>();
     topSetter.sr = &topSr;
     auto& topMover = top.AddComponent<Mover>();
-    topMover.duration = 0.18f;
+    MotionPresets::Shipped().Apply("toggleKnob", topMover);
     auto& toggle = o.AddComponent<ToggleSlider>();
     toggle.knobMover = &knobMover;
     toggle.knobTopMover = &topMover;
@@ -146,22 +146,22 @@ struct Builder {
   }
 };
 
-}  // namespace
+// Where each part of the panel is built: the panel, its sliding content and the settings it drives.
+struct Parts {
+  Builder& b;
+  SettingsPanel& panel;
+  SettingsManager& settings;
+  engine::Transform* c;
+  engine::Scene& scene = b.scene;
+  const SettingsPanel::Art& art = b.art;
+};
 
-SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& settings, const Art& art,
-                                    QIV::EngineHelpers::SoundBank* sounds) {
-  Builder b{scene, art};
-  GameObject& root = scene.CreateObject("SettingsPanel");
-  auto& panel = root.AddComponent<SettingsPanel>();
-  panel.settings = &settings;
-  GameObject& content = scene.CreateObject("Content", &root.transform());
-  content.transform().localPosition = {0, panel.hiddenY, 0};
-  panel.content = &content;
-  panel.slide = &content.AddComponent<Mover>();
-  panel.slide->duration = 0.3f;
-  if (sounds) panel.slideSound = &sounds->Group("panelSlide");
-  engine::Transform* c = &content.transform();
-
+void BuildBackdrop(const Parts& p) {
+  Builder& b = p.b;
+  SettingsPanel& panel = p.panel;
+  engine::Transform* c = p.c;
+  const SettingsPanel::Art& art = p.art;
+  GameObject& root = panel.gameObject();
   // Dims the board under the panel (the same in every palette); it fades while the panel slides.
   auto& shade = b.Sprite("Shade", &root.transform(), {0, 0, 0}, {40, 40}, -20, art.panel);
   shade.color = {0, 0, 0, 0};
@@ -173,14 +173,28 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   panel.shade = &fader;
   b.Settings(b.Sprite("Back", c, {0, -0.55f, 0}, {kWidth, SettingsPanel::Height}, 0, art.panel), PaletteSettingsUIColor::Background);
   b.Text("Title", c, {0, 5.0f, 0}, "<b>Settings</b>", 0.8f, PaletteSettingsUIColor::Text, 2);
+}
 
+void BuildSwitches(const Parts& p) {
+  Builder& b = p.b;
+  SettingsManager& settings = p.settings;
+  engine::Transform* c = p.c;
   // Sound and haptics rows.
   const float rowX = -kWidth / 2 + 0.7f;
   b.Text("SoundLabel", c, {rowX, 3.5f, 0}, "Sound", 0.55f, PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
   b.Text("HapticsLabel", c, {rowX, 2.2f, 0}, "Haptics", 0.55f, PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
   settings.soundToggle = &b.Toggle("SoundToggle", c, {2.4f, 3.5f, 0}, [&settings] { settings.PressSoundButton(); });
   settings.hapticToggle = &b.Toggle("HapticsToggle", c, {2.4f, 2.2f, 0}, [&settings] { settings.PressHapticsButton(); });
+}
 
+void BuildSwatches(const Parts& parts, QIV::EngineHelpers::SoundBank* sounds) {
+  Builder& b = parts.b;
+  SettingsPanel& panel = parts.panel;
+  SettingsManager& settings = parts.settings;
+  engine::Transform* c = parts.c;
+  engine::Scene& scene = parts.scene;
+  const SettingsPanel::Art& art = parts.art;
+  const float rowX = -kWidth / 2 + 0.7f;
   // Palette swatches: each shows its own palette, whatever the current one is.
   b.Text("ColoursLabel", c, {rowX, 0.95f, 0}, "Colours", 0.55f, PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
   GameObject& row = scene.CreateObject("PaletteRow", c);
@@ -225,7 +239,13 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   settings.onPaletteChanged = [&slider](int i) {
     if (!slider.InTouch() && slider.CurrentIndex() != i) slider.SetIndexImmediate(i, true);
   };
+}
 
+void BuildButtons(const Parts& p) {
+  Builder& b = p.b;
+  SettingsPanel& panel = p.panel;
+  SettingsManager& settings = p.settings;
+  engine::Transform* c = p.c;
   // Rules, legal, close.
   auto wide = [&](const char* name, float y, const char* label, std::function<void()> press) -> GameObject& {
     OutlineRect& r = b.Outlined(name, c, {0, y, 0}, {5.6f, 0.85f}, PaletteColor::Secondary, PaletteColor::Primary, 3, 0.1f);
@@ -241,8 +261,16 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
     if (panel.onResetLevel) panel.onResetLevel();
   });
   wide("Close", -5.65f, "<b>Done</b>", [&panel] { panel.Close(); });
+}
 
-  // Until the rules popup exists, its button types a short note instead.
+void BuildFoot(const Parts& p) {
+  Builder& b = p.b;
+  SettingsPanel& panel = p.panel;
+  SettingsManager& settings = p.settings;
+  engine::Transform* c = p.c;
+  engine::Scene& scene = p.scene;
+  const SettingsPanel::Art& art = p.art;
+  // A panel without the rules popup wired (the panel on its own) types a short note instead.
   engine::TextRenderer& noteText = b.Text("Note", c, {-kWidth / 2 + 0.4f, -6.45f, 0}, "", 0.3f,
                                           PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
   auto& note = noteText.gameObject().AddComponent<TextAnimator>();
@@ -266,19 +294,43 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
     line.tint = {0.55f, 0.55f, 0.6f, 1};  // readable on light and dark panels alike
     line.text = std::string("v") + TILESTACK_VERSION;
   }
+}
+
+}  // namespace
+
+SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& settings, const Art& art,
+                                    QIV::EngineHelpers::SoundBank* sounds) {
+  Builder b{scene, art};
+  GameObject& root = scene.CreateObject("SettingsPanel");
+  auto& panel = root.AddComponent<SettingsPanel>();
+  panel.settings = &settings;
+  GameObject& content = scene.CreateObject("Content", &root.transform());
+  content.transform().localPosition = {0, panel.hiddenY, 0};
+  panel.content = &content;
+  panel.slide = &content.AddComponent<Mover>();
+  MotionPresets::Shipped().Apply("settingsSlide", *panel.slide);
+  if (sounds) panel.slideSound = &sounds->Group("panelSlide");
+  engine::Transform* c = &content.transform();
+
+  const Parts parts{b, panel, settings, c};
+  BuildBackdrop(parts);
+  BuildSwitches(parts);
+  BuildSwatches(parts, sounds);
+  BuildButtons(parts);
+  BuildFoot(parts);
 
   root.SetActive(false);
   return panel;
 }
 
 void SettingsPanel::Open() {
-  if (_open) return;
+  if (_open || !MenuFlow::Shared().Apply(MenuEvent::OpenSettings)) return;
   _open = true;
   StopRoutine(_hide);
   gameObject().SetActive(true);
-  // The top screen while open: its buttons answer and nothing under it does.
-  engine::ScreenStack::Shared().Push({this, "Settings", ScreenTags::Menu, true, &gameObject()});
-  MenuFlags::SetState(MenuScreen::Settings);
+  // The top screen while open: its buttons answer and nothing under it does, except the buttons
+  // that toggle the panels (the gear closes it again).
+  engine::ScreenStack::Shared().Push({this, "Settings", ScreenTags::Menu, true, &gameObject()}, passThrough);
   if (paletteSlider) paletteSlider->SetIndexImmediate(SettingsManager::PaletteIndex(), true);
   // A won or lost level is left through its own screen, never reset from here.
   if (resetLevel) resetLevel->SetActive(!resetLevelAllowed || resetLevelAllowed());
@@ -293,7 +345,7 @@ void SettingsPanel::Close() {
   _open = false;
   // Only its own entry leaves the stack: a screen opened over it stays.
   engine::ScreenStack::Shared().Remove(this);
-  if (MenuFlags::State() == MenuScreen::Settings) MenuFlags::SetState(MenuScreen::None);
+  MenuFlow::Shared().Apply(MenuEvent::CloseSettings);
   if (slideSound) slideSound->PlayRandom();
   if (slide) slide->SetPosition({0, hiddenY, 0}, false, false);
   if (shade) shade->FadeOut(0);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Fonts.h"
@@ -60,6 +61,8 @@ class SettingsPanel : public engine::Component {
   std::function<bool()> resetLevelAllowed;
   std::function<void()> onResetLevel;
   engine::GameObject* resetLevel = nullptr;
+  // Buttons outside the panel that still take presses while it is open.
+  std::vector<const engine::GameObject*> passThrough;
 
   SettingsManager* settings = nullptr;
   Mover* slide = nullptr;

@@ -65,6 +65,11 @@ class AdMediationService {
   // Privacy and targeting.
   virtual void SetHasUserConsent(bool consent) = 0;
   virtual void SetDoNotSell(bool doNotSell) = 0;
+  // The ad networks' data-processing options: {"LDU"} with country and state 0 (the network
+  // geolocates) asks for limited data use; an empty list lifts it.
+  virtual void SetDataProcessingOptions(const std::vector<std::string>& options, int country, int state) = 0;
+  // The app's user id, which the service passes to its networks (and to server-side rewards).
+  virtual void SetUserId(const std::string& userId) = 0;
   virtual void SetTargetingKeywords(const std::vector<std::string>& keywords) = 0;
   virtual void SetExtraParameter(const std::string& key, const std::string& value) = 0;
   virtual void ShowMediationDebugger() = 0;

@@ -1,5 +1,7 @@
 #include "sdk/ads/AdServices.h"
 
+#include "engine/ProcessState.h"
+
 #include <algorithm>
 
 namespace QIV::Services {
@@ -46,3 +48,8 @@ void AdServices::Reset() {
 }
 
 }  // namespace QIV::Services
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"AdServices", engine::ResetStage::SdkAds,
+                                                           &QIV::Services::AdServices::Reset};
+}  // namespace

@@ -17,6 +17,10 @@ class HeaderBiddingService {
 
   virtual void Initialize(const std::string& appKey) = 0;
   virtual bool IsInitialized() const = 0;
+  // The mediation network whose auctions the bids join (its name, as "APPLOVIN").
+  virtual void SetAdNetworkInfo(const std::string& mediationNetwork) = 0;
+  virtual void EnableLogging(bool enabled) = 0;
+  virtual void EnableTesting(bool enabled) = 0;
 
   std::shared_ptr<HeaderBidRequest> CreateVideoRequest(int width, int height, const std::string& slotId);
   std::shared_ptr<HeaderBidRequest> CreateBannerRequest(int width, int height, const std::string& slotId);

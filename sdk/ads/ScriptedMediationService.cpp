@@ -46,6 +46,12 @@ void ScriptedMediationService::InitializeSdk(const std::string&) {
 
 void ScriptedMediationService::SetHasUserConsent(bool consent) { Call(std::string("SetHasUserConsent ") + (consent ? "1" : "0")); }
 void ScriptedMediationService::SetDoNotSell(bool doNotSell) { Call(std::string("SetDoNotSell ") + (doNotSell ? "1" : "0")); }
+void ScriptedMediationService::SetDataProcessingOptions(const std::vector<std::string>& options, int country,
+                                                        int state) {
+  std::string list;
+  for (const std::string& o : options) list += (list.empty() ? "" : ",") + o;
+  Call("SetDataProcessingOptions [" + list + "] " + std::to_string(country) + " " + std::to_string(state));
+}
 
 void ScriptedMediationService::SetTargetingKeywords(const std::vector<std::string>& keywords) {
   Call("SetTargetingKeywords " + std::to_string(keywords.size()));

@@ -34,6 +34,8 @@ class ScriptedMediationService final : public AdMediationService {
   bool IsInitialized() const override { return _initialized; }
   void SetHasUserConsent(bool consent) override;
   void SetDoNotSell(bool doNotSell) override;
+  void SetDataProcessingOptions(const std::vector<std::string>& options, int country, int state) override;
+  void SetUserId(const std::string& userId) override { Call("SetUserId " + userId); }
   void SetTargetingKeywords(const std::vector<std::string>& keywords) override;
   void SetExtraParameter(const std::string& key, const std::string& value) override;
   void ShowMediationDebugger() override { Call("ShowMediationDebugger"); }

@@ -124,6 +124,17 @@ void SimulatedAdNetwork::SetHasUserConsent(bool consent) {
   if (SettingUnchanged("SetHasUserConsent", consent ? "1" : "0")) return;
   AdNetworkLog::Write("call", "SetHasUserConsent", {{"value", consent}});
 }
+void SimulatedAdNetwork::SetDataProcessingOptions(const std::vector<std::string>& options, int country, int state) {
+  std::string list;
+  for (const std::string& o : options) list += (list.empty() ? "" : ",") + o;
+  AdNetworkLog::Write("call", "SetDataProcessingOptions",
+                      {{"options", list}, {"country", static_cast<int64_t>(country)}, {"state", static_cast<int64_t>(state)}});
+}
+
+void SimulatedAdNetwork::SetUserId(const std::string& userId) {
+  AdNetworkLog::Write("call", "SetUserId", {{"userId", userId}});
+}
+
 void SimulatedAdNetwork::SetDoNotSell(bool doNotSell) {
   if (SettingUnchanged("SetDoNotSell", doNotSell ? "1" : "0")) return;
   AdNetworkLog::Write("call", "SetDoNotSell", {{"value", doNotSell}});
@@ -307,7 +318,7 @@ void SimulatedAdNetwork::Load(Format format, const std::string& adUnitId) {
   if (!_initialized || adUnitId.empty()) {
     const AdError e = !_initialized ? Error(AdErrorCode::SdkNotInitialized, "The SDK is not initialized")
                                     : Error(AdErrorCode::InvalidAdUnitId, "No ad-unit id was given");
-    After(0, [this, format, adUnitId, e, &events] {
+    After(0, [format, adUnitId, e, &events] {
       AdNetworkLog::Write("notice", "onAdLoadFailed", WithError(Of(adUnitId, format), e));
       events.onAdLoadFailed.Raise(adUnitId, e);
     });
@@ -418,9 +429,10 @@ void SimulatedAdNetwork::Show(Format format, const std::string& adUnitId) {
   shown.shownAtMs = NowMs();
   shown.durationS = p.durationS;
   shown.skipDelayS = std::min(p.skipDelayS, p.durationS);
+  const RewardTiming reward = format == Format::Rewarded ? ad.reward : RewardTiming::Never;
+  shown.rewards = reward != RewardTiming::Never;
   _showing = shown;
   const uint64_t token = ++_showToken;
-  const RewardTiming reward = format == Format::Rewarded ? ad.reward : RewardTiming::Never;
   _showingReward = reward;
   _showingRewardAfterCloseMs = p.rewardAfterCloseMs;
   _showingRewardLabel = p.rewardLabel;
@@ -644,8 +656,21 @@ void SimulatedAdNetwork::StopBannerAutoRefresh(const std::string& adUnitId) {
   it->second.refreshToken += 1;
 }
 
+void SimulatedAdNetwork::SetAppInForeground(bool foreground) {
+  if (foreground == _foreground) return;
+  _foreground = foreground;
+  AdNetworkLog::Write("network", foreground ? "refreshResumed" : "refreshPaused", {});
+  for (auto& [id, banner] : _banners) {
+    banner.refreshToken += 1;  // a pending refresh is dropped; the timer starts afresh on return
+    if (foreground && banner.exists && banner.visible && banner.autoRefresh && banner.unit.held) {
+      ScheduleBannerRefresh(id);
+    }
+  }
+}
+
 void SimulatedAdNetwork::ScheduleBannerRefresh(const std::string& adUnitId) {
   Banner& b = _banners[adUnitId];
+  if (!_foreground) return;
   const uint64_t token = ++b.refreshToken;
   const uint64_t gen = b.unit.generation;
   After(Ms(PlacementFor(Format::Banner, adUnitId).refreshS), [this, adUnitId, token, gen] {

@@ -49,6 +49,7 @@ class SimulatedAdNetwork : public AdMediationService {
     int64_t shownAtMs = 0;
     double skipDelayS = 0, durationS = 0;
     bool rewardGranted = false;
+    bool rewards = false;  // a rewarded ad that will grant its reward (some never do)
   };
   struct BannerView {
     std::string adUnitId;
@@ -68,6 +69,8 @@ class SimulatedAdNetwork : public AdMediationService {
   bool IsInitialized() const override { return _initialized; }
   void SetHasUserConsent(bool consent) override;
   void SetDoNotSell(bool doNotSell) override;
+  void SetDataProcessingOptions(const std::vector<std::string>& options, int country, int state) override;
+  void SetUserId(const std::string& userId) override;
   void SetTargetingKeywords(const std::vector<std::string>& keywords) override;
   void SetExtraParameter(const std::string& key, const std::string& value) override;
   void ShowMediationDebugger() override;
@@ -96,6 +99,9 @@ class SimulatedAdNetwork : public AdMediationService {
   void StartBannerAutoRefresh(const std::string& adUnitId) override;
   void StopBannerAutoRefresh(const std::string& adUnitId) override;
   bool IsTablet() const override;
+  // Mobile ad SDKs pause banner auto-refresh while the app is in the background: no refresh loads
+  // (or pays) without focus, and the refresh timer starts afresh on return.
+  void SetAppInForeground(bool foreground);
 
   void Pump() override;
   int64_t MillisUntilNextNotice() const override;
@@ -176,6 +182,7 @@ class SimulatedAdNetwork : public AdMediationService {
   Environment _env;
   AdNetworkRandom _random;
   bool _initialized = false, _initStarted = false;
+  bool _foreground = true;
   std::map<std::string, Unit> _interstitials, _rewarded;
   std::map<std::string, Banner> _banners;
   std::map<std::string, std::string> _settings;  // the last value logged of each setting

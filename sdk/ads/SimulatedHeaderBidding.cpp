@@ -28,6 +28,16 @@ void SimulatedHeaderBidding::Initialize(const std::string& appKey) {
   _initializedAt = Now() + _random.Between(_config.bidderInitLatencyMs.min, _config.bidderInitLatencyMs.max);
 }
 
+void SimulatedHeaderBidding::SetAdNetworkInfo(const std::string& mediationNetwork) {
+  AdNetworkLog::Write("call", "HeaderBiddingSetAdNetworkInfo", {{"network", mediationNetwork}});
+}
+void SimulatedHeaderBidding::EnableLogging(bool enabled) {
+  AdNetworkLog::Write("call", "HeaderBiddingEnableLogging", {{"value", enabled}});
+}
+void SimulatedHeaderBidding::EnableTesting(bool enabled) {
+  AdNetworkLog::Write("call", "HeaderBiddingEnableTesting", {{"value", enabled}});
+}
+
 const AdNetworkConfig::Bidding& SimulatedHeaderBidding::BiddingFor(const std::string& slotId) const {
   if (auto it = _config.slots.find(slotId); it != _config.slots.end()) return it->second;
   if (_slotOfKey && !slotId.empty()) {

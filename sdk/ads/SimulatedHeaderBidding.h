@@ -21,6 +21,9 @@ class SimulatedHeaderBidding : public HeaderBiddingService {
 
   void Initialize(const std::string& appKey) override;
   bool IsInitialized() const override { return _initialized; }
+  void SetAdNetworkInfo(const std::string& mediationNetwork) override;
+  void EnableLogging(bool enabled) override;
+  void EnableTesting(bool enabled) override;
   void Pump() override;
   int64_t MillisUntilNextAnswer() const override;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/enginehelpers/DefaultVibrationManager.h"
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
@@ -63,7 +64,7 @@ int Haptics::PlayedCount(HapticType type) {
   return i >= 0 && i <= 6 ? _counts[i] : 0;
 }
 
-void Haptics::ResetForTesting() {
+void Haptics::Reset() {
   _hapticsEnabled = true;
   _isInitialized = false;
   _vibrationManager.reset();
@@ -72,3 +73,8 @@ void Haptics::ResetForTesting() {
 }
 
 }  // namespace QIV::EngineHelpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"Haptics", engine::ResetStage::SdkHelpers,
+                                                           &QIV::EngineHelpers::Haptics::Reset};
+}  // namespace

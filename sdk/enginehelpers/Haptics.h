@@ -24,7 +24,7 @@ class Haptics {
   // What CheckForInitialization builds: the platform's manager unless a test swaps it.
   static void SetFactory(Factory factory);
   static int PlayedCount(HapticType type);
-  static void ResetForTesting();
+  static void Reset();
 
  private:
   static inline bool _isInitialized = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/ProcessState.h"
 #include "engine/Random.h"
 
 namespace QIV::EngineHelpers {
@@ -29,7 +30,7 @@ void SoundManager::OnDestroy() {
   bSound = nullptr;
 }
 
-void SoundManager::ResetForTesting() {
+void SoundManager::Reset() {
   _audioSources.clear();
   _audioIndex = 0;
   _initialized = false;
@@ -70,3 +71,8 @@ void SoundManager::PlayButtonSound() {
 }
 
 }  // namespace QIV::EngineHelpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"SoundManager", engine::ResetStage::SdkHelpers,
+                                                           &QIV::EngineHelpers::SoundManager::Reset};
+}  // namespace

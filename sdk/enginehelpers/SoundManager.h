@@ -35,7 +35,7 @@ class SoundManager : public engine::Component {
   static int AudioIndex() { return _audioIndex; }
   static engine::AudioSource* Source(int index);
   static int PlayCount() { return _playCount; }
-  static void ResetForTesting();
+  static void Reset();
 
  protected:
   void Awake() override;

@@ -14,10 +14,7 @@ bool KeywordExpression::IsKeyword(std::string_view text) {
 }
 
 bool KeywordExpression::TermHolds(std::string_view term, const Local& local) {
-  if (!term.empty() && term.front() == '-') {
-    const std::string_view k = term.substr(1);
-    return IsKeyword(k) && !local.Has(k);
-  }
+  if (!term.empty() && term.front() == '-') return !local.Has(term.substr(1));
   return local.Has(term);
 }
 

@@ -10,8 +10,8 @@
 //
 // Outside text is bounded: a request or disjunction longer than MAX_TEXT answers false, and
 // evaluation is one pass over the text (each term is looked up once in a hash set). A negated
-// term must name a keyword (name, colon, value; no space; not starting with "-"), so "-" alone,
-// "--key" or "-" before an empty piece never make a malformed request target everyone.
+// term "-K" holds whenever K is not a local keyword, whatever K looks like: campaigns target with
+// exactly this rule, so "-endKW", "--endKW:YES" and "-endKW:YES " (trailing blank) all hold.
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -82,7 +82,7 @@ class QIVAdHelper : public engine::Component {
   // The helper, made on the lifecycle object on first use; null while there is no lifecycle (and
   // no helper was added by hand, as tests do).
   static QIVAdHelper* Shared();
-  static void ResetForTesting();
+  static void Reset();
   QIVAdHelper();
   ~QIVAdHelper() override;
 

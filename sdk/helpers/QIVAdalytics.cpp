@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -91,7 +92,7 @@ QIVAdalytics& QIVAdalytics::Shared() {
 }
 QIVAdalytics* QIVAdalytics::IfCreated() { return Instance().get(); }
 bool QIVAdalytics::IsInitialized() { return g_isInitialized; }
-void QIVAdalytics::ResetForTesting() {
+void QIVAdalytics::Reset() {
   Instance().reset();
   g_isInitialized = false;
   SampleDraw() = nullptr;
@@ -336,3 +337,8 @@ void QIVAdalytics::SendILRDExceptionEvent(const Services::AdInfo& adInfo, const 
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVAdalytics", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVAdalytics::Reset};
+}  // namespace

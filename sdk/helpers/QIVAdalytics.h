@@ -69,7 +69,7 @@ class QIVAdalytics : public Saving::SavedAppDataOwner<QIVAdalytics> {
   static QIVAdalytics& Shared();
   static QIVAdalytics* IfCreated();
   static bool IsInitialized();
-  static void ResetForTesting();
+  static void Reset();
   // The sampling draw, uniform over 1..100 (tests fix it).
   static void UseSampleDraw(std::function<int32_t()> draw);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -69,3 +70,8 @@ void QIVDebug::Reset() {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVDebug", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVDebug::Reset};
+}  // namespace

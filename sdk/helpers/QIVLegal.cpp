@@ -6,9 +6,10 @@
 
 #include "engine/EpochClock.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -102,7 +103,7 @@ QIVLegal& QIVLegal::Shared() {
 QIVLegal* QIVLegal::IfCreated() { return Instance().get(); }
 bool QIVLegal::IsInitialized() { return g_isInitialized; }
 
-void QIVLegal::ResetForTesting() {
+void QIVLegal::Reset() {
   Instance().reset();
   g_isInitialized = false;
   g_acceptTermsAtInit = false;
@@ -278,12 +279,14 @@ bool QIVLegal::AllowConsentFormToShow() const {
 }
 
 void QIVLegal::ShowConsentFormIfAvailableAndRequired() {
-  if (!AllowConsentFormToShow()) return;
+  // A form on screen stays loaded, so it still reads as due (the on-resume ad waits for the
+  // answer), but it is shown once: a second call must not ask again.
+  if (_consentFormOnScreen || !AllowConsentFormToShow()) return;
   Event("cGDPRFormShown");
   Data.cGDPRFormShown = true;
   SaveData();
-  // The form is shown once: it is dropped here, so a second call cannot ask again.
-  std::shared_ptr<Services::ConsentForm> form = std::move(_consentForm);
+  _consentFormOnScreen = true;
+  const std::shared_ptr<Services::ConsentForm> form = _consentForm;
   form->Show([](const std::optional<std::string>& error) {
     if (QIVLegal* legal = IfCreated()) legal->OnConsentFormDismissed(error);
   });
@@ -291,6 +294,8 @@ void QIVLegal::ShowConsentFormIfAvailableAndRequired() {
 
 void QIVLegal::OnConsentFormDismissed(const std::optional<std::string>& error) {
   QIVDebug::LogC("OnConsentFormDismissed()");
+  _consentFormOnScreen = false;
+  _consentForm.reset();  // answered or gone: nothing is due from it any more
   if (error) {
     // Not an answer: nothing is recorded, and the next start asks again.
     engine::Log::Warning(TAG, "consent form closed without an answer: " + Printable(*error));
@@ -314,6 +319,7 @@ void QIVLegal::ApplyConsentToAnalytics() {
   analytics.SetCollectionEnabled(allowed);
   analytics.RefreshConsentState();
   if (Services::AttributionService* af = SdkServices::Attribution()) af->SetAnonymize(!allowed);
+  analytics.SetQivIdAndGroupsProperties();  // a player who consents is known to attribution from now on
   SetFirebaseAllowAdsPersonalization();
   engine::Log::Info(TAG, std::string("consent answered: analytics ") + (allowed ? "on" : "off") + ", personalised ads " +
                              (GDPRNotApplicableOrConsentGrantedForAds() ? "allowed" : "not allowed"));
@@ -388,11 +394,13 @@ void QIVLegal::RefreshAdIdAuthStatus() {
 
 void QIVLegal::HandleOnApplicationFocusTrue() {
   if (TermsAcceptancePending()) {
-    Show(LegalPopup::TermsAndPrivacy);
-    Data.cTermsAndPrivacyNoticeShown = true;
-    SaveData();
-    Analytics().RefreshConsentState();
-    Event("cTermsAndPrivacyShown");
+    // Only a notice that is on screen counts as shown (a missing asset is logged by the manager).
+    if (Show(LegalPopup::TermsAndPrivacy)) {
+      Data.cTermsAndPrivacyNoticeShown = true;
+      SaveData();
+      Analytics().RefreshConsentState();
+      Event("cTermsAndPrivacyShown");
+    }
   } else {
     StartAdSdks();
   }
@@ -422,15 +430,17 @@ void QIVLegal::DeliverPendingDataRequests() {
 
 // ---- Terms and the legal dialog ----
 
-void QIVLegal::Show(LegalPopup popup) {
+bool QIVLegal::Show(LegalPopup popup) {
   const Ui& ui = CurrentUi();
   if (ui.show) {
     ui.show(popup);
-  } else if (Popups::PopupManager* manager = Popups::PopupManager::Main()) {
-    manager->ShowPopup(std::string(LegalPopupName(popup)));  // a missing asset is logged there
-  } else {
-    engine::Log::Error(TAG, std::string("no popup manager to show the popup ") + LegalPopupName(popup) + " with");
+    return true;
   }
+  if (Popups::PopupManager* manager = Popups::PopupManager::Main()) {
+    return manager->ShowPopup(std::string(LegalPopupName(popup)));  // a missing asset is logged there
+  }
+  engine::Log::Error(TAG, std::string("no popup manager to show the popup ") + LegalPopupName(popup) + " with");
+  return false;
 }
 
 std::string QIVLegal::InputText() const {
@@ -466,11 +476,9 @@ void QIVLegal::LegalPopupTermsTapped() { Event("cLegalTermsTapped"); }
 void QIVLegal::LegalPopupDataTapped() {
   const std::string geo = GetDeviceGeo();
   if (geo == "BR" || Data.cGDPRAppliesString.value_or("") == "YES") {
-    Show(LegalPopup::LegalDataOptions);
-    Event("cLegalDataShown");
+    if (Show(LegalPopup::LegalDataOptions)) Event("cLegalDataShown");
   } else if (geo == "US") {
-    Show(LegalPopup::LegalZipCodeCheck);
-    Event("cLegalZipCodeCheckShown");
+    if (Show(LegalPopup::LegalZipCodeCheck)) Event("cLegalZipCodeCheckShown");
   }
 }
 
@@ -490,13 +498,11 @@ void QIVLegal::VerifyZipCode() {
   if (IsCaliforniaZipCode(text)) {
     QIVDebug::LogC("Valid California zip code");
     Event("cLegalDataValidZip");
-    Show(LegalPopup::LegalDataOptions);
-    Event("cLegalDataShown");
+    if (Show(LegalPopup::LegalDataOptions)) Event("cLegalDataShown");
   } else {
     QIVDebug::LogC("Invalid California zip code");
     Event("cLegalDataInvalidZip");
-    Show(LegalPopup::LegalDataOptionsNone);
-    Event("cLegalNoOptionsForZipShown");
+    if (Show(LegalPopup::LegalDataOptionsNone)) Event("cLegalNoOptionsForZipShown");
   }
 }
 
@@ -521,28 +527,23 @@ void QIVLegal::RecordRequest(const char* type, const std::string& name) {
 void QIVLegal::RequestMyDataTapped() {
   switch (Data.dataRequestStatus) {
     case Status::QIV_DATA_REQUEST_STATUS_NEVER_REQUESTED:
-      Show(LegalPopup::RequestMyDataWarning);
-      Event("cLegalDataReqWarnShown");
+      if (Show(LegalPopup::RequestMyDataWarning)) Event("cLegalDataReqWarnShown");
       return;
     case Status::QIV_DATA_REQUEST_STATUS_REQUESTING:
-      Show(LegalPopup::RequestMyDataSending);
-      Event("cLegalDataRequestingShown");
+      if (Show(LegalPopup::RequestMyDataSending)) Event("cLegalDataRequestingShown");
       return;
     case Status::QIV_DATA_REQUEST_STATUS_REQUESTED:
-      Show(LegalPopup::RequestMyDataRequested);
-      Event("cLegalDataRequestedShown");
+      if (Show(LegalPopup::RequestMyDataRequested)) Event("cLegalDataRequestedShown");
       return;
     case Status::QIV_DATA_REQUEST_STATUS_READY:
-      Show(LegalPopup::RequestMyDataReady);
-      Event("cLegalDataReadyShown");
+      if (Show(LegalPopup::RequestMyDataReady)) Event("cLegalDataReadyShown");
       return;
   }
   engine::Log::Warning(TAG, "Problem determining data request status.");
 }
 
 void QIVLegal::RequestMyDataWarningContinueTapped() {
-  Show(LegalPopup::RequestMyDataRequest);
-  Event("cLegalDataRequestShown");
+  if (Show(LegalPopup::RequestMyDataRequest)) Event("cLegalDataRequestShown");
 }
 
 void QIVLegal::SendDataRequestReports() {
@@ -565,8 +566,7 @@ void QIVLegal::RequestMyDataVerifyRequestChallenge() {
   }
   if (text != REQUEST_PHRASE) {
     QIVDebug::LogC("Didn't Match");
-    Show(LegalPopup::RequestMyDataRequest);
-    Event("cLegalDataRequestShown");
+    if (Show(LegalPopup::RequestMyDataRequest)) Event("cLegalDataRequestShown");
     return;
   }
   QIVDebug::LogC("Text Entered Matched");
@@ -576,18 +576,15 @@ void QIVLegal::RequestMyDataVerifyRequestChallenge() {
   SaveData();
   RecordRequest("request", "data");
   SendDataRequestReports();
-  Show(LegalPopup::RequestMyDataSending);
-  Event("cLegalDataRequestingShown");
+  if (Show(LegalPopup::RequestMyDataSending)) Event("cLegalDataRequestingShown");
 }
 
 void QIVLegal::DeleteMyDataTapped() {
-  Show(LegalPopup::DeleteMyDataWarning);
-  Event("cLegalDeleteWarningShown");
+  if (Show(LegalPopup::DeleteMyDataWarning)) Event("cLegalDeleteWarningShown");
 }
 
 void QIVLegal::DeleteMyDataContinueTapped() {
-  Show(LegalPopup::DeleteMyDataDelete);
-  Event("cLegalDeleteShown");
+  if (Show(LegalPopup::DeleteMyDataDelete)) Event("cLegalDeleteShown");
 }
 
 void QIVLegal::SendDeleteRequestReports() {
@@ -602,8 +599,7 @@ void QIVLegal::DeleteMyDataVerifyDeleteChallenge() {
   QIVDebug::LogC("Text Entered: " + Printable(text));
   if (text != DELETE_PHRASE) {
     QIVDebug::LogC("Didn't Match");
-    Show(LegalPopup::DeleteMyDataDelete);
-    Event("cLegalDeleteShown");
+    if (Show(LegalPopup::DeleteMyDataDelete)) Event("cLegalDeleteShown");
     return;
   }
   QIVDebug::LogC("Text Entered Matched");
@@ -612,18 +608,15 @@ void QIVLegal::DeleteMyDataVerifyDeleteChallenge() {
   RecordRequest("request", "delete");
   SendDeleteRequestReports();
   if (QIVUniquesBridge* hooks = QIVUniquesBridge::Shared()) hooks->HandleDeleteDataRequest();
-  Show(LegalPopup::DeleteMyDataConfirm);
-  Event("cLegalDeleteConfirmShown");
+  if (Show(LegalPopup::DeleteMyDataConfirm)) Event("cLegalDeleteConfirmShown");
 }
 
 void QIVLegal::DataOptionsTapped() {
   const std::string geo = GetDeviceGeo();
   if (geo == "BR" || Data.cGDPRAppliesString.value_or("") == "YES") {
-    Show(LegalPopup::DataOptionsConsentStatus);
-    Event("cLegalGDPRConsentStatusShown");
+    if (Show(LegalPopup::DataOptionsConsentStatus)) Event("cLegalGDPRConsentStatusShown");
   } else if (geo == "US") {
-    Show(LegalPopup::DataOptionsDoNotSellStatus);
-    Event("cLegalDoNotSellShown");
+    if (Show(LegalPopup::DataOptionsDoNotSellStatus)) Event("cLegalDoNotSellShown");
   }
 }
 
@@ -672,3 +665,8 @@ void QIVLegal::RegisterPopupFunctions() {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVLegal", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVLegal::Reset};
+}  // namespace

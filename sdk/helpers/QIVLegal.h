@@ -120,7 +120,7 @@ class QIVLegal : public Saving::SavedAppDataOwner<QIVLegal> {
   static QIVLegal& Shared();
   static QIVLegal* IfCreated();
   static bool IsInitialized();
-  static void ResetForTesting();
+  static void Reset();
   static void UseUi(Ui ui);
   // The local time zone's standard name ("PST" on the US west coast); tests replace it.
   static void UseTimeZoneName(std::function<std::string()> name);
@@ -190,7 +190,7 @@ class QIVLegal : public Saving::SavedAppDataOwner<QIVLegal> {
   static void RegisterPopupFunctions();
 
  private:
-  void Show(LegalPopup popup);
+  bool Show(LegalPopup popup);  // false when nothing could be shown
   std::string InputText() const;
   void OnConsentInfoUpdateSuccess();
   void OnConsentInfoUpdateFailure(const std::string& error);
@@ -206,6 +206,7 @@ class QIVLegal : public Saving::SavedAppDataOwner<QIVLegal> {
   int32_t _consentInfoUpdateAttempts = 0;
   int32_t _consentFormLoadAttempts = 0;
   std::shared_ptr<Services::ConsentForm> _consentForm;
+  bool _consentFormOnScreen = false;  // shown and not answered yet
   bool _consentInfoUpdated = false;
 };
 

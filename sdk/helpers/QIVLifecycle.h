@@ -35,7 +35,7 @@ class QIVLifecycle : public engine::Component, public Services::ConversionListen
   std::string specialsOverlayPath;  // the user's real keys, laid over it; may be empty
 
   static QIVLifecycle* Shared() { return _shared; }
-  static void ResetForTesting() { _shared = nullptr; }
+  static void Reset() { _shared = nullptr; }
 
   bool coldLaunchSession = true;
   bool isFirstLaunch = false;

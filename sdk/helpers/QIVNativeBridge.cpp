@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/NativeMessages.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "sdk/helpers/KeywordExpression.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -115,3 +116,8 @@ void QIVNativeBridge::QIVUniquesNativeToEngineMsg(const std::string& parameter) 
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVNativeBridge", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVNativeBridge::Reset};
+}  // namespace

@@ -21,7 +21,7 @@ class QIVNativeBridge : public engine::Component, public engine::MessageReceiver
   static constexpr size_t MAX_PARAMETER = 64 * 1024;
 
   static QIVNativeBridge* Shared() { return _shared; }
-  static void ResetForTesting() { _shared = nullptr; }
+  static void Reset() { _shared = nullptr; }
 
   void Init();
   void QIVAppLovinCustomAdCheckKeywords(const std::string& parameter);

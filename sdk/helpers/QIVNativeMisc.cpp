@@ -1,5 +1,7 @@
 #include "sdk/helpers/QIVNativeMisc.h"
 
+#include "engine/ProcessState.h"
+
 #if defined(__ANDROID__)
 #include "sdk/helpers/QIVNativeMiscJni.h"
 #else
@@ -29,3 +31,8 @@ void QIVNativeMisc::Use(std::unique_ptr<QIVNativeMisc> helper) { Installed() = s
 void QIVNativeMisc::Reset() { Installed().reset(); }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVNativeMisc", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVNativeMisc::Reset};
+}  // namespace

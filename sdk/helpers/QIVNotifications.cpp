@@ -7,6 +7,8 @@
 
 #include "engine/JsonText.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
+#include "engine/Utf8.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/saving/QIVSave.h"
@@ -58,7 +60,7 @@ std::vector<Pending>& List() {
 void Save() {
   nlohmann::json j = nlohmann::json::array();
   for (const Pending& p : List()) j.push_back({{"id", p.id}, {"title", p.title}, {"text", p.text}, {"fireAtMs", p.fireAtMs}});
-  QIVSave::SaveString(QIVNotifications::PENDING_KEY, j.dump());
+  QIVSave::SaveString(QIVNotifications::PENDING_KEY, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   if (S().listener) S().listener();
 }
 }  // namespace
@@ -99,8 +101,9 @@ int32_t QIVNotifications::ScheduleNotification(const QIVNotification& notificati
   QIVSave::SaveInt(NEXT_ID_KEY, id + 1);
   Pending p;
   p.id = id;
-  p.title = QIVUtilities::LimitToNChars(notification.Title, MAX_TEXT);
-  p.text = QIVUtilities::LimitToNChars(notification.Subtitle, MAX_TEXT);
+  // Valid text only: the pending list is stored as JSON, which has no room for stray bytes.
+  p.title = engine::Utf8::MakeValid(QIVUtilities::LimitToNChars(notification.Title, MAX_TEXT));
+  p.text = engine::Utf8::MakeValid(QIVUtilities::LimitToNChars(notification.Subtitle, MAX_TEXT));
   // Absolute: now plus the delay in milliseconds, never a local wall-clock time.
   p.fireAtMs = QIVUtilities::NOW_MILLI() + int64_t{std::max(0, minutesTilPush)} * 60'000;
   list.push_back(std::move(p));
@@ -155,6 +158,11 @@ std::vector<Pending> QIVNotifications::PendingNotifications() { return List(); }
 
 void QIVNotifications::SetChangeListener(std::function<void()> listener) { S().listener = std::move(listener); }
 
-void QIVNotifications::ResetForTesting() { S() = State{}; }
+void QIVNotifications::Reset() { S() = State{}; }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVNotifications", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVNotifications::Reset};
+}  // namespace

@@ -51,7 +51,7 @@ class QIVNotifications {
   static std::vector<Pending> PendingNotifications();
   // Told whenever the pending list changes (the delivery component re-arms its wait).
   static void SetChangeListener(std::function<void()> listener);
-  static void ResetForTesting();
+  static void Reset();
 };
 
 }  // namespace QIV::Helpers

@@ -2,10 +2,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVUtilities.h"
 #include "sdk/helpers/Specials.h"
@@ -32,7 +33,7 @@ QIVRateAndReview* QIVRateAndReview::Shared() {
   return _shared;
 }
 
-void QIVRateAndReview::ResetForTesting() {
+void QIVRateAndReview::Reset() {
   _shared = nullptr;
   _isInitialized = false;
 }
@@ -182,3 +183,8 @@ engine::Routine QIVRateAndReview::ShowAndroidRatingDialog() {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVRateAndReview", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVRateAndReview::Reset};
+}  // namespace

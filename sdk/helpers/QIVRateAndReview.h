@@ -66,7 +66,7 @@ class QIVRateAndReview : public engine::Component, public Saving::SavedAppDataOw
   }
   static QIVRateAndReview* Shared();
   static bool IsInitialized() { return _isInitialized; }
-  static void ResetForTesting();
+  static void Reset();
 
   PersistentData Data;
 

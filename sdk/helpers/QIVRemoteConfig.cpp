@@ -5,7 +5,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/Saturating.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -56,7 +58,7 @@ QIVRemoteConfig& QIVRemoteConfig::Shared() {
 
 QIVRemoteConfig* QIVRemoteConfig::IfCreated() { return g_instance.get(); }
 
-void QIVRemoteConfig::ResetForTesting() {
+void QIVRemoteConfig::Reset() {
   g_instance.reset();
   ++g_generation;
 }
@@ -128,7 +130,7 @@ void QIVRemoteConfig::FetchAndActivateServerValues() {
   if (!rcDefaultInstance) return;
   const int64_t now = QIVUtilities::NOW_MILLI();
   if (fetchInProgress &&
-      static_cast<double>(now - latestFetchStartTimestamp) / 1000.0 <= FETCH_IN_PROGRESS_GRACE_SECONDS) {
+      static_cast<double>(engine::Saturating::Sub(now, latestFetchStartTimestamp)) / 1000.0 <= FETCH_IN_PROGRESS_GRACE_SECONDS) {
     QIVDebug::LogC("fetch already in progress and hasn't had 10s to finish. Returning.");
     return;
   }
@@ -149,7 +151,7 @@ void QIVRemoteConfig::FetchCompleted(const RemoteTask& task) {
   }
   fetchInProgress = false;
   latestFetchCompleteTimestamp = QIVUtilities::NOW_MILLI();
-  latestFetchDuration = static_cast<double>(latestFetchCompleteTimestamp - latestFetchStartTimestamp) / 1000.0;
+  latestFetchDuration = static_cast<double>(engine::Saturating::Sub(latestFetchCompleteTimestamp, latestFetchStartTimestamp)) / 1000.0;
   EventParams p = StandardEventParams();
   p.Set("cSecondsToLoad", latestFetchDuration);
   p.Set("cRequestNumSinceLaunch", int32_t{requests});
@@ -213,3 +215,8 @@ void QIVRemoteConfig::LogConfigValues() {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVRemoteConfig", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVRemoteConfig::Reset};
+}  // namespace

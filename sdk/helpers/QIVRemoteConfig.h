@@ -26,7 +26,7 @@ class QIVRemoteConfig {
 
   static QIVRemoteConfig& Shared();
   static QIVRemoteConfig* IfCreated();
-  static void ResetForTesting();
+  static void Reset();
 
   QIVRemoteConfigDelegate delFetchAndActivateComplete;
   int requests = 0;

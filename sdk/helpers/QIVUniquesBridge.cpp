@@ -1,8 +1,9 @@
 #include "sdk/helpers/QIVUniquesBridge.h"
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVDebug.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 
 namespace QIV::Helpers {
 
@@ -20,3 +21,8 @@ void QIVUniquesBridge::Init(QIVUniquesBridge* uniques) {
 }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVUniquesBridge", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::QIVUniquesBridge::Reset};
+}  // namespace

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVDebug.h"
 
 namespace QIV::Helpers {
@@ -120,3 +121,8 @@ const std::string& Specials::Require(const std::string& key) {
 void Specials::Reset() { Values().clear(); }
 
 }  // namespace QIV::Helpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"Specials", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Helpers::Specials::Reset};
+}  // namespace

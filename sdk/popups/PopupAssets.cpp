@@ -7,7 +7,7 @@
 
 #include "engine/JsonText.h"
 #include "engine/UrlOpener.h"
-#include "sdk/helpers/QIVFunctionEnums.h"
+#include "sdk/popups/QIVFunctionEnums.h"
 
 namespace QIV::Popups {
 namespace {
@@ -328,6 +328,15 @@ PopupAssets::LoadResult PopupAssets::LoadDirectory(const std::string& directory)
   LoadResult r = Load(files);
   r.errors.insert(r.errors.begin(), early.begin(), early.end());
   return r;
+}
+
+void PopupAssets::RequireNames(LoadResult& result, const std::string& directory, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (result.popups.count(name) == 0) {
+      result.errors.push_back({directory + "/" + name + ".json", "",
+                               "missing: the game shows the popup \"" + name + "\" and has no other"});
+    }
+  }
 }
 
 nlohmann::ordered_json PopupAssets::ToJson(const Popup& p) {

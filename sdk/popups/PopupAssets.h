@@ -48,6 +48,9 @@ class PopupAssets {
   // Every *.json file of the folder (a missing folder is one error).
   static LoadResult LoadDirectory(const std::string& directory);
   static LoadResult Load(const std::vector<File>& files);
+  // One error per name the folder lacks, as the file that should hold it: popups the game shows
+  // by name (the legal flows) have nothing to fall back on.
+  static void RequireNames(LoadResult& result, const std::string& directory, const std::vector<std::string>& names);
   // The popup as its asset file holds it (members in declaration order).
   static nlohmann::ordered_json ToJson(const Popup& popup);
 };

@@ -163,7 +163,10 @@ void PopupDisplay::UpdateCanvas() {
   const engine::Vec2 high = cam.ScreenToWorldPoint({safe.x + safe.width, safe.y + safe.height});
   const float aspect = std::max(0.05f, safe.height > 0 ? safe.width / safe.height : cam.Aspect());
   const float viewHeight = std::max(1e-3f, high.y - low.y);
-  const float canvasHeight = std::max(CANVAS_WIDTH / aspect, MIN_CANVAS_HEIGHT);
+  // A short screen gets a shorter canvas, so body text keeps about 13 pixels (a 400-pixel window
+  // would otherwise draw it at 11, and smaller still once a long popup is shrunk to fit).
+  const float shortest = std::min(MIN_CANVAS_HEIGHT, std::max(MIN_SHORT_CANVAS_HEIGHT, safe.height * MAX_UNITS_PER_PIXEL));
+  const float canvasHeight = std::max(CANVAS_WIDTH / aspect, shortest);
   _canvasSize = {canvasHeight * aspect, canvasHeight};
   // In the layout's terms: W = 800 / sx and the height 800 / sx / A / sy with sy = 1.
   _aspectScale = {CANVAS_WIDTH / _canvasSize.x, 1};
@@ -189,19 +192,10 @@ float PopupDisplay::LayoutTitle(float width) {
   return _title->PreferredSize().y;
 }
 
-void PopupDisplay::UpdateDisplay() {
-  if (!_background) return;
+// Title, body, input field, divider and buttons at width W, top down; the height they take.
+float PopupDisplay::LayOut(const Popup& popup, float W) {
   const PopupDisplaySettings& d = displaySettings;
-  UpdateCanvas();
-  _resizer->localScale = {1, 1, 1};
-  // Measured at the final size too: a popup about to grow in has no scale yet, and measuring at
-  // "no scale" would rasterise its glyphs at the largest size there is.
-  SetRasterScale(_canvas ? _canvas->localScale.x : 0);
-  const Popup* p = _displayedPopup.get();
-  static const Popup kNone;
-  if (!p) p = &kNone;
-  const float W = std::max(1.0f, std::min(CANVAS_WIDTH / _aspectScale.x - 2 * d.XPadding, d.PopupMaxSize.x));
-  const float H = std::max(1.0f, std::min(_canvasSize.y / _aspectScale.y - 2 * d.YPadding, d.PopupMaxSize.y));
+  const Popup* p = &popup;
   const float textWidth = std::max(1.0f, W - 2 * d.DescriptionXPadding);
   float y = 0;
 
@@ -250,11 +244,35 @@ void PopupDisplay::UpdateDisplay() {
   }
 
   y = LayoutButtons(y, W);
+  return y;
+}
+
+void PopupDisplay::UpdateDisplay() {
+  if (!_background) return;
+  const PopupDisplaySettings& d = displaySettings;
+  UpdateCanvas();
+  _resizer->localScale = {1, 1, 1};
+  // Measured at the final size too: a popup about to grow in has no scale yet, and measuring at
+  // "no scale" would rasterise its glyphs at the largest size there is.
+  SetRasterScale(_canvas ? _canvas->localScale.x : 0);
+  const Popup* p = _displayedPopup.get();
+  static const Popup kNone;
+  if (!p) p = &kNone;
+  float W = std::max(1.0f, std::min(CANVAS_WIDTH / _aspectScale.x - 2 * d.XPadding, d.PopupMaxSize.x));
+  const float H = std::max(1.0f, std::min(_canvasSize.y / _aspectScale.y - 2 * d.YPadding, d.PopupMaxSize.y));
+  const float limit = std::min(H, _canvasSize.y);
+  float y = LayOut(*p, W);
+  // Too tall for a short, wide screen: the text wraps wider (up to a readable line length) before
+  // the whole popup is shrunk, which on a landscape window made long texts unreadably small.
+  const float widest = std::min(_canvasSize.x - 2 * d.XPadding, MAX_WRAP_WIDTH);
+  for (int tries = 0; tries < 3 && y + 2 * d.InfoYPadding > limit && W < widest; ++tries) {
+    W = std::min(widest, W * std::max(1.25f, (y + 2 * d.InfoYPadding) / limit));
+    y = LayOut(*p, W);
+  }
 
   _infoHolder->localPosition = {0, y / 2, 0};
   const float B = y + 2 * d.InfoYPadding;
   _contentHeight = B;
-  const float limit = std::min(H, _canvasSize.y);
   if (B > limit && B > 0) {
     const float k = limit / B;
     _resizer->localScale = {k, k, 1};

@@ -31,6 +31,9 @@ class PopupDisplay : public engine::Component, public EngineHelpers::IAspectRati
  public:
   static constexpr float CANVAS_WIDTH = 800;
   static constexpr float MIN_CANVAS_HEIGHT = 1200;
+  static constexpr float MAX_UNITS_PER_PIXEL = 2.5f, MIN_SHORT_CANVAS_HEIGHT = 600;
+  // The widest a popup grows to fit a long text on a short screen (about 90 characters a line).
+  static constexpr float MAX_WRAP_WIDTH = 1800;
   static constexpr int SORTING_LAYER = 100;  // over every screen of the game
   static constexpr int DEFAULT_BUTTON_VIEWS = 14;
 
@@ -86,6 +89,7 @@ class PopupDisplay : public engine::Component, public EngineHelpers::IAspectRati
   void EnsureButtonViews(size_t count);
   float LayoutTitle(float width);
   float LayoutButtons(float y, float width);
+  float LayOut(const Popup& popup, float W);
 
   std::shared_ptr<Popup> _displayedPopup;
   engine::Transform* _canvas = nullptr;

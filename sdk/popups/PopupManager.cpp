@@ -6,6 +6,7 @@
 #include "engine/Clipboard.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextInput.h"
@@ -13,14 +14,13 @@
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundGroup.h"
 #include "sdk/enginehelpers/SoundManager.h"
-#include "sdk/helpers/QIVUtilities.h"
 #include "sdk/popups/PopupAssets.h"
 #include "sdk/popups/PopupButtonDisplay.h"
-#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupHyperlinks.h"
 #include "sdk/popups/PopupInputField.h"
 #include "sdk/popups/PopupTokens.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 
 namespace QIV::Popups {
 namespace {
@@ -51,7 +51,6 @@ PopupManager& PopupManager::InitializeSingleton(engine::Scene& scene) {
   }
   PopupManager& m = *_main;
   if (m._popups.empty()) m.LoadPopupAssets(engine::Assets::PathOf("popups"));
-  DevModePopups::RegisterOperations();
   // The usual glyphs are rasterised a moment after start-up, not in the first game frame the
   // player waits for; a popup shown before then rasterises its own as it opens.
   m.StopRoutine(m._warmRoutine);
@@ -60,7 +59,7 @@ PopupManager& PopupManager::InitializeSingleton(engine::Scene& scene) {
   return m;
 }
 
-void PopupManager::ResetForTesting() {
+void PopupManager::Reset() {
   if (_main) engine::ScreenStack::Shared().Remove(_main);
   _main = nullptr;
   engine::ScreenStack::Shared().Remove(&_marker);
@@ -126,6 +125,7 @@ void PopupManager::ClearChains() {
 void PopupManager::LoadPopupAssets(const std::string& directory) {
   ClearChains();
   PopupAssets::LoadResult loaded = PopupAssets::LoadDirectory(directory);
+  PopupAssets::RequireNames(loaded, directory, {std::begin(LegalPopups::NAMES), std::end(LegalPopups::NAMES)});
   for (const PopupAssets::Error& e : loaded.errors) engine::Log::Error("PopupAssets", e.Text());
   _popups = std::move(loaded.popups);
   LegalPopups& l = legalPopups;
@@ -176,6 +176,7 @@ void PopupManager::ShowPopup(std::shared_ptr<Popup> popup) {
   _pressedButton = -1;
   _pressOnDescription = false;
   _shown = true;
+  ++_showCount;
   engine::ScreenStack::Shared().Push({this, popup->name.empty() ? "Popup" : popup->name, PopupTag, true,
                                       &_display->gameObject()});
   input().Capture(this);
@@ -256,6 +257,11 @@ void PopupManager::Update() {
   if (!_shown) return;
   HandlePointer();
   if (input().RawKeyDown(engine::Key::Copy)) TryCopyDescription();
+  // Never a modal nobody can leave: with no button that could close it, the back key does.
+  if (input().RawKeyDown(engine::Key::Escape) && _currentPopup && !_currentPopup->ButtonsCanClose()) {
+    HidePopup();
+    return;
+  }
   // The field moves while the popup grows in or the window changes: the input method's candidate
   // window follows it (the backend hears only of changes).
   if (PopupInputField* field = _display->InputField(); field && field->Focused() && _currentPopup) {
@@ -308,6 +314,7 @@ void PopupManager::ClickPopupButton(int buttonIndex) {
   if (buttonIndex < 0 || static_cast<size_t>(buttonIndex) >= _currentPopup->Buttons.size()) return;
   const std::shared_ptr<Popup> pressed = _currentPopup;
   const PopupButtonData button = pressed->Buttons[static_cast<size_t>(buttonIndex)];  // events may change the popup
+  const uint64_t shows = _showCount;
   button.PressButton(buttonIndex);
   EngineHelpers::Haptics::PlayHaptic(EngineHelpers::HapticType::Medium);
   if (popupClick) {
@@ -315,13 +322,16 @@ void PopupManager::ClickPopupButton(int buttonIndex) {
   } else {
     EngineHelpers::SoundManager::PlayButtonSound();
   }
-  if (button.PersistsPopup || (button.GoToNewPopup && button.NewPopup) || _currentPopup != pressed || !_shown) return;
+  // A popup the events showed stays up, even the pressed one shown again (a retry, its field cleared).
+  if (button.PersistsPopup || (button.GoToNewPopup && button.NewPopup) || _showCount != shows || !_shown) return;
   if (codeButtonInternal.CheckPasscode()) {
-    Helpers::QIVUtilities::ShowDevModePopup();
+    // The developer popups are built by the helpers from the SDK's state; they register these.
+    Helpers::QIVFunctionCaller::CallMethod(Helpers::QIVFunctionEnums::QIVUtilities, "ShowDevModePopup", buttonIndex);
   } else {
     codeButtonInternal.ClearCodeQueue();
     if (codeButtonPublic.CheckPasscode()) {
-      Helpers::QIVUtilities::ShowPublicDevModePopup();
+      Helpers::QIVFunctionCaller::CallMethod(Helpers::QIVFunctionEnums::QIVUtilities, "ShowPublicDevModePopup",
+                                             buttonIndex);
     } else {
       codeButtonPublic.ClearCodeQueue();
       HidePopup();
@@ -365,3 +375,8 @@ void PopupManager::ReportLayout(std::vector<engine::LayoutItem>& out) const {
 }
 
 }  // namespace QIV::Popups
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"PopupManager", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Popups::PopupManager::Reset};
+}  // namespace

@@ -54,7 +54,7 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
   // Finds the manager in the scene (or makes one), keeps it as Main, initialises the display and
   // loads the popup assets once. InPopup is false afterwards.
   static PopupManager& InitializeSingleton(engine::Scene& scene);
-  static void ResetForTesting();
+  static void Reset();
   // A bare popup state with nothing shown (tests of what popups block).
   static void SetInPopup(bool inPopup) {
     if (inPopup) {
@@ -133,6 +133,7 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
   int _pressedButton = -1;
   bool _pressOnDescription = false;
   bool _shown = false;  // shown or showing (not hiding)
+  uint64_t _showCount = 0;  // popups shown so far: a button whose events showed one leaves it up
 };
 
 }  // namespace QIV::Popups

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ProcessState.h"
 #include "engine/TextRenderer.h"
 
 namespace QIV::Popups {
@@ -103,3 +104,8 @@ std::string PopupTokens::Shown(const std::string& description, bool hasVariableR
 }
 
 }  // namespace QIV::Popups
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"PopupTokens", engine::ResetStage::SdkHelpers,
+                                                           &QIV::Popups::PopupTokens::Reset};
+}  // namespace

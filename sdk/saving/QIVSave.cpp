@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "sdk/saving/NumberText.h"
 #include "sdk/saving/SaveFormatError.h"
 
@@ -241,3 +242,8 @@ void QIVSave::ReportUnsavable(const std::string& key, const std::string& why) {
 }
 
 }  // namespace QIV::Saving
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"QIVSave", engine::ResetStage::Store,
+                                                           &QIV::Saving::QIVSave::Reset};
+}  // namespace

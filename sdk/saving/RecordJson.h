@@ -6,6 +6,9 @@
 // that null where text belongs reads as empty text: the other platforms write a string they never
 // set as null, and that must not cost the rest of the record.
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,12 +20,20 @@
 #include <vector>
 
 #include "engine/Decimal.h"
+#include "engine/Log.h"
 #include "sdk/saving/RecordField.h"
 
 namespace QIV::Saving {
 
+// A stored number outside its member's type (a hand edit, another platform's wider type). The
+// record reader leaves that member as it was and says so.
+struct NumberOutOfRange : std::out_of_range {
+  using std::out_of_range::out_of_range;
+};
+
 // Reads `j` into `out` as nlohmann's get_to would, but with null text read as empty text, also
-// inside lists, string-keyed dictionaries and records.
+// inside lists, string-keyed dictionaries and records, and numbers that do not fit their member
+// refused (NumberOutOfRange) rather than wrapped.
 template <class Json, class T>
 void ReadJson(const Json& j, T& out);
 
@@ -99,7 +110,14 @@ struct adl_serializer<T, void> {
           (
               [&] {
                 const auto it = j.find(field.name);
-                if (it != j.end()) QIV::Saving::ReadJson(*it, record.*(field.member));
+                if (it == j.end()) return;
+                // A number its member cannot hold costs that member only, never the record.
+                try {
+                  QIV::Saving::ReadJson(*it, record.*(field.member));
+                } catch (const QIV::Saving::NumberOutOfRange& e) {
+                  engine::Log::Warning("Save", std::string("member \"") + field.name + "\": " + e.what() +
+                                                   "; it keeps its default");
+                }
               }(),
               ...);
         },
@@ -149,6 +167,40 @@ inline void AppendString(std::string& out, const std::string& s) {
   out += '"';
 }
 
+template <class Json>
+std::string NumberText(const Json& j) {
+  return j.dump().substr(0, 40);
+}
+
+// The number in j as an I, when it is a whole number I can hold.
+template <class Json, class I>
+bool ReadInteger(const Json& j, I& out) {
+  using Limits = std::numeric_limits<I>;
+  if (j.is_number_unsigned()) {
+    const auto v = j.template get<uint64_t>();
+    if (v > static_cast<uint64_t>(Limits::max())) return false;
+    out = static_cast<I>(v);
+    return true;
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.template get<int64_t>();
+    if constexpr (std::is_unsigned_v<I>) {
+      if (v < 0 || static_cast<uint64_t>(v) > static_cast<uint64_t>(Limits::max())) return false;
+    } else {
+      if (v < static_cast<int64_t>(Limits::min()) || v > static_cast<int64_t>(Limits::max())) return false;
+    }
+    out = static_cast<I>(v);
+    return true;
+  }
+  // A float only when it is a whole number inside the range.
+  const double d = j.template get<double>();
+  if (!std::isfinite(d) || d != std::trunc(d)) return false;
+  // Both bounds are exact in a double: the lowest value is 0 or minus a power of two.
+  if (d < static_cast<double>(Limits::min()) || d >= std::ldexp(1.0, Limits::digits)) return false;
+  out = static_cast<I>(d);
+  return true;
+}
+
 }  // namespace detail
 
 template <class Json, class T>
@@ -170,6 +222,30 @@ void ReadJson(const Json& j, T& out) {
     T read;
     for (const auto& [key, value] : j.items()) ReadJson(value, read[key]);
     out = std::move(read);
+  } else if constexpr (std::is_enum_v<T>) {
+    if (!j.is_number()) {
+      j.get_to(out);
+      return;
+    }
+    std::underlying_type_t<T> raw{};
+    ReadJson(j, raw);
+    out = static_cast<T>(raw);
+  } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    if (!j.is_number()) {
+      j.get_to(out);
+      return;
+    }
+    if (!detail::ReadInteger(j, out)) throw NumberOutOfRange(detail::NumberText(j) + " does not fit its type");
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!j.is_number()) {
+      j.get_to(out);
+      return;
+    }
+    const double d = j.template get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+      throw NumberOutOfRange(detail::NumberText(j) + " does not fit its type");
+    }
+    out = static_cast<T>(d);
   } else {
     j.get_to(out);
   }

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/storage/SafeFile.h"
+
 namespace QIV::Services {
 namespace {
 
@@ -88,7 +90,8 @@ void WriteReport(const Out& out, int signal) {
 }
 
 void OnFatal(int signal) {
-  const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Never through a link: the report holds the player's ids.
+  const int fd = engine::SafeFile::OpenForCrashReport(g_path);
   if (fd >= 0) {
     WriteReport(Out{fd, nullptr}, signal);
     ::close(fd);

@@ -106,7 +106,15 @@ void DesktopNotificationService::Show(const std::string& title, const std::strin
   }
   std::lock_guard<std::mutex> lock(_mutex);
   _jobs.push_back({title, body, std::move(done)});
-  if (!_worker.joinable()) _worker = std::thread([this] { Work(); });
+  if (!_worker.joinable()) {
+    _worker = std::thread([this] {
+      try {
+        Work();
+      } catch (const std::exception& e) {
+        engine::Log::Error("Notifications", std::string("the desktop notifier stopped: ") + e.what());
+      }
+    });
+  }
   _wake.notify_all();
 }
 
@@ -196,8 +204,19 @@ void DesktopNotificationService::Work() {
                 dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &text);
       ok = ok && dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &actions) &&
            dbus_message_iter_close_container(&args, &actions);
-      ok = ok && dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints) &&
-           dbus_message_iter_close_container(&args, &hints);
+      // The icon's name is the application id, which also names the desktop entry: with the hint
+      // the desktop files the notification under the game.
+      ok = ok && dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints);
+      if (ok && !_icon.empty()) {
+        DBusMessageIter entry, value;
+        const char* key = "desktop-entry";
+        ok = dbus_message_iter_open_container(&hints, DBUS_TYPE_DICT_ENTRY, nullptr, &entry) &&
+             dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key) &&
+             dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "s", &value) &&
+             dbus_message_iter_append_basic(&value, DBUS_TYPE_STRING, &icon) &&
+             dbus_message_iter_close_container(&entry, &value) && dbus_message_iter_close_container(&hints, &entry);
+      }
+      ok = ok && dbus_message_iter_close_container(&args, &hints);
       ok = ok && dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &expire);
       DBusMessage* reply = ok ? call(m, error) : nullptr;
       if (!ok) error = "cannot build the notification call";

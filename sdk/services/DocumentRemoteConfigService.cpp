@@ -1,8 +1,10 @@
 #include "sdk/services/DocumentRemoteConfigService.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/storage/SafeFile.h"
 #include "sdk/services/HttpRequest.h"
 
 namespace QIV::Services {
@@ -19,17 +22,10 @@ constexpr size_t MAX_CACHE = 3 * DocumentRemoteConfigService::MAX_DOCUMENT;
 
 using Values = std::map<std::string, std::string>;
 
-// Reads at most max + 1 bytes, so a larger file is told apart without reading it whole.
+// Reads at most max + 1 bytes, so a larger file is told apart without reading it whole. A pipe or
+// a device at the path is refused at once: the fetch thread must never hold the quit up.
 bool ReadCapped(const std::string& path, size_t max, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
-    return false;
-  }
-  out.resize(max + 1);
-  in.read(out.data(), static_cast<std::streamsize>(out.size()));
-  out.resize(static_cast<size_t>(in.gcount()));
-  return true;
+  return engine::SafeFile::ReadPrefix(path, max + 1, out, error);
 }
 
 nlohmann::json ValuesJson(const Values& v) {
@@ -57,10 +53,8 @@ struct DocumentRemoteConfigService::Core {
   void LoadCache() {
     if (cacheFile.empty()) return;
     std::string text, error;
-    std::error_code ec;
-    if (!std::filesystem::exists(cacheFile, ec)) return;
-    if (!ReadCapped(cacheFile, MAX_CACHE, text, error) || text.size() > MAX_CACHE) {
-      engine::Log::Warning(TAG, "cache " + cacheFile + " is unreadable or too large; starting without it");
+    if (!engine::SafeFile::ReadAll(cacheFile, text, error, MAX_CACHE)) {
+      if (errno != ENOENT) engine::Log::Warning(TAG, "cannot use the cache (" + error + "); starting without it");
       return;
     }
     try {
@@ -93,18 +87,10 @@ struct DocumentRemoteConfigService::Core {
     j["fetchedAt"] = cachedAt;
     j["fetched"] = ValuesJson(fetched);
     j["active"] = ValuesJson(active);
-    const std::string tmp = cacheFile + ".tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out << j.dump();
-      if (!out) {
-        engine::Log::Warning(TAG, "cannot write the cache " + tmp + "; the next start fetches again");
-        return;
-      }
+    std::string why;
+    if (!engine::SafeFile::WriteAtomically(cacheFile, j.dump(), why)) {
+      engine::Log::Warning(TAG, "cannot keep the cache (" + why + "); the next start fetches again");
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, cacheFile, ec);
-    if (ec) engine::Log::Warning(TAG, "cannot replace the cache " + cacheFile + ": " + ec.message());
   }
 };
 
@@ -208,54 +194,59 @@ void DocumentRemoteConfigService::FetchAsync(std::function<void(RemoteTask)> don
   const int64_t timeoutMs = core.settings.fetchTimeoutMs > 0 ? core.settings.fetchTimeoutMs : DEFAULT_TIMEOUT_MS;
   Record("fetch", {{"source", core.source}, {"cached", false}});
   _threads.emplace_back([source = core.source, timeoutMs, worker = _worker, post, done = std::move(done)]() mutable {
-    std::string text, error, reason;
-    bool ok = false;
-    if (HttpRequest::IsHttpAddress(source)) {
-      HttpRequest request(source, timeoutMs, MAX_DOCUMENT + 1);
-      {
-        std::lock_guard<std::mutex> lock(worker->mutex);
-        if (worker->stopped) return;
-        worker->requests.insert(&request);
+    try {
+      std::string text, error, reason;
+      bool ok = false;
+      if (HttpRequest::IsHttpAddress(source)) {
+        HttpRequest request(source, timeoutMs, MAX_DOCUMENT + 1);
+        {
+          std::lock_guard<std::mutex> lock(worker->mutex);
+          if (worker->stopped) return;
+          worker->requests.insert(&request);
+        }
+        HttpRequest::Result r = request.Run();
+        {
+          std::lock_guard<std::mutex> lock(worker->mutex);
+          worker->requests.erase(&request);
+          if (worker->stopped) return;
+        }
+        switch (r.outcome) {
+          case HttpRequest::Outcome::Ok: ok = true; text = std::move(r.body); break;
+          case HttpRequest::Outcome::TooLarge: reason = "InvalidDocument"; error = "the document is larger than 1 MiB"; break;
+          case HttpRequest::Outcome::TimedOut: reason = "Timeout"; error = r.error; break;
+          default: reason = "Error"; error = r.error; break;
+        }
+      } else {
+        ok = ReadCapped(source, MAX_DOCUMENT, text, error);
+        if (!ok) reason = "Error";
       }
-      HttpRequest::Result r = request.Run();
-      {
-        std::lock_guard<std::mutex> lock(worker->mutex);
-        worker->requests.erase(&request);
-        if (worker->stopped) return;
+      Values values;
+      if (ok && !ParseDocument(text, values, error)) {
+        ok = false;
+        reason = "InvalidDocument";
       }
-      switch (r.outcome) {
-        case HttpRequest::Outcome::Ok: ok = true; text = std::move(r.body); break;
-        case HttpRequest::Outcome::TooLarge: reason = "InvalidDocument"; error = "the document is larger than 1 MiB"; break;
-        case HttpRequest::Outcome::TimedOut: reason = "Timeout"; error = r.error; break;
-        default: reason = "Error"; error = r.error; break;
-      }
-    } else {
-      ok = ReadCapped(source, MAX_DOCUMENT, text, error);
-      if (!ok) reason = "Error";
+      const int64_t at = engine::EpochClock::NowMillis();
+      post([ok, values = std::move(values), error, reason, at, source, done = std::move(done)](Core& c) mutable {
+        if (ok) {
+          c.fetched = std::move(values);
+          c.haveFetched = true;
+          c.cachedSource = source;
+          c.cachedAt = at;
+          c.info = {RemoteFetchInfo::Status::Success, "", at};
+          c.SaveCache();
+          if (done) done(RemoteTask{});
+          return;
+        }
+        engine::Log::Warning(TAG, "remote configuration from " + source + " failed: " + error +
+                                      "; the game plays on its default values");
+        c.info.status = RemoteFetchInfo::Status::Failure;
+        c.info.failureReason = reason;
+        if (done) done(RemoteTask{RemoteTask::Outcome::Failed, error});
+      });
+    } catch (const std::exception& e) {
+      // Told, and the fetch stays pending: the game plays on the values it has.
+      engine::Log::Error(TAG, std::string("the remote configuration fetch failed: ") + e.what());
     }
-    Values values;
-    if (ok && !ParseDocument(text, values, error)) {
-      ok = false;
-      reason = "InvalidDocument";
-    }
-    const int64_t at = engine::EpochClock::NowMillis();
-    post([ok, values = std::move(values), error, reason, at, source, done = std::move(done)](Core& c) mutable {
-      if (ok) {
-        c.fetched = std::move(values);
-        c.haveFetched = true;
-        c.cachedSource = source;
-        c.cachedAt = at;
-        c.info = {RemoteFetchInfo::Status::Success, "", at};
-        c.SaveCache();
-        if (done) done(RemoteTask{});
-        return;
-      }
-      engine::Log::Warning(TAG, "remote configuration from " + source + " failed: " + error +
-                                    "; the game plays on its default values");
-      c.info.status = RemoteFetchInfo::Status::Failure;
-      c.info.failureReason = reason;
-      if (done) done(RemoteTask{RemoteTask::Outcome::Failed, error});
-    });
   });
 }
 

@@ -1,10 +1,14 @@
 #include "sdk/services/EventLogFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/storage/SafeFile.h"
 
 namespace QIV::Services {
 namespace {
@@ -22,7 +26,17 @@ std::string IsoTime(int64_t ms) {
 }  // namespace
 
 EventLogFile::EventLogFile(std::string path, uint64_t maxBytes) : _path(std::move(path)), _maxBytes(maxBytes) {
-  _worker = std::thread([this] { Run(); });
+  _worker = std::thread([this] {
+    try {
+      Run();
+    } catch (const std::exception& e) {
+      engine::Log::Error(TAG, std::string("the writer stopped: ") + e.what() + "; service events are not kept");
+      std::lock_guard lock(_mutex);
+      _stop = true;
+      _written = _accepted;
+      _drained.notify_all();
+    }
+  });
 }
 
 EventLogFile::~EventLogFile() {
@@ -32,7 +46,7 @@ EventLogFile::~EventLogFile() {
   }
   _wake.notify_one();
   _worker.join();
-  if (_file) std::fclose(_file);
+  if (_fd >= 0) ::close(_fd);
 }
 
 std::string EventLogFile::RotatedPath(const std::string& path) {
@@ -101,43 +115,53 @@ std::string EventLogFile::FormatLine(const ServiceRecord& r) {
 }
 
 bool EventLogFile::OpenFile() {
-  if (_file) return true;
-  _file = std::fopen(_path.c_str(), "a");
-  if (!_file) {
-    if (!_openFailedTold) engine::Log::Error(TAG, "cannot open " + _path + "; service events are not kept");
+  if (_fd >= 0) return true;
+  engine::SafeFile file = engine::SafeFile::OpenWrite(_path, engine::SafeFile::Mode::Append);
+  if (!file.Ok()) {
+    if (!_openFailedTold) engine::Log::Error(TAG, file.Error() + "; service events are not kept");
     _openFailedTold = true;
     return false;
   }
-  std::error_code ec;
-  _size = std::filesystem::file_size(_path, ec);
-  if (ec) _size = 0;
+  _openFailedTold = false;
+  struct stat st {};
+  _size = fstat(file.Fd(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  _fd = file.Release();
   return true;
 }
 
+void EventLogFile::WritePending(std::string& pending) {
+  if (pending.empty() || _fd < 0) return;
+  if (!engine::SafeFile::WriteAll(_fd, pending)) {
+    // The save store already tells the player about a full disk; this log is secondary, so it
+    // says so once, until a write gets through to the disk again.
+    if (!_writeFailedTold) engine::Log::Warning(TAG, "cannot write " + _path + " (disk full?); service records are lost");
+    _writeFailedTold = true;
+  } else {
+    _writeFailedTold = false;
+  }
+  pending.clear();
+}
+
 void EventLogFile::WriteBatch(const std::vector<ServiceRecord>& batch) {
+  std::string pending;
   for (const ServiceRecord& r : batch) {
     if (!OpenFile()) return;
-    std::string line = FormatLine(r);
-    line += '\n';
-    if (std::fwrite(line.data(), 1, line.size(), _file) != line.size()) {
-      // The save store already tells the player about a full disk; this log is secondary, so it
-      // says so once, until a write gets through again.
-      if (!_writeFailedTold) engine::Log::Warning(TAG, "cannot write " + _path + " (disk full?); service records are lost");
-      _writeFailedTold = true;
-    } else {
-      _writeFailedTold = false;
-    }
-    _size += line.size();
-    if (_size >= _maxBytes) {
-      std::fclose(_file);
-      _file = nullptr;
+    pending += FormatLine(r);
+    pending += '\n';
+    if (_size + pending.size() >= _maxBytes) {
+      WritePending(pending);
+      ::close(_fd);
+      _fd = -1;
       std::error_code ec;
       std::filesystem::rename(_path, RotatedPath(_path), ec);
       if (ec) engine::Log::Warning(TAG, "cannot rotate " + _path + ": " + ec.message());
       OpenFile();  // the fresh file exists at once, for readers that follow it
     }
   }
-  if (_file) std::fflush(_file);
+  if (_fd >= 0) {
+    _size += pending.size();
+    WritePending(pending);
+  }
 }
 
 void EventLogFile::Run() {

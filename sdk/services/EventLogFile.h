@@ -46,10 +46,11 @@ class EventLogFile : public EventSink {
   void Run();
   void WriteBatch(const std::vector<ServiceRecord>& batch);
   bool OpenFile();
+  void WritePending(std::string& pending);
 
   std::string _path;
   uint64_t _maxBytes;
-  std::FILE* _file = nullptr;
+  int _fd = -1;
   uint64_t _size = 0;
   bool _openFailedTold = false;
   bool _writeFailedTold = false;

@@ -32,7 +32,7 @@ std::string LocalAnalyticsService::CheckName(const std::string& name, size_t max
 void LocalAnalyticsService::Refuse(const std::string& what, const std::string& why) {
   if (!_told.insert(what + "\n" + why).second) return;
   // Names only: values may be identifiers.
-  engine::Log::Error(TAG, "a real analytics service would refuse " + what + ": " + why);
+  engine::Log::Debug(TAG, "a real analytics service would refuse " + what + ": " + why);
 }
 
 void LocalAnalyticsService::SetCollectionEnabled(bool enabled) {

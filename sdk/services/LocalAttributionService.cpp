@@ -59,6 +59,11 @@ void LocalAttributionService::StartSdk() {
   _started = true;
   _framesSinceStart = 0;
   _sink.Write(Record("start", "start"));
+  if (_pendingCustomerId) {
+    const std::string id = std::move(*_pendingCustomerId);
+    _pendingCustomerId.reset();
+    SetCustomerUserId(id);
+  }
 }
 
 void LocalAttributionService::SetAnonymize(bool anonymize) {
@@ -68,13 +73,24 @@ void LocalAttributionService::SetAnonymize(bool anonymize) {
 }
 
 void LocalAttributionService::SetCustomerUserId(const std::string& id) {
-  // An anonymised user has no customer id on the service's side.
-  if (_anonymize) return;
-  // The service keeps the last id; the same again is no change (the SDK sets it at each step).
-  if (_customerUserId == id) return;
-  _customerUserId = id;
+  if (!_started) {
+    // Held until the service starts, when it is sent as the player's standing then says: the app
+    // sets the id before it tells the service whether to anonymise.
+    _pendingCustomerId = id;
+    return;
+  }
+  // The service keeps the last id it was told and whether it came anonymised; the same again is
+  // no change (the SDK sets it at each step).
+  const std::string seen = (_anonymize ? "a:" : "i:") + id;
+  if (_customerUserId == seen) return;
+  _customerUserId = seen;
   ServiceRecord r = Record("customer_user_id", "customer_user_id");
-  r.params.emplace_back("value", id);
+  if (_anonymize) {
+    // An anonymised user has no customer id on the service's side: the call is seen, not kept.
+    r.params.emplace_back("anonymized", true);
+  } else {
+    r.params.emplace_back("value", id);
+  }
   _sink.Write(std::move(r));
 }
 
@@ -107,7 +123,7 @@ void LocalAttributionService::LogEvent(const std::string& name, AttributionParam
     }
   }
   if (!r.refused.empty() && _told.insert(name + "\n" + r.refused).second) {
-    engine::Log::Error(TAG, "a real attribution service would refuse event \"" +
+    engine::Log::Debug(TAG, "a real attribution service would refuse event \"" +
                                 std::string(engine::Utf8::CutToCodePoints(name, 60)) + "\": " + r.refused);
   }
   _sink.Write(std::move(r));

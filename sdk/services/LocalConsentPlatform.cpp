@@ -15,6 +15,7 @@ struct LocalConsentPlatform::State {
   EventSink& sink;
   ConsentPlatformSettings settings;
   std::unique_ptr<ConsentFormView> view;
+  ConsentVendorList vendors;
   ConsentStatus status = ConsentStatus::Unknown;
   bool updated = false;
   int updates = 0, loads = 0;
@@ -82,7 +83,7 @@ class LocalConsentForm : public ConsentForm {
     const bool presented = s->view->Present([weak, onDismissed](const ConsentChoice& choice) {
       const std::shared_ptr<LocalConsentPlatform::State> st = weak.lock();
       if (!st) return;
-      LocalConsentPlatform::WriteTcfValues(choice, engine::EpochClock::NowMillis());
+      LocalConsentPlatform::WriteTcfValues(choice, engine::EpochClock::NowMillis(), st->vendors);
       st->status = ConsentStatus::Obtained;
       st->Record("form", "answered",
                  {{"how", choice.how},
@@ -109,6 +110,7 @@ LocalConsentPlatform::~LocalConsentPlatform() = default;
 
 void LocalConsentPlatform::UseView(std::unique_ptr<ConsentFormView> view) { _state->view = std::move(view); }
 ConsentFormView* LocalConsentPlatform::View() const { return _state->view.get(); }
+void LocalConsentPlatform::UseVendorList(ConsentVendorList vendors) { _state->vendors = std::move(vendors); }
 
 void LocalConsentPlatform::RequestConsentInfoUpdate(const ConsentRequestParameters& parameters,
                                                     std::function<void()> onSuccess,
@@ -176,7 +178,15 @@ void LocalConsentPlatform::Pump() {
   for (State::Due& d : now) d.deliver();
 }
 
-void LocalConsentPlatform::WriteTcfValues(const ConsentChoice& choice, int64_t nowMs) {
+namespace {
+std::string BitsText(const std::vector<bool>& bits) {
+  std::string s(bits.size(), '0');
+  for (size_t i = 0; i < bits.size(); ++i) s[i] = bits[i] ? '1' : '0';
+  return s;
+}
+}  // namespace
+
+void LocalConsentPlatform::WriteTcfValues(const ConsentChoice& choice, int64_t nowMs, const ConsentVendorList& vendors) {
   TcString::Core core;
   // Day precision, as TCF v2.2 asks of the created and updated times.
   const int64_t day = (nowMs > 0 ? nowMs : 0) / 86'400'000;
@@ -185,7 +195,9 @@ void LocalConsentPlatform::WriteTcfValues(const ConsentChoice& choice, int64_t n
   core.cmpVersion = CMP_VERSION;
   core.consentScreen = choice.how == "custom" ? 2 : 1;
   core.consentLanguage = "EN";
-  core.vendorListVersion = VENDOR_LIST_VERSION;
+  core.vendorListVersion = vendors.version;
+  core.vendorConsents = vendors.Consents(choice);
+  core.vendorLegitimateInterests = vendors.LegitimateInterests(choice);
   core.tcfPolicyVersion = POLICY_VERSION;
   core.isServiceSpecific = true;
   for (size_t i = 0; i < ConsentChoice::PURPOSES; ++i) {
@@ -200,8 +212,8 @@ void LocalConsentPlatform::WriteTcfValues(const ConsentChoice& choice, int64_t n
   QIVSave::SaveString("IABTCF_PublisherCC", core.publisherCC);
   QIVSave::SaveInt("IABTCF_PurposeOneTreatment", 0);
   QIVSave::SaveInt("IABTCF_UseNonStandardTexts", 0);
-  QIVSave::SaveString("IABTCF_VendorConsents", "");
-  QIVSave::SaveString("IABTCF_VendorLegitimateInterests", "");
+  QIVSave::SaveString("IABTCF_VendorConsents", BitsText(core.vendorConsents));
+  QIVSave::SaveString("IABTCF_VendorLegitimateInterests", BitsText(core.vendorLegitimateInterests));
   QIVSave::SaveString("IABTCF_PurposeConsents", ConsentChoice::Text(choice.consents));
   QIVSave::SaveString("IABTCF_PurposeLegitimateInterests", ConsentChoice::Text(choice.legitimateInterests));
   QIVSave::SaveString("IABTCF_SpecialFeaturesOptIns", "00");

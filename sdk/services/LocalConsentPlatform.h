@@ -13,6 +13,7 @@
 #include "sdk/services/ConsentFormView.h"
 #include "sdk/services/ConsentPlatform.h"
 #include "sdk/services/ConsentPlatformSettings.h"
+#include "sdk/services/ConsentVendorList.h"
 #include "sdk/services/ServiceRecord.h"
 
 namespace QIV::Services {
@@ -23,12 +24,13 @@ class LocalConsentPlatform : public ConsentPlatform {
   static constexpr int CMP_ID = 4095;
   static constexpr int CMP_VERSION = 1;
   static constexpr int POLICY_VERSION = 4;  // TCF v2.2
-  static constexpr int VENDOR_LIST_VERSION = 1;
 
   LocalConsentPlatform(EventSink& sink, ConsentPlatformSettings settings);
   ~LocalConsentPlatform() override;
 
   void UseView(std::unique_ptr<ConsentFormView> view);
+  // The vendors an answer gives consent and legitimate interest to (none until set).
+  void UseVendorList(ConsentVendorList vendors);
   ConsentFormView* View() const;
 
   void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, std::function<void()> onSuccess,
@@ -39,8 +41,8 @@ class LocalConsentPlatform : public ConsentPlatform {
                        std::function<void(const std::string& error)> onFailure) override;
   void Pump() override;
 
-  // Writes the answer's IABTCF_* values at time nowMs (also what the form does).
-  static void WriteTcfValues(const ConsentChoice& choice, int64_t nowMs);
+  // Writes the answer's IABTCF_* values at time nowMs for those vendors (also what the form does).
+  static void WriteTcfValues(const ConsentChoice& choice, int64_t nowMs, const ConsentVendorList& vendors = {});
 
   struct State;  // shared with the forms it hands out, which may outlive it
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <iterator>
 
 #include "app/support/Process.h"
@@ -38,7 +39,21 @@ TEST(AdNetworkFlag, AReadableFileRunsAndTheNetworkWritesTheEventLog) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("/interstitial/fillRate"), std::string::npos) << r.output;  // the bad member, named
   std::ifstream log(dir.path() + "/d/events.jsonl");
-  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  std::ostringstream read;
+  read << log.rdbuf();
+  const std::string text = read.str();
   EXPECT_NE(text.find(R"("service":"ad-network")"), std::string::npos);
   EXPECT_NE(text.find(R"("seed":7)"), std::string::npos);
+}
+
+TEST(AdNetworkFlag, TheSimulatedTabletIsATabletToTheAdServiceAndThePhoneIsNot) {
+  for (const std::string device : {"tablet", "phone"}) {
+    TempDir dir;
+    const auto r = RunProgram({kBin, "--headless", "--frames", "120", "--device", device, "--data-dir", dir.path()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto log = RunProgram({kBin, "events", "--service", "ad-network", "--name", "onSdkInitialized",
+                                 "--data-dir", dir.path()});
+    EXPECT_NE(log.output.find(std::string("isTablet=") + (device == "tablet" ? "true" : "false")), std::string::npos)
+        << device << ": " << log.output;
+  }
 }

@@ -3,6 +3,8 @@
 // short one only restarts the banner.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ const std::vector<std::string> kEnv = {"SDL_AUDIODRIVER=dummy"};
 class AdsScript : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::filesystem::create_directories(data);  // a tool makes no data directory
     const auto r = RunProgram({kBin, "save", "set", "qivAdsMode", "2", "--type", "int", "--data-dir", data});
     ASSERT_EQ(r.status, 0) << r.output;
   }

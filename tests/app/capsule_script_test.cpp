@@ -3,6 +3,8 @@
 // the collection over play.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -56,6 +58,7 @@ class CapsuleScript : public ::testing::Test {
 
 TEST_F(CapsuleScript, TheFirstWinClaimsACapsuleAndTheCollectionOpensOverPlay) {
   // Three alike in a row, as the first level.
+  std::filesystem::create_directories(data);  // a tool makes no data directory
   ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_BoardTrie",
                         R"({"width":3,"height":1,"depth":1,"nodes":[{"HasTile":true,"TileIconId":0},)"
                         R"({"HasTile":true,"TileIconId":0},{"HasTile":true,"TileIconId":0}]})",

@@ -26,7 +26,9 @@ struct Point {
 class CapsuleWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    if (!x.ok()) {
+      GTEST_SKIP() << "Xvfb is not available";
+    }
     env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
   }
   void Save(const std::string& key, const std::string& value, const std::string& type) {
@@ -68,7 +70,7 @@ class CapsuleWindow : public ::testing::Test {
     return false;
   }
   bool Click(Point p) {
-    return RunProgram({"xdotool", "search", "--sync", "--name", "^tilestack$", "mousemove", "--window", "%1",
+    return RunProgram({"xdotool", "search", "--sync", "--name", "^Tilestack$", "mousemove", "--window", "%1",
                        std::to_string(p.x), std::to_string(p.y), "click", "1"},
                       env, 20)
                .status == 0;
@@ -87,8 +89,8 @@ TEST_F(CapsuleWindow, ClaimCrankFourTimesAndClose) {
   Save("KM_MenuState", R"({"inMenu":true,"inGameWin":true,"inGameLose":false,"menuScreenEnum":0})", "json");
   Save("KM_GachaEarnSaveData", R"({"shouldClaim":true,"machineRarity":1,"earnMethod":1,"value":0})", "json");
   const std::string shot = dir.path() + "/result.png";
-  Child game({kBin, "--window", "540x960", "--print-layout", "--frames", "4000", "--screenshot", shot, "--data-dir",
-              dir.path()},
+  Child game({kBin, "--window", "540x960", "--renderer", "software", "--print-layout", "--frames", "4000",
+              "--screenshot", shot, "--data-dir", dir.path()},
              env);
   Point claim;
   ASSERT_TRUE(WaitForButton(game, "NextLevelButton", claim)) << game.AllOutput();
@@ -105,6 +107,9 @@ TEST_F(CapsuleWindow, ClaimCrankFourTimesAndClose) {
     revealed = WaitForButton(game, "GachaCloseButton", close, 1);
   }
   ASSERT_TRUE(revealed || WaitForButton(game, "GachaCloseButton", close)) << game.AllOutput();
+  // The roll-in and the crank zoom parts far past the window: on the software renderer (what a
+  // machine without a GPU gets) that once cost gigabytes a frame.
+  EXPECT_LT(game.PeakResidentMB(), 300.0);
   EXPECT_GE(clicks, 4) << "the result came before the fourth press";
   const std::string opened = Saved("KM_GachaOpenData");
   EXPECT_NE(opened.find("\"state\":2"), std::string::npos) << opened;

@@ -34,7 +34,7 @@ TEST(CatalogueToolTest, UsageErrors) {
            {}, {"--screenshot"}, {"--ppu", "64"}, {"--screenshot", "x.png", "--ppu", "8"}, {"--bogus"}}) {
     const ToolRun r = Catalogue(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: tilestack catalogue"), std::string::npos);
+    EXPECT_NE(r.err.find("(see tilestack catalogue --help)\n"), std::string::npos);
   }
 }
 

@@ -1,6 +1,13 @@
 #include "app/Options.h"
+#include "app/Tools.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Screen.h"
+#include "game/scene/GameLayout.h"
+#include "sdk/helpers/QIVUtilities.h"
 
 namespace tilestack {
 namespace {
@@ -9,13 +16,11 @@ TEST(Options, WindowSizeMayBeLeftOut) {
   const struct {
     std::vector<std::string> args;
     int width, height;
-    std::string command;
   } cases[] = {
-      {{"--window"}, 540, 960, ""},
-      {{"--window", "800x600"}, 800, 600, ""},
-      {{"autoplay", "--levels", "3", "--window"}, 540, 960, "autoplay"},
-      {{"--window", "autoplay", "--levels", "3"}, 540, 960, "autoplay"},
-      {{"autoplay", "--window", "--levels", "3"}, 540, 960, "autoplay"},
+      {{"--window"}, 540, 960},
+      {{"--window", "800x600"}, 800, 600},
+      {{"--window=800x600"}, 800, 600},
+      {{"--window", "--headless"}, 540, 960},
   };
   for (const auto& c : cases) {
     Options o;
@@ -24,29 +29,48 @@ TEST(Options, WindowSizeMayBeLeftOut) {
     EXPECT_TRUE(o.windowGiven);
     EXPECT_EQ(o.windowWidth, c.width);
     EXPECT_EQ(o.windowHeight, c.height);
-    EXPECT_EQ(o.command, c.command);
+    EXPECT_EQ(o.command, "");
   }
   Options o;
   std::string error;
   EXPECT_FALSE(ParseOptions({"--window", "12"}, o, error));  // a size that is not WxH is still refused
+  // A tool's words go to its own table, those before its name too, and "autoplay --window" takes
+  // no size from the tool's next flag.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"autoplay", "--levels", "3", "--window"}, {"--window", "autoplay", "--levels", "3"},
+           {"autoplay", "--window", "--levels", "3"}}) {
+    Options t;
+    ASSERT_TRUE(ParseOptions(args, t, error)) << error;
+    EXPECT_EQ(t.command, "autoplay");
+    EXPECT_EQ(t.commandArgs.size(), 3u);
+    const FlagTable::Parsed p = FindTool("autoplay")->flags().Parse(t.commandArgs);
+    ASSERT_EQ(p.outcome, FlagTable::Parsed::Outcome::Ok) << p.error;
+    EXPECT_TRUE(p.Has("--window"));
+    EXPECT_EQ(p.Get("--window"), "");
+    EXPECT_EQ(p.Get("--levels"), "3");
+  }
 }
 
-TEST(Options, DefaultDataDirComesFromAnAbsoluteHomeOrNowhere) {
+TEST(Options, SimulatedDevicesMeasureWhatTheRealOnesDoAndOnlyTheTabletIsATablet) {
   const struct {
-    const char *xdg, *home;
-    std::string account, expected;
-  } cases[] = {
-      {"/x", "/h", "/acct", "/x/tilestack"},
-      {"rel", "/h", "/acct", "/h/.local/share/tilestack"},
-      {nullptr, nullptr, "/acct", "/acct/.local/share/tilestack"},
-      {"", "", "/acct", "/acct/.local/share/tilestack"},
-      {nullptr, "relative/home", "/acct", "/acct/.local/share/tilestack"},
-      {nullptr, nullptr, "", ""},  // no home at all: the caller says so and stops
-      {nullptr, nullptr, "relative", ""},
-  };
+    const char* device;
+    double minInches, maxInches;
+    bool tablet;
+  } cases[] = {{"phone", 5.8, 6.4, false}, {"tablet", 10.5, 11.3, true}};
   for (const auto& c : cases) {
-    EXPECT_EQ(DefaultDataDir(c.xdg, c.home, c.account), c.expected)
-        << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-") << " " << c.account;
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--device", c.device}, o, error)) << error;
+    const double diagonal = std::hypot(o.windowWidth, o.windowHeight) / static_cast<double>(o.dpi);
+    EXPECT_GE(diagonal, c.minInches) << c.device;
+    EXPECT_LE(diagonal, c.maxInches) << c.device;
+    engine::Screen screen;
+    screen.Set(o.windowWidth, o.windowHeight, o.dpi);
+    QIV::Helpers::QIVUtilities::UseScreen(&screen);
+    // The ad service asks this; the layout's camera asks the aspect.
+    EXPECT_EQ(QIV::Helpers::QIVUtilities::IS_TABLET(), c.tablet) << c.device;
+    EXPECT_EQ(static_cast<float>(o.windowWidth) / static_cast<float>(o.windowHeight) >= game::GameLayout::PhoneMaxRatio, c.tablet) << c.device;
+    QIV::Helpers::QIVUtilities::UseScreen(nullptr);
   }
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/Image.h"
 #include "app/support/Process.h"
@@ -15,24 +18,71 @@ namespace {
 const std::string kBin = TILESTACK_BINARY;
 }
 
-TEST(Program, BadFlagsPrintUsageAndExitTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"}, {"--window", "12"}, {"--window", "0x5"}, {"--frames", "-3"}, {"--frames"},
-      {"--device", "watch"}, {"--log-level", "loud"}, {"--data-dir"}, {"--script"}, {"stray"}, {"--renderer", "vulkan"},
+// A mistake is one line naming it and where the help is, never the whole usage; a game flag given
+// to a tool is a mistake too, not silently dropped.
+TEST(Program, AWrongFlagIsOneLineAndExitTwo) {
+  TempDir dir;
+  const struct {
+    std::vector<std::string> args;
+    std::string command;  // whose help the line points to
+  } cases[] = {
+      {{"--bogus"}, "tilestack"}, {{"--window", "12"}, "tilestack"}, {{"--window", "0x5"}, "tilestack"},
+      {{"--frames", "-3"}, "tilestack"}, {{"--frames"}, "tilestack"}, {{"--device", "watch"}, "tilestack"},
+      {{"--log-level", "loud"}, "tilestack"}, {{"--data-dir"}, "tilestack"}, {{"--script"}, "tilestack"},
+      {{"stray"}, "tilestack"}, {{"--renderer", "vulkan"}, "tilestack"}, {{"--headless=yes"}, "tilestack"},
+      {{"--schedule-notification", "5:\xff\xfe:text"}, "tilestack"},
+      {{"--schedule-notification", "5:title:\xc3"}, "tilestack"},
       // Out of range up front rather than overflowing later.
-      {"autoplay", "--levels", "1", "--seed", "4611686018427387904"}, {"autoplay", "--levels", "1", "--seed", "-1"},
-      {"shape", "--level", "2147483647"}, {"shape", "--levels", "2147483640-2147483647", "--stats"}};
-  for (const auto& extra : cases) {
+      {{"autoplay", "--levels", "1", "--seed", "4611686018427387904"}, "tilestack autoplay"},
+      {{"autoplay", "--levels", "1", "--seed", "-1"}, "tilestack autoplay"},
+      {{"shape", "--level", "2147483647"}, "tilestack shape"},
+      {{"shape", "--levels", "2147483640-2147483647", "--stats"}, "tilestack shape"},
+      // Game flags given to a tool, before or after its name.
+      {{"shape", "--level", "3", "--screenshot", dir.path() + "/f.png"}, "tilestack shape"},
+      {{"--frames", "3", "shape", "--level", "3"}, "tilestack shape"},
+      {{"save", "list", "--headless", "--data-dir", dir.path()}, "tilestack save"},
+      {{"remote-config", "serve", dir.path(), "--window"}, "tilestack remote-config"},
+      {{"popups", "check", "--follow"}, "tilestack popups"},
+      {{"events", "--level", "3", "--data-dir", dir.path()}, "tilestack events"},
+  };
+  for (const auto& c : cases) {
     std::vector<std::string> argv = {kBin};
-    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
     const auto r = RunProgram(argv);
-    EXPECT_EQ(r.status, 2) << extra.back();
-    EXPECT_NE(r.output.find("usage: tilestack"), std::string::npos) << extra.back();
+    EXPECT_EQ(r.status, 2) << c.args.back() << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find("(see " + c.command + " --help)\n"), std::string::npos) << r.output;
   }
-  const auto help = RunProgram({kBin, "--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("--data-dir DIR"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/f.png"));
   EXPECT_EQ(RunProgram({kBin, "--version"}).status, 0);
+}
+
+// Every command answers --help and -h with its own usage on standard output and exit 0, whatever
+// else stands beside it; "--flag=value" is "--flag value", and "--" ends the flags.
+TEST(Program, HelpValuesAndTheEndOfFlagsFollowGnuHabits) {
+  const std::vector<std::vector<std::string>> helps = {
+      {"--help"}, {"-h"}, {"remote-config", "serve", "--help"}, {"popups", "check", "--help"}, {"popups", "check", "-h"},
+      {"autoplay", "-h"}, {"save", "set", "-h"}, {"shape", "--level", "x", "--help"}, {"events", "-h"},
+      {"solve", "-h"}, {"catalogue", "-h"}, {"editor", "-h"}};
+  for (const auto& h : helps) {
+    std::vector<std::string> argv = {kBin};
+    argv.insert(argv.end(), h.begin(), h.end());
+    const auto r = RunProgram(argv);
+    EXPECT_EQ(r.status, 0) << h[0] << r.output;
+    const std::string command = h[0][0] == '-' ? "tilestack" : "tilestack " + h[0];
+    EXPECT_EQ(r.output.rfind("usage: " + command + " ", 0), 0u) << r.output;
+  }
+  TempDir dir;
+  ASSERT_EQ(RunProgram({kBin, "save", "set", "--data-dir=" + dir.path(), "--type=int", "--", "-odd", "-3"}).status, 0);
+  const auto got = RunProgram({kBin, "save", "get", "--data-dir", dir.path(), "--", "-odd"});
+  EXPECT_EQ(got.status, 0) << got.output;
+  EXPECT_NE(got.output.find("-3"), std::string::npos) << got.output;
+  const auto shot = dir.path() + "/shot.png";
+  EXPECT_EQ(RunProgram({kBin, "--headless", "--frames=2", "--window=300x400", "--screenshot=" + shot, "--data-dir",
+                        dir.path()}).status, 0);
+  engine::Image img;
+  ASSERT_TRUE(engine::ReadPng(shot, img));
+  EXPECT_EQ(img.width, 300);
 }
 
 TEST(Program, UnusableDataDirOrMissingFontsExitOneWithThePath) {
@@ -83,7 +133,7 @@ TEST(Program, ADamagedIconFontIsOneLineNamingItAndExitOne) {
                             {"TILESTACK_FONT_DIR=" + fonts});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find(icons), std::string::npos) << r.output;
-  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;  // the first-frame note and the error
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;  // the error alone
 }
 
 TEST(Program, HeadlessRunsAnyScreenSizeAndWritesAScreenshot) {
@@ -103,11 +153,13 @@ TEST(Program, HeadlessRunsAnyScreenSizeAndWritesAScreenshot) {
 // probing. The ALSA configuration names a device that cannot open, the same on every machine.
 TEST(Program, NoSoundDeviceIsOneInfoLine) {
   testsupport::Xvfb x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+  if (!x.ok()) {
+    GTEST_SKIP() << "Xvfb is not available";
+  }
   TempDir dir;
   const std::string alsaConfig = dir.path() + "/asound.conf";
   std::ofstream(alsaConfig) << "pcm.!default { type absent }\n";
-  const auto r = RunProgram({kBin, "--window", "270x480", "--frames", "5", "--data-dir", dir.path() + "/d"},
+  const auto r = RunProgram({kBin, "--window", "270x480", "--frames", "5", "--data-dir", dir.path() + "/d", "--log-level", "info"},
                             {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + alsaConfig,
                              "ASAN_OPTIONS=detect_leaks=0"});
   EXPECT_EQ(r.status, 0) << r.output;
@@ -127,4 +179,118 @@ TEST(Program, AnUnknownStoredRendererIsToldOnceAndAutoIsUsed) {
   const size_t at = r.output.find(line);
   EXPECT_NE(at, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find(line, at + 1), std::string::npos);  // once
+}
+
+// Without a display the game must not run unseen for ever holding the save: one line, exit 1, and
+// the next start finds the data directory free.
+TEST(Program, NoDisplayIsOneLineAndExitOneUnlessHeadless) {
+  TempDir dir;
+  const std::string data = dir.path() + "/d";
+  for (const std::string display : {"", ":65001"}) {
+    const auto r = RunProgram({kBin, "--data-dir", data}, {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, 20);
+    EXPECT_EQ(r.status, 1) << display << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find("cannot open display"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    if (display.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(data)) << "told before anything is made";
+    }
+  }
+  const auto r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", data}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// A normal start, with something a real analytics service would refuse (an ad network's event
+// named past its 40 characters), prints nothing at the default level: the refusal is in the event
+// log and at debug level.
+TEST(Program, ANormalStartPrintsNothing) {
+  testsupport::Xvfb x;
+  if (!x.ok()) {
+    GTEST_SKIP() << "Xvfb is not available";
+  }
+  TempDir dir;
+  const std::vector<std::string> env = {"DISPLAY=" + x.display(), "LANG=en_US.UTF-8", "ASAN_OPTIONS=detect_leaks=0"};
+  const std::string refused = "QIVAppLovinCustomAdSendAnlEvent=cCustomAdEventNamedFarPastTheServicesLimit<||>srv";
+  for (const std::string& who : {testsupport::kNewPlayer, std::string("--frames")}) {
+    std::vector<std::string> argv = {kBin,       "--window", "270x480", "--frames", "30", "--data-dir", dir.path() + "/d",
+                                     "--country", "US",      "--native-message", refused};
+    if (who == testsupport::kNewPlayer) argv.insert(argv.begin() + 1, who);
+    const auto r = RunProgram(argv, env);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "") << who;
+  }
+  const auto debug = RunProgram({kBin, "--window", "270x480", "--frames", "30", "--data-dir", dir.path() + "/e",
+                                 "--log-level", "debug", "--country", "US", "--native-message", refused}, env);
+  EXPECT_NE(debug.output.find("would refuse event"), std::string::npos) << debug.output;
+  std::ifstream events(dir.path() + "/e/events.jsonl");
+  std::ostringstream read;
+  read << events.rdbuf();
+  const std::string log = read.str();
+  EXPECT_NE(log.find("\"refused\""), std::string::npos);
+}
+
+// A mistyped --data-dir given to a tool creates nothing; only the game makes its directory.
+TEST(Program, AToolNeverCreatesADataDirectory) {
+  TempDir dir;
+  const std::string missing = dir.path() + "/typo/deeper";
+  for (const std::vector<std::string>& tool : std::vector<std::vector<std::string>>{
+           {"save", "set", "KM_CurrentLevel", "3", "--type", "int"}, {"save", "import", dir.path() + "/none.json"},
+           {"save", "list"}, {"events", ""}, {"solve", ""}}) {
+    std::vector<std::string> argv = {kBin};
+    for (const std::string& word : tool) {
+      if (!word.empty()) argv.push_back(word);
+    }
+    argv.insert(argv.end(), {"--data-dir", missing});
+    const auto r = RunProgram(argv);
+    if (tool[1] == "set") {
+      EXPECT_EQ(r.status, 1) << r.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/typo")) << tool[0] << " " << tool[1];
+  }
+}
+
+// The window is titled as the desktop entry names the game and carries the desktop icon's art.
+TEST(Program, TheWindowHasTheGamesTitleAndIcon) {
+  testsupport::Xvfb x;
+  if (!x.ok()) {
+    GTEST_SKIP() << "Xvfb is not available";
+  }
+  if (RunProgram({"sh", "-c", "command -v xprop"}).status != 0) {
+    GTEST_SKIP() << "xprop is not available";
+  }
+  TempDir dir;
+  const std::vector<std::string> env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
+  testsupport::Child game({kBin, "--window", "270x480", "--frames", "100000", "--data-dir", dir.path()}, env);
+  const auto found = RunProgram({"xdotool", "search", "--sync", "--name", "^Tilestack$"}, env, 20);
+  ASSERT_EQ(found.status, 0) << found.output;
+  const std::string id = found.output.substr(0, found.output.find('\n'));
+  const auto props = RunProgram({"xprop", "-id", id, "WM_NAME", "WM_CLASS", "_NET_WM_ICON"}, env, 20);
+  game.Signal(SIGTERM);
+  game.Wait(20);
+  EXPECT_NE(props.output.find("WM_NAME(STRING) = \"Tilestack\""), std::string::npos) << props.output.substr(0, 300);
+  EXPECT_NE(props.output.find(std::string("\"") + TILESTACK_APP_ID + "\""), std::string::npos);
+  EXPECT_NE(props.output.find("Icon (64 x 64)"), std::string::npos) << props.output.substr(0, 300);
+}
+
+// Fonts are found by family through fontconfig, wherever a system keeps them; one that is not
+// there is one line naming the family.
+TEST(Program, FontsAreFoundByFamilyThroughFontconfig) {
+  TempDir dir;
+  const std::string fonts = dir.path() + "/somewhere/else";
+  std::filesystem::create_directories(fonts);
+  for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    std::filesystem::copy_file(std::string(TILESTACK_FONT_DIR) + "/dejavu/" + face, fonts + "/" + face);
+  }
+  const std::string conf = dir.path() + "/fonts.conf";
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << fonts << "</dir><cachedir>" << dir.path()
+                      << "/cache</cachedir></fontconfig>\n";
+  const std::vector<std::string> env = {"FONTCONFIG_FILE=" + conf, "TILESTACK_FONT_DIR="};
+  auto r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", dir.path() + "/d"}, env);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  EXPECT_NE(r.output.find("FontAwesome"), std::string::npos) << r.output;
+  std::filesystem::copy_file(std::string(TILESTACK_FONT_DIR) + "/font-awesome/fontawesome-webfont.ttf",
+                             fonts + "/icons.ttf");
+  r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", dir.path() + "/d"}, env);
+  EXPECT_EQ(r.status, 0) << r.output;
 }

@@ -1,6 +1,12 @@
 // The remote-configuration service against the loopback server: answers, failures, the time-out,
 // the cache, and a fetch abandoned when the service goes.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 
 #include <chrono>
 #include <csignal>
@@ -17,7 +23,7 @@
 #include "engine/MainThreadQueue.h"
 #include "sdk/services/DocumentRemoteConfigService.h"
 #include "sdk/services/HttpRequest.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 using QIV::Services::DocumentRemoteConfigService;
 using QIV::Services::RemoteFetchInfo;
@@ -261,3 +267,43 @@ TEST(RemoteConfigTool, ServesOnLoopbackUntilInterruptedAndRefusesBadArguments) {
 }
 
 }  // namespace
+
+namespace {
+// One raw request to the server and its status line.
+std::string StatusOf(int port, const std::string& request) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  std::string reply;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    (void)!send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buf[4096];
+    for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return reply.substr(0, reply.find("\r\n"));
+}
+}  // namespace
+
+TEST_F(RemoteFetch, TheServerAnswersOddRequestsAndServesOnlyRegularFilesInsideItsDirectory) {
+  ScratchDir elsewhere;
+  ScratchDir::Write(elsewhere / "secret", R"({"secret":"1"})");
+  std::filesystem::create_symlink(elsewhere / "secret", dir / "linked.json");
+  std::filesystem::create_directory(dir / "sub.json");
+  ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+  auto server = Serve();
+  const struct {
+    const char* request;
+    const char* status;
+  } cases[] = {
+      {"GET  HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+      {"GET \r\n\r\n", "HTTP/1.1 404 Not Found"},
+      {"GET /linked.json HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+      {"GET /sub.json HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+      {"GET /pipe.json HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+      {"GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK"},  // still serving everyone after the others
+  };
+  for (const auto& c : cases) EXPECT_EQ(StatusOf(server->Port(), c.request), c.status) << c.request;
+}

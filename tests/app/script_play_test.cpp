@@ -161,6 +161,7 @@ class PhoneScreens : public ScriptedGame {
 };
 
 TEST_F(PhoneScreens, AWonLevelWaitsForNextLevel) {
+  std::filesystem::create_directories(data);  // a tool makes no data directory
   ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_BoardTrie",
                         R"({"width":3,"height":1,"depth":1,"nodes":[{"HasTile":true,"TileIconId":0},)"
                         R"({"HasTile":true,"TileIconId":0},{"HasTile":true,"TileIconId":0}]})",

@@ -4,7 +4,9 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 
@@ -73,7 +75,9 @@ TEST(ServiceEvents, AFatalSignalLeavesCrashLog) {
   game.Signal(SIGSEGV);
   game.Wait(20);
   std::ifstream in(dir.path() + "/crash.log");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string text = read.str();
   EXPECT_NE(text.find("signal 11"), std::string::npos) << text;
   EXPECT_NE(text.find("QIV_SDK_VERSION = 2.1.1"), std::string::npos) << text;
   EXPECT_NE(text.find("  QIVLifecycle 44\n"), std::string::npos) << "the start-up's last breadcrumb";
@@ -138,4 +142,27 @@ TEST(ServiceEvents, AReturnAfterMoreThanThirtyMinutesStartsASession) {
         {kBin, "events", "--data-dir", dir.path(), "--service", "analytics", "--name", "cSessionStart"});
     EXPECT_EQ(Lines(sessions.output), c.sessions) << c.away << "\n" << sessions.output;
   }
+}
+
+TEST(ServiceEvents, TheToolSaysWhatItCannotReadAndHoldsNoMoreThanALine) {
+  TempDir dir;
+  const std::string log = dir.path() + "/events.jsonl";
+  const std::string record =
+      R"({"t":0,"time":"2026-03-10T12:00:00.059Z","service":"analytics","type":"event","name":"cKept"})";
+  // A record, a line far past any record's length, a record, and a last line with no end that is
+  // longer still: the records print and the tool says what it skipped.
+  {
+    std::ofstream out(log, std::ios::binary);
+    out << record << "\n" << std::string(600 * 1024, 'x') << "\n" << record << "\n" << std::string(3 << 20, 'y');
+  }
+  auto r = RunProgram({kBin, "events", "--data-dir", dir.path()});
+  EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), 'K'), 2) << r.output.substr(0, 2000);
+  EXPECT_NE(r.output.find("2 lines longer than"), std::string::npos) << r.output.substr(0, 2000);
+  // What is there but is no file the tool can read is an error, not an empty log.
+  std::filesystem::remove(log);
+  std::filesystem::create_directory(log);
+  r = RunProgram({kBin, "events", "--data-dir", dir.path()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find(log), std::string::npos) << r.output;
 }

@@ -60,7 +60,7 @@ TEST_F(ShapeToolTest, UsageErrors) {
     std::string joined;
     for (const auto& a : args) joined += a + " ";
     EXPECT_EQ(r.status, 2) << joined;
-    EXPECT_NE(r.err.find("usage: tilestack shape"), std::string::npos) << joined;
+    EXPECT_NE(r.err.find("(see tilestack shape --help)\n"), std::string::npos) << joined;
     EXPECT_TRUE(r.out.empty()) << joined;
   }
 }

@@ -33,7 +33,7 @@ TEST(SolveTool, UsageErrorsExitTwo) {
   for (const auto& args : cases) {
     const ToolRun r = Solve(args);
     EXPECT_EQ(r.status, 2) << args[0];
-    EXPECT_NE(r.err.find("usage: tilestack solve"), std::string::npos) << args[0];
+    EXPECT_NE(r.err.find("(see tilestack solve --help)\n"), std::string::npos) << args[0];
   }
 }
 

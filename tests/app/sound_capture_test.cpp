@@ -2,6 +2,8 @@
 // mono at 44.1 kHz, as the game asks for) to a file instead of a sound card. Each tap on a tile is one burst of sound; with sound switched off
 // in the settings, taps are silent.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <signal.h>
 
 #include <chrono>
@@ -51,7 +53,9 @@ bool ReadTiles(Child& game, std::vector<Tile>& out) {
 // The capture's 16-bit mono samples (the file is raw samples, no header).
 std::vector<int16_t> ReadCapture(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string bytes = read.str();
   std::vector<int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
@@ -79,7 +83,9 @@ int Bursts(const std::vector<int16_t>& s, int rate, int& peak) {
 class SoundCapture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    if (!x.ok()) {
+      GTEST_SKIP() << "Xvfb is not available";
+    }
     env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + dir.path() + "/out.raw",
            "ASAN_OPTIONS=detect_leaks=0"};
   }
@@ -101,7 +107,7 @@ class SoundCapture : public ::testing::Test {
       }
       if (!pick) break;
       used.insert(pick->icon);
-      RunProgram({"xdotool", "search", "--sync", "--name", "^tilestack$", "mousemove", "--window", "%1",
+      RunProgram({"xdotool", "search", "--sync", "--name", "^Tilestack$", "mousemove", "--window", "%1",
                   std::to_string(pick->x), std::to_string(pick->y), "click", "1"},
                  env, 20);
       EXPECT_TRUE(ReadTiles(game, tiles)) << game.AllOutput();
@@ -126,6 +132,7 @@ TEST_F(SoundCapture, EachTapIsOneBurst) {
 }
 
 TEST_F(SoundCapture, SoundSwitchedOffInTheSettingsIsSilent) {
+  std::filesystem::create_directories(dir.path() + "/d");  // a tool makes no data directory
   const auto set = RunProgram({kBin, "save", "set", "KM-SoundEnabled", "false", "--type", "bool", "--data-dir", dir.path() + "/d"});
   ASSERT_EQ(set.status, 0) << set.output;
   const std::vector<int16_t> wave = PlayThreeTaps();

@@ -32,7 +32,9 @@ double PlaysOut(SdlAudioBackend& device, engine::VoiceId voice, double seconds) 
 TEST(SoundDeviceRest, RestsWhenSilentOpensForTheNextSoundAndPlaysAtItsPitch) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   SdlAudioBackend device(/*lingerSeconds=*/0.1);
-  if (!device.Open()) GTEST_SKIP() << "SDL has no dummy audio driver";
+  if (!device.Open()) {
+    GTEST_SKIP() << "SDL has no dummy audio driver";
+  }
   const engine::VoiceId voice = device.CreateVoice();
   ASSERT_NE(voice, 0);
   const auto clip = engine::AudioClip::Tone("beep", 440, 0.3f);

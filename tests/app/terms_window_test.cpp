@@ -39,16 +39,18 @@ bool WaitForPopupButton(Child& game, const std::string& popup, const std::string
 
 TEST(TermsWindow, ANewPlayerClicksAcceptAndTheNoticeIsGoneForGood) {
   testsupport::Xvfb xvfb;
-  if (!xvfb.ok()) GTEST_SKIP() << "Xvfb is not available";
+  if (!xvfb.ok()) {
+    GTEST_SKIP() << "Xvfb is not available";
+  }
   TempDir dir;
   const std::vector<std::string> env = {"DISPLAY=" + xvfb.display(), "SDL_AUDIODRIVER=dummy",
                                         "ASAN_OPTIONS=detect_leaks=0", "TILESTACK_NO_OPEN_URL=1"};
   Child game({TILESTACK_BINARY, kNewPlayer, "--window", "540x960", "--print-layout", "--frames", "3000", "--data-dir",
-              dir.path(), "--country", "FR"},
+              dir.path(), "--country", "FR", "--log-level", "info"},
              env);
   int x = 0, y = 0;
   ASSERT_TRUE(WaitForPopupButton(game, "TermsAndPrivacy", "PopupButton-Accept_and_continue", x, y)) << game.AllOutput();
-  ASSERT_EQ(RunProgram({"xdotool", "search", "--sync", "--name", "^tilestack$", "mousemove", "--window", "%1",
+  ASSERT_EQ(RunProgram({"xdotool", "search", "--sync", "--name", "^Tilestack$", "mousemove", "--window", "%1",
                         std::to_string(x), std::to_string(y), "click", "1", "sleep", "0.3"},
                        env, 30)
                 .status,

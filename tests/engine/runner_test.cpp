@@ -5,11 +5,13 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/ImageDraw.h"
+#include "engine/Log.h"
 #include "engine/Runner.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
@@ -223,4 +225,33 @@ TEST(FramesOnDemand, ASoundStillPlayingWakesTheLoopWhenItEnds) {
   EXPECT_NEAR(loop.window.waits[0], 0.7 - 2 * kFrame, 0.005);
   EXPECT_EQ(loop.window.waits.back(), kForever);
   EXPECT_LE(ticks, 4);
+}
+
+namespace {
+class Thrower : public Component {
+ public:
+  int updates = 0;
+
+ protected:
+  void Update() override {
+    scene().RequestWakeAfter(kFrame);
+    if (++updates <= 5) throw std::runtime_error("bad outside data");
+  }
+};
+}  // namespace
+
+TEST(Runner, AFrameWhoseUpdateThrowsIsToldAndTheGameGoesOn) {
+  Scene scene;
+  FakeWindow window;
+  window.Init({}, scene);
+  auto& thrower = scene.CreateObject("thrower").AddComponent<Thrower>();
+  int told = 0;
+  Log::SetSink([&](LogLevel level, std::string_view, std::string_view message) {
+    if (level == LogLevel::Error && message.find("bad outside data") != std::string_view::npos) ++told;
+  });
+  Runner runner(window, scene);
+  EXPECT_EQ(runner.Run(8), 8);
+  Log::SetSink(nullptr);
+  EXPECT_EQ(thrower.updates, 8);
+  EXPECT_EQ(told, 3);  // a few, not one a frame
 }

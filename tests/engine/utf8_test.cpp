@@ -26,3 +26,22 @@ TEST(Utf8, Utf16RoundTripKeepsCharactersOutsideTheBasicPlane) {
   EXPECT_EQ(Utf8::FromUtf16(wide), text);
   EXPECT_EQ(Utf8::FromUtf16(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone surrogate becomes U+FFFD
 }
+
+TEST(Utf8, MalformedTextIsToldAndMadeValid) {
+  const struct {
+    std::string in;
+    bool valid;
+    std::string made;
+  } cases[] = {
+      {"plain", true, "plain"},
+      {"caf\xc3\xa9", true, "caf\xc3\xa9"},
+      {"\xff", false, "\xef\xbf\xbd"},
+      {"a\xc3", false, "a\xef\xbf\xbd"},                 // cut in the middle of a character
+      {"\xc0\xaf", false, "\xef\xbf\xbd\xef\xbf\xbd"},   // overlong
+      {"\xed\xa0\x80", false, "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(engine::Utf8::IsValid(c.in), c.valid) << c.in;
+    EXPECT_EQ(engine::Utf8::MakeValid(c.in), c.made) << c.in;
+  }
+}

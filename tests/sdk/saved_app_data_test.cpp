@@ -135,5 +135,30 @@ TEST_F(SavedAppDataTest, UnusableStoredRecordKeepsEveryDefaultAndLogsOnce) {
   }
 }
 
+TEST_F(SavedAppDataTest, ANumberItsMemberCannotHoldKeepsThatMembersDefaultAndTheRestLoads) {
+  struct Case {
+    const char* sessions;  // the stored number, as text
+    int32_t read;          // what the member holds afterwards
+  };
+  const Case cases[] = {
+      {"4294967297", 1}, {"-2147483649", 1}, {"1e30", 1}, {"-1e30", 1}, {"2.5", 1}, {"18446744073709551615", 1},
+      {"2147483647", 2147483647}, {"-2147483648", -2147483648}, {"7.0", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sessions);
+    QIVSave::SaveString(KEY, std::string(R"({"qivTestTag":",kept,","sessions":)") + c.sessions +
+                                 R"(,"stage":4294967298,"addedLater":false})");
+    engine::LogCapture log;
+    QIVTestHelper::ResetForTest();
+    QIVTestHelper helper;
+    helper.Init();
+    EXPECT_EQ(helper.Data.sessions, c.read);
+    EXPECT_EQ(helper.Data.stage, Stage::None);  // 4294967298 is not 2
+    EXPECT_EQ(helper.Data.qivTestTag, ",kept,");
+    EXPECT_FALSE(helper.Data.addedLater);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.read == 1 ? 2 : 1) << log.Text();
+  }
+}
+
 }  // namespace
 }  // namespace QIV::Saving

@@ -37,11 +37,11 @@ SoundGroup Group(int clips) {
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SoundManager::ResetForTesting();
+    SoundManager::Reset();
     engine::Audio::Reset();
     manager = &scene.CreateObject("Sound").AddComponent<SoundManager>();
   }
-  void TearDown() override { SoundManager::ResetForTesting(); }
+  void TearDown() override { SoundManager::Reset(); }
   const engine::AudioClip* Last() const { return SoundManager::Source(SoundManager::AudioIndex())->clip.get(); }
   engine::Scene scene;
   SoundManager* manager = nullptr;
@@ -195,7 +195,7 @@ class RecordingVibration : public IVibrationManager {
 };
 
 TEST(HapticsTest, TheManagerIsMadeOnTheFirstPlayedHapticOnly) {
-  Haptics::ResetForTesting();
+  Haptics::Reset();
   std::string calls;
   int created = 0;
   Haptics::SetFactory([&] {
@@ -214,17 +214,17 @@ TEST(HapticsTest, TheManagerIsMadeOnTheFirstPlayedHapticOnly) {
   }
   EXPECT_EQ(created, 1);
   EXPECT_EQ(calls, "soft light medium heavy rigid double error ");
-  Haptics::ResetForTesting();
+  Haptics::Reset();
 }
 
 TEST(HapticsTest, DesktopManagerAnnouncesItselfAndLogsWithoutAController) {
-  Haptics::ResetForTesting();
+  Haptics::Reset();
   engine::LogCapture log;
   engine::Log::SetLevel(engine::LogLevel::Debug);
   Haptics::PlayHaptic(HapticType::Medium);
   EXPECT_TRUE(log.Contains("Creating Default [PC/Mac] Vibration Manager")) << log.Text();
   EXPECT_TRUE(log.Contains("Medium")) << log.Text();
-  Haptics::ResetForTesting();
+  Haptics::Reset();
 }
 
 class RecordingRumble : public engine::RumbleDevice {
@@ -240,7 +240,7 @@ class RecordingRumble : public engine::RumbleDevice {
 };
 
 TEST(HapticsTest, DesktopHapticsRumbleAConnectedController) {
-  Haptics::ResetForTesting();
+  Haptics::Reset();
   std::vector<float> strengths;
   engine::Rumble::SetDevice(std::make_unique<RecordingRumble>(strengths));
   engine::LogCapture quiet;
@@ -251,7 +251,7 @@ TEST(HapticsTest, DesktopHapticsRumbleAConnectedController) {
   ASSERT_EQ(strengths.size(), 2u);
   EXPECT_LT(strengths[0], strengths[1]);  // a heavy haptic is felt more than a light one
   engine::Rumble::Reset();
-  Haptics::ResetForTesting();
+  Haptics::Reset();
 }
 
 }  // namespace

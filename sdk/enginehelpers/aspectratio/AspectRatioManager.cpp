@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Scene.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioFitting.h"
 
@@ -58,7 +59,7 @@ size_t AspectRatioManager::RegisteredCount() {
                                            [](const Entry& e) { return e.changer != nullptr; }));
 }
 
-void AspectRatioManager::ResetForTesting() {
+void AspectRatioManager::Reset() {
   ClearRegistrations();
   _aspect = -1;
   _isTablet = false;
@@ -141,3 +142,8 @@ void AspectRatioManager::ApplyCamera(const AspectRatioConfiguration& config, flo
 }
 
 }  // namespace QIV::EngineHelpers
+
+namespace {
+const engine::ProcessState::Registration kProcessStateReset{"AspectRatioManager", engine::ResetStage::SdkHelpers,
+                                                           &QIV::EngineHelpers::AspectRatioManager::Reset};
+}  // namespace

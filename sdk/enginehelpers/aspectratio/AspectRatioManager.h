@@ -60,7 +60,7 @@ class AspectRatioManager : public engine::Component {
   static void Forget(const IAspectRatioChanger* changer);
   static void ClearRegistrations();
   static size_t RegisteredCount();
-  static void ResetForTesting();
+  static void Reset();
 
  protected:
   void Start() override;

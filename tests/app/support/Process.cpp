@@ -1,5 +1,7 @@
 #include "app/support/Process.h"
 
+#include "app/Options.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,12 +130,23 @@ Xvfb::~Xvfb() {
 std::vector<std::string> GameArgv(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0] != TILESTACK_BINARY) return argv;
   std::vector<std::string> out = argv;
+  // A tool takes only its own flags, the terms notice not among them.
+  const std::vector<std::string> words(argv.begin() + 1, argv.end());
   if (out.size() > 1 && out[1] == kNewPlayer) {
     out.erase(out.begin() + 1);
-  } else {
+  } else if (tilestack::ToolWordAt(words) == words.size()) {
     out.insert(out.begin() + 1, "--terms-accepted");
   }
   return out;
+}
+
+double Child::PeakResidentMB() const {
+  if (_pid <= 0) return 0;
+  std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  }
+  return 0;
 }
 
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {

@@ -60,6 +60,8 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   bool started() const { return _pid > 0; }
+  // The most memory the program has held resident so far, in MB (0 when it is not running).
+  double PeakResidentMB() const;
   // Next output line, or false after timeoutSeconds or at end of output.
   bool ReadLine(std::string& line, int timeoutSeconds);
   void Signal(int sig);

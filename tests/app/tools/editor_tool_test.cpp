@@ -26,7 +26,9 @@ const std::string kBin = TILESTACK_BINARY;
 
 std::string Read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // A copy of the shipped assets a test may change.
@@ -47,7 +49,7 @@ TEST(EditorTool, SizesOutsideTheGridAndUnknownRulesAreUsageErrors) {
     argv.insert(argv.end(), extra.begin(), extra.end());
     const auto r = RunProgram(argv);
     EXPECT_EQ(r.status, 2) << extra[0] << " " << (extra.size() > 1 ? extra[1] : "");
-    EXPECT_NE(r.output.find("usage: tilestack editor"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("(see tilestack editor --help)\n"), std::string::npos) << r.output;
   }
   EXPECT_EQ(RunProgram({kBin, "editor", "--help"}).status, 0);
   EXPECT_EQ(RunProgram({kBin, "editor", "--headless", "--frames", "2", "--width", "15", "--height", "1", "--symmetry",
@@ -80,7 +82,9 @@ TEST(EditorTool, TheGameAndShapeReadASavedTemplate) {
 
 TEST(EditorTool, DrawsADualLayerInAWindowAndSavesIt) {
   testsupport::Xvfb x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+  if (!x.ok()) {
+    GTEST_SKIP() << "Xvfb is not available";
+  }
   TempDir dir;
   const std::vector<std::string> env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
   Child editor({kBin, "editor", "--templates", dir.path(), "--width", "5", "--height", "5", "--symmetry", "dual",
@@ -101,7 +105,7 @@ TEST(EditorTool, DrawsADualLayerInAWindowAndSavesIt) {
 
   std::string xdotoolSaid;
   const auto send = [&](std::vector<std::string> action) {
-    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--name", "^tilestack editor$"};
+    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--name", "^Tilestack layer editor$"};
     argv.insert(argv.end(), action.begin(), action.end());
     const auto r = RunProgram(argv, env, 20);
     xdotoolSaid = r.output;

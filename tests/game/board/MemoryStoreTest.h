@@ -7,17 +7,17 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace game::testing {
 
 class MemoryStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProcessState();
+    engine::ResetProcessState();
     QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
   }
-  void TearDown() override { ResetProcessState(); }
+  void TearDown() override { engine::ResetProcessState(); }
 };
 
 }  // namespace game::testing

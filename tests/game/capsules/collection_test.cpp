@@ -8,11 +8,15 @@
 #include "engine/Assets.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
+#include "engine/DrawList.h"
+#include "engine/Image.h"
 #include "engine/ScreenStack.h"
+#include "engine/SoftwareRasterizer.h"
 #include "engine/SpriteRenderer.h"
 #include "game/capsules/CollectionDisplay.h"
 #include "game/capsules/CollectionSettings.h"
 #include "game/capsules/CollectionTileUI.h"
+#include "game/art/IconAtlas.h"
 #include "game/catalogue/TileLookupSettings.h"
 #include "game/display/TileDisplay.h"
 #include "game/input/GameButton.h"
@@ -47,6 +51,15 @@ TEST(CollectionConfiguration, AGridWithoutColumnsOrWithBadCellsIsRefusedAtLoad) 
       {R"({"displayDimensions":{"x":7,"y":0},"spacePerIcon":{"x":1,"y":-1},"viewPosition":{"x":0,"y":0}})",
        "/spacePerIcon/y"},
       {R"({"displayDimensions":{"x":7,"y":0},"spacePerIcon":{"x":1,"y":1}})", "/viewPosition"},
+      // Finite but absurd: every icon drawn on one point, or the lifted icon far off screen.
+      {R"({"displayDimensions":{"x":7,"y":1},"spacePerIcon":{"x":1e-30,"y":1},"viewPosition":{"x":0,"y":0}})",
+       "/spacePerIcon/x"},
+      {R"({"displayDimensions":{"x":7,"y":1},"spacePerIcon":{"x":1,"y":1e30},"viewPosition":{"x":0,"y":0}})",
+       "/spacePerIcon/y"},
+      {R"({"displayDimensions":{"x":7,"y":1},"spacePerIcon":{"x":1,"y":1},"viewPosition":{"x":1e30,"y":0}})",
+       "/viewPosition/x"},
+      {R"({"displayDimensions":{"x":7,"y":1},"spacePerIcon":{"x":1,"y":1},"viewPosition":{"x":0,"y":-1e30}})",
+       "/viewPosition/y"},
   };
   for (const auto& c : cases) {
     const auto json = nlohmann::ordered_json::parse(c.text);
@@ -103,6 +116,48 @@ class Collection : public game::testing::HeadlessGame {
     return card->gameObject().activeInHierarchy() && card->transform().localScale.x > 0.5f;
   }
   std::string Count() const { return display().countText->text; }
+  // The pixels of cell i as the screen shows it, its badge corner included.
+  engine::Image CellPixels(int i) const {
+    engine::DrawList list;
+    scene->CollectDraws(list);
+    list.Sort();
+    engine::Image screen;
+    engine::SoftwareRasterizer::Render(list, scene->camera(), scene->screen().width, scene->screen().height, screen);
+    const float half = display().spacePerIcon.x * display().holder->localScale.x * 0.5f;
+    const engine::Vec2 at = Cell(i).transform().position().XY();
+    const engine::Vec2 a = ToScreen({at.x - half, at.y - half}), b = ToScreen({at.x + half, at.y + half});
+    // Screen points count up from the bottom; image rows down from the top.
+    const int x0 = static_cast<int>(std::min(a.x, b.x));
+    const int y0 = screen.height - static_cast<int>(std::max(a.y, b.y));
+    engine::Image cell(static_cast<int>(std::abs(b.x - a.x)), static_cast<int>(std::abs(b.y - a.y)));
+    for (int y = 0; y < cell.height; ++y) {
+      for (int x = 0; x < cell.width; ++x) cell.Set(x, y, screen.At(x0 + x, y0 + y));
+    }
+    return cell;
+  }
+  // How far b is from a, 0 .. 255: each pixel of a against the closest of b's pixels one step
+  // around it (the other texel size may move an edge by a pixel; a wrong region changes whole
+  // patches), as the mean of the largest channel difference.
+  static double Difference(const engine::Image& a, const engine::Image& b) {
+    const auto channelGap = [](uint32_t p, uint32_t q) {
+      int gap = 0;
+      for (int shift = 8; shift < 32; shift += 8) {
+        gap = std::max(gap, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+      }
+      return gap;
+    };
+    double sum = 0;
+    for (int y = 1; y + 1 < a.height; ++y) {
+      for (int x = 1; x + 1 < a.width; ++x) {
+        int best = 255;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) best = std::min(best, channelGap(a.At(x, y), b.At(x + dx, y + dy)));
+        }
+        sum += best;
+      }
+    }
+    return sum / (double(a.width - 2) * double(a.height - 2));
+  }
 };
 
 TEST_F(Collection, OpensOverPlayAsTheTopScreenAndClosesBackToIt) {
@@ -213,6 +268,65 @@ TEST_F(Collection, ACardOpensOnePressAtATimeAndTheNextTouchClosesIt) {
   EXPECT_FALSE(CardShown(missing));
   EXPECT_TRUE(Cell(missing).gameButton->IsActive);
   EXPECT_NEAR(Cell(missing).transform().localPosition.y, Cell(missing).InitPosition().y, 1e-4f) << "back in its cell";
+}
+
+// The card starts to grow in the frame after the release, over a veil that covers the view from
+// then on and no more than the view: a veil many screens wide took a software renderer seconds a
+// frame, and the card looked ignored meanwhile.
+TEST_F(Collection, ACardStartsInTheNextFrameOverAVeilTheSizeOfTheView) {
+  StartScene(false);
+  Open();
+  const int owned = FirstCell(true);
+  const engine::Vec2 at = Cell(owned).transform().position().XY();
+  QueueDown(at);
+  Step(1);
+  QueueUp(at);
+  Step(1);
+  Step(1);
+  EXPECT_GT(Cell(owned).extraUIPuffer->transform().localScale.x, 0.05f);
+  const engine::SpriteRenderer& veil = *Cell(owned).cardVeil;
+  ASSERT_TRUE(veil.gameObject().activeInHierarchy());
+  const engine::Camera& cam = scene->camera();
+  const engine::Vec2 scale = veil.transform().lossyScale();
+  const engine::Vec2 centre = veil.transform().position().XY();
+  const float w = veil.size.x * scale.x, h = veil.size.y * scale.y;
+  EXPECT_LE(centre.x - w / 2, cam.position.x - cam.HalfWidth());
+  EXPECT_GE(centre.x + w / 2, cam.position.x + cam.HalfWidth());
+  EXPECT_LE(centre.y - h / 2, cam.position.y - cam.orthographicSize);
+  EXPECT_GE(centre.y + h / 2, cam.position.y + cam.orthographicSize);
+  EXPECT_LE(w, 2 * cam.HalfWidth() + 3) << "the veil covers the view, not screens beyond it";
+  EXPECT_LE(h, 2 * cam.orthographicSize + 3);
+
+  Tap({0, -7.9f});
+  Settle();
+  EXPECT_FALSE(veil.gameObject().activeInHierarchy()) << "gone with the card";
+}
+
+// A re-bake lays the atlas out anew: a cell that kept its old regions would draw slivers of other
+// tiles. Baked at another resolution, an owned cell, a missing one with its badge and an open card
+// look as before, within the blur of the other texel size.
+TEST_F(Collection, CellsLookTheSameAfterTheArtIsBakedAgain) {
+  assets = game::PlayAssets::Load(IconFont(), 60);  // baked for the 540 x 960 screen
+  StartScene();
+  Open();
+  const int owned = FirstCell(true), missing = FirstCell(false);
+  ASSERT_GE(owned, 0);
+  ASSERT_GE(missing, 0);
+  const engine::Image ownedBefore = CellPixels(owned), missingBefore = CellPixels(missing);
+  ASSERT_GT(ownedBefore.width, 20);
+
+  game::IconAtlas& atlas = assets->atlas;
+  ASSERT_TRUE(atlas.Bake(*display().tileLookup, IconFont(), game::IconAtlas::ForFace(76)));
+  Step(2);
+  EXPECT_LT(Difference(ownedBefore, CellPixels(owned)), 6.0) << "owned cell " << owned;
+  EXPECT_LT(Difference(missingBefore, CellPixels(missing)), 6.0) << "missing cell " << missing;
+
+  TapCell(missing);
+  Settle();
+  const engine::Image cardBefore = CellPixels(missing);
+  ASSERT_TRUE(atlas.Bake(*display().tileLookup, IconFont(), game::IconAtlas::ForFace(60)));
+  Step(2);
+  EXPECT_LT(Difference(cardBefore, CellPixels(missing)), 6.0) << "the open card's tile and badge";
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(Earning, AWinCreditsItsBandAndClaimsAtMostOneMachine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    game::ResetProcessState();
+    engine::ResetProcessState();
     QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
     Start(c.tag, c.stored, 5);
     EXPECT_EQ(Win(c.matches), c.claims);
@@ -156,7 +156,9 @@ TEST_F(Earning, AWinCreditsItsBandAndClaimsAtMostOneMachine) {
     EXPECT_EQ(EarnEvents(), c.events);
     Step(300);  // the slider, the star and the button have played out
     EXPECT_GT(earn->closeButtonPuffer->transform().localScale.x, 0.99f) << "the main button is back";
-    if (c.animatedStar >= 0) EXPECT_TRUE(stars[static_cast<size_t>(c.animatedStar)]->Unlocked());
+    if (c.animatedStar >= 0) {
+      EXPECT_TRUE(stars[static_cast<size_t>(c.animatedStar)]->Unlocked());
+    }
   }
 }
 
@@ -214,7 +216,7 @@ TEST_F(Earning, ARetractionFallsBackToTheLastStar) {
   } cases[] = {{"", 80, true, 75}, {"", 150, false, 150}, {"", 0, false, 0}, {",rs11,", 5, true, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.value) + c.tag);
-    game::ResetProcessState();
+    engine::ResetProcessState();
     QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
     Start(c.tag, RecordText(false, 0, 1, c.value), 5);
     EXPECT_EQ(earn->RetractStreak(), c.retracts);

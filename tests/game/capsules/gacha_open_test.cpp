@@ -277,7 +277,7 @@ TEST_F(GachaOpenTest, ADamagedRecordIsLoggedAndTheBoardShown) {
 TEST_F(GachaOpenTest, AClaimOpensTheCapsuleAndTheIconShowsInTheCollection) {
   StartScene(false);
   BuildFlatBoard(3, 1, 1);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
   Step(400);
   ASSERT_TRUE(MenuManager::InGameWin());
   ASSERT_TRUE(play->gachaEarnManager->Data().shouldClaim) << "the first win's capsule";

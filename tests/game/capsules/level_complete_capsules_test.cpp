@@ -43,7 +43,7 @@ class LevelCompleteCapsules : public game::testing::HeadlessGame {
   }
   void WinFlatBoard() {
     BuildFlatBoard(3, 1, 1);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
     ASSERT_TRUE(game::MenuManager::InGameWin());
     Settle();
   }
@@ -134,7 +134,9 @@ TEST_F(LevelCompleteCapsules, DoubledMatchesCreditTheLevelAgainOnlyForARewardedA
     EXPECT_EQ(Stored().value, c.credited ? once + matches : once);
     EXPECT_EQ(QIVAnalytics::Shared().SentCount("cDoubleMatches"), c.credited ? 1 : 0);
     EXPECT_FALSE(play->menuManager->button2x->IsActive) << "the offer is gone either way";
-    if (c.credited) EXPECT_EQ(play->menuManager->matchTotalText->CurrentCount(), 2 * matches);
+    if (c.credited) {
+      EXPECT_EQ(play->menuManager->matchTotalText->CurrentCount(), 2 * matches);
+    }
     play->menuManager->Button_2XMatches();  // a second press, whatever reaches it
     Step(120);
     EXPECT_EQ(Stored().value, c.credited ? once + matches : once) << "one reward, one credit";
@@ -173,7 +175,7 @@ TEST_F(LevelCompleteCapsules, ARetryOfTheRetractingGroupTakesBackThePartialProgr
     Begin(",ps02,cc11,", 5, c.value);
     if (c.continueOffered) UseAds(ScriptedMediationService::Script::DismissOnly);
     BuildFlatBoard(7, 3, 7);
-    for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(TapIcon(icon));
+    for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(PlayIcon(icon));
     Settle();
     ASSERT_TRUE(game::MenuManager::InGameLose());
     // The retry of the set the loss shows.

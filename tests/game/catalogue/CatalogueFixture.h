@@ -12,19 +12,19 @@
 #include "game/catalogue/TileLookupSettings.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace game::testing {
 
 class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProcessState();
+    engine::ResetProcessState();
     auto bridge = std::make_unique<QIV::Saving::MemorySaveBridge>();
     _bridge = bridge.get();
     QIV::Saving::QIVSave::UseBridge(std::move(bridge));
   }
-  void TearDown() override { ResetProcessState(); }
+  void TearDown() override { engine::ResetProcessState(); }
 
   // Entry p is index p % 7 of set p / 7, named "Icon p".
   static TileIconData Entry(int32_t position, TileRarity rarity = TileRarity::Common,

@@ -2,7 +2,7 @@
 
 #include "CatalogueFixture.h"
 #include "engine/Log.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace game::testing {
 namespace {
@@ -62,7 +62,7 @@ TEST_F(TileIconDataTest, UnlockTileCountsDuplicatesOnlyForDrawsOfOwnedIcons) {
       {true, {false, 4, 2}, false, {true, 4, 2}},        // a locked record keeps its counters
   };
   for (const auto& c : cases) {
-    ResetProcessState();
+    engine::ResetProcessState();
     QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
     const TileIconData e = Entry(3);
     if (c.stored) QIVSave::SaveJsonObject(e.UnlockKey(), c.before);

@@ -72,8 +72,8 @@ TEST_F(TileLookupSettingsTest, LevelTableFollowsTheMenuControllersCollectionFlag
     _settings->ResetIdLookups(-1, 0);
     EXPECT_EQ(_settings->IdLookup(), c.useCollection ? collectionOn : collectionOff) << c.testTag;
   }
-  QIV::Helpers::QIVAnalytics::ResetForTesting();
-  MenuManager::ResetForTesting();
+  QIV::Helpers::QIVAnalytics::Reset();
+  MenuManager::Reset();
   EXPECT_TRUE(MenuManager::UseCollection());  // on unless a test group says otherwise
 }
 

@@ -25,7 +25,7 @@ class TileLookupTest : public CatalogueTest {
 
   // A fresh process over the same store.
   static std::unique_ptr<TileLookup> Restart() {
-    TileLookup::ResetForTests();
+    TileLookup::Reset();
     auto lookup = std::make_unique<TileLookup>(Settings());
     lookup->Initialize();
     return lookup;
@@ -38,7 +38,9 @@ TEST_F(TileLookupTest, FirstStartOwnsExactlyTheBaseIcons) {
   const auto& settings = *lookup->lookupTable;
   for (int32_t i = 0; i < settings.Count(); ++i) {
     EXPECT_EQ(settings.GetAtIndex(i).IsUnlocked(), i < 10) << i;
-    if (i < 10) EXPECT_EQ(settings.GetAtIndex(i).GetUnlockData().duplicates + 1, 1);
+    if (i < 10) {
+      EXPECT_EQ(settings.GetAtIndex(i).GetUnlockData().duplicates + 1, 1);
+    }
   }
   EXPECT_EQ(TileLookup::CollectionSize(), 10);
   EXPECT_EQ(TileLookupSettings::MaxTileVariation(), 10);

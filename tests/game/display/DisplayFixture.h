@@ -14,7 +14,7 @@
 #include "game/display/TileTemplate.h"
 #include "game/palette/Palette.h"
 #include "game/palette/PaletteManager.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace game::testing {
 
@@ -33,7 +33,7 @@ inline Palette DistinctPalette() {
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProcessState();
+    engine::ResetProcessState();
     manager = &scene.CreateObject("Palette").AddComponent<PaletteManager>(DistinctPalette());
     for (int i = 0; i < 3; ++i) {
       TileIconData e(TileIcon(), 0, i);
@@ -49,7 +49,7 @@ class DisplayTest : public ::testing::Test {
     }
     tileTemplate.atlas = &atlas;
   }
-  void TearDown() override { ResetProcessState(); }
+  void TearDown() override { engine::ResetProcessState(); }
 
   TileDisplay& MakeTile() { return tileTemplate.Instantiate(scene, nullptr); }
   void Step(int frames, double dt = 1.0 / 60.0) {

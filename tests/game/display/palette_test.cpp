@@ -50,7 +50,7 @@ class RecordingSetter : public IPaletteSetter {
 };
 
 TEST(PaletteManagerTest, SetPaletteRecoloursTheCameraAndEverySetterInOrder) {
-  PaletteManager::ResetForTests();
+  PaletteManager::Reset();
   EXPECT_FALSE(PaletteManager::Exists());
   EXPECT_EQ(PaletteManager::CurrentPalette().Background, Palette::Default().Background);
   std::vector<int> order;
@@ -71,7 +71,7 @@ TEST(PaletteManagerTest, SetPaletteRecoloursTheCameraAndEverySetterInOrder) {
     EXPECT_EQ(scene.camera().backgroundColor, dark.Background);
     EXPECT_EQ(PaletteManager::GetPaletteTileColor(13), dark.Orange);
   }
-  PaletteManager::ResetForTests();
+  PaletteManager::Reset();
 }
 
 }  // namespace

@@ -136,8 +136,7 @@ TEST_F(TileLooksTest, APaletteChangeOrAFreshBakePaintsTheLooksAgain) {
       {"a fresh bake",
        [this] {
          engine::LogCapture quiet;
-         atlas.Bake(catalogue, 0, IconAtlas::ForFace(kFace));
-         for (TileDisplay* d : {layered, looked}) d->RefreshSprites();
+         atlas.Bake(catalogue, 0, IconAtlas::ForFace(kFace));  // the displays hear it and refresh
        },
        true},
   };
@@ -151,7 +150,9 @@ TEST_F(TileLooksTest, APaletteChangeOrAFreshBakePaintsTheLooksAgain) {
     EXPECT_EQ(looks->Composites() > before, c.paintsAgain);
     EXPECT_EQ(looks->Generation() != generation, c.paintsAgain);
     // Painted again means every look once more, not one per frame.
-    if (c.paintsAgain) EXPECT_EQ(looks->Composites() - before, first);
+    if (c.paintsAgain) {
+      EXPECT_EQ(looks->Composites() - before, first);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/menus/MenuManager.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/services/SdkServices.h"
 #include "tests/game/support/HeadlessGame.h"
 
@@ -22,7 +23,7 @@ class GameReports : public game::testing::HeadlessGame {
   }
   void TearDown() override {
     QIV::Helpers::QIVUniquesBridge::Reset();
-    QIVUniques::ResetForTesting();
+    QIVUniques::Reset();
     HeadlessGame::TearDown();
     QIV::Services::SdkServices::Reset();
   }
@@ -46,7 +47,7 @@ TEST_F(GameReports, AWinAndTheNextStartAreReportedWithTheGameParameters) {
   RegisterHooks();
   play->settingsManager->SetPaletteIndex(2);  // the player picked the third palette
   BuildFlatBoard(3, 1, 1);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
   ASSERT_TRUE(game::MenuManager::InGameWin());
   const auto won = sink->Find(ServiceName::Analytics, "event", "cGameWon");
   ASSERT_EQ(won.size(), 1u);

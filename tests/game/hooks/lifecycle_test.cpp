@@ -15,6 +15,8 @@
 #include "engine/Assets.h"
 #include "sdk/ads/AdServices.h"
 #include "sdk/helpers/QIVAdHelper.h"
+#include "sdk/helpers/Specials.h"
+#include "sdk/services/SdkServices.h"
 #include "tests/sdk/support/FakeAdServices.h"
 #include "tests/sdk/support/SdkFixture.h"
 
@@ -35,6 +37,7 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   void TearDown() override {
     StopProcess();
     unsetenv("TILESTACK_APP_VERSION");
+    unsetenv("TILESTACK_VERSION_CODE");
     SdkFixture::TearDown();
   }
   QIVLifecycle& StartProcess() {
@@ -49,13 +52,13 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   }
   void StopProcess() {
     scene.reset();
-    QIV::Popups::PopupManager::ResetForTesting();
-    QIVLifecycle::ResetForTesting();
-    QIV::Helpers::QIVAdHelper::ResetForTesting();
+    QIV::Popups::PopupManager::Reset();
+    QIVLifecycle::Reset();
+    QIV::Helpers::QIVAdHelper::Reset();
     QIV::Helpers::QIVUniquesBridge::Reset();
-    QIVUniques::ResetForTesting();
-    QIVAnalytics::ResetForTesting();
-    QIV::Helpers::QIVLegal::ResetForTesting();
+    QIVUniques::Reset();
+    QIVAnalytics::Reset();
+    QIV::Helpers::QIVLegal::Reset();
     QIV::Helpers::QIVDebug::Reset();
   }
   int Sent(const std::string& name) { return sink->Count(ServiceName::Analytics, "event", name); }
@@ -164,6 +167,19 @@ TEST_F(Lifecycle, FirstLaunchSameVersionAndNewVersion) {
   EXPECT_EQ(QIVAnalytics::Shared().Data.currentVersionActiveSecondsBank, engine::Decimal());
   EXPECT_EQ(QIVAnalytics::Shared().Data.lastLaunchVersion, "1.1.0");
   EXPECT_EQ(QIVAnalytics::Shared().Data.firstInstallVersion, "1.0.0");
+
+  // A new build of the same version: no "cAppUpdated", but its first-of-version usage counts anew.
+  Focus(true);
+  lifecycle->Tick(11.0f);
+  Focus(false);
+  EXPECT_EQ(Sent("cFOVUsage10Seconds"), 1);
+  setenv("TILESTACK_VERSION_CODE", "7", 1);
+  StartProcess();
+  EXPECT_EQ(Sent("cAppUpdated"), 1);
+  EXPECT_EQ(QIVAnalytics::Shared().Data.currentVersionActiveSecondsBank, engine::Decimal());
+  Focus(true);
+  lifecycle->Tick(11.0f);
+  EXPECT_EQ(Sent("cFOVUsage10Seconds"), 2);
 }
 
 TEST_F(Lifecycle, UsageTicksCatchUpAfterOneLongFrameAndTimeStopsWithoutFocus) {
@@ -251,7 +267,9 @@ TEST_F(Lifecycle, TheAdSdksStartWithTheOthersAndTheHelperPrefetchesOnceTheyAreUp
   QIV::Helpers::Specials::InitializeSpecialsFromFile(engine::Assets::PathOf("sdk/specials-desktop.json"));
   auto owned = std::make_unique<tilestack::testing::FakeAdMediation>();
   tilestack::testing::FakeAdMediation& mediation = *owned;
-  QIV::Services::AdServices::Use(std::move(owned), std::make_unique<tilestack::testing::FakeHeaderBidding>());
+  auto ownedBidding = std::make_unique<tilestack::testing::FakeHeaderBidding>();
+  tilestack::testing::FakeHeaderBidding& bidding = *ownedBidding;
+  QIV::Services::AdServices::Use(std::move(owned), std::move(ownedBidding));
   timeZone = "EST";  // in the US outside California no terms notice holds the ad SDKs back
   StartProcess();
   QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
@@ -259,6 +277,14 @@ TEST_F(Lifecycle, TheAdSdksStartWithTheOthersAndTheHelperPrefetchesOnceTheyAreUp
   EXPECT_EQ(ads->mediator, "APPLOVIN");
   EXPECT_FALSE(ads->mediatorInitialized);
   EXPECT_EQ(std::count(mediation.calls.begin(), mediation.calls.end(), "InitializeSdk"), 1);
+  // The bidder learns whose auctions it joins, with logging as developer mode and no test mode.
+  EXPECT_EQ(bidding.calls, (std::vector<std::string>{"Initialize " + QIV::Helpers::Specials::Get("APS_APP_ID"),
+                                                     "SetAdNetworkInfo APPLOVIN", "EnableLogging 0",
+                                                     "EnableTesting 0"}));
+  // The mediation service knows the player by the SDK's user id, from the start.
+  EXPECT_EQ(std::count(mediation.calls.begin(), mediation.calls.end(),
+                       "SetUserId " + QIVAnalytics::Shared().Data.qivId.value_or("?")),
+            1);
   EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1);
   EXPECT_EQ(ads->RewardedIds().size(), 3u);
 
@@ -305,11 +331,41 @@ TEST_F(Lifecycle, AdSdksStartPastTheTermsGateOnly) {
 }
 
 TEST_F(Lifecycle, AStoredDoNotSellIsAppliedAtEveryStart) {
+  auto owned = std::make_unique<tilestack::testing::FakeAdMediation>();
+  tilestack::testing::FakeAdMediation& mediation = *owned;
+  QIV::Services::AdServices::Use(std::move(owned), std::make_unique<tilestack::testing::FakeHeaderBidding>());
   QIV::Saving::QIVSave::SaveString(QIV::Helpers::QIVLegal::SAVE_KEY, R"({"doNotSell":true})");
   StartProcess();
   const auto filters = sink->Find(ServiceName::Attribution, "sharing_filter");
   ASSERT_FALSE(filters.empty());
   for (const auto& f : filters) EXPECT_EQ(std::get<std::string>(f.params[0].second), "all");
+  // The ad networks are asked for limited data use, not only the mediation service's flag.
+  EXPECT_GE(std::count(mediation.calls.begin(), mediation.calls.end(), "SetDataProcessingOptions [LDU] 0 0"), 1);
+  EXPECT_EQ(std::count(mediation.calls.begin(), mediation.calls.end(), "SetDataProcessingOptions [] 0 0"), 0);
+  QIV::Helpers::QIVLegal::Shared().DisableDoNotSell();
+  EXPECT_EQ(mediation.calls.back(), "SetDoNotSell 0");
+  EXPECT_EQ(mediation.calls[mediation.calls.size() - 2], "SetDataProcessingOptions [] 0 0");
+  StopProcess();
+  QIV::Services::AdServices::Reset();
+}
+
+TEST_F(Lifecycle, TheStartUpLogNamesDeveloperModeAndTheIdsAtDebugLevelOnly) {
+  QIV::Saving::QIVSave::SaveBool("isDevModeEnabled", true);
+  {
+    engine::LogCapture log;
+    engine::Log::SetLevel(engine::LogLevel::Info);
+    StartProcess();
+    EXPECT_FALSE(log.Contains("attribution device id")) << log.Text();
+    EXPECT_FALSE(log.Contains(QIVAnalytics::Shared().Data.qivId.value_or("?"))) << "no user id at the default level";
+  }
+  engine::LogCapture log;
+  StartProcess();
+  const std::string id = QIVAnalytics::Shared().Data.qivId.value_or("?");
+  const std::string deviceId = QIV::Services::SdkServices::Attribution()->DeviceId();
+  for (const std::string& part : {std::string("dev mode True"), "attribution device id " + deviceId,
+                                  "user id " + id, std::string("advertising id NotCollectedYet")}) {
+    EXPECT_TRUE(log.Contains(part)) << part << "\n" << log.Text();
+  }
 }
 
 // Where GDPR applies, the mediation service hears the ads' consent answer once it is up; elsewhere

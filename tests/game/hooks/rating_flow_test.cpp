@@ -12,8 +12,9 @@
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/Specials.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/popups/PopupManager.h"
-#include "sdk/services/LocalReviewService.h"
+#include "sdk/popups/LocalReviewService.h"
 #include "sdk/services/SdkServices.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
@@ -47,7 +48,7 @@ class RatingFlow : public game::testing::HeadlessGame {
   }
   void Win() {
     BuildFlatBoard(3, 1, 1);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
     ASSERT_TRUE(game::MenuManager::InGameWin());
     Step(5);
   }

@@ -32,8 +32,8 @@ class Uniques : public tilestack::testing::SdkFixture {
   void StopProcess() {
     scene.reset();
     QIV::Helpers::QIVUniquesBridge::Reset();
-    QIVUniques::ResetForTesting();
-    QIVAnalytics::ResetForTesting();
+    QIVUniques::Reset();
+    QIVAnalytics::Reset();
   }
   int Sent(const std::string& name) { return sink->Count(ServiceName::Analytics, "event", name); }
   std::unique_ptr<engine::Scene> scene;

@@ -9,7 +9,7 @@
 #include "game/menus/MenuManager.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/popups/PopupManager.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 
 using namespace game;
 using engine::Vec2;
@@ -19,14 +19,14 @@ namespace {
 class InputFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProcessState();
+    engine::ResetProcessState();
     scene.screen().Set(400, 800, 96);
     scene.CreateObject("input").AddComponent<InputManager>();
     left = &MakeButton("left", {-2, 0}, leftFired);
     right = &MakeButton("right", {2, 0}, rightFired);
     scene.Frame(0.016);
   }
-  void TearDown() override { ResetProcessState(); }
+  void TearDown() override { engine::ResetProcessState(); }
 
   GameButton& MakeButton(const char* name, Vec2 at, int& counter) {
     engine::GameObject& o = scene.CreateObject(name);

@@ -32,7 +32,7 @@ class ContinueTest : public HeadlessGame {
     ScriptedMediationService& s = UseAds(script);
     BuildFlatBoard(7, 3, 7);
     StreakManager::LogStreak();
-    for (int32_t icon = 0; icon < 7; ++icon) EXPECT_TRUE(TapIcon(icon));
+    for (int32_t icon = 0; icon < 7; ++icon) EXPECT_TRUE(PlayIcon(icon));
     EXPECT_TRUE(GameLoseManager::InGameLost());
     Step(30);
     return s;
@@ -111,7 +111,7 @@ TEST_F(ContinueTest, WithoutATagOrWithANegativeCountOnlyRetryIsOffered) {
   StartScene();
   UseAds(ScriptedMediationService::Script::RewardThenDismiss);
   EXPECT_EQ(GameLoseManager::ContinuesLeft(), -5);
-  for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(TapIcon(icon));
+  for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(PlayIcon(icon));
   Step(30);
   EXPECT_FALSE(lose().ContinueRewardedAdReady());
   EXPECT_TRUE(Showing(lose().nonContinuableEndUI));
@@ -132,7 +132,7 @@ TEST_F(MenuLossTest, ALossOnTheMenuScreenRetriesFromThere) {
   StartScene();
   UseAds(ScriptedMediationService::Script::RewardThenDismiss);
   BuildFlatBoard(7, 3, 7);
-  for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(TapIcon(icon));
+  for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(PlayIcon(icon));
   Settle();
   EXPECT_TRUE(GameLoseManager::InGameLost());
   EXPECT_TRUE(MenuManager::InGameLose());

@@ -28,7 +28,7 @@ class CelebrationTest : public HeadlessGame {
 TEST_F(CelebrationTest, AWinTurnsEveryStarInItsTurnThenTheRowShrinksAway) {
   StartScene(false);  // the real durations, so the turns can be seen in their order
   BuildFlatBoard(3, 1, 1);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
   ASSERT_TRUE(MenuManager::InGameWin());
   LevelCompleteAnimation& a = Animation();
   ASSERT_TRUE(a.Playing());

@@ -5,12 +5,12 @@
 #include "game/input/InputManager.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/PauseMenu.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 
 using namespace game;
 
 TEST(PauseMenu, EscapePausesAClickResumesEscapeTwiceQuits) {
-  ResetProcessState();
+  engine::ResetProcessState();
   engine::Scene scene;
   scene.CreateObject("input").AddComponent<InputManager>();
   auto& pause = scene.CreateObject("pause").AddComponent<PauseMenu>();
@@ -38,5 +38,5 @@ TEST(PauseMenu, EscapePausesAClickResumesEscapeTwiceQuits) {
   scene.input().PushKeyDown(engine::Key::Escape);
   scene.Frame(0.016);
   EXPECT_TRUE(pause.QuitRequested());
-  ResetProcessState();
+  engine::ResetProcessState();
 }

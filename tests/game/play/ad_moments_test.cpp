@@ -28,7 +28,7 @@ TEST_F(AdMoments, AWinShowsTheGameWonAdAndTheNextLevelSkipsItsOwn) {
   StartScene();
   ScriptedMediationService& ads = UseAds(ScriptedMediationService::Script::DismissOnly);
   BuildFlatBoard(3, 1, 1);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
   ASSERT_TRUE(MenuManager::InGameWin());
   Settle();
   EXPECT_EQ(Shows(ads, "APPLOVIN_INTERSTITIAL_GAMEWON"), 1);
@@ -50,7 +50,7 @@ TEST_F(AdMoments, BelowTheAdGateNoInterstitialIsShown) {
   StartScene();
   ScriptedMediationService& ads = UseAds(ScriptedMediationService::Script::DismissOnly);
   BuildFlatBoard(3, 1, 1);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
   Settle();
   PressNextLevel();
   EXPECT_EQ(Shows(ads, "APPLOVIN_INTERSTITIAL_GAMEWON") + Shows(ads, "APPLOVIN_INTERSTITIAL_NEWGAME"), 0);

@@ -18,7 +18,7 @@
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace game::testing {
 namespace {
@@ -38,14 +38,14 @@ struct GroupCase {
 
 class GroupDivisionsTest : public ::testing::TestWithParam<GroupCase> {
  protected:
-  void TearDown() override { ResetProcessState(); }
+  void TearDown() override { engine::ResetProcessState(); }
 };
 
 TEST_P(GroupDivisionsTest, SumsToTheTriplesWithEveryIconAtLeastTheEvenShare) {
   const GroupCase c = GetParam();
   TileLookupSettings::SetMaxTileVariation(c.available);
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    engine::Random::InitState(seed);
+    engine::Random::InitState(static_cast<int32_t>(seed));
     const std::vector<int32_t> g = BoardBuilder::GetGroupDivisions(c.triples, c.variants);
     ASSERT_EQ(g.size(), c.entries) << "seed " << seed;
     EXPECT_EQ(std::accumulate(g.begin(), g.end(), 0), c.triples) << "seed " << seed;
@@ -68,7 +68,7 @@ TEST_F(GroupDivisionsTest, ExtraTriplesLandOnRandomIconsPossiblyTheSameOne) {
   bool sameIconTwice = false, twoIcons = false;
   std::set<size_t> iconsGettingExtras;
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    engine::Random::InitState(seed);
+    engine::Random::InitState(static_cast<int32_t>(seed));
     const std::vector<int32_t> g = BoardBuilder::GetGroupDivisions(10, 4);
     const auto threes = std::count(g.begin(), g.end(), 3);
     sameIconTwice |= std::count(g.begin(), g.end(), 4) == 1;
@@ -267,7 +267,7 @@ TEST_F(BoardBuilderTest, RestoreShowsTheSameTilesIconsAndExposuresAndTheSavedMat
     const auto& tiles = builder().BoardDisplay();
     auto free = std::find_if(tiles.begin(), tiles.end(), [](const auto& e) { return e.second.Display->Exposed(); });
     ASSERT_NE(free, tiles.end());
-    ASSERT_TRUE(TapTile(free->first));
+    ASSERT_TRUE(Play(free->first).taken);
   }
   Settle();
   const auto before = Snapshot(builder());

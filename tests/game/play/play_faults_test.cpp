@@ -95,7 +95,7 @@ TEST_F(PressFaultTest, PressesOnAFlyingTileTakeNothing) {
 TEST_F(PressFaultTest, NoEighthTileEvenWhenPressesArriveTogetherOrTheLostStateIsLifted) {
   StartScene();
   BuildFlatBoard(7, 3, 7);
-  for (int32_t icon = 0; icon < 6; ++icon) ASSERT_TRUE(TapIcon(icon));
+  for (int32_t icon = 0; icon < 6; ++icon) ASSERT_TRUE(PlayIcon(icon));
   // The seventh and an eighth press in one poll.
   for (const BoardPosition& p : {FirstOf(6), FirstOf(0)}) {
     QueueDown(WorldOf(p));
@@ -107,6 +107,7 @@ TEST_F(PressFaultTest, NoEighthTileEvenWhenPressesArriveTogetherOrTheLostStateIs
   EXPECT_EQ(builder().BoardDisplay().size(), 14u);
   // Even if the lost state ends without the hand being freed, a full hand takes nothing more.
   play->gameLoseManager->UndoGameOverScreen();
+  EXPECT_EQ(hand().ExecuteMove(FirstOf(0)).refusal, BoardInput::MoveOutcome::Refusal::HandFull);
   ASSERT_TRUE(TapIcon(0));
   Step(4);
   EXPECT_EQ(hand().HandFullness(), 7);
@@ -141,7 +142,7 @@ TEST_P(BadHandTest, IsDroppedWithAnErrorAndTheHandIsRebuiltFromTheBoard) {
     const int32_t icon = tile.Data.TileIconId;
     if (tile.Display->Exposed() && (taken.empty() || taken[0] != icon)) {
       taken.push_back(icon);
-      ASSERT_TRUE(TapTile(p));
+      ASSERT_TRUE(Play(p).taken);
       if (taken.size() == 2) break;
     }
   }
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Ids of the table, but not the tiles missing from the board: the level could never be won.
         BadHand{"TilesTheBoardStillHolds", R"([{"tileIconId":{C},"sortingOrder":0}])"},
         BadHand{"Empty", "[]"}),
-    [](const ::testing::TestParamInfo<BadHand>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadHand>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace game::testing

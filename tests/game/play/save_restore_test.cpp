@@ -53,7 +53,7 @@ TEST_F(SaveRestoreTest, MidLevelQuitComesBackToTheSameBoardAndHand) {
       }
     }
     ASSERT_NE(pick, nullptr);
-    ASSERT_TRUE(TapTile(pick->first));
+    ASSERT_TRUE(Play(pick->first).taken);
   }
   Step(200);  // some play time, and any triple played out
   const auto board = BoardIcons();
@@ -82,7 +82,7 @@ TEST_F(SaveRestoreTest, MidLevelQuitComesBackToTheSameBoardAndHand) {
   const int32_t held = keys.front().first;
   for (const auto& [p, tile] : builder().BoardDisplay()) {
     if (tile.Data.TileIconId == held && tile.Display->Exposed()) {
-      ASSERT_TRUE(TapTile(p));
+      ASSERT_TRUE(Play(p).taken);
       break;
     }
   }
@@ -93,7 +93,7 @@ TEST_F(SaveRestoreTest, MidLevelQuitComesBackToTheSameBoardAndHand) {
 TEST_F(SaveRestoreTest, AHandSavedFullComesBackLostWithoutReportingTheLossAgain) {
   StartScene();
   BuildFlatBoard(7, 3, 7);
-  for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(TapIcon(icon));
+  for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(PlayIcon(icon));
   ASSERT_TRUE(GameLoseManager::InGameLost());
   ASSERT_EQ(QIVAnalytics::Shared().SentCount("cGameLose"), 1);
   const auto keys = UnmatchedKeys();

@@ -17,8 +17,8 @@ using engine::Vec2;
 class SelectionSliderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PaletteManager::ResetForTests();
-    QIV::EngineHelpers::Haptics::ResetForTesting();
+    PaletteManager::Reset();
+    QIV::EngineHelpers::Haptics::Reset();
     scene.screen().Set(400, 800, 96);
     engine::GameObject& root = scene.CreateObject("slider");
     root.transform().localPosition = {0, -1, 0};
@@ -33,8 +33,8 @@ class SelectionSliderTest : public ::testing::Test {
     scene.Frame(0.016);
   }
   void TearDown() override {
-    PaletteManager::ResetForTests();
-    QIV::EngineHelpers::Haptics::ResetForTesting();
+    PaletteManager::Reset();
+    QIV::EngineHelpers::Haptics::Reset();
   }
   OutlineRect& Rect(const char* name, engine::GameObject& parent, Vec2 size) {
     engine::GameObject& o = scene.CreateObject(name, &parent.transform());

@@ -17,6 +17,7 @@
 #include "game/settings/SettingsManager.h"
 #include "game/settings/SettingsPanel.h"
 #include "game/text/CustomFontDisplay.h"
+#include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
 #include "tests/game/support/HeadlessGame.h"
 
@@ -32,11 +33,15 @@ class SettingsPanelTest : public HeadlessGame {
                                engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
   }
   engine::Color TrayColor() const {
-    return scene->Find("Tray")->GetComponent<engine::SpriteRenderer>()->color;
+    const engine::GameObject* tray = scene->Find("Tray");
+    const auto* sprite = tray ? tray->GetComponent<engine::SpriteRenderer>() : nullptr;
+    EXPECT_NE(sprite, nullptr);
+    return sprite ? sprite->color : engine::Color{};
   }
 };
 
 TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurvivesARestart) {
+  withSdk = true;  // the popups, for the rules
   StartScene();
   const size_t handBefore = HandIcons().size();
   Tap(play->settingsButton->transform().position().XY());  // the gear
@@ -46,7 +51,9 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   Shot("settings-open");
   const auto* version = scene->Find("Version");
   ASSERT_NE(version, nullptr);
-  EXPECT_GT(version->GetComponent<CustomFontDisplay>()->ShownCount(), 3);
+  const auto* versionText = version->GetComponent<CustomFontDisplay>();
+  ASSERT_NE(versionText, nullptr);
+  EXPECT_GT(versionText->ShownCount(), 3);
 
   const auto& night = Palette::Builtin()[1];
   Tap({-0.85f, -0.45f});  // the night swatch
@@ -62,10 +69,14 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::SoundSaveKey, true));
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::HapticsSaveKey, true));
 
-  Tap({0, -2.6f});  // how to play: a note until the rules popup exists
+  Tap({0, -2.6f});  // how to play: the rules popup, over the panel
   Step(40);
-  EXPECT_EQ(scene->Find("Note")->GetComponent<engine::TextRenderer>()->text, "The rules are on their way.");
-  Shot("settings-note");
+  ASSERT_TRUE(QIV::Popups::PopupManager::InPopup());
+  EXPECT_EQ(QIV::Popups::PopupManager::Main()->CurrentPopup()->name, "HowToPlay");
+  Shot("settings-rules");
+  QIV::Popups::PopupManager::Main()->ClickPopupButton(0);  // Got it
+  Step(40);
+  EXPECT_TRUE(play->settingsPanel->IsOpen()) << "back on the panel";
 
   Tap({0, -5.65f});  // done
   Step(40);
@@ -103,7 +114,7 @@ TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyI
   QIV::Saving::QIVSave::SaveInt(LevelProgressionManager::CURRENT_LEVEL_KEY, 4);
   StartScene();
   BuildFlatBoard(3, 1, 1);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayIcon(0));
   ASSERT_TRUE(MenuManager::InGameWin());
   play->settingsPanel->Open();  // over the won level: no reset, the claim and next level come first
   Step(30);
@@ -118,7 +129,7 @@ TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyI
   const int32_t level = LevelProgressionManager::CurrentLevel();
 
   BuildFlatBoard(3, 2, 2);
-  ASSERT_TRUE(TapIcon(0));
+  ASSERT_TRUE(PlayIcon(0));
   Step(30);
   Tap(play->settingsButton->transform().position().XY());  // the gear
   Step(30);

@@ -28,16 +28,16 @@ class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
-    QIVAnalytics::ResetForTesting();
-    PaletteManager::ResetForTests();
-    SettingsManager::ResetForTesting();
-    QIV::EngineHelpers::SoundManager::ResetForTesting();
-    QIV::EngineHelpers::Haptics::ResetForTesting();
+    QIVAnalytics::Reset();
+    PaletteManager::Reset();
+    SettingsManager::Reset();
+    QIV::EngineHelpers::SoundManager::Reset();
+    QIV::EngineHelpers::Haptics::Reset();
   }
   void TearDown() override {
-    PaletteManager::ResetForTests();
-    QIV::EngineHelpers::SoundManager::ResetForTesting();
-    QIV::EngineHelpers::Haptics::ResetForTesting();
+    PaletteManager::Reset();
+    QIV::EngineHelpers::SoundManager::Reset();
+    QIV::EngineHelpers::Haptics::Reset();
   }
   // A fresh scene, as after a restart (the store is kept).
   SettingsManager& Start() {

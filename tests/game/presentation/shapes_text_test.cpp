@@ -28,8 +28,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 class ShapesTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { PaletteManager::ResetForTests(); }
-  void TearDown() override { PaletteManager::ResetForTests(); }
+  void SetUp() override { PaletteManager::Reset(); }
+  void TearDown() override { PaletteManager::Reset(); }
   void Step(int frames) {
     for (int i = 0; i < frames; ++i) scene.Frame(1.0 / 60.0);
   }

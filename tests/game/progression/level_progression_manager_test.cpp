@@ -48,6 +48,19 @@ TEST_F(LevelProgressionTest, StoredLevelsOutsideTheRangeAreClampedAndNeverWrap) 
   }
 }
 
+// The once-per-value report belongs to the process state: a process after a reset reports a bad
+// value again, as a fresh one does.
+TEST_F(LevelProgressionTest, ABadLevelIsReportedAgainAfterAReset) {
+  for (int process = 0; process < 2; ++process) {
+    SCOPED_TRACE(process);
+    QIVSave::SaveInt("KM_CurrentLevel", -5);
+    engine::LogCapture log;
+    EXPECT_EQ(LevelProgressionManager::CurrentLevel(), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    engine::ResetProcessState(engine::KeepStore::Yes);
+  }
+}
+
 TEST(LevelProgressionSeed, TimesOfDay) {
   struct Case {
     int h, m, s, seed;
@@ -64,7 +77,7 @@ TEST_F(LevelProgressionTest, TimedSeedReadsTheClock) {
     return t;
   });
   EXPECT_EQ(LevelProgressionManager::GetTimedSeed(), 15156);
-  LevelProgressionManager::ResetForTesting();
+  LevelProgressionManager::Reset();
   const int32_t real = LevelProgressionManager::GetTimedSeed();
   EXPECT_GE(real, 0);
   EXPECT_LE(real, 442087);
@@ -77,7 +90,7 @@ TEST_F(LevelProgressionTest, RewardedAdCount) {
   EXPECT_EQ(LevelProgressionManager::LTRewardedAds(), 2);
   EXPECT_EQ(QIVSave::LoadInt("KM_LTRewardedAds", -1), 2);
   // A stored count is read once when first used.
-  LevelProgressionManager::ResetForTesting();
+  LevelProgressionManager::Reset();
   QIVSave::SaveInt("KM_LTRewardedAds", 9);
   EXPECT_EQ(LevelProgressionManager::LTRewardedAds(), 9);
 }

@@ -4,7 +4,7 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "game/progression/StreakManager.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -49,15 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
         ResetCase{"NewYearSameWeek", At(2024, 12, 31), At(2025, 1, 1), {0, 6, 0, 8}},
         ResetCase{"SameDayOfAnotherYear", At(2024, 3, 4), At(2025, 3, 4), {0, 0, 0, 8}},
         ResetCase{"ClockSetBack", At(2025, 3, 5), At(2025, 3, 4), {5, 6, 7, 8}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class StreakStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProcessState();
+    engine::ResetProcessState();
     QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
   }
-  void TearDown() override { ResetProcessState(); }
+  void TearDown() override { engine::ResetProcessState(); }
   // Moves the engine's clock so that its local time reads `to`.
   static void ClockTo(const DateTime& to) {
     engine::Clock::Advance(to.ToUnixMilliseconds() - StreakManager::LocalNow().ToUnixMilliseconds());
@@ -77,7 +77,7 @@ TEST_F(StreakStoreTest, WinsAddARetryClearsAndTheCountersSurviveARestart) {
   StreakManager::LogStreak();
   StreakManager::LogStreak();
   EXPECT_EQ(Now(), (Counters{2, 2, 2, 2}));
-  StreakManager::ResetForTesting();  // a restart
+  StreakManager::Reset();  // a restart
   streaks.LoadStreaks();
   EXPECT_EQ(Now(), (Counters{2, 2, 2, 2}));
   StreakManager::LoseStreak();

@@ -4,7 +4,7 @@
 
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace game {
 namespace {
@@ -13,7 +13,7 @@ using QIV::Saving::MemorySaveBridge;
 using QIV::Saving::QIVSave;
 
 TEST(SavedIntTest, ReadsOnceAndWritesEveryAssignmentEvenWhenUnchanged) {
-  ResetProcessState();
+  engine::ResetProcessState();
   auto bridge = std::make_unique<MemorySaveBridge>();
   MemorySaveBridge* memory = bridge.get();
   QIVSave::UseBridge(std::move(bridge));
@@ -33,7 +33,7 @@ TEST(SavedIntTest, ReadsOnceAndWritesEveryAssignmentEvenWhenUnchanged) {
   memory->SetFailWrites(true);
   EXPECT_FALSE(fresh.SetValue(6));
   EXPECT_EQ(fresh.Value(), 6);
-  ResetProcessState();
+  engine::ResetProcessState();
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 // earlier plays at once; a new player meets the terms notice, which holds the board until accepted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/TextRenderer.h"
+#include "game/menus/MenuManager.h"
+#include "game/settings/SettingsManager.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/popups/PopupButtonDisplay.h"
 #include "sdk/popups/PopupDisplay.h"
@@ -69,4 +76,71 @@ TEST_F(TermsGate, ANewPlayersTermsNoticeHoldsTheBoardUntilAccepted) {
   // Accepted for good: the next start shows no notice.
   RestartScene();
   EXPECT_FALSE(PopupManager::InPopup());
+}
+
+namespace {
+
+class FirstBoard : public TermsGate {
+ protected:
+  engine::Transform& Title() const { return play->scene.Find("LevelTitle")->transform(); }
+  // The largest the level title grows over the next frames.
+  float TitleScaleOver(int frames) {
+    float most = 0;
+    for (int i = 0; i < frames; ++i) {
+      Step(1);
+      most = std::max(most, Title().localScale.x);
+    }
+    return most;
+  }
+  std::string Shown() const {
+    const PopupManager* m = PopupManager::Main();
+    return m && PopupManager::InPopup() && m->CurrentPopup() ? m->CurrentPopup()->name : "";
+  }
+};
+
+}  // namespace
+
+// The terms notice first, then the rules, once per install, then the level title: each shows only
+// when nothing covers it, so none of them puffs in and out unseen.
+TEST_F(FirstBoard, ANewPlayerGetsTheRulesOnceAfterTheTermsAndThenTheLevelTitle) {
+  termsAccepted = false;
+  offerRules = true;
+  StartScene();
+  ASSERT_EQ(Shown(), "TermsAndPrivacy");
+  EXPECT_EQ(TitleScaleOver(240), 0) << "no title under the notice";
+
+  ASSERT_TRUE(PressPopupButton("Accept and continue"));
+  Step(60);
+  ASSERT_EQ(Shown(), "HowToPlay");
+  const std::string& rules = PopupManager::Main()->CurrentPopup()->Description;
+  for (const char* told : {"free", "seven", "Three alike", "Clear the board", "Seven tiles", "Continue", "capsule",
+                           "Undo", "Shuffle", "Hint", "How to play"}) {
+    EXPECT_NE(rules.find(told), std::string::npos) << told;
+  }
+  EXPECT_EQ(TitleScaleOver(240), 0) << "no title under the rules";
+
+  ASSERT_TRUE(PressPopupButton("Got it"));
+  EXPECT_GT(TitleScaleOver(120), 0.9f) << "the title once the board is in view";
+  EXPECT_EQ(Shown(), "");
+
+  RestartScene();
+  Step(240);
+  EXPECT_EQ(Shown(), "") << "offered once";
+  play->settingsManager->PressHowToPlayButton();
+  Step(30);
+  EXPECT_EQ(Shown(), "HowToPlay") << "the settings' How to play opens the same popup";
+}
+
+// The level-complete screen comes back after a restart: the title names the level just won, not
+// the next one the counter already moved to.
+TEST_F(FirstBoard, ALevelCompleteScreenAfterARestartNamesTheWonLevel) {
+  StartScene();
+  BuildFlatBoard(3, 1, 1);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapIcon(0));
+  Settle();
+  ASSERT_TRUE(game::MenuManager::InGameWin());
+  RestartScene();
+  ASSERT_TRUE(game::MenuManager::InGameWin());
+  EXPECT_GT(TitleScaleOver(120), 0.9f);
+  EXPECT_EQ(play->scene.Find("LevelTitle")->GetComponent<engine::TextRenderer>()->text, "Puzzle <sup>#</sup>1");
 }

@@ -14,7 +14,7 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/board/PuzzleData.h"
 #include "game/input/GameButton.h"
-#include "game/scene/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "game/hooks/QIVUniques.h"
@@ -28,6 +28,7 @@
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/popups/ConsentFormPopups.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/services/LocalConsentPlatform.h"
 #include "sdk/services/SdkServices.h"
 #include "sdk/saving/MemorySaveBridge.h"
@@ -54,7 +55,7 @@ engine::FontId HeadlessGame::LoadIconFont() {
 }
 
 void HeadlessGame::SetUp() {
-  ResetProcessState();
+  engine::ResetProcessState();
   QIV::Saving::QIVSave::UseBridge(std::make_unique<QIV::Saving::MemorySaveBridge>());
   PinClock();
   _iconFont = LoadIconFont();
@@ -65,7 +66,7 @@ void HeadlessGame::TearDown() {
   scene.reset();
   play.reset();
   assets.reset();
-  ResetProcessState();
+  engine::ResetProcessState();
   engine::Fonts::Reset();
 }
 
@@ -76,6 +77,7 @@ void HeadlessGame::BuildScene(bool fastAnimations) {
   options.iconFont = _iconFont;
   options.sound = false;
   options.fastAnimations = fastAnimations;
+  options.offerRules = offerRules;
   if (artFace > 0) options.assets = PlayAssets::Load(_iconFont, artFace);
   if (assets) options.assets = assets;
   play = PlayScene::Build(*scene, options);
@@ -103,7 +105,7 @@ void HeadlessGame::StartScene(bool fastAnimations) {
 void HeadlessGame::StopScene() {
   scene.reset();
   play.reset();
-  ResetProcessStateKeepingStore();
+  engine::ResetProcessState(engine::KeepStore::Yes);
   PinClock();
 }
 
@@ -176,6 +178,19 @@ bool HeadlessGame::TapTile(const BoardPosition& p) {
 bool HeadlessGame::TapIcon(int32_t icon) {
   for (const auto& [p, tile] : builder().BoardDisplay()) {
     if (tile.Data.TileIconId == icon && builder().Board().Exposed(p)) return TapTile(p);
+  }
+  return false;
+}
+
+BoardInput::MoveOutcome HeadlessGame::Play(const BoardPosition& p) {
+  const BoardInput::MoveOutcome out = hand().ExecuteMove(p);
+  Step(2);
+  return out;
+}
+
+bool HeadlessGame::PlayIcon(int32_t icon) {
+  for (const auto& [p, tile] : builder().BoardDisplay()) {
+    if (tile.Data.TileIconId == icon && builder().Board().Exposed(p)) return Play(p).taken;
   }
   return false;
 }

@@ -61,6 +61,11 @@ class HeadlessGame : public ::testing::Test {
   bool TapTile(const BoardPosition& p);
   // Taps the first uncovered board tile of that icon; false when there is none.
   bool TapIcon(int32_t icon);
+  // The move itself, as a tap makes it once interpreted: the execute call, then the two frames a
+  // tap takes.
+  BoardInput::MoveOutcome Play(const BoardPosition& p);
+  // Plays the first uncovered board tile of that icon; false when there is none or it was refused.
+  bool PlayIcon(int32_t icon);
 
   const BoardBuilder::Entry* Find(const BoardPosition& p) const;
   engine::Vec2 WorldOf(const BoardPosition& p) const;
@@ -92,6 +97,7 @@ class HeadlessGame : public ::testing::Test {
   // who accepted the terms notice earlier unless termsAccepted is false.
   bool withSdk = false;
   bool termsAccepted = true;
+  bool offerRules = false;  // the first board offers a new player the rules, as the program does
   std::string country = "CH";
   QIV::Services::MemoryEventSink* sdkSink = nullptr;
   int artFace = 0;  // > 0: the art is baked for tiles this many pixels wide, as the program bakes it

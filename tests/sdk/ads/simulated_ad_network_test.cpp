@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "sdk/ads/SimulatedHeaderBidding.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/services/MemoryEventSink.h"
 #include "sdk/services/SdkServices.h"
 
@@ -287,6 +288,26 @@ TEST_F(Sim, BannerLoadsWhenShownPaysOncePerAdAndRefreshes) {
   EXPECT_TRUE(Take().empty());  // no refresh while hidden
   net->DestroyBanner("ban");
   EXPECT_TRUE(net->VisibleBanners().empty());
+}
+
+TEST_F(Sim, BannerRefreshPausesInTheBackgroundAndStartsAfreshOnReturn) {
+  Make(R"({"init": {"latencyMs": 0}, "networks": [{"name": "DT Exchange", "revenue": 0}],
+           "banner": {"loadLatencyMs": 100, "refreshS": 30}})");
+  Start();
+  net->CreateBanner("ban", AdMediationService::BannerPreset::BottomCenter);
+  net->StartBannerAutoRefresh("ban");
+  net->ShowBanner("ban");
+  Run(100);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"1200 b loaded ban DT Exchange", "1200 b paid ban"}));
+  Run(20'000, 100);
+  net->SetAppInForeground(false);
+  Run(120'000, 1000);
+  EXPECT_TRUE(Take().empty()) << "nothing loads or pays without focus";
+  net->SetAppInForeground(true);  // at 141200: a whole interval from here, not the 10 s left before
+  Run(29'000, 1000);
+  EXPECT_TRUE(Take().empty());
+  Run(2'000, 100);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"171300 b loaded ban DT Exchange", "171300 b paid ban"}));
 }
 
 TEST_F(Sim, TheSameSeedFillsTheSameWay) {

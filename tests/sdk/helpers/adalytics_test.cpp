@@ -50,7 +50,7 @@ TEST_F(Adalytics, RevenueMilestonesAddExactlyAcrossImpressions) {
   EXPECT_EQ(Sent("cAdalytics2Imp"), 4);
   // The record keeps the exact sum across a restart.
   a.SaveData();
-  QIVAdalytics::ResetForTesting();
+  QIVAdalytics::Reset();
   QIVAdalytics::Shared().Init();
   EXPECT_EQ(QIVAdalytics::Shared().Data.cLTImpLevRev, *engine::Decimal::Parse("0.011"));
 }

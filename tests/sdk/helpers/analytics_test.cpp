@@ -201,6 +201,10 @@ TEST_F(Analytics, CustomerUserIdAndPropertiesReachEveryService) {
   sources.mediator = [] { return std::string("APPLOVIN"); };
   a.SetSources(sources);
   a.SetQivIdAndGroupsProperties();
+  QIV::Services::AttributionService* af = QIV::Services::SdkServices::Attribution();
+  EXPECT_EQ(sink->Count(ServiceName::Attribution, "customer_user_id"), 0) << "nothing before the service starts";
+  af->Init("key", nullptr);
+  af->StartSdk();
   const auto id = sink->Find(ServiceName::Attribution, "customer_user_id");
   ASSERT_EQ(id.size(), 1u);
   EXPECT_EQ(Text(id[0].params[0].second), "3|U|7|1|2.1.1||APPLOVIN|,ag01,");
@@ -212,15 +216,28 @@ TEST_F(Analytics, CustomerUserIdAndPropertiesReachEveryService) {
   EXPECT_EQ(Text(group[0].params[0].second), "1");
 }
 
-TEST_F(Analytics, ConsentOffMeansNothingLeavesTheProcess) {
+TEST_F(Analytics, WithoutConsentAnalyticsGetNothingAndAttributionGetsEveryEventAnonymised) {
   QIVAnalytics& a = Restart();
   a.SetCollectionEnabled(false);
+  QIV::Services::SdkServices::Attribution()->SetAnonymize(true);  // what the lifecycle does without consent
   a.MakeAndSetIdsAndGroups();
   a.SendEvent("cColdLaunch");
   a.SendEventOnce("cFirstOpen");
   for (const ServiceRecord& r : sink->Records()) {
-    EXPECT_TRUE(r.type == std::string("collection")) << r.type << " " << r.name;
+    if (r.service == ServiceName::Analytics || r.service == ServiceName::Crash) {
+      EXPECT_TRUE(r.type == std::string("collection")) << r.type << " " << r.name;
+    }
   }
+  EXPECT_EQ(Events(ServiceName::Attribution, "cColdLaunch"), 1);
+  EXPECT_EQ(Events(ServiceName::Attribution, "cFirstOpen"), 1);
+  for (const ServiceRecord& r : sink->Find(ServiceName::Attribution, "event")) {
+    for (const auto& [name, value] : r.params) EXPECT_NE(name, "qivId") << r.name;
+  }
+  QIV::Services::SdkServices::Attribution()->Init("key", nullptr);
+  QIV::Services::SdkServices::Attribution()->StartSdk();
+  const auto id = sink->Find(ServiceName::Attribution, "customer_user_id");
+  ASSERT_EQ(id.size(), 1u);
+  EXPECT_EQ(id[0].params[0].first, "anonymized");
   EXPECT_EQ(a.SentCount("cColdLaunch"), 1);
 }
 
@@ -280,7 +297,7 @@ TEST_F(Analytics, ABackwardsClockGivesNoDaysAndNoInstallWindows) {
   }
 }
 
-TEST_F(Analytics, TheStandInLogsWhatARealServiceWouldRefuse) {
+TEST_F(Analytics, WhatARealServiceWouldRefuseIsRecordedAndLoggedAtDebugOnly) {
   QIVAnalytics& a = Restart();
   struct Case {
     std::string name;
@@ -289,11 +306,19 @@ TEST_F(Analytics, TheStandInLogsWhatARealServiceWouldRefuse) {
   };
   const Case cases[] = {{"cGoodName_1", false, 0},      {std::string(41, 'c'), true, 1}, {"c bad", true, 1},
                         {"1cStartsWithDigit", true, 1}, {"firebase_reserved", true, 1},  {"", true, 2}};
+  // The player cannot act on a refusal: the terminal stays quiet at the default level.
+  const auto refusals = [](const engine::LogCapture& log) {
+    int n = 0;
+    for (size_t at = log.Text().find("would refuse"); at != std::string::npos; at = log.Text().find("would refuse", at + 1)) ++n;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Info), 0)
+        << log.Text();
+    return n;
+  };
   for (const Case& c : cases) {
     engine::LogCapture log;
     a.SendEvent(c.name);
     a.SendEvent(c.name);  // told once per name
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors) << c.name;
+    EXPECT_EQ(refusals(log), c.errors) << c.name;
     const auto r = sink->Find(ServiceName::Analytics, "event", c.name);
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r.back().refused.empty(), !c.refused) << c.name;
@@ -302,7 +327,7 @@ TEST_F(Analytics, TheStandInLogsWhatARealServiceWouldRefuse) {
   EventParams p;
   p.Set("cLong", std::string(101, 'x'));
   a.SendFirebaseEvent("cValue", p);
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+  EXPECT_EQ(refusals(log), 1);
   EXPECT_FALSE(log.Contains(std::string(101, 'x'))) << "values are never logged";
 }
 
@@ -327,4 +352,64 @@ TEST_F(Analytics, TheRecordKeepsDecimalsExactlyAndOlderRecordsLoadWithDefaults) 
   EXPECT_EQ(a->Data.cLTSeshCount, 7);
   EXPECT_EQ(a->Data.firstInstallVersion, "0");
   EXPECT_EQ(a->Data.currentVersionActiveSecondsBank, engine::Decimal());
+}
+
+// What the analytics service would refuse whole is fitted first: an event over its 25 parameters
+// gives up the board's in-play counters, then its tail; names and order of the rest stay.
+TEST_F(Analytics, EventsOverTheServicesParameterLimitKeepTheirOwnParametersAndOrder) {
+  QIVAnalytics& a = Restart();
+  auto names = [](const std::vector<AnalyticsParam>& ps) {
+    std::vector<std::string> out;
+    for (const AnalyticsParam& p : ps) out.push_back(p.name);
+    return out;
+  };
+  auto params = [](std::vector<std::string> list) {
+    std::vector<AnalyticsParam> out;
+    for (std::string& n : list) out.push_back({std::move(n)});
+    return out;
+  };
+  std::vector<std::string> play;  // the 25 of every event: 12 common, then the game's 13
+  for (int i = 0; i < 17; ++i) play.push_back("p" + std::to_string(i));
+  for (const char* n : {"cGameTime", "cCurrentMatches", "cHandCount"}) play.insert(play.begin() + 17, n);
+  for (int i = 17; i < 22; ++i) play.push_back("p" + std::to_string(i));
+  ASSERT_EQ(play.size(), 25u);
+  EXPECT_EQ(names(a.FitParams("cGameWon", params(play))), play);
+
+  std::vector<std::string> remote = play;  // remote configuration adds three of its own
+  for (const char* n : {"cSecondsToLoad", "cRequestNumSinceLaunch", "cDetails"}) remote.push_back(n);
+  std::vector<std::string> expected;
+  for (const std::string& n : remote) {
+    if (n != "cGameTime" && n != "cCurrentMatches" && n != "cHandCount") expected.push_back(n);
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(names(a.FitParams("cRemoteConfigFailedToLoad", params(remote))), expected);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << "nothing of its own was lost";
+
+  std::vector<std::string> many;
+  for (int i = 0; i < 30; ++i) many.push_back("x" + std::to_string(i));
+  for (int twice = 0; twice < 2; ++twice) {
+    const auto fitted = names(a.FitParams("cMany", params(many)));
+    EXPECT_EQ(fitted, std::vector<std::string>(many.begin(), many.begin() + 25));
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << "said once per event name";
+}
+
+TEST(AnalyticsTestTag, TheTestTagGoesToUserPropertiesInWholeSegmentsThatFit) {
+  using Props = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    std::string tag;
+    Props props;
+  } cases[] = {
+      {",ag00,tu00,gf01,cc11,ps02,rs23,ad00,cp01,",
+       {{"QIV_TEST_TAG", ",ag00,tu00,gf01,cc11,ps02,rs23,ad00,"}, {"QIV_TEST_TAG_2", ",cp01,"}}},
+      {",ag01,cc12,", {{"QIV_TEST_TAG", ",ag01,cc12,"}}},
+      {"", {{"QIV_TEST_TAG", ""}}},
+      {std::string(40, 'x'), {{"QIV_TEST_TAG", std::string(36, 'x')}}},  // typed without framing: cut
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QIVAnalytics::TestTagUserProperties(c.tag), c.props) << c.tag;
+    for (const auto& [name, value] : QIVAnalytics::TestTagUserProperties(c.tag)) {
+      EXPECT_LE(value.size(), QIVAnalytics::MAX_USER_PROPERTY_VALUE);
+    }
+  }
 }

@@ -34,14 +34,17 @@ TEST(KeywordGrammar, ADisjunctionHoldsExactlyAsTheGrammarReadsIt) {
       {"endkw:yes", false},                          // case counts
       {"endKW:YES and qivG:3", false},               // lower-case operators are not operators
       {"endKW:YES or isOrg:YES", false},
-      {"-", false},                                  // "-" alone names no keyword
-      {"--isOrg:YES", false},                        // nor "-" + "-isOrg:YES"
-      {"--key", false},
+      {"-", true},                                   // "-K" holds for any K that is not a local keyword:
+      {"--isOrg:YES", true},                         // "-isOrg:YES" is none,
+      {"--endKW:YES", true},                         // nor "-endKW:YES",
+      {"-endKW", true},                              // nor a name without its value,
+      {"-endKW:YES ", true},                         // nor one with a trailing blank
+      {"--key", true},
       {"", false},                                   // an empty piece is no keyword
       {" OR endKW:YES", true},                       // an empty conjunction fails, the next holds
       {"endKW:YES AND ", false},                     // an empty term fails the conjunction
       {"endKW:YES OR ", true},
-      {"- OR isOrg:YES", false},
+      {"- OR isOrg:YES", true},
       {"afMS:ad-net", true},                         // a dash inside a value is part of it
       {"-afMS:ad-net", false},
       {"-afMS:other-net AND qivG:3", true},

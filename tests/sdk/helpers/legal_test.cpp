@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "sdk/helpers/QIVAnalytics.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/LocalServices.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/services/LocalConsentPlatform.h"
@@ -57,6 +58,18 @@ class AnsweringView : public QIV::Services::ConsentFormView {
   ConsentChoice _answer;
 };
 
+// Keeps the form on screen until the test answers it.
+class HeldView : public QIV::Services::ConsentFormView {
+ public:
+  bool Present(std::function<void(const ConsentChoice&)> onAnswer) override {
+    ++presented;
+    answer = std::move(onAnswer);
+    return true;
+  }
+  int presented = 0;
+  std::function<void(const ConsentChoice&)> answer;
+};
+
 class Legal : public tilestack::testing::SdkFixture {
  protected:
   void SetUp() override {
@@ -80,7 +93,7 @@ class Legal : public tilestack::testing::SdkFixture {
   }
   // A fresh process on the same store.
   QIVLegal& Start() {
-    QIVLegal::ResetForTesting();
+    QIVLegal::Reset();
     QIVLegal::UseTimeZoneName([] { return std::string("CET"); });
     QIVLegal::UseUi({[this](LegalPopup p) { shown.push_back(p); }, [this] { return typed; }});
     QIVLegal& legal = QIVLegal::Shared();
@@ -458,4 +471,61 @@ TEST_F(Legal, AStoredStatusOutsideTheEnumerationShowsNothing) {
   QIVLegal& legal = Start();
   legal.RequestMyDataTapped();
   EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Legal, AFormOnScreenStaysDueUntilAnsweredAndIsNotShownTwice) {
+  UseDevice("DE", "");
+  QIV::Services::ServiceSet set = QIV::Services::MakeMemoryServices(sink);
+  auto platform = std::make_unique<QIV::Services::LocalConsentPlatform>(*set.sink, ConsentPlatformSettings{});
+  auto view = std::make_unique<HeldView>();
+  HeldView* held = view.get();
+  platform->UseView(std::move(view));
+  set.consent = std::move(platform);
+  QIV::Services::SdkServices::Use(std::move(set));
+  QIVLegal& legal = Start();
+  legal.AssessConsentRequirements();
+  legal.Data.cTermsAndPrivacyAccepted = true;
+  legal.UpdateConsentStatusAndFormsIfApplicable();
+  Pump(60);
+  ASSERT_EQ(held->presented, 1);
+  // On screen and unanswered: still due, so nothing (the on-resume ad) may cover it.
+  EXPECT_TRUE(legal.AllowConsentFormToShow());
+  legal.ShowConsentFormIfAvailableAndRequired();
+  EXPECT_EQ(held->presented, 1);
+  EXPECT_EQ(Sent("cGDPRFormShown"), 1);
+  held->answer(ConsentChoice::RejectAll());
+  EXPECT_FALSE(legal.AllowConsentFormToShow());
+  EXPECT_TRUE(legal.Data.cGDPRResponseRecorded);
+}
+
+TEST_F(Legal, APlayerWhoRefusedConsentStillReachesAttributionWithDataAndDeleteRequests) {
+  UseDevice("DE", "");
+  UseConsentPlatform({}, ConsentChoice::RejectAll());
+  QIVLegal& legal = Start();
+  legal.AssessConsentRequirements();
+  legal.Data.cTermsAndPrivacyAccepted = true;
+  QIVAnalytics::Shared().SetCollectionEnabled(false);
+  legal.UpdateConsentStatusAndFormsIfApplicable();
+  Pump(60);
+  ASSERT_FALSE(legal.GDPRNotApplicableOrConsentGrantedForAttrAndAnalytics());
+  typed = QIVLegal::REQUEST_PHRASE;
+  legal.RequestMyDataVerifyRequestChallenge();
+  typed = QIVLegal::DELETE_PHRASE;
+  legal.DeleteMyDataVerifyDeleteChallenge();
+  EXPECT_EQ(sink->Count(ServiceName::Attribution, "event", "cDataRequest"), 1);
+  EXPECT_EQ(sink->Count(ServiceName::Attribution, "event", "cDeleteDataRequest"), 1);
+  EXPECT_EQ(sink->Count(ServiceName::Analytics, "event", "cDataRequest"), 0) << "analytics stay off";
+  EXPECT_EQ(sink->Count(ServiceName::Attribution, "anonymize", "on"), 1);
+}
+
+TEST_F(Legal, APopupThatCannotBeShownSendsNoShownEvent) {
+  QIVLegal& legal = Start();
+  QIVLegal::UseUi({});  // the popup system, and there is no popup manager here
+  legal.RequestMyDataTapped();
+  legal.DeleteMyDataTapped();
+  legal.HandleOnApplicationFocusTrue();
+  EXPECT_EQ(Sent("cLegalDataReqWarnShown"), 0);
+  EXPECT_EQ(Sent("cLegalDeleteWarningShown"), 0);
+  EXPECT_EQ(Sent("cTermsAndPrivacyShown"), 0);
+  EXPECT_FALSE(legal.Data.cTermsAndPrivacyNoticeShown);
 }

@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "sdk/helpers/NotificationDelivery.h"
 #include "sdk/helpers/QIVNotifications.h"
+#include "sdk/popups/LocalServices.h"
 #include "tests/sdk/support/SdkFixture.h"
 
 using QIV::Helpers::QIVNotification;
@@ -34,10 +35,10 @@ class Notifications : public tilestack::testing::SdkFixture {
   void SetUp() override {
     SdkFixture::SetUp();
     UseShown();
-    QIVNotifications::ResetForTesting();
+    QIVNotifications::Reset();
   }
   void TearDown() override {
-    QIVNotifications::ResetForTesting();
+    QIVNotifications::Reset();
     engine::MainThreadQueue::Shared().Clear();
     if (tz) {
       unsetenv("TZ");
@@ -58,7 +59,7 @@ class Notifications : public tilestack::testing::SdkFixture {
     tzset();
   }
   // The process again, on the same store.
-  void Restart() { QIVNotifications::ResetForTesting(); }
+  void Restart() { QIVNotifications::Reset(); }
 
   std::vector<std::string> titles;
   bool tz = false;
@@ -142,3 +143,12 @@ TEST_F(Notifications, ASleepingLoopWakesForTheNextOneAndStoredGarbageReadsAsNone
 }
 
 }  // namespace
+
+TEST_F(Notifications, TextThatIsNotUtf8IsMadeValidAndKeptAcrossARestart) {
+  const int32_t id = QIVNotifications::ScheduleNotification(QIVNotification("n", "caf\xe9", "\xff!"), 5);
+  ASSERT_GT(id, 0);
+  Restart();
+  ASSERT_EQ(QIVNotifications::PendingNotifications().size(), 1u);
+  EXPECT_EQ(QIVNotifications::PendingNotifications()[0].title, "caf\xef\xbf\xbd");
+  EXPECT_EQ(QIVNotifications::PendingNotifications()[0].text, "\xef\xbf\xbd!");
+}

@@ -10,7 +10,8 @@
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/Specials.h"
-#include "sdk/services/LocalReviewService.h"
+#include "sdk/popups/LocalReviewService.h"
+#include "sdk/popups/LocalServices.h"
 #include "tests/sdk/support/PopupFixture.h"
 
 using QIV::Helpers::QIVAnalytics;
@@ -29,7 +30,7 @@ class RateAndReview : public tilestack::testing::PopupFixture {
   }
   void TearDown() override {
     unsetenv("LC_ALL");
-    QIVRateAndReview::ResetForTesting();
+    QIVRateAndReview::Reset();
     PopupFixture::TearDown();
   }
   void UseLanguage(const char* locale) {

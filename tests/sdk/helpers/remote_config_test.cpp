@@ -9,8 +9,9 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "sdk/helpers/QIVRemoteConfig.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/services/DocumentRemoteConfigService.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 #include "tests/sdk/support/SdkFixture.h"
 
 using QIV::Helpers::QIVAnalytics;
@@ -50,19 +51,19 @@ class RemoteConfig : public tilestack::testing::SdkFixture {
   void SetUp() override {
     SdkFixture::SetUp();
     engine::MainThreadQueue::Shared().Clear();
-    QIVRemoteConfig::ResetForTesting();
+    QIVRemoteConfig::Reset();
     QIV::Helpers::QIVUniquesBridge::Init(&hooks);
     QIVAnalytics::Shared().Init();
   }
   void TearDown() override {
-    QIVRemoteConfig::ResetForTesting();
+    QIVRemoteConfig::Reset();
     engine::MainThreadQueue::Shared().Clear();
     SdkFixture::TearDown();
   }
   // A new process on the same store and data directory, its service reading `document`.
   void Launch(const std::string& document) {
     ScratchDir::Write(dir / "values.json", document);
-    QIVRemoteConfig::ResetForTesting();
+    QIVRemoteConfig::Reset();
     auto set = QIV::Services::MakeMemoryServices(sink, true);
     set.remoteConfig = std::make_unique<DocumentRemoteConfigService>((dir / "values.json").string(),
                                                                      (dir / "cache.json").string(), set.sink.get());
@@ -167,7 +168,7 @@ TEST_F(RemoteConfig, ACompletionForAHelperThatIsGoneIsDropped) {
   QIV::Services::SdkServices::Use(std::move(set));
   QIVRemoteConfig::Shared().Init();
   QIVRemoteConfig::Shared().InitRemoteConfig({{"ads_mediator", "APPLOVIN"}});
-  QIVRemoteConfig::ResetForTesting();
+  QIVRemoteConfig::Reset();
   QIVRemoteConfig::Shared().delFetchAndActivateComplete = [this] { ++completions; };
   for (int i = 0; i < 100; ++i) {
     engine::MainThreadQueue::Shared().Drain();

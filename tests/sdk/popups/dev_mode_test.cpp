@@ -6,10 +6,11 @@
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVScratchPad.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
-#include "sdk/popups/DevModePopups.h"
+#include "sdk/helpers/DevModePopups.h"
+#include "sdk/saving/QIVSave.h"
 #include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupInputField.h"
 #include "sdk/popups/PopupTokens.h"
@@ -121,17 +122,23 @@ TEST(DevModeTestTag, OnlyCommaFramedTagsAreTaken) {
   for (const auto& c : cases) EXPECT_EQ(DevModePopups::IsValidTestTag(c.tag), c.ok) << c.tag;
 }
 
-TEST_F(DevMode, ATypedTagIsStoredOnlyWhenItIsCommaFramed) {
+TEST_F(DevMode, ATypedTagIsStoredAsTypedAndOneWithoutCommasIsCalledOut) {
   QIVAnalytics::Shared().Data.qivTestTag = ",old1,";
-  for (const auto& [typed, stored] : std::vector<std::pair<std::string, std::string>>{
-           {"new1", ",old1,"}, {",new1,", ",new1,"}}) {
+  for (const auto& [typed, warned] : std::vector<std::pair<std::string, bool>>{{"new1", true}, {",new1,", false}}) {
     DevModePopups::ShowChangeTestTagPopUp();
     Settle();
     ASSERT_NE(Display().InputField(), nullptr);
     Display().InputField()->SetText(typed);
     Press(0);
-    EXPECT_EQ(QIVAnalytics::Shared().TestTag(), stored) << typed;
-    if (typed == "new1") EXPECT_EQ(Title(), "Change Test Tag");  // the refusal says why
+    Settle();
+    EXPECT_EQ(QIVAnalytics::Shared().TestTag(), typed);
+    EXPECT_NE(QIV::Saving::QIVSave::LoadString(QIVAnalytics::SAVE_KEY).find("\"qivTestTag\":\"" + typed + "\""),
+              std::string::npos)
+        << "saved";
+    EXPECT_EQ(QIV::Popups::PopupManager::InPopup(), warned) << typed;
+    if (warned) {
+      EXPECT_NE(manager->Display().DescriptionBox()->text.find("matches no group"), std::string::npos);
+    }
     manager->HidePopup();
     Settle();
   }

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engine/Assets.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/popups/ConsentFormPopups.h"
 #include "sdk/popups/PopupAssets.h"
@@ -92,4 +93,22 @@ TEST_F(LegalPopups, TheRequestIdShowsAsLiteralText) {
   EXPECT_EQ(shown.find("Disabled"), std::string::npos) << shown;
   EXPECT_NE(QIV::Popups::PopupTokens::Shown(manager->CurrentPopup()->Description, true).find("a[n]<b>@doNotSell"),
             std::string::npos);
+}
+
+// A wrongly typed phrase: the request popup stays up for another try, its field cleared, and the
+// "shown" event it sends stands for a popup that is on screen.
+TEST_F(LegalPopups, AWrongPhraseLeavesTheRequestPopupUpWithItsFieldCleared) {
+  QIVLegal& legal = QIVLegal::Shared();
+  legal.Init();
+  legal.RequestMyDataWarningContinueTapped();
+  Settle();
+  ASSERT_EQ(manager->CurrentPopup()->name, "RequestMyDataRequest");
+  Display().InputField()->SetText("retrieve data");
+  PressButton(IndexOf(*manager->CurrentPopup(), "Send request"));
+  Settle();
+  EXPECT_TRUE(QIV::Popups::PopupManager::InPopup());
+  EXPECT_EQ(manager->CurrentPopup()->name, "RequestMyDataRequest");
+  EXPECT_EQ(Display().InputField()->Text(), "");
+  EXPECT_EQ(QIV::Helpers::QIVAnalytics::Shared().SentCount("cLegalDataRequestShown"), 2);
+  EXPECT_EQ(legal.Data.dataRequestStatus, QIV::Helpers::QIVDataRequestStatus::QIV_DATA_REQUEST_STATUS_NEVER_REQUESTED);
 }

@@ -8,10 +8,13 @@
 #include "sdk/services/ConsentPlatformSettings.h"
 #include "sdk/services/LocalConsentPlatform.h"
 #include "sdk/services/TcString.h"
+#include "engine/Assets.h"
+#include "sdk/services/ConsentVendorList.h"
 #include "tests/sdk/support/SdkFixture.h"
 
 using QIV::Services::ConsentChoice;
 using QIV::Services::ConsentPlatformSettings;
+using QIV::Services::ConsentVendorList;
 using QIV::Services::LocalConsentPlatform;
 using QIV::Services::TcString;
 
@@ -170,6 +173,64 @@ TEST_F(ConsentPlatform, TheWrittenTcStringCarriesTheAnswer) {
   EXPECT_EQ(QIV::Saving::QIVSave::LoadString("IABTCF_PurposeConsents"), "11010000000");
 }
 
+// The shipped vendor list read back from the stored TC string by the decoder above: a vendor sees
+// the consent and legitimate interest the answer gave it.
+TEST_F(ConsentPlatform, TheTcStringsVendorSectionsFollowTheAnswerForTheShippedVendors) {
+  const ConsentVendorList vendors = ConsentVendorList::Load(engine::Assets::PathOf("sdk/consent-vendors.json"));
+  ASSERT_EQ(vendors.vendors.size(), 6u);
+  struct Case {
+    ConsentChoice answer;
+    std::vector<int> consented, interests;
+  } cases[] = {
+      {ConsentChoice::AcceptAll(), {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+      {ConsentChoice::RejectAll(), {}, {}},
+      // Purposes 1, 2 and 7 on: only the vendor asking for 1 and 2 has consent, and the interests
+      // of vendors resting on 7 alone stand.
+      {ConsentChoice::Custom(std::bitset<11>("00001000011")), {5}, {5}},
+  };
+  for (const Case& c : cases) {
+    LocalConsentPlatform::WriteTcfValues(c.answer, NOON, vendors);
+    TcDecoder d(QIV::Saving::QIVSave::LoadString("IABTCF_TCString"));
+    ASSERT_FALSE(d.bad);
+    d.Int(6 + 36 + 36 + 12 + 12 + 6 + 12);
+    EXPECT_EQ(d.Int(12), 1u) << "vendor list version";
+    d.Int(6 + 1 + 1 + 12 + 24 + 24 + 1 + 12);
+    EXPECT_EQ(d.Vendors(), c.consented) << c.answer.how;
+    EXPECT_EQ(d.Vendors(), c.interests) << c.answer.how;
+    EXPECT_EQ(d.Int(12), 0u);
+    EXPECT_FALSE(d.overrun);
+    std::string text(6, '0');
+    for (int id : c.consented) text[static_cast<size_t>(id) - 1] = '1';
+    EXPECT_EQ(QIV::Saving::QIVSave::LoadString("IABTCF_VendorConsents"), c.consented.empty() ? "000000" : text);
+  }
+}
+
+TEST(ConsentVendorList, RefusesAFileThatIsNotAVendorListNamingWhere) {
+  struct Case {
+    const char* text;
+    const char* where;  // empty: it reads
+  } cases[] = {
+      {R"({"vendors": [{"id": 7, "name": "A", "purposes": [1, 4], "legIntPurposes": [2]}]})", ""},
+      {R"({"vendors": []})", ""},
+      {R"([1])", "not a JSON object"},
+      {R"({"vendors": {}})", "/vendors"},
+      {R"({"vendors": [{"id": 0, "name": "A"}]})", "/vendors/0/id"},
+      {R"({"vendors": [{"id": 1001, "name": "A"}]})", "/vendors/0/id"},
+      {R"({"vendors": [{"id": 1, "name": "A"}, {"id": 1, "name": "B"}]})", "/vendors/1/id"},
+      {R"({"vendors": [{"id": 1, "name": ""}]})", "/vendors/0/name"},
+      {R"({"vendors": [{"id": 1, "name": "A", "purposes": [12]}]})", "/vendors/0/purposes/0"},
+      {R"({"vendors": [{"id": 1, "name": "A", "purposes": [1, 1]}]})", "/vendors/0/purposes/1"},
+      {R"({"vendors": [{"id": 1, "name": "A", "legIntPurposes": [1]}]})", "/vendors/0/legIntPurposes/0"},
+      {R"({"vendorListVersion": 0, "vendors": []})", "/vendorListVersion"},
+  };
+  for (const Case& c : cases) {
+    ConsentVendorList list;
+    std::string error;
+    EXPECT_EQ(ConsentVendorList::Parse(c.text, list, error), *c.where == 0) << c.text;
+    EXPECT_NE(error.find(c.where), std::string::npos) << c.text << ": " << error;
+  }
+}
+
 TEST(ConsentPlatformSettings, ParsesEachSettingAndRefusesTheRest) {
   struct Case {
     const char* text;
@@ -189,7 +250,9 @@ TEST(ConsentPlatformSettings, ParsesEachSettingAndRefusesTheRest) {
     ConsentPlatformSettings s;
     std::string error;
     EXPECT_EQ(ConsentPlatformSettings::Parse(c.text, s, error), c.ok) << c.text;
-    if (!c.ok) EXPECT_FALSE(error.empty());
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+    }
   }
   ConsentPlatformSettings s;
   std::string error;

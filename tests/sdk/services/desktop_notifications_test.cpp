@@ -81,12 +81,39 @@ class StandInServer {
     }
   }
   bool ok() const { return _thread.joinable(); }
+  std::string DesktopEntry() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _desktopEntry;
+  }
   std::vector<std::pair<std::string, std::string>> Received() {
     std::lock_guard<std::mutex> lock(_mutex);
     return _received;
   }
 
  private:
+  // The "desktop-entry" member of the call's hints (its seventh argument), or "".
+  static std::string DesktopEntryHint(DBusMessage* m) {
+    DBusMessageIter args;
+    if (!dbus_message_iter_init(m, &args)) return "";
+    for (int i = 0; i < 6; ++i) dbus_message_iter_next(&args);
+    if (dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_ARRAY) return "";
+    DBusMessageIter hints;
+    for (dbus_message_iter_recurse(&args, &hints); dbus_message_iter_get_arg_type(&hints) == DBUS_TYPE_DICT_ENTRY;
+         dbus_message_iter_next(&hints)) {
+      DBusMessageIter entry, value;
+      dbus_message_iter_recurse(&hints, &entry);
+      const char* key = nullptr;
+      dbus_message_iter_get_basic(&entry, &key);
+      dbus_message_iter_next(&entry);
+      dbus_message_iter_recurse(&entry, &value);
+      if (key && std::string(key) == "desktop-entry" && dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_STRING) {
+        const char* name = nullptr;
+        dbus_message_iter_get_basic(&value, &name);
+        return name ? name : "";
+      }
+    }
+    return "";
+  }
   void Serve() {
     while (!_stop) {
       dbus_connection_read_write(_c, 20);
@@ -98,6 +125,7 @@ class StandInServer {
                                     &icon, DBUS_TYPE_STRING, &summary, DBUS_TYPE_STRING, &body, DBUS_TYPE_INVALID)) {
             std::lock_guard<std::mutex> lock(_mutex);
             _received.emplace_back(summary, body);
+            _desktopEntry = DesktopEntryHint(m);
           }
           DBusMessage* reply = dbus_message_new_method_return(m);
           const dbus_uint32_t id = 7;
@@ -114,6 +142,7 @@ class StandInServer {
   std::atomic<bool> _stop{false};
   std::mutex _mutex;
   std::vector<std::pair<std::string, std::string>> _received;
+  std::string _desktopEntry;
 };
 
 // Shows one notification and waits (draining the main-thread queue) for its answer.
@@ -139,7 +168,9 @@ class DesktopNotifications : public ::testing::Test {
 
 TEST_F(DesktopNotifications, ANotifyCallArrivesAtTheServiceOnTheSessionBus) {
   PrivateBus bus;
-  if (bus.address.empty()) GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+  if (bus.address.empty()) {
+    GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+  }
 
   // No notification service on the bus yet: one warning, answers false, the caller never waits.
   {
@@ -162,6 +193,7 @@ TEST_F(DesktopNotifications, ANotifyCallArrivesAtTheServiceOnTheSessionBus) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].first, "Tiles & more");
   EXPECT_EQ(got[0].second, "Come back &lt;now&gt;");  // the body may be read as markup
+  EXPECT_EQ(server.DesktopEntry(), "io.github.tilestack.tilestack");  // filed under the game
   EXPECT_EQ(got[1].first, "bad ");                     // cut before the byte that is not UTF-8
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,8 @@
 #include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/LocalCrashReporter.h"
 #include "sdk/services/MemoryEventSink.h"
-#include "tests/sdk/support/ScratchDir.h"
+#include "tests/engine/support/ScratchDir.h"
+#include "tests/engine/support/TinyDisk.h"
 
 using namespace QIV::Services;
 using tilestack::testing::ScratchDir;
@@ -118,6 +120,63 @@ TEST(CrashBreadcrumbs, AFatalSignalLeavesCrashLogWithTheLastBreadcrumbsAndKeys) 
   EXPECT_NE(text.find("(256 of 301)"), std::string::npos);
 }
 
+TEST(CrashBreadcrumbs, TheCrashLogIsPrivateAndNeverWrittenThroughALink) {
+  ScratchDir dir;
+  const auto outside = dir / "outside";
+  ScratchDir::Write(outside, "theirs");
+  for (const bool linked : {true, false}) {
+    const auto crashLog = dir / (linked ? "linked.log" : "crash.log");
+    if (linked) std::filesystem::create_symlink(outside, crashLog);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      umask(0);
+      CrashBreadcrumbs::Reset();
+      CrashBreadcrumbs::InstallHandler(crashLog.string());
+      CrashBreadcrumbs::SetKey("QIV_USER", "the player's id");
+      raise(SIGSEGV);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    if (!linked) {
+      struct stat st {};
+      ASSERT_EQ(stat(crashLog.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+  }
+  EXPECT_EQ(ScratchDir::Read(outside), "theirs");
+}
+
+TEST(EventLogFile, AFullDiskIsToldOnceUntilAWriteGetsThrough) {
+  tilestack::testing::TinyDisk disk(64);
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "mounting a small file system needs root";
+  }
+  int told = 0;
+  engine::Log::SetSink([&](engine::LogLevel, std::string_view tag, std::string_view message) {
+    if (tag == "EventLog" && message.find("cannot write") != std::string_view::npos) ++told;
+  });
+  {
+    EventLogFile log((disk / "events.jsonl").string());
+    ServiceRecord r;
+    r.name = "cBefore";
+    log.Write(r);
+    log.Flush();
+    disk.Fill();
+    for (int i = 0; i < 200; ++i) {
+      r.name = "cLost" + std::to_string(i);
+      r.params.assign(1, {"pad", std::string(static_cast<size_t>(i % 7) * 10, 'p')});
+      log.Write(r);
+      if (i % 10 == 0) log.Flush();
+    }
+    log.Flush();
+  }
+  engine::Log::SetSink(nullptr);
+  EXPECT_EQ(told, 1);
+}
+
 TEST(LocalCrashReporter, BreadcrumbsStayInTheRingUnlessTheLogLevelIsDebug) {
   CrashBreadcrumbs::Reset();
   MemoryEventSink sink;
@@ -171,6 +230,8 @@ TEST(LocalServices, AValueSetAgainUnchangedIsRecordedOnce) {
       {"customer user id", ServiceName::Attribution, "customer_user_id",
        [](MemoryEventSink& sink) -> Setter {
          auto attribution = std::make_shared<LocalAttributionService>(sink, "device", AttributionAnswer{}, 0);
+         attribution->Init("key", nullptr);
+         attribution->StartSdk();  // an id set before is held until the start
          return [attribution](const std::string& v) { attribution->SetCustomerUserId(v); };
        }},
       {"sharing filter", ServiceName::Attribution, "sharing_filter",

@@ -65,8 +65,6 @@ class AdHelperFixture : public SdkFixture {
   }
   void TearDown() override {
     scene.reset();
-    QIV::Helpers::QIVAdHelper::ResetForTesting();
-    QIV::Helpers::QIVAdalytics::ResetForTesting();
     SdkFixture::TearDown();
   }
 

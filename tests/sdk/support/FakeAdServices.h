@@ -23,6 +23,12 @@ class FakeAdMediation : public QIV::Services::AdMediationService {
   bool IsInitialized() const override { return initialized; }
   void SetHasUserConsent(bool c) override { calls.push_back(std::string("SetHasUserConsent ") + (c ? "1" : "0")); }
   void SetDoNotSell(bool d) override { calls.push_back(std::string("SetDoNotSell ") + (d ? "1" : "0")); }
+  void SetDataProcessingOptions(const std::vector<std::string>& options, int country, int state) override {
+    std::string list;
+    for (const std::string& o : options) list += (list.empty() ? "" : ",") + o;
+    calls.push_back("SetDataProcessingOptions [" + list + "] " + std::to_string(country) + " " + std::to_string(state));
+  }
+  void SetUserId(const std::string& id) override { calls.push_back("SetUserId " + id); }
   void SetTargetingKeywords(const std::vector<std::string>& k) override {
     calls.push_back("SetTargetingKeywords " + std::to_string(k.size()));
   }
@@ -80,8 +86,15 @@ class FakeHeaderBidding : public QIV::Services::HeaderBiddingService {
  public:
   std::vector<std::shared_ptr<QIV::Services::HeaderBidRequest>> started;  // in start order
 
-  void Initialize(const std::string&) override { _initialized = true; }
+  void Initialize(const std::string& appKey) override {
+    _initialized = true;
+    calls.push_back("Initialize " + appKey);
+  }
   bool IsInitialized() const override { return _initialized; }
+  void SetAdNetworkInfo(const std::string& network) override { calls.push_back("SetAdNetworkInfo " + network); }
+  void EnableLogging(bool on) override { calls.push_back(std::string("EnableLogging ") + (on ? "1" : "0")); }
+  void EnableTesting(bool on) override { calls.push_back(std::string("EnableTesting ") + (on ? "1" : "0")); }
+  std::vector<std::string> calls;
 
  protected:
   void Start(std::shared_ptr<QIV::Services::HeaderBidRequest> request) override { started.push_back(std::move(request)); }

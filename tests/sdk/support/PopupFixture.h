@@ -11,7 +11,8 @@
 #include "engine/TextInput.h"
 #include "engine/UrlOpener.h"
 #include "engine/Utf8.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/helpers/DevModePopups.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/popups/PopupButtonDisplay.h"
 #include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupHyperlinks.h"
@@ -26,25 +27,17 @@ class PopupFixture : public SdkFixture {
  protected:
   void SetUp() override {
     SdkFixture::SetUp();
-    ResetPopups();
     engine::UrlOpener::SetOpener([](const std::string&) { return true; });
     scene = std::make_unique<engine::Scene>();
     scene->screen().Set(540, 960, 96);
     scene->camera().orthographicSize = 8;
     manager = &QIV::Popups::PopupManager::InitializeSingleton(*scene);
+    QIV::Popups::DevModePopups::RegisterOperations();  // as the lifecycle does
     Step();
   }
   void TearDown() override {
     scene.reset();
-    ResetPopups();
     SdkFixture::TearDown();
-  }
-  static void ResetPopups() {
-    QIV::Popups::PopupManager::ResetForTesting();
-    engine::ScreenStack::Shared().Clear();
-    engine::UrlOpener::Reset();
-    engine::Clipboard::Reset();
-    engine::TextInput::Reset();
   }
 
   void Step(int frames = 1) {

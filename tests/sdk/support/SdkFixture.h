@@ -1,15 +1,17 @@
 #pragma once
 // A clean SDK for one test: an in-memory store, in-memory services, the clock fixed at a known
-// moment, and every SDK holder reset afterwards.
+// moment, and the whole process state reset before and after.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/EpochClock.h"
+#include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/LocalServices.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
@@ -45,26 +47,14 @@ class SdkFixture : public ::testing::Test {
 
   // A new process on the same store: every holder but the store starts over.
   QIV::Helpers::QIVAnalytics& Restart() {
-    QIV::Helpers::QIVAnalytics::ResetForTesting();
+    QIV::Helpers::QIVAnalytics::Reset();
     QIV::Helpers::QIVDebug::Reset();
     QIV::Helpers::QIVAnalytics& a = QIV::Helpers::QIVAnalytics::Shared();
     a.Init();
     return a;
   }
 
-  static void ResetAll() {
-    QIV::Helpers::QIVAnalytics::ResetForTesting();
-    QIV::Helpers::QIVLegal::ResetForTesting();
-    QIV::Helpers::QIVAdalytics::ResetForTesting();
-    QIV::Helpers::QIVUniquesBridge::Reset();
-    QIV::Helpers::QIVDebug::Reset();
-    QIV::Helpers::Specials::Reset();
-    QIV::Helpers::QIVNativeMisc::Reset();
-    QIV::Helpers::QIVFunctionCaller::Reset();
-    QIV::Services::SdkServices::Reset();
-    QIV::Saving::QIVSave::Reset();
-    engine::EpochClock::Reset();
-  }
+  static void ResetAll() { engine::ResetProcessState(); }
 
   QIV::Saving::MemorySaveBridge* store = nullptr;
   QIV::Services::MemoryEventSink* sink = nullptr;

@@ -1,0 +1,94 @@
+// The menu flow's rule, every state against every event, and what each state reads as.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/screens/MenuFlow.h"
+
+namespace game {
+namespace {
+
+constexpr MenuBase P = MenuBase::Playing, W = MenuBase::Won, L = MenuBase::Lost, X = MenuBase::Leaving;
+constexpr MenuOverlay N = MenuOverlay::None, S = MenuOverlay::Settings, C = MenuOverlay::Collection;
+
+constexpr MenuEvent kEvents[MenuFlow::EventCount] = {
+    MenuEvent::Win,         MenuEvent::Lose,           MenuEvent::OpenSettings,    MenuEvent::CloseSettings,
+    MenuEvent::OpenCollection, MenuEvent::CloseCollection, MenuEvent::Retract,    MenuEvent::LeaveLevel};
+
+std::string Show(MenuFlowState s) {
+  static const char* bases[] = {"Playing", "Won", "Lost", "Leaving"};
+  static const char* overlays[] = {"", "+Settings", "+Collection"};
+  return std::string(bases[static_cast<int>(s.base)]) + overlays[static_cast<int>(s.overlay)];
+}
+
+// One row per state; one column per event, in the order of kEvents. "-" marks a refused event
+// (the state stays).
+TEST(MenuFlowRule, EveryStateAgainstEveryEvent) {
+  struct Row {
+    MenuFlowState from;
+    const char* results[MenuFlow::EventCount];
+  };
+  // Win       Lose      OpenSet     CloseSet  OpenCol       CloseCol  Retract    Leave
+  const Row rows[] = {
+      {{P, N}, {"Won", "Lost", "Playing+Settings", "-", "Playing+Collection", "-", "-", "Playing"}},
+      {{P, S}, {"Won", "Lost", "-", "Playing", "Playing+Collection", "-", "-", "Playing"}},
+      {{P, C}, {"Won", "Lost", "Playing+Settings", "-", "-", "Playing", "-", "Playing"}},
+      {{W, N}, {"Won", "Lost", "Won+Settings", "-", "Won+Collection", "-", "-", "Playing"}},
+      {{W, S}, {"Won", "Lost", "-", "Won", "Won+Collection", "-", "-", "Playing"}},
+      {{W, C}, {"Won", "Lost", "Won+Settings", "-", "-", "Won", "-", "Playing"}},
+      {{L, N}, {"Won", "Lost", "Lost+Settings", "-", "Lost+Collection", "-", "Leaving", "Playing"}},
+      {{L, S}, {"Won", "Lost", "-", "Lost", "Lost+Collection", "-", "-", "Playing"}},
+      {{L, C}, {"Won", "Lost", "Lost+Settings", "-", "-", "Lost", "-", "Playing"}},
+      {{X, N}, {"Won", "Lost", "-", "-", "-", "-", "-", "Playing"}},
+      {{X, S}, {"Won", "Lost", "-", "Leaving", "-", "-", "-", "Playing"}},
+      {{X, C}, {"Won", "Lost", "-", "-", "-", "Leaving", "-", "Playing"}},
+  };
+  ASSERT_EQ(std::size(rows), 12u) << "every base under every overlay";
+  for (const Row& row : rows) {
+    for (int e = 0; e < MenuFlow::EventCount; ++e) {
+      const MenuEvent event = kEvents[e];
+      const std::string expected = row.results[e];
+      const bool refused = expected == "-";
+      const std::string where = Show(row.from) + " on " + std::string(MenuFlow::Name(event));
+      EXPECT_EQ(MenuFlow::Allowed(row.from, event), !refused) << where;
+      EXPECT_EQ(Show(MenuFlow::Next(row.from, event)), refused ? Show(row.from) : expected) << where;
+
+      MenuFlow flow;
+      flow.Set(row.from);
+      EXPECT_EQ(flow.Apply(event), !refused) << where;
+      EXPECT_EQ(Show(flow.State()), Show(MenuFlow::Next(row.from, event))) << where;
+    }
+  }
+}
+
+// The flags, the screen number and the saved record are read from the state. The records of the
+// base screens are the ones the game has always written for them.
+TEST(MenuFlowRule, FlagsScreenAndRecordFollowTheState) {
+  const struct {
+    MenuFlowState s;
+    bool inMenu, won, lost;
+    MenuScreen screen;
+    MenuSaveData record;
+  } cases[] = {
+      {{P, N}, false, false, false, MenuScreen::None, {false, false, false, 0}},
+      {{W, N}, true, true, false, MenuScreen::GameWin, {true, true, false, 2}},
+      {{L, N}, true, false, true, MenuScreen::GameLose, {true, false, true, 4}},
+      {{X, N}, true, false, false, MenuScreen::GameLose, {false, false, false, 0}},  // saved as play
+      {{P, S}, true, false, false, MenuScreen::Settings, {true, false, false, 1}},
+      {{W, S}, true, true, false, MenuScreen::Settings, {true, true, false, 1}},
+      {{L, C}, true, false, true, MenuScreen::Collection, {true, false, true, 3}},
+      {{P, C}, true, false, false, MenuScreen::Collection, {true, false, false, 3}},
+  };
+  for (const auto& c : cases) {
+    MenuFlow flow;
+    flow.Set(c.s);
+    EXPECT_EQ(flow.InMenu(), c.inMenu) << Show(c.s);
+    EXPECT_EQ(flow.InGameWin(), c.won) << Show(c.s);
+    EXPECT_EQ(flow.InGameLose(), c.lost) << Show(c.s);
+    EXPECT_EQ(flow.Screen(), c.screen) << Show(c.s);
+    EXPECT_EQ(flow.Record(), c.record) << Show(c.s);
+  }
+}
+
+}  // namespace
+}  // namespace game
