@@ -32,6 +32,7 @@
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/SdkServices.h"

@@ -18,6 +18,7 @@
 #include "game/hooks/QIVUniques.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/saving/MemorySaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/LocalAnalyticsService.h"

@@ -14,8 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include <SDL.h>
-
 #include "app/Startup.h"
 #include "engine/Audio.h"
 #include "engine/DrawList.h"
@@ -243,11 +241,9 @@ void BM_IdleWindow(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::seconds(10);
     // The loop sleeps in the event wait; an event from another thread wakes it at the end.
-    std::thread waker([end] {
+    std::thread waker([end, &window = game.window] {
       std::this_thread::sleep_until(end);
-      SDL_Event e{};
-      e.type = SDL_USEREVENT;
-      SDL_PushEvent(&e);
+      window.Wake();
     });
     while (std::chrono::steady_clock::now() < end) runner.Step();
     waker.join();

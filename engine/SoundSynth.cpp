@@ -72,10 +72,10 @@ std::shared_ptr<AudioClip> SoundSynth::Render(const SynthPreset& preset) {
     if (length <= 0 || !(v.gain > 0)) continue;
     const size_t first = static_cast<size_t>(static_cast<double>(std::max(0.0f, Finite(v.start, 0))) * rate);
     const size_t count = std::min(static_cast<size_t>(static_cast<double>(length) * rate), n > first ? n - first : 0);
-    const double f0 = std::clamp(Finite(v.frequency, 440), 1.0f, 20000.0f);
+    const double f0 = static_cast<double>(std::clamp(Finite(v.frequency, 440), 1.0f, 20000.0f));
     const double f1 = v.frequencyEnd > 0 ? static_cast<double>(std::clamp(Finite(v.frequencyEnd, 0), 1.0f, 20000.0f)) : f0;
     const double attack = std::max(1.0 / rate, static_cast<double>(Finite(v.attack, 0)));
-    const double decay = std::max(0.0f, Finite(v.decay, 0));
+    const double decay = static_cast<double>(std::max(0.0f, Finite(v.decay, 0)));
     // Sweep and decay advance by one factor per sample: no pow or exp in the loop.
     const double sweep = count > 1 ? std::pow(f1 / f0, 1.0 / static_cast<double>(count)) : 1.0;
     const double fall = std::exp(-decay / rate);

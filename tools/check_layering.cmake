@@ -10,8 +10,14 @@
 #   sdk               engine, sdk
 #   game              engine, sdk, game
 #   app               anything
-# Include cycles between the folders of game/ are printed as warnings; FAIL_ON_CYCLES makes them
-# errors too.
+#   bench             anything
+#   tests/<layer>     what <layer> sees, its headless and font backends, and the test support of the
+#                     layers below: engine tests see no SDK test support, SDK tests no game support
+#   tests/app, fuzz   anything
+# Test files include their support as "sdk/support/X.h" (beside the tests folder) or
+# "tests/sdk/support/X.h"; both count as the tests' layer.
+# Include cycles between the folders of game/ and between the folders of sdk/ are printed as
+# warnings; FAIL_ON_CYCLES makes them errors too.
 cmake_minimum_required(VERSION 3.22)
 
 if(NOT ROOT)
@@ -26,8 +32,18 @@ set(allowed_sdl engine ttf sdl)
 set(allowed_sdk engine sdk)
 set(allowed_game engine sdk game)
 set(allowed_app engine ttf headless sdl sdk game app)
+set(allowed_bench engine ttf headless sdl sdk game app bench)
+set(allowed_tests_engine engine ttf headless sdl tests_engine)
+set(allowed_tests_sdk engine ttf headless sdk tests_engine tests_sdk)
+set(allowed_tests_game engine ttf headless sdk game tests_engine tests_sdk tests_game)
+set(allowed_tests_app engine ttf headless sdl sdk game app tests_engine tests_sdk tests_game tests_app)
+set(allowed_tests_fuzz ${allowed_tests_app} tests_fuzz)
+set(allowed_tests_link engine headless tests_link)
 # Only these may include SDL, OpenAL or ALSA headers.
 set(vendor_layers ttf sdl)
+# Besides one file whose point is the bare library: the start-up baseline measures an empty SDL
+# window against the program's first frame.
+set(vendor_files bench/empty_window.cpp)
 set(vendor_header_regex "^(SDL2?/|SDL[A-Za-z0-9_]*\\.h$|AL/|alsa/|sound/asound)")
 
 # Layer of a path relative to the root, or "" for anything outside the checked folders.
@@ -38,29 +54,34 @@ function(layer_of rel out)
     set(l headless)
   elseif(rel MATCHES "^engine/ttf/")
     set(l ttf)
-  elseif(rel MATCHES "^(engine|sdk|game|app)/")
+  elseif(rel MATCHES "^(engine|sdk|game|app|bench)/")
     set(l "${CMAKE_MATCH_1}")
+  elseif(rel MATCHES "^tests/(engine|sdk|game|app|fuzz|link)/")
+    set(l "tests_${CMAKE_MATCH_1}")
   else()
     set(l "")
   endif()
   set(${out} "${l}" PARENT_SCOPE)
 endfunction()
 
-# game/<folder>/... -> <folder>; "" for files directly in game/ or outside it.
+# game/<folder>/... -> game/<folder>, sdk/<folder>/... -> sdk/<folder>; "" for files directly in
+# game/ or sdk/, or outside them.
 function(game_folder_of rel out)
-  if(rel MATCHES "^game/([^/]+)/")
-    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  if(rel MATCHES "^(game|sdk)/([^/]+)/")
+    set(${out} "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}" PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)
   endif()
 endfunction()
 
 set(files)
-foreach(top engine sdk game app)
+foreach(top engine sdk game app bench tests)
   file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${ROOT}"
        "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.hpp" "${ROOT}/${top}/*.cpp" "${ROOT}/${top}/*.inl")
   list(APPEND files ${found})
 endforeach()
+# The fixture trees of the check's own tests are not part of the program.
+list(FILTER files EXCLUDE REGEX "^tests/data/")
 list(SORT files)
 
 set(violations 0)
@@ -83,11 +104,16 @@ foreach(rel ${files})
     set(problem "")
     if(target MATCHES "${vendor_header_regex}")
       list(FIND vendor_layers "${layer}" ok)
-      if(ok EQUAL -1)
+      list(FIND vendor_files "${rel}" file_ok)
+      if(ok EQUAL -1 AND file_ok EQUAL -1)
         set(problem "a window or sound library header belongs in engine/sdl or engine/ttf only")
       endif()
     elseif(quote STREQUAL "\"")
       set(target_rel "${target}")
+      if(layer MATCHES "^tests_" AND EXISTS "${ROOT}/tests/${target}")
+        # Test support, named from the tests folder.
+        set(target_rel "tests/${target}")
+      endif()
       layer_of("${target_rel}" target_layer)
       if(NOT target_layer AND EXISTS "${ROOT}/${dir}/${target}")
         # A path beside the including file.
@@ -101,7 +127,9 @@ foreach(rel ${files})
           set(problem "layer '${layer}' sees only: ${seen}")
         endif()
         game_folder_of("${target_rel}" to_folder)
-        if(from_folder AND to_folder AND NOT from_folder STREQUAL to_folder)
+        string(REGEX REPLACE "/.*" "" from_top "${from_folder}")
+        string(REGEX REPLACE "/.*" "" to_top "${to_folder}")
+        if(from_folder AND to_folder AND NOT from_folder STREQUAL to_folder AND from_top STREQUAL to_top)
           list(APPEND edges_${from_folder} "${to_folder}")
           if(NOT DEFINED why_${from_folder}_${to_folder})
             set(why_${from_folder}_${to_folder} "${rel} includes ${target}")
@@ -129,7 +157,7 @@ foreach(rel ${files})
   endforeach()
 endforeach()
 
-# Folder cycles in game/: a folder belongs to a cycle with every folder it reaches that reaches it
+# Folder cycles in game/ and in sdk/ (edges stay within one of them): a folder belongs to a cycle with every folder it reaches that reaches it
 # back. Small graph (a dozen folders), so plain reachability per folder is enough.
 list(REMOVE_DUPLICATES game_folders)
 list(SORT game_folders)
@@ -168,8 +196,11 @@ foreach(f ${game_folders})
   endif()
   list(SORT group)
   math(EXPR cycles "${cycles} + 1")
+  list(GET group 0 first)
+  string(REGEX REPLACE "/.*" "" top "${first}")
   string(REPLACE ";" " " names "${group}")
-  message("warning: include cycle among game folders: ${names}")
+  string(REPLACE "${top}/" "" names "${names}")
+  message("warning: include cycle among ${top} folders: ${names}")
   # The whole group is rarely actionable; list the shortest loop through each member, once each.
   set(printed)
   foreach(start ${group})
@@ -216,6 +247,7 @@ foreach(f ${game_folders})
     list(APPEND printed "${key}")
     list(APPEND loop ${start})
     string(REPLACE ";" " -> " path "${loop}")
+    string(REPLACE "${top}/" "" path "${path}")
     message("  ${path}")
     list(LENGTH loop steps)
     math(EXPR last "${steps} - 2")
@@ -238,7 +270,9 @@ foreach(f ${game_folders})
       endif()
       list(FIND printed "${a},${b}" again)
       if(again EQUAL -1)
-        message("  ${a} -> ${b} -> ${a}\n    ${why_${a}_${b}}\n    ${why_${b}_${a}}")
+        string(REPLACE "${top}/" "" an "${a}")
+        string(REPLACE "${top}/" "" bn "${b}")
+        message("  ${an} -> ${bn} -> ${an}\n    ${why_${a}_${b}}\n    ${why_${b}_${a}}")
       endif()
     endforeach()
   endforeach()
@@ -247,7 +281,7 @@ endforeach()
 list(LENGTH files count)
 if(violations GREATER 0 OR (FAIL_ON_CYCLES AND cycles GREATER 0))
   # The summary as a plain line: an error message would be re-wrapped.
-  message("layering check FAILED: ${violations} include(s) against the layering, ${cycles} group(s) of game folders in an include cycle")
+  message("layering check FAILED: ${violations} include(s) against the layering, ${cycles} group(s) of game or sdk folders in an include cycle")
   message(FATAL_ERROR "layering check failed")
 endif()
-message("layering check passed: ${count} files, ${cycles} group(s) of game folders in an include cycle")
+message("layering check passed: ${count} files, ${cycles} group(s) of game or sdk folders in an include cycle")

@@ -22,7 +22,8 @@ namespace {
 // ALSA's error reporter: file, line, function, error number, then a printf format.
 using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
 
-void AlsaErrorToLog(const char* /*file*/, int /*line*/, const char* function, int /*err*/, const char* fmt, ...) {
+__attribute__((format(printf, 5, 6))) void AlsaErrorToLog(const char* /*file*/, int /*line*/, const char* function,
+                                                           int /*err*/, const char* fmt, ...) {
   if (!Log::Enabled(LogLevel::Debug)) return;
   char text[512];
   va_list args;
@@ -105,7 +106,7 @@ double OpenAlAudioBackend::SecondsUntilDue() {
     alGetSourcef(s, AL_PITCH, &pitch);
     if (frequency <= 0 || pitch <= 0) continue;
     const double length = static_cast<double>(bytes) / sizeof(int16_t) / frequency;  // mono 16-bit clips
-    last = std::max(last, (length - offset) / pitch);
+    last = std::max(last, (length - static_cast<double>(offset)) / static_cast<double>(pitch));
   }
   return last;
 }

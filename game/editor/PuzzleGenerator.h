@@ -56,7 +56,9 @@ class PuzzleGenerator : public engine::Component {
   const EditorTile& Tile(int32_t i, int32_t j) const;
   const std::string& LastMessage() const { return _message; }
 
-  static engine::Vec2 CellCentre(int32_t i, int32_t j) { return {i + 0.5f, -(j + 0.5f)}; }
+  static engine::Vec2 CellCentre(int32_t i, int32_t j) {
+    return {static_cast<float>(i) + 0.5f, -(static_cast<float>(j) + 0.5f)};
+  }
   // The settings after this frame's keys: Left / Right narrow and widen, Down / Up shorten and
   // heighten (within 1..15), M takes the next mirror rule.
   static PuzzleEditorSettings AdjustSettings(PuzzleEditorSettings settings, const engine::Input& input);

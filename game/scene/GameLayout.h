@@ -10,8 +10,7 @@
 // the home indicator are counted once, by the safe-area aligners of the bars and screens; the
 // camera itself always covers the whole screen.
 //
-// The power-up buttons have no action in this game yet: they are shown and report themselves, but
-// a press does nothing.
+// The power-up buttons get their actions, badges and looks from the power-ups (PowerUpBar).
 #include <array>
 
 #include "engine/Fonts.h"

@@ -29,10 +29,11 @@
 #include "sdk/helpers/QIVRemoteConfig.h"
 #include "sdk/helpers/NotificationDelivery.h"
 #include "sdk/helpers/QIVNotifications.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/services/DesktopNotificationService.h"
 #include "sdk/services/DocumentRemoteConfigService.h"
 #include "sdk/popups/ConsentFormPopups.h"
-#include "sdk/services/LocalReviewService.h"
+#include "sdk/popups/LocalReviewService.h"
 #include "sdk/services/SdkServices.h"
 
 namespace game {
@@ -82,6 +83,7 @@ void SdkServicesFactory::Create(const SdkServicesConfig& config) {
                                        QIV::Services::ConsentVendorList::Load(engine::Assets::PathOf("sdk/consent-vendors.json")));
   QIV::Services::ReviewSettings review;
   QIV::Services::ReviewSettings::Parse(config.review, review);  // checked with the flags
+  review.appName = [] { return QIV::Helpers::Specials::Get("APP_DISP_NAME_SHORT"); };
   services.review = std::make_unique<QIV::Services::LocalReviewService>(*services.sink, review);
   services.remoteConfig = std::make_unique<QIV::Services::DocumentRemoteConfigService>(
       config.remoteConfig, config.dataDir.empty() ? "" : (config.cacheDir.empty() ? config.dataDir : config.cacheDir) + "/remote-config-cache.json",
@@ -116,7 +118,9 @@ void SdkServicesFactory::CreateLifecycle(engine::Scene& scene, const SdkServices
   QIV::Services::AdServices::Use(
       std::make_unique<QIV::Services::SimulatedAdNetwork>(*ads, env),
       std::make_unique<QIV::Services::SimulatedHeaderBidding>(*ads, [clock] { return *clock; }, env.adUnitOfKey));
-  scene.CreateObject("AdLayer").AddComponent<QIV::Services::AdLayer>().clock = clock;
+  QIV::Services::AdLayer& layer = scene.CreateObject("AdLayer").AddComponent<QIV::Services::AdLayer>();
+  layer.clock = clock;
+  layer.densityScale = [] { return QIV::Helpers::QIVUtilities::GetNativeDisplayDensityScale(); };
 
   engine::GameObject& root = scene.CreateObject("QIVLifecycle");
   scene.CreateObject("QIVUniques", &root.transform()).AddComponent<QIVUniques>();

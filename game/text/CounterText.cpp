@@ -46,7 +46,7 @@ engine::Routine CounterText::Change(int32_t start, float delay) {
   if (delay > 0) co_await engine::WaitSeconds{delay};
   for (float t = 0; t < 1; t += time().deltaTime() / std::max(duration, 1e-3f)) {
     const float k = std::clamp(changeCurve.Evaluate(t), 0.0f, 1.0f);
-    const double value = start + static_cast<double>(_currentCount - start) * k;
+    const double value = start + static_cast<double>(_currentCount - start) * static_cast<double>(k);
     Show(static_cast<int32_t>(std::nearbyint(value)));  // the default rounding: halves to even
     co_await engine::NextFrame{};
   }

@@ -15,7 +15,6 @@
 #include "sdk/ads/AdShapes.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
-#include "sdk/helpers/QIVUtilities.h"
 
 namespace QIV::Services {
 namespace {
@@ -37,10 +36,10 @@ struct Sizes {
   float dp, small, margin, band, big, text, close;
   Rect panel;
 };
-Sizes SizesFor(const engine::Screen& screen) {
+Sizes SizesFor(const engine::Screen& screen, float densityScale) {
   Sizes z{};
   const Rect safe = screen.safeArea;
-  z.dp = std::max(0.1f, Helpers::QIVUtilities::GetNativeDisplayDensityScale());
+  z.dp = std::max(0.1f, densityScale);
   z.small = 11 * z.dp;
   z.margin = std::min(safe.width, safe.height) * 0.06f;
   z.panel = Inset(safe, z.margin, z.margin);
@@ -147,7 +146,7 @@ void AdLayer::Prewarm() {
   _prewarmedFor = key;
   // A card's first frame must not rasterise its glyphs: a frame of 10 ms otherwise. Done when the
   // screen is first known and after each change of size.
-  const Sizes z = SizesFor(screen);
+  const Sizes z = SizesFor(screen, densityScale ? densityScale() : 1.0f);
   const engine::FontId font = engine::Fonts::DefaultRegular();
   if (!font) return;
   const float stripWidth = std::min(screen.safeArea.width, BANNER_WIDTH_DP * z.dp) / 20;
@@ -221,7 +220,7 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
   if (net) {
     const engine::Screen& screen = scene().screen();
     const Rect safe = screen.safeArea;
-    const Sizes z = SizesFor(screen);
+    const Sizes z = SizesFor(screen, densityScale ? densityScale() : 1.0f);
     const float dp = z.dp;
 
     // Banners, inside the safe area at the banner's size.
@@ -308,14 +307,18 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
       Text(slot++, _layout.closeShown ? "X" : Seconds(ad->skipDelayS - elapsed), closeCentre, size * 0.45f,
            _layout.closeShown ? Color{0.1f, 0.1f, 0.12f, 1} : Color::White());
 
-      if (rewarded) {
+      if (rewarded && !ad->rewards) {
+        // The card tells the truth: an ad that will never reward shows no bar filling towards one.
+        _layout.rewardText = "no reward with this ad";
+        Text(slot++, _layout.rewardText, {cx, panel.y + margin + text * 1.2f}, text, Color::White());
+      } else if (rewarded) {
         const Rect bar{panel.x + margin, panel.y + margin, panel.width - 2 * margin, std::max(10 * dp, panel.height * 0.035f)};
         const float progress = ad->durationS > 0 ? static_cast<float>(std::clamp(elapsed / ad->durationS, 0.0, 1.0)) : 1;
         _layout.rewardBar = bar;
         _cardShapes->boxes.push_back({ToWorld(bar), {0.3f, 0.3f, 0.34f, 1}});
         _cardShapes->boxes.push_back({ToWorld({bar.x, bar.y, bar.width * progress, bar.height}), Color::FromHex(0x5CD65C)});
-        Text(slot++, progress >= 1 || ad->rewardGranted ? "reward earned" : "reward in " + Seconds(left),
-             {cx, bar.YMax() + text * 1.2f}, text, Color::White());
+        _layout.rewardText = progress >= 1 || ad->rewardGranted ? "reward earned" : "reward in " + Seconds(left);
+        Text(slot++, _layout.rewardText, {cx, bar.YMax() + text * 1.2f}, text, Color::White());
       }
     }
   }

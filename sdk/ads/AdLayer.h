@@ -14,6 +14,7 @@
 // components), keeps the network's clock at the frame's real time, and keeps the loop awake while
 // a notice is due or a card counts down.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,12 +45,15 @@ class AdLayer : public engine::Component, public engine::LayoutReporter, public 
 
   // The simulated network's clock, kept at the frame's real time in milliseconds; may be null.
   std::shared_ptr<int64_t> clock;
+  // The display's density scale, which sizes the ads' type and buttons; none: 1.
+  std::function<float()> densityScale;
 
   // What the last frame drew, in screen pixels (origin bottom-left).
   struct Layout {
     bool card = false;
     engine::Rect cardRect, closeRect, rewardBar;
     bool closeShown = false;
+    std::string rewardText;  // what a rewarded card says of its reward
     struct BannerStrip {
       std::string adUnitId;
       engine::Rect rect;

@@ -299,7 +299,7 @@ void SimulatedAdNetwork::Load(Format format, const std::string& adUnitId) {
   if (!_initialized || adUnitId.empty()) {
     const AdError e = !_initialized ? Error(AdErrorCode::SdkNotInitialized, "The SDK is not initialized")
                                     : Error(AdErrorCode::InvalidAdUnitId, "No ad-unit id was given");
-    After(0, [this, format, adUnitId, e, &events] {
+    After(0, [format, adUnitId, e, &events] {
       AdNetworkLog::Write("notice", "onAdLoadFailed", WithError(Of(adUnitId, format), e));
       events.onAdLoadFailed.Raise(adUnitId, e);
     });
@@ -410,9 +410,10 @@ void SimulatedAdNetwork::Show(Format format, const std::string& adUnitId) {
   shown.shownAtMs = NowMs();
   shown.durationS = p.durationS;
   shown.skipDelayS = std::min(p.skipDelayS, p.durationS);
+  const RewardTiming reward = format == Format::Rewarded ? ad.reward : RewardTiming::Never;
+  shown.rewards = reward != RewardTiming::Never;
   _showing = shown;
   const uint64_t token = ++_showToken;
-  const RewardTiming reward = format == Format::Rewarded ? ad.reward : RewardTiming::Never;
   _showingReward = reward;
   _showingRewardAfterCloseMs = p.rewardAfterCloseMs;
   _showingRewardLabel = p.rewardLabel;

@@ -49,6 +49,7 @@ class SimulatedAdNetwork : public AdMediationService {
     int64_t shownAtMs = 0;
     double skipDelayS = 0, durationS = 0;
     bool rewardGranted = false;
+    bool rewards = false;  // a rewarded ad that will grant its reward (some never do)
   };
   struct BannerView {
     std::string adUnitId;

@@ -9,7 +9,7 @@
 #include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVUniquesBridge.h"

@@ -46,9 +46,9 @@ std::vector<std::string> QIVScratchPad::LoadTest() {
   line("testInt", std::to_string(QIVSave::LoadInt("testInt", -1)));
   line("testLong", std::to_string(QIVSave::LoadLong("testLong", -1)));
   line("testIntSmall", std::to_string(QIVSave::LoadInt("testIntSmall", -1)));
-  line("testFloat", number(QIVSave::LoadFloat("testFloat", -1)));
+  line("testFloat", number(static_cast<double>(QIVSave::LoadFloat("testFloat", -1))));
   line("testDouble", number(QIVSave::LoadDouble("testDouble", -1)));
-  line("testFloatSmall", number(QIVSave::LoadFloat("testFloatSmall", -1)));
+  line("testFloatSmall", number(static_cast<double>(QIVSave::LoadFloat("testFloatSmall", -1))));
   line("testDecimal", QIVSave::LoadDecimal("testDecimal", engine::Decimal::Parse("-1").value_or(engine::Decimal{})).ToString());
   line("testDictionary", nlohmann::json(QIVSave::LoadDictionary("testDictionary", Dictionary{})).dump());
   line("testListAnimals", nlohmann::json(QIVSave::LoadList("testListAnimals", std::vector<std::string>{})).dump());

@@ -3,7 +3,7 @@
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
 #include "sdk/helpers/QIVDebug.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 
 namespace QIV::Helpers {
 

@@ -7,7 +7,7 @@
 
 #include "engine/JsonText.h"
 #include "engine/UrlOpener.h"
-#include "sdk/helpers/QIVFunctionEnums.h"
+#include "sdk/popups/QIVFunctionEnums.h"
 
 namespace QIV::Popups {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/UrlOpener.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/popups/PopupManager.h"
 
 namespace QIV::Popups {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/helpers/QIVFunctionCall.h"
+#include "sdk/popups/QIVFunctionCall.h"
 
 namespace QIV::Popups {
 

@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/TextRenderer.h"
 #include "engine/UrlOpener.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/popups/Popup.h"
 
 namespace QIV::Popups {

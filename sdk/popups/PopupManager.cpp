@@ -14,14 +14,13 @@
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/enginehelpers/SoundGroup.h"
 #include "sdk/enginehelpers/SoundManager.h"
-#include "sdk/helpers/QIVUtilities.h"
 #include "sdk/popups/PopupAssets.h"
 #include "sdk/popups/PopupButtonDisplay.h"
-#include "sdk/popups/DevModePopups.h"
 #include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupHyperlinks.h"
 #include "sdk/popups/PopupInputField.h"
 #include "sdk/popups/PopupTokens.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 
 namespace QIV::Popups {
 namespace {
@@ -52,7 +51,6 @@ PopupManager& PopupManager::InitializeSingleton(engine::Scene& scene) {
   }
   PopupManager& m = *_main;
   if (m._popups.empty()) m.LoadPopupAssets(engine::Assets::PathOf("popups"));
-  DevModePopups::RegisterOperations();
   // The usual glyphs are rasterised a moment after start-up, not in the first game frame the
   // player waits for; a popup shown before then rasterises its own as it opens.
   m.StopRoutine(m._warmRoutine);
@@ -259,6 +257,11 @@ void PopupManager::Update() {
   if (!_shown) return;
   HandlePointer();
   if (input().RawKeyDown(engine::Key::Copy)) TryCopyDescription();
+  // Never a modal nobody can leave: with no button that could close it, the back key does.
+  if (input().RawKeyDown(engine::Key::Escape) && _currentPopup && !_currentPopup->ButtonsCanClose()) {
+    HidePopup();
+    return;
+  }
   // The field moves while the popup grows in or the window changes: the input method's candidate
   // window follows it (the backend hears only of changes).
   if (PopupInputField* field = _display->InputField(); field && field->Focused() && _currentPopup) {
@@ -322,11 +325,13 @@ void PopupManager::ClickPopupButton(int buttonIndex) {
   // A popup the events showed stays up, even the pressed one shown again (a retry, its field cleared).
   if (button.PersistsPopup || (button.GoToNewPopup && button.NewPopup) || _showCount != shows || !_shown) return;
   if (codeButtonInternal.CheckPasscode()) {
-    Helpers::QIVUtilities::ShowDevModePopup();
+    // The developer popups are built by the helpers from the SDK's state; they register these.
+    Helpers::QIVFunctionCaller::CallMethod(Helpers::QIVFunctionEnums::QIVUtilities, "ShowDevModePopup", buttonIndex);
   } else {
     codeButtonInternal.ClearCodeQueue();
     if (codeButtonPublic.CheckPasscode()) {
-      Helpers::QIVUtilities::ShowPublicDevModePopup();
+      Helpers::QIVFunctionCaller::CallMethod(Helpers::QIVFunctionEnums::QIVUtilities, "ShowPublicDevModePopup",
+                                             buttonIndex);
     } else {
       codeButtonPublic.ClearCodeQueue();
       HidePopup();

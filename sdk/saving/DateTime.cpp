@@ -8,11 +8,13 @@ namespace QIV::Saving {
 namespace {
 
 constexpr std::array<int, 13> DAYS_BEFORE_MONTH = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+// Days in the first `months` months (0 .. 12) of a common year.
+constexpr int DaysBeforeMonth(int months) { return DAYS_BEFORE_MONTH[static_cast<size_t>(months)]; }
 
 constexpr bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 constexpr int DaysInMonth(int year, int month) {
-  return DAYS_BEFORE_MONTH[month] - DAYS_BEFORE_MONTH[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+  return DaysBeforeMonth(month) - DaysBeforeMonth(month - 1) + (month == 2 && IsLeap(year) ? 1 : 0);
 }
 
 // Days from 0001-01-01 to 1 January of `year`.
@@ -42,7 +44,7 @@ bool ReadDigits(std::string_view text, size_t pos, size_t count, int& out) {
 
 void AppendPadded(std::string& out, int value, int width) {
   std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < width) out.append(static_cast<size_t>(width) - digits.size(), '0');
   out += digits;
 }
 
@@ -58,7 +60,7 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
   } else {
     offsetMinutes = 0;
   }
-  const int64_t days = DaysBeforeYear(year) + DAYS_BEFORE_MONTH[month - 1] + (month > 2 && IsLeap(year) ? 1 : 0) + day - 1;
+  const int64_t days = DaysBeforeYear(year) + DaysBeforeMonth(month - 1) + (month > 2 && IsLeap(year) ? 1 : 0) + day - 1;
   const int64_t seconds = (static_cast<int64_t>(hour) * 60 + minute) * 60 + second;
   return DateTime(days * TICKS_PER_DAY + seconds * TICKS_PER_SECOND + fractionTicks, kind, offsetMinutes);
 }
@@ -177,8 +179,8 @@ DateTime::Civil DateTime::CivilDate() const {
   const int year = static_cast<int>(n400 * 400 + n100 * 100 + n4 * 4 + n1 + 1);
   const int leap = IsLeap(year) ? 1 : 0;
   int month = 1;
-  while (month < 12 && days >= DAYS_BEFORE_MONTH[month] + (month >= 2 ? leap : 0)) ++month;
-  const int64_t before = DAYS_BEFORE_MONTH[month - 1] + (month > 2 ? leap : 0);
+  while (month < 12 && days >= DaysBeforeMonth(month) + (month >= 2 ? leap : 0)) ++month;
+  const int64_t before = DaysBeforeMonth(month - 1) + (month > 2 ? leap : 0);
   return Civil{year, month, static_cast<int>(days - before + 1)};
 }
 

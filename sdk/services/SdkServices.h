@@ -1,6 +1,7 @@
 #pragma once
 // Where the SDK finds its platform services. The program (later its application context) makes
-// one ServiceSet with a factory below and hands it over with Use(); tests use the in-memory set.
+// one ServiceSet (the local ones come from sdk/popups/LocalServices.h: their consent form and
+// review dialog are popups) and hands it over with Use(); tests use the in-memory set.
 // With nothing installed every accessor answers null and the SDK sends nothing.
 #include <memory>
 #include <string>
@@ -32,16 +33,6 @@ struct ServiceSet {
   std::unique_ptr<ReviewService> review;
   std::string crashLogPath;  // where a fatal signal writes the breadcrumbs; empty: nowhere
 };
-
-// events.jsonl (rotated) in dataDir, and crash.log there when the process dies on a fatal signal.
-// The consent platform draws its form with `consentForm` (none: it cannot show one) and asks for
-// the vendors of `vendors`.
-ServiceSet MakeLocalServices(const std::string& dataDir, const std::string& deviceId, AttributionAnswer answer = {},
-                             ConsentPlatformSettings consent = {}, std::unique_ptr<ConsentFormView> consentForm = {},
-                             ConsentVendorList vendors = {});
-// Everything recorded in memory; `sink` is set to the set's sink (owned by the set). The consent
-// platform answers at the next Pump.
-ServiceSet MakeMemoryServices(MemoryEventSink*& sink, bool analyticsReady = true);
 
 class SdkServices {
  public:

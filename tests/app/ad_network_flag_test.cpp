@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <iterator>
 
 #include "app/support/Process.h"
@@ -36,7 +37,9 @@ TEST(AdNetworkFlag, AReadableFileRunsAndTheNetworkWritesTheEventLog) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("/interstitial/fillRate"), std::string::npos) << r.output;  // the bad member, named
   std::ifstream log(dir.path() + "/d/events.jsonl");
-  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  std::ostringstream read;
+  read << log.rdbuf();
+  const std::string text = read.str();
   EXPECT_NE(text.find(R"("service":"ad-network")"), std::string::npos);
   EXPECT_NE(text.find(R"("seed":7)"), std::string::npos);
 }

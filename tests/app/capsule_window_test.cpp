@@ -26,7 +26,9 @@ struct Point {
 class CapsuleWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    if (!x.ok()) {
+      GTEST_SKIP() << "Xvfb is not available";
+    }
     env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"};
   }
   void Save(const std::string& key, const std::string& value, const std::string& type) {

@@ -2,6 +2,8 @@
 // keyboard (xdotool): what a player in a consent country and one in California meet, checked in the
 // save and in the services' log the way a regulator and the ad networks would read them.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <signal.h>
 
 #include <sstream>
@@ -28,7 +30,10 @@ int Count(const std::string& text, const std::string& what) {
 class ConsentWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    if (!x.ok()) {
+      GTEST_SKIP() << "Xvfb is not available";
+    }
+    std::filesystem::create_directories(data);  // the save tool writes into a data directory, never makes one
     env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0", "TILESTACK_NO_OPEN_URL=1",
            "TZ=UTC"};
   }

@@ -37,7 +37,9 @@ std::string ShowSettled(const std::vector<std::string>& env, const std::string& 
 
 TEST(LayerCache, TheCachedBoardLooksLikeTheBoardDrawnInFull) {
   testsupport::Xvfb x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+  if (!x.ok()) {
+    GTEST_SKIP() << "Xvfb is not available";
+  }
   const std::vector<std::string> env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"};
   // A dealt board and a restored one differ in draw order among tiles of one order (the pool's),
   // so both pictures compared are of the restored board.

@@ -88,15 +88,18 @@ void ExpectLaidOut(const Printed& p, float w, float h, const std::string& what) 
   for (const auto& [name, b] : p.buttons) inside(name, b);
   for (const char* name : {"BottomBar", "Hand", "TopBar", "Board"}) inside(name, p.bands.at(name));
   ASSERT_FALSE(p.uncovered.empty());
-  for (auto [x, y] : p.uncovered) {
-    EXPECT_TRUE(x > 0 && x < w && y > safe.y && y < safe.Bottom()) << "tile at " << x << "," << y;
+  for (auto [ix, iy] : p.uncovered) {
+    const float x = static_cast<float>(ix), y = static_cast<float>(iy);
+    EXPECT_TRUE(x > 0 && x < w && y > safe.y && y < safe.Bottom()) << "tile at " << ix << "," << iy;
   }
 }
 
 class LayoutWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    if (!x.ok()) {
+      GTEST_SKIP() << "Xvfb is not available";
+    }
     env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"};
   }
   bool Xdotool(std::vector<std::string> args) {

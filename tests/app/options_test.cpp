@@ -61,7 +61,7 @@ TEST(Options, SimulatedDevicesMeasureWhatTheRealOnesDoAndOnlyTheTabletIsATablet)
     Options o;
     std::string error;
     ASSERT_TRUE(ParseOptions({"--device", c.device}, o, error)) << error;
-    const double diagonal = std::hypot(o.windowWidth, o.windowHeight) / o.dpi;
+    const double diagonal = std::hypot(o.windowWidth, o.windowHeight) / static_cast<double>(o.dpi);
     EXPECT_GE(diagonal, c.minInches) << c.device;
     EXPECT_LE(diagonal, c.maxInches) << c.device;
     engine::Screen screen;
@@ -71,25 +71,6 @@ TEST(Options, SimulatedDevicesMeasureWhatTheRealOnesDoAndOnlyTheTabletIsATablet)
     EXPECT_EQ(QIV::Helpers::QIVUtilities::IS_TABLET(), c.tablet) << c.device;
     EXPECT_EQ(static_cast<float>(o.windowWidth) / static_cast<float>(o.windowHeight) >= game::GameLayout::PhoneMaxRatio, c.tablet) << c.device;
     QIV::Helpers::QIVUtilities::UseScreen(nullptr);
-  }
-}
-
-TEST(Options, DefaultDataDirComesFromAnAbsoluteHomeOrNowhere) {
-  const struct {
-    const char *xdg, *home;
-    std::string account, expected;
-  } cases[] = {
-      {"/x", "/h", "/acct", "/x/tilestack"},
-      {"rel", "/h", "/acct", "/h/.local/share/tilestack"},
-      {nullptr, nullptr, "/acct", "/acct/.local/share/tilestack"},
-      {"", "", "/acct", "/acct/.local/share/tilestack"},
-      {nullptr, "relative/home", "/acct", "/acct/.local/share/tilestack"},
-      {nullptr, nullptr, "", ""},  // no home at all: the caller says so and stops
-      {nullptr, nullptr, "relative", ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(DefaultDataDir(c.xdg, c.home, c.account), c.expected)
-        << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-") << " " << c.account;
   }
 }
 

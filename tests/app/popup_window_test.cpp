@@ -58,7 +58,9 @@ bool WaitForPopup(Child& game, const std::string& popup, Box& box, std::map<std:
 class PopupWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    if (!x.ok()) {
+      GTEST_SKIP() << "Xvfb is not available";
+    }
     env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0", "TILESTACK_NO_OPEN_URL=1"};
   }
   // One xdotool chain on the game's window, with pauses so each step lands in its own frame.
@@ -93,9 +95,9 @@ TEST_F(PopupWindow, SwipingTheInternalCodeBeforeClosingOpensTheDeveloperPopup) {
   ASSERT_TRUE(WaitForPopup(game, "PublicDevModePopup", popup, buttons)) << game.AllOutput();
   ASSERT_EQ(buttons.count("Cancel"), 1u) << game.AllOutput();
   // On the left half, under the top edge: up, up, down, down.
-  const int x = popup.x + popup.w / 4, top = popup.y + 40, bottom = popup.y + 110;
+  const int left = popup.x + popup.w / 4, top = popup.y + 40, bottom = popup.y + 110;
   for (bool up : {true, true, false, false}) {
-    ASSERT_TRUE(up ? Swipe(x, bottom, x, top) : Swipe(x, top, x, bottom));
+    ASSERT_TRUE(up ? Swipe(left, bottom, left, top) : Swipe(left, top, left, bottom));
   }
   ASSERT_TRUE(Click(buttons["Cancel"]));
   Box developer;
@@ -134,9 +136,9 @@ TEST_F(PopupWindow, TheSecondWinAsksForARatingAndYesLeadsToTheReviewDialog) {
   std::vector<Box> tiles;
   std::string line;
   while (tiles.size() < 3 && game.ReadLine(line, 20)) {
-    int x = 0, y = 0;
-    if (line.rfind("layout tile ", 0) == 0 && std::sscanf(line.c_str() + line.find(" at ") + 4, "%d,%d", &x, &y) == 2) {
-      tiles.push_back({x, y, 0, 0, true});
+    int tx = 0, ty = 0;
+    if (line.rfind("layout tile ", 0) == 0 && std::sscanf(line.c_str() + line.find(" at ") + 4, "%d,%d", &tx, &ty) == 2) {
+      tiles.push_back({tx, ty, 0, 0, true});
     }
   }
   ASSERT_EQ(tiles.size(), 3u) << game.AllOutput();

@@ -23,7 +23,7 @@
 #include "engine/MainThreadQueue.h"
 #include "sdk/services/DocumentRemoteConfigService.h"
 #include "sdk/services/HttpRequest.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 using QIV::Services::DocumentRemoteConfigService;
 using QIV::Services::RemoteFetchInfo;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 
@@ -74,7 +75,9 @@ TEST(ServiceEvents, AFatalSignalLeavesCrashLog) {
   game.Signal(SIGSEGV);
   game.Wait(20);
   std::ifstream in(dir.path() + "/crash.log");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string text = read.str();
   EXPECT_NE(text.find("signal 11"), std::string::npos) << text;
   EXPECT_NE(text.find("QIV_SDK_VERSION = 2.1.1"), std::string::npos) << text;
   EXPECT_NE(text.find("  QIVLifecycle 44\n"), std::string::npos) << "the start-up's last breadcrumb";

@@ -53,7 +53,9 @@ bool ReadTiles(Child& game, std::vector<Tile>& out) {
 // 16-bit mono samples of the wave file's data chunk (the header's sizes may be unfinished).
 std::vector<int16_t> ReadWave(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string bytes = read.str();
   const size_t at = bytes.find("data");
   std::vector<int16_t> samples;
   if (at == std::string::npos) return samples;
@@ -84,7 +86,9 @@ int Bursts(const std::vector<int16_t>& s, int rate, int& peak) {
 class SoundCapture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+    if (!x.ok()) {
+      GTEST_SKIP() << "Xvfb is not available";
+    }
     const std::string conf = dir.path() + "/alsoft.conf";
     std::ofstream(conf) << "[general]\nchannels = mono\nsample-type = int16\nfrequency = 44100\n"
                         << "[wave]\nfile = " << dir.path() << "/out.wav\n";

@@ -27,7 +27,9 @@ bool PlaysOut(OpenAlAudioBackend& device, engine::VoiceId voice, double seconds)
 TEST(SoundDeviceRest, RestsWhenSilentAndPlaysTheNextSoundToItsEnd) {
   OpenAlAudioBackend::PrepareToOpen();
   OpenAlAudioBackend device;
-  if (!device.Open()) GTEST_SKIP() << "no OpenAL device (run with ALSOFT_DRIVERS=null)";
+  if (!device.Open()) {
+    GTEST_SKIP() << "no OpenAL device (run with ALSOFT_DRIVERS=null)";
+  }
   const engine::VoiceId voice = device.CreateVoice();
   ASSERT_NE(voice, 0);
   const auto clip = engine::AudioClip::Tone("beep", 440, 0.15f);

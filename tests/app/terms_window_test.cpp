@@ -39,7 +39,9 @@ bool WaitForPopupButton(Child& game, const std::string& popup, const std::string
 
 TEST(TermsWindow, ANewPlayerClicksAcceptAndTheNoticeIsGoneForGood) {
   testsupport::Xvfb xvfb;
-  if (!xvfb.ok()) GTEST_SKIP() << "Xvfb is not available";
+  if (!xvfb.ok()) {
+    GTEST_SKIP() << "Xvfb is not available";
+  }
   TempDir dir;
   const std::vector<std::string> env = {"DISPLAY=" + xvfb.display(), "ALSOFT_DRIVERS=null",
                                         "ASAN_OPTIONS=detect_leaks=0", "TILESTACK_NO_OPEN_URL=1"};

@@ -92,7 +92,7 @@ class CountingGlyphs : public GlyphSource {
   std::set<int> sizes;
   int Open(const std::string&) override { return 1; }
   bool Metrics(int, int px, FontMetrics& m) override {
-    m = {px * 0.8f, px * 0.2f, px * 1.2f};
+    m = {static_cast<float>(px) * 0.8f, static_cast<float>(px) * 0.2f, static_cast<float>(px) * 1.2f};
     return true;
   }
   bool Rasterize(int, int px, uint32_t, GlyphBitmap& out) override {

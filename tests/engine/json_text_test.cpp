@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Assets.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 namespace engine {
 namespace {

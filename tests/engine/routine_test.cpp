@@ -113,11 +113,11 @@ TEST(Routines, ARoutineMayStopItself) {
   Scene scene;
   Host& host = scene.CreateObject("h").AddComponent<Host>();
   int after = 0;
-  auto self = [](Host* h, int* after) -> Routine {
+  auto self = [](Host* h, int* reached) -> Routine {
     co_await NextFrame{};
     h->StopAllRoutines();
     co_await NextFrame{};
-    *after = 1;
+    *reached = 1;
   };
   host.StartRoutine(self(&host, &after));
   for (int i = 0; i < 4; ++i) scene.Frame(kStep);

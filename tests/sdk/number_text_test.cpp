@@ -33,7 +33,9 @@ TEST(NumberTextTest, DoublePatternKeepsAtMostTenDecimalsAndNoExponent) {
   };
   for (const auto& c : cases) {
     const std::string text = NumberText::FormatDouble(c.value);
-    if (c.text) EXPECT_EQ(text, c.text) << c.value;
+    if (c.text) {
+      EXPECT_EQ(text, c.text) << c.value;
+    }
     EXPECT_EQ(text.find_first_of("eE,"), std::string::npos) << text;
   }
   EXPECT_EQ(NumberText::FormatDouble(1e300).size(), 301u);

@@ -12,7 +12,7 @@
 #include "sdk/saving/IOSSaveBridge.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/MemorySaveBridge.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 namespace QIV::Saving {
 namespace {
@@ -199,8 +199,8 @@ TEST(QIVSaveJsonTest, DirectWriterMatchesTheSerializerByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bridges, QIVSaveTest, ::testing::Values(BridgeKind::Memory, BridgeKind::Desktop, BridgeKind::Map),
-                         [](const auto& info) {
-                           switch (info.param) {
+                         [](const auto& test) {
+                           switch (test.param) {
                              case BridgeKind::Desktop: return "Desktop";
                              case BridgeKind::Map: return "Map";
                              case BridgeKind::Memory: break;

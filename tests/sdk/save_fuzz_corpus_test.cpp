@@ -25,7 +25,7 @@ TEST_P(SaveFuzzCorpusTest, EverySeedRunsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, SaveFuzzCorpusTest,
                          ::testing::Values(Target{"number-text", FuzzNumberText}, Target{"save-records", FuzzSaveRecords}),
-                         [](const auto& info) { return std::string(info.param.corpus) == "number-text" ? "NumberText" : "SaveRecords"; });
+                         [](const auto& test) { return std::string(test.param.corpus) == "number-text" ? "NumberText" : "SaveRecords"; });
 
 }  // namespace
 }  // namespace tilestack::fuzz

@@ -15,7 +15,7 @@
 #include "engine/storage/StoredSettings.h"
 #include "sdk/saving/DesktopSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 namespace QIV::Saving {
 namespace {

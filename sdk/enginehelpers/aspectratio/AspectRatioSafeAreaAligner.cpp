@@ -5,7 +5,6 @@
 #include "engine/Camera.h"
 #include "engine/ProcessState.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioExtensionMethods.h"
-#include "sdk/helpers/QIVUtilities.h"
 
 namespace QIV::EngineHelpers {
 
@@ -14,10 +13,16 @@ std::function<float()>& BannerSource() {
   static std::function<float()> source;
   return source;
 }
+std::function<float()>& DensitySource() {
+  static std::function<float()> source;
+  return source;
+}
 }  // namespace
 
-void AspectRatioSafeAreaAligner::SetBannerHeightSource(std::function<float()> densityIndependentHeight) {
+void AspectRatioSafeAreaAligner::SetBannerHeightSource(std::function<float()> densityIndependentHeight,
+                                                       std::function<float()> densityScale) {
   BannerSource() = std::move(densityIndependentHeight);
+  DensitySource() = std::move(densityScale);
 }
 
 float AspectRatioSafeAreaAligner::GetScreenYBannerHeight() {
@@ -25,7 +30,7 @@ float AspectRatioSafeAreaAligner::GetScreenYBannerHeight() {
   if (!source) return 0;
   const float dp = source();
   if (!std::isfinite(dp) || dp <= 0) return 0;
-  const float px = dp * QIV::Helpers::QIVUtilities::GetNativeDisplayDensityScale();
+  const float px = dp * (DensitySource() ? DensitySource()() : 1.0f);
   return std::isfinite(px) && px > 0 ? px : 0;
 }
 

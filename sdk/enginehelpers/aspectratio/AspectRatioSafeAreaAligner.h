@@ -4,8 +4,9 @@
 // ad's height (addBannerHeight), and x is the offset from the screen's left edge (the point's x
 // is not used). Fitted by the manager only with registerOnAwake (a layout may drive it instead).
 //
-// The banner's height comes from the ad layer, in density-independent units, through the one
-// source set with SetBannerHeightSource; until one is set there is no banner (height 0).
+// The banner's height comes from the ad layer, in density-independent units, and the display's
+// density scale from the native helper, through the sources set with SetBannerHeightSource (the
+// SDK's lifecycle sets both); until then there is no banner (height 0).
 #include <functional>
 
 #include "sdk/enginehelpers/aspectratio/AspectRatioAligner.h"
@@ -19,7 +20,9 @@ class AspectRatioSafeAreaAligner : public AspectRatioAligner {
   // The banner's height in screen pixels: its height in density-independent units times the
   // display's density scale. 0 without a source, or when the source gives no positive height.
   static float GetScreenYBannerHeight();
-  static void SetBannerHeightSource(std::function<float()> densityIndependentHeight);
+  // No density source: a scale of 1.
+  static void SetBannerHeightSource(std::function<float()> densityIndependentHeight,
+                                    std::function<float()> densityScale = {});
   static void Reset() { SetBannerHeightSource(nullptr); }
 
  protected:

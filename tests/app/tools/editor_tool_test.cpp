@@ -26,7 +26,9 @@ const std::string kBin = TILESTACK_BINARY;
 
 std::string Read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // A copy of the shipped assets a test may change.
@@ -80,7 +82,9 @@ TEST(EditorTool, TheGameAndShapeReadASavedTemplate) {
 
 TEST(EditorTool, DrawsADualLayerInAWindowAndSavesIt) {
   testsupport::Xvfb x;
-  if (!x.ok()) GTEST_SKIP() << "Xvfb is not available";
+  if (!x.ok()) {
+    GTEST_SKIP() << "Xvfb is not available";
+  }
   TempDir dir;
   const std::vector<std::string> env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
   Child editor({kBin, "editor", "--templates", dir.path(), "--width", "5", "--height", "5", "--symmetry", "dual",

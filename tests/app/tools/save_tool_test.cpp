@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 namespace tilestack {
 namespace {
@@ -90,6 +91,17 @@ TEST_F(SaveToolTest, ValuesThatDoNotFitTheirTypeAreRefusedAndNothingChanges) {
   EXPECT_EQ(Run({"get", "k"}).out, "1\n");
 }
 
+TEST_F(SaveToolTest, SetRefusesAKeyThatWouldBreakTheBackup) {
+  for (const std::string& key : {std::string("key \xFF"), std::string(), std::string(100 * 1024, 'k'),
+                                 std::string("two\nlines"), std::string("tab\there")}) {
+    const Result r = Run({"set", key, "1", "--type", "int"});
+    EXPECT_EQ(r.status, 1) << key.substr(0, 20);
+    EXPECT_NE(r.err.find("not saved: the key"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(Entries(_dir.Path()).empty());
+  EXPECT_EQ(Run({"set", std::string(SaveTool::MAX_KEY_BYTES, 'k'), "1", "--type", "int"}).status, 0);
+}
+
 TEST_F(SaveToolTest, ListAndGetShowEntriesWithoutChangingTheSave) {
   {
     auto s = StoredSettings::Open(_dir.Path());
@@ -120,18 +132,29 @@ TEST_F(SaveToolTest, ExportThenImportReproducesTheSave) {
     auto s = StoredSettings::Open(_dir.Path());
     s->SetInt("i", -2147483648);
     s->SetFloat("f", 0.1);
-    s->SetFloat("inf", -INFINITY);
+    s->SetFloat("inf", -std::numeric_limits<double>::infinity());
     s->SetString("s", "caf\xC3\xA9\n\"quoted\"");
     s->SetString("bytes", std::string("not \xFF\xFE text\0!", 12));  // not UTF-8: kept byte for byte
   }
   const auto backup = _dir / "backup.json";
   ASSERT_EQ(Run({"export", backup.string()}).status, 0);
   {
+    // Keys only a hand edit or an older tool makes: every one is backed up and comes back.
     ScratchDir odd;
-    StoredSettings::Open(odd.Path())->SetInt("key \xFF", 1);  // only a hand edit makes such a key
-    const Result refused = Run({"export", (odd / "b.json").string()}, odd.Path());
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("6b657920ff"), std::string::npos) << refused.err;
+    {
+      auto s = StoredSettings::Open(odd.Path());
+      for (const std::string& key : {std::string("key \xFF"), std::string(), std::string(100 * 1024, 'k'),
+                                     std::string("two\nlines")}) {
+        s->SetInt(key, 1);
+      }
+    }
+    const auto b = odd / "b.json";
+    const Result exported = Run({"export", b.string()}, odd.Path());
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(ScratchDir::Read(b).find("\"key_hex\": \"6b657920ff\""), std::string::npos);
+    ScratchDir back;
+    ASSERT_EQ(Run({"import", b.string()}, back.Path()).status, 0);
+    EXPECT_EQ(Entries(back.Path()), Entries(odd.Path()));
   }
 
   ScratchDir other;

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "engine/storage/SafeFile.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 using engine::SafeFile;
 using tilestack::testing::ScratchDir;
@@ -47,7 +47,9 @@ TEST(SafeFile, WhatIsNotARegularFileOrIsALinkIsRefusedAtOnceWithOneReason) {
     c.make(path);
     std::string text, why;
     EXPECT_EQ(SafeFile::ReadAll(path, text, why), !c.readRefused) << why;
-    if (c.readRefused) EXPECT_NE(why.find(path), std::string::npos) << why;
+    if (c.readRefused) {
+      EXPECT_NE(why.find(path), std::string::npos) << why;
+    }
     for (SafeFile::Mode mode : {SafeFile::Mode::Append, SafeFile::Mode::Truncate, SafeFile::Mode::Keep}) {
       SafeFile f = SafeFile::OpenWrite(path, mode);
       EXPECT_FALSE(f.Ok());

@@ -13,8 +13,8 @@
 
 #include "engine/Log.h"
 #include "engine/storage/DataDirLock.h"
-#include "sdk/support/ScratchDir.h"
-#include "sdk/support/TinyDisk.h"
+#include "engine/support/ScratchDir.h"
+#include "engine/support/TinyDisk.h"
 
 namespace engine {
 namespace {
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, StoredSettingsDamageTest,
                                            DamageCase{"CorruptPages", CorruptPages},
                                            DamageCase{"ForeignSchema", ForeignSchema},
                                            DamageCase{"TruncatedHeader", TruncatedHeader}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StoredSettingsTest, ReadOnlyInspectionNeverMovesOrCreatesFiles) {
   ScratchDir dir;
@@ -230,7 +230,9 @@ TEST(StoredSettingsTest, FullDiskHoldsWritesInMemoryWithOneLineAndWritesThemOnce
 
 TEST(StoredSettingsTest, ASaveOnAFullDiskIsShownReadOnlyNeverReplaced) {
   tilestack::testing::TinyDisk disk;
-  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "mounting a small file system needs root";
+  }
   const auto dir = disk / "data";
   {
     auto s = StoredSettings::Open(dir);
@@ -257,7 +259,9 @@ TEST(StoredSettingsTest, ASaveOnAFullDiskIsShownReadOnlyNeverReplaced) {
 
 TEST(StoredSettingsTest, AFreshSaveOnAFullDiskNamesTheRealCause) {
   tilestack::testing::TinyDisk disk;
-  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "mounting a small file system needs root";
+  }
   std::filesystem::create_directory(disk / "data");
   disk.Fill();
   LogCapture log;

@@ -156,7 +156,9 @@ TEST_F(Earning, AWinCreditsItsBandAndClaimsAtMostOneMachine) {
     EXPECT_EQ(EarnEvents(), c.events);
     Step(300);  // the slider, the star and the button have played out
     EXPECT_GT(earn->closeButtonPuffer->transform().localScale.x, 0.99f) << "the main button is back";
-    if (c.animatedStar >= 0) EXPECT_TRUE(stars[static_cast<size_t>(c.animatedStar)]->Unlocked());
+    if (c.animatedStar >= 0) {
+      EXPECT_TRUE(stars[static_cast<size_t>(c.animatedStar)]->Unlocked());
+    }
   }
 }
 

@@ -122,7 +122,9 @@ TEST_F(KillDuringOpeningTest, EveryCountedOpeningKeepsItsIconAndTheRestartShowsT
 
     const Stored s = Read(dir, *catalogue);
     EXPECT_EQ(s.draws, s.opened) << "round " << round << ": every counted opening unlocked or levelled one icon";
-    if (s.state != 0) EXPECT_TRUE(s.drawnUnlocked) << "round " << round << ": the recorded icon is the player's";
+    if (s.state != 0) {
+      EXPECT_TRUE(s.drawnUnlocked) << "round " << round << ": the recorded icon is the player's";
+    }
     statesSeen.insert(s.state);
 
     // Started again on what the kill left.

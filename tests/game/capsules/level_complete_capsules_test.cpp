@@ -134,7 +134,9 @@ TEST_F(LevelCompleteCapsules, DoubledMatchesCreditTheLevelAgainOnlyForARewardedA
     EXPECT_EQ(Stored().value, c.credited ? once + matches : once);
     EXPECT_EQ(QIVAnalytics::Shared().SentCount("cDoubleMatches"), c.credited ? 1 : 0);
     EXPECT_FALSE(play->menuManager->button2x->IsActive) << "the offer is gone either way";
-    if (c.credited) EXPECT_EQ(play->menuManager->matchTotalText->CurrentCount(), 2 * matches);
+    if (c.credited) {
+      EXPECT_EQ(play->menuManager->matchTotalText->CurrentCount(), 2 * matches);
+    }
     play->menuManager->Button_2XMatches();  // a second press, whatever reaches it
     Step(120);
     EXPECT_EQ(Stored().value, c.credited ? once + matches : once) << "one reward, one credit";

@@ -56,7 +56,9 @@ TEST(ShippedCatalogue, BaseUnlocksCoverTheIconVarietyOfTheFirstLevels) {
 
 TEST(ShippedCatalogue, EveryGlyphIsAnIconOfTheInstalledFont) {
   std::ifstream css("/usr/share/fonts-font-awesome/css/font-awesome.css");
-  if (!css) GTEST_SKIP() << "fonts-font-awesome is not installed";
+  if (!css) {
+    GTEST_SKIP() << "fonts-font-awesome is not installed";
+  }
   std::stringstream text;
   text << css.rdbuf();
   std::set<char32_t> available;

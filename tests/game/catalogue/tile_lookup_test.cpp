@@ -38,7 +38,9 @@ TEST_F(TileLookupTest, FirstStartOwnsExactlyTheBaseIcons) {
   const auto& settings = *lookup->lookupTable;
   for (int32_t i = 0; i < settings.Count(); ++i) {
     EXPECT_EQ(settings.GetAtIndex(i).IsUnlocked(), i < 10) << i;
-    if (i < 10) EXPECT_EQ(settings.GetAtIndex(i).GetUnlockData().duplicates + 1, 1);
+    if (i < 10) {
+      EXPECT_EQ(settings.GetAtIndex(i).GetUnlockData().duplicates + 1, 1);
+    }
   }
   EXPECT_EQ(TileLookup::CollectionSize(), 10);
   EXPECT_EQ(TileLookupSettings::MaxTileVariation(), 10);

@@ -129,7 +129,9 @@ TEST_F(IconAtlasTest, LayersStackAsRimFillAndHighlight) {
   size_t rimOnly = 0, accentOutside = 0;
   for (size_t i = 0; i < flat.size(); ++i) {
     EXPECT_EQ(fill[i], flat[i]);
-    if (flat[i]) EXPECT_TRUE(outline[i]);  // the rim lies under the whole fill
+    if (flat[i]) {
+      EXPECT_TRUE(outline[i]);  // the rim lies under the whole fill
+    }
     rimOnly += outline[i] && !flat[i];
     accentOutside += accent[i] && !flat[i];
   }

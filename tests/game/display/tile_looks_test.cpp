@@ -150,7 +150,9 @@ TEST_F(TileLooksTest, APaletteChangeOrAFreshBakePaintsTheLooksAgain) {
     EXPECT_EQ(looks->Composites() > before, c.paintsAgain);
     EXPECT_EQ(looks->Generation() != generation, c.paintsAgain);
     // Painted again means every look once more, not one per frame.
-    if (c.paintsAgain) EXPECT_EQ(looks->Composites() - before, first);
+    if (c.paintsAgain) {
+      EXPECT_EQ(looks->Composites() - before, first);
+    }
   }
 }
 

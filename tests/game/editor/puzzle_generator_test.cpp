@@ -7,7 +7,7 @@
 #include "engine/Runner.h"
 #include "engine/Scene.h"
 #include "engine/headless/HeadlessPlatform.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 namespace game::testing {
 namespace {

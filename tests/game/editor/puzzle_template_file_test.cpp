@@ -7,7 +7,7 @@
 
 #include "engine/Assets.h"
 #include "game/puzzle/PuzzleTemplateSet.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 namespace game::testing {
 namespace {

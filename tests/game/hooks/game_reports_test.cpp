@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/menus/MenuManager.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/services/SdkServices.h"
 #include "tests/game/support/HeadlessGame.h"
 

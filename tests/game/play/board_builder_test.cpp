@@ -45,7 +45,7 @@ TEST_P(GroupDivisionsTest, SumsToTheTriplesWithEveryIconAtLeastTheEvenShare) {
   const GroupCase c = GetParam();
   TileLookupSettings::SetMaxTileVariation(c.available);
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    engine::Random::InitState(seed);
+    engine::Random::InitState(static_cast<int32_t>(seed));
     const std::vector<int32_t> g = BoardBuilder::GetGroupDivisions(c.triples, c.variants);
     ASSERT_EQ(g.size(), c.entries) << "seed " << seed;
     EXPECT_EQ(std::accumulate(g.begin(), g.end(), 0), c.triples) << "seed " << seed;
@@ -68,7 +68,7 @@ TEST_F(GroupDivisionsTest, ExtraTriplesLandOnRandomIconsPossiblyTheSameOne) {
   bool sameIconTwice = false, twoIcons = false;
   std::set<size_t> iconsGettingExtras;
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    engine::Random::InitState(seed);
+    engine::Random::InitState(static_cast<int32_t>(seed));
     const std::vector<int32_t> g = BoardBuilder::GetGroupDivisions(10, 4);
     const auto threes = std::count(g.begin(), g.end(), 3);
     sameIconTwice |= std::count(g.begin(), g.end(), 4) == 1;

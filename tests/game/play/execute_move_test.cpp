@@ -87,31 +87,31 @@ void PlayIcons(ExecuteMoveTest& t, std::initializer_list<int32_t> icons) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ExecuteMoveTable,
     ::testing::Values(
-        MoveCase{"plainTake", Flat, [](ExecuteMoveTest& t) { return t.FreeOf(0); }, true, false, false, false,
+        MoveCase{"plainTake", Flat, [](ExecuteMoveTest& g) { return g.FreeOf(0); }, true, false, false, false,
                  Refusal::None},
-        MoveCase{"thirdOfAnIcon", [](ExecuteMoveTest& t) { Flat(t); PlayIcons(t, {0, 1, 0}); },
-                 [](ExecuteMoveTest& t) { return t.FreeOf(0); }, true, true, false, false, Refusal::None},
-        MoveCase{"lastTile", [](ExecuteMoveTest& t) { t.BuildFlatBoard(3, 1, 1); PlayIcons(t, {0, 0}); },
-                 [](ExecuteMoveTest& t) { return t.FreeOf(0); }, true, true, true, false, Refusal::None},
-        MoveCase{"seventhUnmatched", [](ExecuteMoveTest& t) { Flat(t); PlayIcons(t, {0, 1, 2, 3, 4, 5}); },
-                 [](ExecuteMoveTest& t) { return t.FreeOf(6); }, true, false, false, true, Refusal::None},
-        MoveCase{"afterTheLoss", [](ExecuteMoveTest& t) { Flat(t); PlayIcons(t, {0, 1, 2, 3, 4, 5, 6}); },
-                 [](ExecuteMoveTest& t) { return t.FreeOf(0); }, false, false, false, false, Refusal::Blocked},
-        MoveCase{"covered", [](ExecuteMoveTest& t) { t.BuildCoveredBoard(); },
+        MoveCase{"thirdOfAnIcon", [](ExecuteMoveTest& g) { Flat(g); PlayIcons(g, {0, 1, 0}); },
+                 [](ExecuteMoveTest& g) { return g.FreeOf(0); }, true, true, false, false, Refusal::None},
+        MoveCase{"lastTile", [](ExecuteMoveTest& g) { g.BuildFlatBoard(3, 1, 1); PlayIcons(g, {0, 0}); },
+                 [](ExecuteMoveTest& g) { return g.FreeOf(0); }, true, true, true, false, Refusal::None},
+        MoveCase{"seventhUnmatched", [](ExecuteMoveTest& g) { Flat(g); PlayIcons(g, {0, 1, 2, 3, 4, 5}); },
+                 [](ExecuteMoveTest& g) { return g.FreeOf(6); }, true, false, false, true, Refusal::None},
+        MoveCase{"afterTheLoss", [](ExecuteMoveTest& g) { Flat(g); PlayIcons(g, {0, 1, 2, 3, 4, 5, 6}); },
+                 [](ExecuteMoveTest& g) { return g.FreeOf(0); }, false, false, false, false, Refusal::Blocked},
+        MoveCase{"covered", [](ExecuteMoveTest& g) { g.BuildCoveredBoard(); },
                  [](ExecuteMoveTest&) { return BoardPosition{0, 0, 0}; }, false, false, false, false, Refusal::Covered},
-        MoveCase{"alreadyTaken", [](ExecuteMoveTest& t) { Flat(t); ASSERT_TRUE(t.Play({0, 0, 0}).taken); },
+        MoveCase{"alreadyTaken", [](ExecuteMoveTest& g) { Flat(g); ASSERT_TRUE(g.Play({0, 0, 0}).taken); },
                  [](ExecuteMoveTest&) { return BoardPosition{0, 0, 0}; }, false, false, false, false, Refusal::NoTile},
         MoveCase{"outsideTheBoard", Flat, [](ExecuteMoveTest&) { return BoardPosition{7, 0, 0}; }, false, false, false,
                  false, Refusal::NoTile},
         MoveCase{"underTheSettings",
-                 [](ExecuteMoveTest& t) {
-                   Flat(t);
-                   t.Tap(t.play->settingsButton->transform().position().XY());
-                   t.Settle();
+                 [](ExecuteMoveTest& g) {
+                   Flat(g);
+                   g.Tap(g.play->settingsButton->transform().position().XY());
+                   g.Settle();
                    ASSERT_TRUE(MenuManager::InMenu());
                  },
-                 [](ExecuteMoveTest& t) { return t.FreeOf(0); }, false, false, false, false, Refusal::Blocked}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+                 [](ExecuteMoveTest& g) { return g.FreeOf(0); }, false, false, false, false, Refusal::Blocked}),
+    [](const ::testing::TestParamInfo<MoveCase>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace game::testing

@@ -154,11 +154,15 @@ TEST_F(KillDuringPlayTest, BoardAndHandAgreeAndNoLevelIsSkipped) {
                                             << s.board[icon] << ", in hand " << n;
     }
     for (const auto& [icon, n] : s.board) {
-      if (!s.hand.count(icon)) EXPECT_EQ(n % 3, 0) << "round " << round << ": icon " << icon;
+      if (!s.hand.count(icon)) {
+        EXPECT_EQ(n % 3, 0) << "round " << round << ": icon " << icon;
+      }
     }
     EXPECT_LE(s.handTiles, 7);
     const Won won = LastWon(dir);
-    if (s.saved && s.boardTiles == 0) EXPECT_TRUE(s.inGameWin) << "round " << round << ": an emptied board is saved with its win";
+    if (s.saved && s.boardTiles == 0) {
+      EXPECT_TRUE(s.inGameWin) << "round " << round << ": an emptied board is saved with its win";
+    }
     if (won.level >= 0 && s.level == won.level + 1) {
       // The win landed. The board is then the emptied one, or the next level's: never the won
       // board with its winning tile still on it (the level counted before the board was saved).

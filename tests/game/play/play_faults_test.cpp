@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Ids of the table, but not the tiles missing from the board: the level could never be won.
         BadHand{"TilesTheBoardStillHolds", R"([{"tileIconId":{C},"sortingOrder":0}])"},
         BadHand{"Empty", "[]"}),
-    [](const ::testing::TestParamInfo<BadHand>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadHand>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace game::testing

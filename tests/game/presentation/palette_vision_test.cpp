@@ -18,9 +18,9 @@ double Linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055)
 
 // Dichromat views (Machado, Oliveira and Fernandes 2009, full severity) in linear RGB, then CIELAB.
 Lab Seen(const engine::Color& c, const Mat& m) {
-  const double lin[3] = {Linear(c.r), Linear(c.g), Linear(c.b)};
+  const double lin[3] = {Linear(static_cast<double>(c.r)), Linear(static_cast<double>(c.g)), Linear(static_cast<double>(c.b))};
   double s[3];
-  for (int i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < 3; ++i) {
     s[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
   }
   const double X = (0.4124 * s[0] + 0.3576 * s[1] + 0.1805 * s[2]) / 0.95047;

@@ -33,7 +33,10 @@ class SettingsPanelTest : public HeadlessGame {
                                engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
   }
   engine::Color TrayColor() const {
-    return scene->Find("Tray")->GetComponent<engine::SpriteRenderer>()->color;
+    const engine::GameObject* tray = scene->Find("Tray");
+    const auto* sprite = tray ? tray->GetComponent<engine::SpriteRenderer>() : nullptr;
+    EXPECT_NE(sprite, nullptr);
+    return sprite ? sprite->color : engine::Color{};
   }
 };
 
@@ -48,7 +51,9 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   Shot("settings-open");
   const auto* version = scene->Find("Version");
   ASSERT_NE(version, nullptr);
-  EXPECT_GT(version->GetComponent<CustomFontDisplay>()->ShownCount(), 3);
+  const auto* versionText = version->GetComponent<CustomFontDisplay>();
+  ASSERT_NE(versionText, nullptr);
+  EXPECT_GT(versionText->ShownCount(), 3);
 
   const auto& night = Palette::Builtin()[1];
   Tap({-0.85f, -0.45f});  // the night swatch

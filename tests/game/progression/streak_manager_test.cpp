@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResetCase{"NewYearSameWeek", At(2024, 12, 31), At(2025, 1, 1), {0, 6, 0, 8}},
         ResetCase{"SameDayOfAnotherYear", At(2024, 3, 4), At(2025, 3, 4), {0, 0, 0, 8}},
         ResetCase{"ClockSetBack", At(2025, 3, 5), At(2025, 3, 4), {5, 6, 7, 8}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class StreakStoreTest : public ::testing::Test {
  protected:

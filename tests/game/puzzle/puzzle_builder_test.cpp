@@ -106,10 +106,18 @@ TEST_F(PuzzleBuilderTest, LevelsAreWellFormed) {
       const PuzzleLayer& layer = *used[static_cast<size_t>(z)];
       const int w = layer.width;
       ASSERT_EQ(w % 2 == 0, (b + z) % 2 == 0) << "layer parity, level " << level;
-      if (b == 6) ASSERT_EQ(w, z % 2 == 0 ? 6 : 5);
-      if (b == 7) ASSERT_TRUE(z % 2 == 0 ? (w == 7 || w == 5) : w == 6);
-      if (b == 8) ASSERT_TRUE(z % 2 == 0 ? (w == 8 || w == 6) : (w == 7 || w == 5));
-      if (z >= 2) ASSERT_LE(w, used[static_cast<size_t>(z - 2)]->width) << "grew, level " << level;
+      if (b == 6) {
+        ASSERT_EQ(w, z % 2 == 0 ? 6 : 5);
+      }
+      if (b == 7) {
+        ASSERT_TRUE(z % 2 == 0 ? (w == 7 || w == 5) : w == 6);
+      }
+      if (b == 8) {
+        ASSERT_TRUE(z % 2 == 0 ? (w == 8 || w == 6) : (w == 7 || w == 5));
+      }
+      if (z >= 2) {
+        ASSERT_LE(w, used[static_cast<size_t>(z - 2)]->width) << "grew, level " << level;
+      }
       const int offset = (b - w) / 2;
       for (const LayerTile& t : layer.tiles) {
         ASSERT_LT(next, p.tilePositions.size());
@@ -215,7 +223,9 @@ TEST(PuzzleDataShuffle, KeepsEveryEntry) {
     auto expected = before;
     std::sort(expected.begin(), expected.end(), key);
     EXPECT_EQ(sorted, expected) << count;
-    if (count >= 50) EXPECT_NE(p.tilePositions, before) << count;
+    if (count >= 50) {
+      EXPECT_NE(p.tilePositions, before) << count;
+    }
   }
 }
 

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                 {5, 1250}, {6, 1500}}, 7, true},
         AddCase{"SixPlusACompletingTileIsNotLost", {0, 0, 1, 1, 2, 2, 0},
                 {{0, 0}, {0, 1}, {0, 2}, {1, 251}, {1, 252}, {2, 502}, {2, 503}}, 4, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HandRulesTest, AddReportsWhereTheTileWentAndItsTriple) {
   std::vector<HandTile> hand = HandOf({0, 1, 0});
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContinueCase{"SinglesNeedTwoPullsEach", {0, 1, 2, 3, 4, 5, 6}, {0, 0, 1, 1, 2, 2}},
                       ContinueCase{"ThreeOrFewerPullNothing", {4, 5, 6}, {}},
                       ContinueCase{"IconsBeyondTheTableAreNotPulled", {20, 21, 22, 23}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HandRulesTest, OptimalIconTiesGoToTheLowestIdAndAnEmptyHandHasNone) {
   EXPECT_EQ(HandRules::OptimalIconToClear(HandOf({3, 1, 3, 1}), 12), 1);

@@ -9,7 +9,7 @@
 #include "game/save/SaveNotice.h"
 #include "sdk/saving/DesktopSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 #include "tests/game/support/HeadlessGame.h"
 
 namespace game::testing {

@@ -144,7 +144,9 @@ TEST(DealSolver, BoardsWithKnownAnswers) {
   for (const KnownCase& c : cases) {
     const SolveResult r = solver.Solve(c.deal.Board());
     EXPECT_EQ(r.answer, c.answer) << c.name;
-    if (r.answer == SolveAnswer::Winnable) EXPECT_EQ(Replay(c.deal, r.taps), "") << c.name;
+    if (r.answer == SolveAnswer::Winnable) {
+      EXPECT_EQ(Replay(c.deal, r.taps), "") << c.name;
+    }
   }
 }
 
@@ -213,7 +215,9 @@ TEST(DealSolver, AgreesWithExhaustiveSearchOnSmallRandomBoards) {
     for (DealSolver* s : {&solver, &tiny}) {
       const SolveResult r = s->Solve(d.Board());
       ASSERT_EQ(r.answer, expected ? SolveAnswer::Winnable : SolveAnswer::Unwinnable) << "round " << round;
-      if (expected) ASSERT_EQ(Replay(d, r.taps), "") << "round " << round;
+      if (expected) {
+        ASSERT_EQ(Replay(d, r.taps), "") << "round " << round;
+      }
     }
     (expected ? winnable : unwinnable)++;
   }
@@ -278,7 +282,7 @@ TEST(SolverBoard, ReadsTheBoardAndHandAsTheGameHoldsThem) {
   // Icon 5 lives only in the hand and still takes a slot.
   EXPECT_EQ(board.IconCount(), 3u);
   size_t free = 0;
-  for (size_t i = 0; i < board.TileCount(); ++i) free += board.BlockerCount(i) == 0 ? 1 : 0;
+  for (size_t i = 0; i < board.TileCount(); ++i) free += board.BlockerCount(i) == 0 ? 1u : 0u;
   EXPECT_EQ(free, 2u);
   // Out-of-board and repeated positions are left out, as the board leaves them out.
   const SolverBoard clipped(2, 2, 1, {{{0, 0, 0}, 1}, {{0, 0, 0}, 2}, {{5, 0, 0}, 1}, {{0, 0, 3}, 1}}, {});

@@ -28,6 +28,7 @@
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/popups/ConsentFormPopups.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/services/LocalConsentPlatform.h"
 #include "sdk/services/SdkServices.h"
 #include "sdk/saving/MemorySaveBridge.h"

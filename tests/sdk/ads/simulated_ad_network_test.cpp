@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sdk/ads/SimulatedHeaderBidding.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/services/MemoryEventSink.h"
 #include "sdk/services/SdkServices.h"
 

@@ -120,7 +120,9 @@ TEST_F(AspectRatioTest, ANotchMovesTheCameraUpByItsHeightOnlyWhenTheSafeAreaIsFa
     EXPECT_NEAR(notchWorld, c.notch / 100, 1e-5f);
     EXPECT_NEAR(cam().position.y, c.curveY + (c.factorSafeArea ? notchWorld : 0), 1e-4f) << c.notch;
     // The safe area's top edge now lies where the screen's top would lie without a notch.
-    if (c.factorSafeArea) EXPECT_NEAR(cam().ScreenToWorldPoint({0, 2000 - c.notch}).y, c.curveY + 10, 1e-4f);
+    if (c.factorSafeArea) {
+      EXPECT_NEAR(cam().ScreenToWorldPoint({0, 2000 - c.notch}).y, c.curveY + 10, 1e-4f);
+    }
   }
 }
 
@@ -143,7 +145,11 @@ TEST_F(AspectRatioTest, ASafeAreaAlignerWithTheBannerSitsHigherByTheBannersHeigh
   };
   for (const Case& c : {Case{0, 0}, Case{50, 0.5f}, Case{-5, 0}, Case{std::nanf(""), 0}}) {
     AspectRatioSafeAreaAligner::SetBannerHeightSource([h = c.bannerHeight] { return h; });
-    for (engine::GameObject* o : {&plain, &withBanner}) o->GetComponent<AspectRatioSafeAreaAligner>()->UpdateAspectRatio(false);
+    for (engine::GameObject* o : {&plain, &withBanner}) {
+      auto* aligner = o->GetComponent<AspectRatioSafeAreaAligner>();
+      ASSERT_NE(aligner, nullptr);
+      aligner->UpdateAspectRatio(false);
+    }
     // x from the screen's left edge; y from the safe area's bottom (80 pixels up), then the offset.
     EXPECT_FLOAT_EQ(plain.transform().localPosition.x, -5 + 0.25f);
     EXPECT_NEAR(plain.transform().localPosition.y, -10 + 0.8f + 1, 1e-5f);

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 25 games: the first-games list keeps games 1..20 and stops counting in game 20 (its entry
         // stays 0); the latest list holds games 6..25.
         FillCase{"TwentyFiveGames", 0, Games({{19, 1}, {1, 3}, {5, 2}}), 10, 10, 20, 14, 13}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class AdFill : public tilestack::testing::SdkFixture {};
 

@@ -61,7 +61,7 @@ TEST_F(AdHelper, AnUnansweredBidLetsTheLoadGoAheadAndALateAnswerIsDropped) {
   Started();
   ASSERT_EQ(bidding.started.size(), 2u);
   mediation.calls.clear();
-  Pass(QIVAdHelper::BID_TIMEOUT_SECONDS - 1);
+  Pass(static_cast<double>(QIVAdHelper::BID_TIMEOUT_SECONDS) - 1);
   bidding.started[1]->Answer(QIV::Services::HeaderBid{"hb-gw", "bid-1", 0.02, 320, 480});  // in time
   EXPECT_EQ(Count("LoadInterstitial gw"), 1);
   EXPECT_EQ(Count("LoadInterstitial ng"), 0) << "still waiting for its bid";
@@ -156,7 +156,9 @@ TEST_P(StaleSweep, RefreshesOnlyAdsOlderThanTheirLimit) {
   ads->RefreshStaleFullsSkipCheck(false);
   const std::string load = std::string(IsRewarded(c.id) ? "LoadRewardedAd " : "LoadInterstitial ") + c.id;
   EXPECT_EQ(Count(load), c.refreshed ? 1 : 0);
-  if (c.refreshed) EXPECT_EQ(Entry(c.id, "cReqOrigin"), "refresh_stale");
+  if (c.refreshed) {
+    EXPECT_EQ(Entry(c.id, "cReqOrigin"), "refresh_stale");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, StaleSweep,
@@ -305,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
         RewardedCase{"failed to show", "AppLovin", {"failed"}, RewardedResult::Failed, {"del failed rc"}},
         // The maker's blocker ad tells the game nothing; its end still ends the wait, unrewarded.
         RewardedCase{"blocker", "QIVCustomAds", {"displayed", "reward", "hidden"}, RewardedResult::Failed, {}}),
-    [](const auto& info) {
-      std::string n = info.param.name;
+    [](const auto& test) {
+      std::string n = test.param.name;
       for (char& ch : n) ch = ch == ' ' ? '_' : ch;
       return n;
     });
@@ -436,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"spacing_599999ms", 60'000, 599'999, "AppLovin", false},
                       ResumeCase{"spacing_600000ms", 60'000, 600'000, "AppLovin", true},
                       ResumeCase{"own_ad_skips_the_spacing", 60'000, 100'000, "QIVCustomAds", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(AdHelper, OnResumeIsHeldBackByTheFirstSessionTheGateAndTheTerms) {
   Started();

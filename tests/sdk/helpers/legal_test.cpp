@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "sdk/helpers/QIVAnalytics.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/LocalServices.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/services/LocalConsentPlatform.h"

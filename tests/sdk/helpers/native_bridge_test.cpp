@@ -104,12 +104,14 @@ TEST_F(NativeBridge, CustomAdEventsGoToBothServicesAndMalformedOnesAreDropped) {
   ASSERT_FALSE(fb.empty());
   EXPECT_TRUE(Get(fb, "cDaysSinceInstall"));  // the common parameters
   EXPECT_FALSE(Get(fb, "cServerParam"));
-  ASSERT_TRUE(Get(af, "cServerParam"));
-  EXPECT_EQ(std::get<std::string>(*Get(af, "cServerParam")), "srv-7");
+  const RecordValue* server = Get(af, "cServerParam");
+  ASSERT_TRUE(server);
+  EXPECT_EQ(std::get<std::string>(*server), "srv-7");
 
   const auto seen = Params(ServiceName::Analytics, "cCustomAdSeen");
-  ASSERT_TRUE(Get(seen, "cCreative"));
-  EXPECT_EQ(std::get<std::string>(*Get(seen, "cCreative")), std::string(100, 'c'));
+  const RecordValue* creative = Get(seen, "cCreative");
+  ASSERT_TRUE(creative);
+  EXPECT_EQ(std::get<std::string>(*creative), std::string(100, 'c'));
 }
 
 TEST_F(NativeBridge, OnlyWebAddressesOpenAndOtherMessagesReachTheHooksOrAreDropped) {

@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "sdk/helpers/NotificationDelivery.h"
 #include "sdk/helpers/QIVNotifications.h"
+#include "sdk/popups/LocalServices.h"
 #include "tests/sdk/support/SdkFixture.h"
 
 using QIV::Helpers::QIVNotification;

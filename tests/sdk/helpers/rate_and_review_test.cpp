@@ -10,7 +10,8 @@
 #include "sdk/helpers/QIVNativeMisc.h"
 #include "sdk/helpers/QIVRateAndReview.h"
 #include "sdk/helpers/Specials.h"
-#include "sdk/services/LocalReviewService.h"
+#include "sdk/popups/LocalReviewService.h"
+#include "sdk/popups/LocalServices.h"
 #include "tests/sdk/support/PopupFixture.h"
 
 using QIV::Helpers::QIVAnalytics;

@@ -9,8 +9,9 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "sdk/helpers/QIVRemoteConfig.h"
+#include "sdk/popups/LocalServices.h"
 #include "sdk/services/DocumentRemoteConfigService.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 #include "tests/sdk/support/SdkFixture.h"
 
 using QIV::Helpers::QIVAnalytics;

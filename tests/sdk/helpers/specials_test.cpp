@@ -2,7 +2,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
-#include "tests/sdk/support/ScratchDir.h"
+#include "tests/engine/support/ScratchDir.h"
 #include "tests/sdk/support/SdkFixture.h"
 
 using QIV::Helpers::Specials;

@@ -6,10 +6,10 @@
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVScratchPad.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
-#include "sdk/popups/DevModePopups.h"
+#include "sdk/helpers/DevModePopups.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupInputField.h"
@@ -136,7 +136,9 @@ TEST_F(DevMode, ATypedTagIsStoredAsTypedAndOneWithoutCommasIsCalledOut) {
               std::string::npos)
         << "saved";
     EXPECT_EQ(QIV::Popups::PopupManager::InPopup(), warned) << typed;
-    if (warned) EXPECT_NE(manager->Display().DescriptionBox()->text.find("matches no group"), std::string::npos);
+    if (warned) {
+      EXPECT_NE(manager->Display().DescriptionBox()->text.find("matches no group"), std::string::npos);
+    }
     manager->HidePopup();
     Settle();
   }

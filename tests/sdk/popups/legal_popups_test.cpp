@@ -6,7 +6,7 @@
 
 #include "engine/Assets.h"
 #include "sdk/helpers/QIVAnalytics.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/popups/ConsentFormPopups.h"
 #include "sdk/popups/PopupAssets.h"

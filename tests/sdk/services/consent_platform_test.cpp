@@ -250,7 +250,9 @@ TEST(ConsentPlatformSettings, ParsesEachSettingAndRefusesTheRest) {
     ConsentPlatformSettings s;
     std::string error;
     EXPECT_EQ(ConsentPlatformSettings::Parse(c.text, s, error), c.ok) << c.text;
-    if (!c.ok) EXPECT_FALSE(error.empty());
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+    }
   }
   ConsentPlatformSettings s;
   std::string error;

@@ -168,7 +168,9 @@ class DesktopNotifications : public ::testing::Test {
 
 TEST_F(DesktopNotifications, ANotifyCallArrivesAtTheServiceOnTheSessionBus) {
   PrivateBus bus;
-  if (bus.address.empty()) GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+  if (bus.address.empty()) {
+    GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+  }
 
   // No notification service on the bus yet: one warning, answers false, the caller never waits.
   {

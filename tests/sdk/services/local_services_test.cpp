@@ -17,8 +17,8 @@
 #include "sdk/services/LocalAnalyticsService.h"
 #include "sdk/services/LocalCrashReporter.h"
 #include "sdk/services/MemoryEventSink.h"
-#include "tests/sdk/support/ScratchDir.h"
-#include "tests/sdk/support/TinyDisk.h"
+#include "tests/engine/support/ScratchDir.h"
+#include "tests/engine/support/TinyDisk.h"
 
 using namespace QIV::Services;
 using tilestack::testing::ScratchDir;
@@ -150,7 +150,9 @@ TEST(CrashBreadcrumbs, TheCrashLogIsPrivateAndNeverWrittenThroughALink) {
 
 TEST(EventLogFile, AFullDiskIsToldOnceUntilAWriteGetsThrough) {
   tilestack::testing::TinyDisk disk(64);
-  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "mounting a small file system needs root";
+  }
   int told = 0;
   engine::Log::SetSink([&](engine::LogLevel, std::string_view tag, std::string_view message) {
     if (tag == "EventLog" && message.find("cannot write") != std::string_view::npos) ++told;

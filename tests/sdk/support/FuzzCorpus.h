@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 namespace tilestack::fuzz {
 

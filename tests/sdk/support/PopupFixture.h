@@ -11,7 +11,8 @@
 #include "engine/TextInput.h"
 #include "engine/UrlOpener.h"
 #include "engine/Utf8.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/helpers/DevModePopups.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/popups/PopupButtonDisplay.h"
 #include "sdk/popups/PopupDisplay.h"
 #include "sdk/popups/PopupHyperlinks.h"
@@ -31,6 +32,7 @@ class PopupFixture : public SdkFixture {
     scene->screen().Set(540, 960, 96);
     scene->camera().orthographicSize = 8;
     manager = &QIV::Popups::PopupManager::InitializeSingleton(*scene);
+    QIV::Popups::DevModePopups::RegisterOperations();  // as the lifecycle does
     Step();
   }
   void TearDown() override {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/support/ScratchDir.h"
+#include "engine/support/ScratchDir.h"
 
 namespace tilestack::testing {
 

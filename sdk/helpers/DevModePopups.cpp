@@ -1,4 +1,4 @@
-#include "sdk/popups/DevModePopups.h"
+#include "sdk/helpers/DevModePopups.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +14,7 @@
 #include "sdk/helpers/QIVAdalytics.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVLifecycle.h"
 #include "sdk/helpers/QIVRateAndReview.h"
@@ -161,6 +161,11 @@ void DevModePopups::RegisterOperations() {
   const auto reg = [](QIVUtilitiesQIVFunctions op, QIVFunctionCaller::Operation f) {
     QIVFunctionCaller::Register(QIVFunctionEnums::QIVUtilities, Helpers::MethodName(op), std::move(f));
   };
+  // The passcodes swiped over any popup open these.
+  QIVFunctionCaller::Register(QIVFunctionEnums::QIVUtilities, "ShowDevModePopup",
+                              [](int) { Helpers::QIVUtilities::ShowDevModePopup(); });
+  QIVFunctionCaller::Register(QIVFunctionEnums::QIVUtilities, "ShowPublicDevModePopup",
+                              [](int) { Helpers::QIVUtilities::ShowPublicDevModePopup(); });
   reg(QIVUtilitiesQIVFunctions::DevModePopupButtonClicked, DevModePopupButtonClicked);
   reg(QIVUtilitiesQIVFunctions::PublicDevModePopupButtonClicked, PublicDevModePopupButtonClicked);
   reg(QIVUtilitiesQIVFunctions::DevModeChangeGroupPopupButtonClicked, DevModeChangeGroupPopupButtonClicked);

@@ -7,6 +7,7 @@
 //
 // Settings (--review): comma-separated "latency=SECONDS" (0..60, default 0.3), "request-error",
 // "launch-error".
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ struct ReviewSettings {
   double latencySeconds = 0.3;
   bool requestFails = false;
   bool launchFails = false;
+  // The app's name in the dialog's title, asked when it opens (the SDK's configuration may load
+  // later than the service); none or empty: "the app".
+  std::function<std::string()> appName;
   // False for text that is not such a list; `out` is then untouched.
   static bool Parse(const std::string& text, ReviewSettings& out);
 };

@@ -3,7 +3,7 @@
 // The values come from popup assets, so out-of-range ones are expected bad input.
 #include <string>
 
-#include "sdk/helpers/QIVFunctionEnums.h"
+#include "sdk/popups/QIVFunctionEnums.h"
 
 namespace QIV::Helpers {
 

@@ -1,4 +1,4 @@
-#include "sdk/helpers/QIVFunctionCaller.h"
+#include "sdk/popups/QIVFunctionCaller.h"
 
 #include <map>
 #include <set>

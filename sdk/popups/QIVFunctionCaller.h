@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "sdk/helpers/QIVFunctionCall.h"
+#include "sdk/popups/QIVFunctionCall.h"
 
 namespace QIV::Helpers {
 

@@ -1,4 +1,4 @@
-#include "sdk/services/LocalReviewService.h"
+#include "sdk/popups/LocalReviewService.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,7 +6,6 @@
 
 #include "engine/EpochClock.h"
 #include "engine/Log.h"
-#include "sdk/helpers/Specials.h"
 #include "sdk/popups/PopupManager.h"
 
 namespace QIV::Services {
@@ -116,7 +115,7 @@ void LocalReviewService::ShowDialog() {
     return;
   }
   _stars = 0;
-  std::string app = Helpers::Specials::Get("APP_DISP_NAME_SHORT");
+  std::string app = _settings.appName ? _settings.appName() : "";
   if (app.empty()) app = "the app";
   auto dialog = Popups::Popup::Make(DIALOG_NAME, "Rate " + app, "");
   const std::weak_ptr<LocalReviewService*> self = _self;

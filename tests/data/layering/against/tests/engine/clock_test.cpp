@@ -1,0 +1,1 @@
+#include "sdk/support/Fixture.h"

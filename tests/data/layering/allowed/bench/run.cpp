@@ -1,0 +1,2 @@
+#include "app/Main.cpp"
+#include "engine/sdl/Window.cpp"

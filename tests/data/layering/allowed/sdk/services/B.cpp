@@ -1,0 +1,1 @@
+#include "sdk/ads/A.h"

@@ -1,0 +1,2 @@
+#include "game/first/A.h"
+#include "sdk/saving/Save.h"
