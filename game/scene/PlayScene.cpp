@@ -249,7 +249,7 @@ void WireRulesOffer(engine::Scene& scene, const PlaySceneOptions& options, Board
 }
 
 // Six unmatched tiles: the tray warns that the next wrong one loses.
-void WireHandWarning(const GameLayout::Built& layout, const BoardInput& input) {
+void WireHandWarning(const GameLayout::Built& layout, BoardInput& input) {
   auto& warning = layout.handRoot->gameObject().AddComponent<HandWarning>();
   warning.tray = layout.handTray;
   warning.shaker = layout.handShaker;

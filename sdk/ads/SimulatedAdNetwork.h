@@ -164,6 +164,10 @@ class SimulatedAdNetwork : public AdMediationService {
   void StartBannerLoad(const std::string& adUnitId, bool refresh);
   void BannerImpression(const std::string& adUnitId);
   void ScheduleBannerRefresh(const std::string& adUnitId);
+  // A setting the network already has changes nothing there, so it is logged only when its value
+  // changes; a banner's settings start again with each banner made.
+  bool SettingUnchanged(std::string setting, const std::string& value);
+  void ForgetBannerSettings(const std::string& adUnitId);
   std::map<std::string, Unit>& Units(Format format) {
     return format == Format::Interstitial ? _interstitials : _rewarded;
   }
@@ -181,6 +185,7 @@ class SimulatedAdNetwork : public AdMediationService {
   bool _foreground = true;
   std::map<std::string, Unit> _interstitials, _rewarded;
   std::map<std::string, Banner> _banners;
+  std::map<std::string, std::string> _settings;  // the last value logged of each setting
   std::optional<ShownAd> _showing;
   uint64_t _showToken = 0;
   // How the ad on screen rewards (rewarded ads only).

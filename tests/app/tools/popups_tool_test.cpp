@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "app/tools/PopupsTool.h"
 #include "engine/Assets.h"
@@ -29,8 +30,10 @@ void Write(const std::filesystem::path& p, const std::string& text) { std::ofstr
 TEST(PopupsTool, CheckExitsOneNamingFileAndPointerOfEachError) {
   testing::ScratchDir dir;
   // The game's own popups, so only what is written below is wrong.
+  int shipped = 0;
   for (const auto& e : std::filesystem::directory_iterator(engine::Assets::PathOf("popups"))) {
     std::filesystem::copy_file(e.path(), dir.Path() / e.path().filename());
+    ++shipped;
   }
   Write(dir.Path() / "Good.json", R"({"Title": "Hi", "Buttons": [{"ButtonText": "Ok"}]})");
   Write(dir.Path() / "Bad.json", R"({"Title": 1, "Buttons": [{"GoToNewPopup": true, "NewPopup": "Missing"}]})");
@@ -39,8 +42,6 @@ TEST(PopupsTool, CheckExitsOneNamingFileAndPointerOfEachError) {
   const std::string bad = (dir.Path() / "Bad.json").string();
   EXPECT_NE(r.err.find(bad + ": /Title: expected text"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(bad + ": /Buttons/0/NewPopup: no popup named \"Missing\""), std::string::npos) << r.err;
-  const auto shipped = std::distance(std::filesystem::directory_iterator(engine::Assets::PathOf("popups")),
-                                     std::filesystem::directory_iterator());
   EXPECT_NE(r.out.find(std::to_string(shipped + 2) + " popups read"), std::string::npos) << r.out;
 
   std::filesystem::remove(dir.Path() / "Bad.json");
