@@ -101,7 +101,7 @@ TEST(DataPlaces, TheGameAndTheEventsToolAgreeOnThePlaces) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/d/tilestack/events.jsonl"));
   r = testsupport::RunProgram({TILESTACK_BINARY, "events", "--service", "ad-network"}, env);
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("network         created"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("call            SetUserId"), std::string::npos) << r.output;
   r = testsupport::RunProgram({TILESTACK_BINARY, "--headless", "--frames", "5", "--data-dir", dir.path() + "/one"}, env);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/one/events.jsonl"));

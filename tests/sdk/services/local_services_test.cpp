@@ -230,6 +230,8 @@ TEST(LocalServices, AValueSetAgainUnchangedIsRecordedOnce) {
       {"customer user id", ServiceName::Attribution, "customer_user_id",
        [](MemoryEventSink& sink) -> Setter {
          auto attribution = std::make_shared<LocalAttributionService>(sink, "device", AttributionAnswer{}, 0);
+         attribution->Init("key", nullptr);
+         attribution->StartSdk();  // an id set before the start waits for it
          return [attribution](const std::string& v) { attribution->SetCustomerUserId(v); };
        }},
       {"sharing filter", ServiceName::Attribution, "sharing_filter",
