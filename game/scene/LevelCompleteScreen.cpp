@@ -136,6 +136,7 @@ void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEa
 }
 
 // A veil over the board and the title above the panel.
+constexpr float kVeilAlpha = 0.88f;
 struct Title {
   engine::TextRenderer* text = nullptr;
   Puffer* puffer = nullptr;
@@ -146,8 +147,10 @@ Title BuildTitle(const SceneKit& kit, engine::GameObject& root) {
   engine::GameObject& veil = kit.scene.CreateObject("Veil", &root.transform());
   veil.transform().localPosition = {0, -SceneKit::MessageY, 0};
   engine::Color veilColor = pal.Background;
-  veilColor.a = 0.88f;
-  GameLayout::CoverScreen(kit.Panel(veil, {60, 60}, veilColor, 8));
+  veilColor.a = kVeilAlpha;
+  auto& veilSr = kit.Panel(veil, {60, 60}, veilColor, 8);
+  SceneKit::Paint(veilSr, PaletteColor::Background, kVeilAlpha);  // dark under Night's light titles
+  GameLayout::CoverScreen(veilSr);
 
   // The title shows at once; the panel with the counter and the main button comes in after it.
   auto& text = kit.Label("Title", {0, 3.0f, 0}, "", 0.75f, pal.Primary, &root.transform());
@@ -276,6 +279,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   lose.displayLevelLost = [&menu] { menu.DisplayLevelLost(false); };
   lose.pressGameOverButton = [&menu] { menu.PressGameOverButton(); };
   lose.pressGameOverRetry = [&menu] { menu.PressGameOverRetry(); };
+  lose.offerContinue = [&menu] { menu.OfferLostContinue(); };
   if (fastAnimations) menu.levelCompleteSeconds = menu.retractSeconds = 0.05f;
   if (kit.sounds) menu.levelCompleteSound = &kit.sounds->Group("levelComplete");
   return screen;
