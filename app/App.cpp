@@ -22,6 +22,7 @@
 #include "app/Tools.h"
 #include "app/WindowPoints.h"
 #include "engine/Assets.h"
+#include "game/palette/PaletteAsset.h"
 #include "game/display/TileDisplay.h"
 #include "game/menus/PauseMenu.h"
 #include "game/palette/Palette.h"
@@ -157,6 +158,14 @@ int RunGame(const Options& o, const DataPlaces& places, Script script, Clock::ti
   engine::FontId iconFont = 0;
   if (!LoadFonts(iconFont, fonts.get())) return 1;
   engine::Log::Debug("App", "fonts loaded" + ResidentNote());
+  // The palettes before anything draws with them (a bad file would otherwise be drawn in plain
+  // colours until the scene's assets refuse it).
+  try {
+    game::PaletteAsset::Load();
+  } catch (const engine::AssetError& e) {
+    std::fprintf(stderr, "tilestack: bad asset: %s\n", e.what());
+    return 1;
+  }
 
   // The templates, catalogue and icon art load on a worker while the window and its GL context
   // open, the two slowest steps of start-up; nothing below touches fonts or textures until the
@@ -372,6 +381,12 @@ int RunApp(int argc, char** argv) {
     return 1;
   }
 
+  if (!o.headless) {
+    if (const std::string missing = engine::SdlPlatform::MissingDisplay(); !missing.empty()) {
+      std::fprintf(stderr, "tilestack: %s\n", missing.c_str());
+      return 1;
+    }
+  }
   // A script is checked whole before anything starts, so a typo costs no start-up.
   Script script;
   if (!o.script.empty() && !Script::Load(o.script, o.windowWidth, o.windowHeight, script, error)) {

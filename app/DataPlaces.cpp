@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/storage/SafeFile.h"
+
 namespace tilestack {
 namespace {
 
@@ -31,23 +33,6 @@ std::string Place(const char* xdg, const char* home, const std::string& accountH
   return {};
 }
 
-bool MakePrivate(const std::filesystem::path& dir, std::string& error) {
-  std::filesystem::path built;
-  for (const auto& part : dir) {
-    built /= part;
-    if (mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "cannot create " + built.string() + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
-    error = dir.string() + " is not a directory";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 DataPlaces DataPlaces::In(const std::string& dir) { return {dir, dir, dir}; }
@@ -66,7 +51,7 @@ DataPlaces DataPlaces::Default() {
 
 bool DataPlaces::MakeFolders(std::string& error) const {
   for (const std::string* dir : {&state, &cache}) {
-    if (!dir->empty() && *dir != data && !MakePrivate(*dir, error)) return false;
+    if (!dir->empty() && *dir != data && !engine::SafeFile::MakePrivateDirectories(*dir, error)) return false;
   }
   return true;
 }
@@ -93,7 +78,8 @@ std::vector<std::string> DataPlaces::MoveOlderFiles() const {
       // Another file system: the copy is whole before the original goes.
       ec.clear();
       const fs::path part = to.string() + ".moving";
-      if (!fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec) || (fs::rename(part, to, ec), ec)) {
+      fs::remove(part, ec);  // never written through: a link left at the name goes, its target stays
+      if (!fs::copy_file(from, part, ec) || (fs::rename(part, to, ec), ec)) {
         fs::remove(part, ec);
         told.push_back("could not move " + from.string() + " to " + to.string());
         continue;

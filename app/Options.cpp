@@ -2,8 +2,6 @@
 
 #include "app/Tools.h"
 
-#include <pwd.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
@@ -340,27 +338,6 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
   }
   FillOptions(p, o);
   return true;
-}
-
-std::string DefaultDataDir(const char* xdgDataHome, const char* home, const std::string& accountHome) {
-  // Only absolute paths: a relative one would put the save wherever the game happens to start,
-  // and the next start elsewhere would look like lost progress.
-  const auto absolute = [](const char* p) { return p && p[0] == '/'; };
-  if (absolute(xdgDataHome)) return std::string(xdgDataHome) + "/tilestack";
-  if (absolute(home)) return std::string(home) + "/.local/share/tilestack";
-  if (absolute(accountHome.c_str())) return accountHome + "/.local/share/tilestack";
-  return {};
-}
-
-std::string DefaultDataDir() {
-  std::string accountHome;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
-    accountHome = found->pw_dir;
-  }
-  return DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), accountHome);
 }
 
 }  // namespace tilestack

@@ -15,7 +15,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool headless = false;
-  std::string dataDir;  // empty: the XDG data directory
+  std::string dataDir;  // empty: the XDG places (see DataPlaces)
   std::string assetsDir;
   int windowWidth = 540, windowHeight = 960;
   bool windowGiven = false;
@@ -68,9 +68,5 @@ bool ParseSize(const std::string& text, int& w, int& h);
 bool ApplyDevice(const std::string& text, Options& out);
 // "MINUTES:TITLE:TEXT" with 0..525600 minutes and a title.
 bool ParseNotification(const std::string& text, Options::Notification& out);
-// $XDG_DATA_HOME/tilestack, else $HOME/.local/share/tilestack, else the same under the account's
-// home from the password database; each only when absolute. Empty when there is none.
-std::string DefaultDataDir();
-std::string DefaultDataDir(const char* xdgDataHome, const char* home, const std::string& accountHome);
 
 }  // namespace tilestack

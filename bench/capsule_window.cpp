@@ -83,6 +83,7 @@ void BM_CapsuleWindowMemory(benchmark::State& state) {
     char pattern[] = "/tmp/tilestack-bench-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     const std::string data = dir + "/d";
+    std::filesystem::create_directories(data);
     Run({kBin, "save", "set", "KM_CurrentLevel", "1", "--type", "int", "--data-dir", data});
     Run({kBin, "save", "set", "KM_MenuState", R"({"inMenu":true,"inGameWin":true,"inGameLose":false,"menuScreenEnum":0})",
          "--type", "json", "--data-dir", data});

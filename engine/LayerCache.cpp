@@ -48,7 +48,8 @@ void LayerCache::Measure(const DrawList& sorted, const PixelView& view, int pixe
   _keys.resize(n);
   _prints.resize(n);
   _boxes.resize(n);
-  _counts.clear();
+  _counts.Clear();
+  _counts.Reserve(n);
   for (size_t i = 0; i < n; ++i) {
     const DrawItem& item = sorted.items[i];
     _keys[i] = {item.source, _counts[item.source]++};
@@ -116,8 +117,8 @@ void LayerCache::Plan(const DrawList& sorted, const Camera& camera, int pixelW, 
   PixelBox overUnion;
   size_t held = 0, settledCount = 0;
   for (size_t i = 0; i < n; ++i) {
-    const auto last = _last.find(_keys[i]);
-    const bool settled = last != _last.end() && last->second == _prints[i];
+    const uint64_t* last = _last.Find(_keys[i]);
+    const bool settled = last && *last == _prints[i];
     settledCount += settled ? 1 : 0;
     const PixelBox& box = _boxes[i];
     bool under = false;  // it would have to cover something drawn over the layer
@@ -133,7 +134,8 @@ void LayerCache::Plan(const DrawList& sorted, const Camera& camera, int pixelW, 
       overUnion = Union(overUnion, box);
     }
   }
-  _last.clear();
+  _last.Clear();
+  _last.Reserve(n);
   for (size_t i = 0; i < n; ++i) _last[_keys[i]] = _prints[i];
 
   // The layer pays once it holds a good share of the picture; until then (a board popping in,
@@ -153,20 +155,21 @@ void LayerCache::Plan(const DrawList& sorted, const Camera& camera, int pixelW, 
   if (!_useLayer) return;
 
   const PixelBox whole{0, 0, pixelW, pixelH};
-  std::unordered_map<Key, Held, KeyHash> now;
-  now.reserve(held);
+  FrameTable<Key, Held, KeyHash>& now = _heldNow;
+  now.Clear();
+  now.Reserve(held);
   for (size_t i = 0; i < n; ++i) {
     if (_inLayer[i]) now[_keys[i]] = {_prints[i], _boxes[i]};
   }
   if (_valid) {
-    for (const auto& [key, was] : _held) {
-      const auto it = now.find(key);
-      if (it == now.end() || it->second.print != was.print) AddRepaint(was.box);
-    }
-    for (const auto& [key, is] : now) {
-      const auto it = _held.find(key);
-      if (it == _held.end() || it->second.print != is.print) AddRepaint(is.box);
-    }
+    _held.ForEach([&](const Key& key, const Held& was) {
+      const Held* is = now.Find(key);
+      if (!is || is->print != was.print) AddRepaint(was.box);
+    });
+    now.ForEach([&](const Key& key, const Held& is) {
+      const Held* was = _held.Find(key);
+      if (!was || was->print != is.print) AddRepaint(is.box);
+    });
     // Merging is quadratic and more: past a few hundred boxes (a board's worth of tiles changed)
     // the answer is one whole repaint anyway.
     if (_repaint.size() > kMaxRegions * 8) _repaint.assign(1, whole);
@@ -178,7 +181,7 @@ void LayerCache::Plan(const DrawList& sorted, const Camera& camera, int pixelW, 
     _repaint.assign(1, whole);
     _valid = true;
   }
-  _held.swap(now);
+  _held.Swap(now);
   if (!_repaint.empty()) {
     ++_repaints;
     if (_repaint.size() == 1 && _repaint[0].Area() == whole.Area()) ++_fullRepaints;

@@ -18,11 +18,11 @@
 // differs. The view (camera, screen size, background colour) belongs to the layer: a palette
 // change or a resize repaints it whole.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Camera.h"
 #include "engine/DrawList.h"
+#include "engine/FrameTable.h"
 
 namespace engine {
 
@@ -62,15 +62,15 @@ class LayerCache {
 
  private:
   struct Key {
-    const void* source;
-    uint32_t nth;
+    const void* source = nullptr;
+    uint32_t nth = 0;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
     size_t operator()(const Key& k) const;
   };
   struct Held {
-    uint64_t print;
+    uint64_t print = 0;
     PixelBox box;
   };
   struct ViewKey {
@@ -94,9 +94,13 @@ class LayerCache {
   std::vector<uint8_t> _inLayer;
   std::vector<PixelBox> _repaint;
   std::vector<PixelBox> _over;  // boxes of this frame's drawn-over items so far
-  std::unordered_map<Key, uint64_t, KeyHash> _last;  // every item of the previous frame
-  std::unordered_map<Key, Held, KeyHash> _held;      // what the layer's pixels show
-  std::unordered_map<const void*, uint32_t> _counts;
+  struct SourceHash {
+    size_t operator()(const void* p) const { return reinterpret_cast<uintptr_t>(p); }
+  };
+  // Rebuilt every frame, so kept flat: a frame allocates nothing once the tables have grown.
+  FrameTable<Key, uint64_t, KeyHash> _last;       // every item of the previous frame
+  FrameTable<Key, Held, KeyHash> _held, _heldNow;  // what the layer's pixels show; this frame's
+  FrameTable<const void*, uint32_t, SourceHash> _counts;
   uint64_t _repaints = 0, _fullRepaints = 0;
 };
 

@@ -96,6 +96,7 @@ void RoutineScheduler::Clear() {
     if (s->root) s->root.destroy();
   }
   _states.clear();
+  _ids.clear();
   _perOwner.clear();
   _maybeDead = false;
 }
@@ -115,6 +116,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner, const T
   RoutineState& ref = *state;
   const uint32_t id = ref.id;
   _states.push_back(std::move(state));
+  _ids.push_back(id);
   ++_perOwner[owner];
   // Runs to its first wait now. A routine that ends without waiting is collected right here, so
   // its state must not be read afterwards.
@@ -172,16 +174,26 @@ void RoutineScheduler::Collect() {
     const auto owned = _perOwner.find(s->owner);
     if (owned != _perOwner.end() && --owned->second == 0) _perOwner.erase(owned);
   }
-  _states.erase(std::remove_if(_states.begin(), _states.end(), dead), _states.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < _states.size(); ++i) {
+    if (dead(_states[i])) continue;
+    if (kept != i) {
+      _states[kept] = std::move(_states[i]);
+      _ids[kept] = _ids[i];
+    }
+    ++kept;
+  }
+  _states.resize(kept);
+  _ids.resize(kept);
 }
 
 size_t RoutineScheduler::IndexOf(uint32_t id) const {
-  const auto at = std::lower_bound(_states.begin(), _states.end(), id,
-                                   [](const std::unique_ptr<RoutineState>& s, uint32_t v) { return s->id < v; });
-  if (at != _states.end() && (*at)->id == id) return static_cast<size_t>(at - _states.begin());
+  // The ids beside the states: a search that touches no state until it has found one.
+  const auto at = std::lower_bound(_ids.begin(), _ids.end(), id);
+  if (at != _ids.end() && *at == id) return static_cast<size_t>(at - _ids.begin());
   if (_idsWrapped) {
-    for (size_t i = 0; i < _states.size(); ++i) {
-      if (_states[i]->id == id) return i;
+    for (size_t i = 0; i < _ids.size(); ++i) {
+      if (_ids[i] == id) return i;
     }
   }
   return _states.size();
@@ -206,6 +218,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
   const auto owned = _perOwner.find(s.owner);
   if (owned != _perOwner.end() && --owned->second == 0) _perOwner.erase(owned);
   _states.erase(_states.begin() + static_cast<std::ptrdiff_t>(i));
+  _ids.erase(_ids.begin() + static_cast<std::ptrdiff_t>(i));
   _maybeDead = false;
 }
 

@@ -159,6 +159,7 @@ class RoutineScheduler {
   // Where the state with that id is stored; the count of states when there is none.
   size_t IndexOf(uint32_t id) const;
   std::vector<std::unique_ptr<RoutineState>> _states;
+  std::vector<uint32_t> _ids;  // _states[i]->id, in the same order
   // Stored states per owner: a component without routines (every new tile display being parked
   // in its pool) is passed over without scanning every other routine.
   std::unordered_map<const Component*, uint32_t> _perOwner;

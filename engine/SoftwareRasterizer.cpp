@@ -22,12 +22,22 @@ void Blend(uint8_t* px, const Color& c) {
   px[3] = static_cast<uint8_t>(std::lround(255.0f * a + static_cast<float>(px[3]) * (1 - a)));
 }
 
-// A pixel centre lying exactly on an edge shared by two triangles belongs to one of them only (the
-// edge's "top-left" owner), or a translucent quad shows its diagonal as a darker seam.
+// A pixel centre lying exactly on an edge shared by two triangles belongs to one of them only, or a
+// translucent quad shows its diagonal as a darker seam. The owner is the triangle the edge bounds
+// from below or from the right: a quad from y0 to y1 covers the rows whose centres lie in (y0, y1],
+// the rows a window's rectangle copy covers (its corners rounded half up), so a headless picture
+// and a window grab of the same board agree edge for edge.
 bool OwnsEdge(const ScreenVertex& from, const ScreenVertex& to) {
   const float dy = to.y - from.y;
-  return dy < 0 || (dy == 0 && to.x - from.x > 0);
+  return dy > 0 || (dy == 0 && to.x - from.x < 0);
 }
+
+// Corners land on a 1/256-pixel grid: an upright edge whose two ends differ in the last bits of a
+// float (a transform's rounding) would otherwise cross pixel centres along its length and take or
+// leave single pixels, the stray ticks along tile outlines.
+float Snap(float v) { return std::round(v * 256.0f) / 256.0f; }
+
+constexpr float kEdgeBias = 1e-3f;  // texels: far above float noise, far below a texel
 
 bool Inside(float w, bool owned) { return w > 0 || (w == 0 && owned); }
 
@@ -58,8 +68,11 @@ void Triangle(const ScreenVertex& a, const ScreenVertex& b0, const ScreenVertex&
       if (tex) {
         const float u = a.uv.x * w0 + b.uv.x * w1 + c.uv.x * w2;
         const float v = a.uv.y * w0 + b.uv.y * w1 + c.uv.y * w2;
-        const int tx = std::clamp(static_cast<int>(u * static_cast<float>(tex->width)), 0, tex->width - 1);
-        const int ty = std::clamp(static_cast<int>(v * static_cast<float>(tex->height)), 0, tex->height - 1);
+        // A quad on half-pixel corners puts pixel centres on texel edges; rounding noise then picks
+        // the texel above at some pixels and below at others (stray ticks along tile outlines). A
+        // sample on an edge takes the texel before it, as a window's whole-pixel copy does.
+        const int tx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(tex->width) - kEdgeBias)), 0, tex->width - 1);
+        const int ty = std::clamp(static_cast<int>(std::floor(v * static_cast<float>(tex->height) - kEdgeBias)), 0, tex->height - 1);
         const uint32_t t = tex->At(tx, ty);
         col = col * Color{static_cast<float>(t >> 24) / 255.0f, static_cast<float>((t >> 16) & 0xFF) / 255.0f,
                           static_cast<float>((t >> 8) & 0xFF) / 255.0f, static_cast<float>(t & 0xFF) / 255.0f};
@@ -87,7 +100,7 @@ void SoftwareRasterizer::Render(const DrawList& list, const Camera& camera, int 
       for (uint32_t k = 0; k < 3; ++k) {
         const Vertex& v = list.vertices[list.indices[item.firstIndex + i + k]];
         const Vec2 s = camera.WorldToScreenPoint(v.position);
-        sv[k] = {s.x, h - s.y, v.color, v.uv};
+        sv[k] = {Snap(s.x), Snap(h - s.y), v.color, v.uv};
       }
       Triangle(sv[0], sv[1], sv[2], tex, out);
     }

@@ -3,7 +3,7 @@
 #   tools/dev.sh play [tilestack flags]   install what is missing, build, start the game
 #   tools/dev.sh test                     install what is missing, build, run the whole suite
 #   tools/dev.sh build [preset]           install what is missing and build only
-#   tools/dev.sh package                  install what is missing, build the Debian package
+#   tools/dev.sh package                  install what is missing, build the Debian package from debian/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +16,7 @@ PACKAGES=(build-essential cmake ninja-build git pkg-config
 
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -56,9 +56,18 @@ case "$cmd" in
     build "${1:-release}"
     ;;
   package)
-    install_missing
-    build package
-    cmake --build build/package --target package
+    # The same .deb as "dpkg-buildpackage -us -uc -b" builds (it is that), moved from the parent
+    # folder, where dpkg puts it, into build/package/.
+    install_missing debhelper dpkg-dev
+    version=$(dpkg-parsechangelog -S Version)
+    arch=$(dpkg-architecture -q DEB_HOST_ARCH)
+    dpkg-buildpackage -us -uc -b
+    mkdir -p build/package
+    for f in "../tilestack_${version}_${arch}.deb" "../tilestack_${version}_${arch}.buildinfo" \
+             "../tilestack_${version}_${arch}.changes" "../tilestack-dbgsym_${version}_${arch}.deb"; do
+      [ -e "$f" ] && mv "$f" build/package/
+    done
+    echo "built build/package/tilestack_${version}_${arch}.deb"
     ;;
   *)
     echo "usage: tools/dev.sh play|test|build|package [args]" >&2

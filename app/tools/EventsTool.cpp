@@ -153,7 +153,7 @@ FlagTable EventsFlags() {
   Flag follow = MakeFlag("--follow", "", "keep printing records as they are written (Ctrl-C ends)");
   follow.shortName = 'f';
   t.Add(follow);
-  t.Choice("--service", "S", "only the records of one service",
+  t.Choice("--service", "S", "only the records of one service: analytics, attribution, crash, ad-network, consent, review, remote-config or notifications",
            {"analytics", "attribution", "crash", "ad-network", "consent", "review", "remote-config", "notifications"});
   t.Value("--name", "PATTERN", "only records whose name matches the pattern (* and ? wildcards)");
   t.AddAll(GameFlagRows({"--data-dir", "--log-level"}));

@@ -190,12 +190,16 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
   size_t index = 0;
   for (const Json& item : *list) {
     const std::string where = "entry " + std::to_string(index++);
-    if (!item.is_object() || !item.contains("key") || !item["key"].is_string() || !item.contains("type") ||
-        !item["type"].is_string() || item.contains("value") == item.contains("value_hex")) {
-      problems.push_back(where + ": needs \"key\" (text), \"type\" and one of \"value\" or \"value_hex\"");
+    // A key that is not UTF-8 travels as "key_hex", as such a value does as "value_hex".
+    const bool keyHex = item.is_object() && item.contains("key_hex");
+    const auto hexKey = keyHex && item["key_hex"].is_string() ? FromHex(item["key_hex"].get<std::string>()) : std::nullopt;
+    if (!item.is_object() || item.contains("key") == keyHex || (!keyHex && !item["key"].is_string()) ||
+        (keyHex && !hexKey) || !item.contains("type") || !item["type"].is_string() ||
+        item.contains("value") == item.contains("value_hex")) {
+      problems.push_back(where + ": needs \"key\" (text) or \"key_hex\", \"type\" and one of \"value\" or \"value_hex\"");
       continue;
     }
-    const std::string key = item["key"].get<std::string>();
+    const std::string key = keyHex ? *hexKey : item["key"].get<std::string>();
     const std::string label = where + " (\"" + key + "\")";
     if (!seen.insert(key).second) {
       problems.push_back(label + ": the key appears twice");
@@ -249,10 +253,10 @@ std::vector<StoredEntry> ReadExport(const Json& doc, std::vector<std::string>& p
 Json ExportDocument(const std::vector<StoredEntry>& entries) {
   Json doc = {{"format", EXPORT_FORMAT}, {"version", EXPORT_VERSION}, {"entries", Json::array()}};
   for (const StoredEntry& e : entries) {
-    // A key is JSON text in the document; one that is not UTF-8 (only a hand edit makes one) could
-    // not come back the same, so the export stops and names it.
-    if (!IsUtf8(e.key)) throw std::runtime_error("the key with bytes " + ToHex(e.key) + " is not UTF-8 text");
-    Json item = {{"key", e.key}, {"type", StoredEntry::KindName(e.kind)}};
+    // Every key the store holds is exported, so a backup is always possible; one that is not
+    // UTF-8 (only a hand edit or an older version makes one) cannot be JSON text and goes as hex.
+    Json item = IsUtf8(e.key) ? Json{{"key", e.key}} : Json{{"key_hex", ToHex(e.key)}};
+    item["type"] = StoredEntry::KindName(e.kind);
     switch (e.kind) {
       case StoredKind::Int: item["value"] = e.intValue; break;
       case StoredKind::Float:
@@ -343,8 +347,25 @@ int Get(Session& session, const std::string& key, std::ostream& out, std::ostrea
   return 0;
 }
 
+// Why a key cannot be set, or empty. Keys are the game's names: short UTF-8 text on one line.
+std::string KeyProblem(const std::string& key) {
+  if (key.empty()) return "the key is empty";
+  if (key.size() > SaveTool::MAX_KEY_BYTES) {
+    return "the key is " + std::to_string(key.size()) + " bytes long; at most " + std::to_string(SaveTool::MAX_KEY_BYTES);
+  }
+  if (!IsUtf8(key)) return "the key is not UTF-8 text";
+  for (const char c : key) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "the key holds a control character (a newline or a tab)";
+  }
+  return {};
+}
+
 int Set(Session& session, const std::string& key, const std::string& value, std::optional<std::string> type,
         std::ostream& out, std::ostream& err) {
+  if (const std::string problem = KeyProblem(key); !problem.empty()) {
+    err << "not saved: " << problem << "\n";
+    return 1;
+  }
   if (type) {
     std::string ignored;
     EntryFor(key, *type, "", ignored);  // an unknown type is a usage error before anything is opened
@@ -442,12 +463,12 @@ FlagTable SaveTool::Flags() {
   FlagTable t("tilestack save");
   t.Usage("list");
   t.Usage("get KEY");
-  t.Usage("set KEY VALUE --type int|bool|float|string|long|double|decimal|json");
+  t.Usage("set KEY VALUE [--type T]");
   t.Usage("export FILE          (FILE \"-\" writes to standard output)");
   t.Usage("import FILE [--replace]");
   t.Notes("Reads and edits the game's save while the game is not running. \"--\" ends the flags, for a key "
           "or value that starts with a dash.");
-  t.Choice("--type", "T", "set: the type of a new key's value", {"int", "bool", "float", "string", "long", "double", "decimal", "json"});
+  t.Choice("--type", "T", "set: the value's type, int, bool, float, string, long, double, decimal or json (a new key needs one)", {"int", "bool", "float", "string", "long", "double", "decimal", "json"});
   t.Switch("--replace", "import: drop the keys the file does not have");
   t.AddAll(GameFlagRows({"--data-dir", "--log-level"}));
   return t;

@@ -43,6 +43,15 @@ void SdlPlatform::NameWindowClass(const std::string& appId) {
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
 }
 
+std::string SdlPlatform::MissingDisplay() {
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return {};
+  return "cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set (--headless runs without one)";
+}
+
 bool SdlPlatform::Open(const PlatformConfig& requested, Scene& scene) {
   PlatformConfig config = requested;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -56,8 +65,8 @@ bool SdlPlatform::Open(const PlatformConfig& requested, Scene& scene) {
     const char* v = std::getenv(name);
     return !v || !*v;
   };
-  if (!driverAsked && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
-    _error = "cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set (--headless runs without one)";
+  if (std::string missing = MissingDisplay(); !missing.empty()) {
+    _error = std::move(missing);
     return false;
   }
   // Only the kind of display the session names is tried: probing the other one prints its

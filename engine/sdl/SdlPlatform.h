@@ -41,6 +41,9 @@ class SdlPlatform : public Platform {
   double WaitEvents(double timeoutSeconds) override;
   void Wake() override;
   bool TakeRedrawRequest() override;
+  // Why no window can open, told before anything is started: no display is named at all (and no
+  // video driver asked for). Empty when one may open.
+  static std::string MissingDisplay();
   // Why Init failed, in one line.
   const std::string& Error() const { return _error; }
   const char* RendererName() const { return _rendererName.c_str(); }

@@ -28,6 +28,19 @@ engine::Vec2 Pair(const engine::AssetReader& reader, const nlohmann::ordered_jso
   if (positive) {
     if (!(out.x > 0)) reader.Fail(at + "/x", "a cell must be wider than 0");
     if (!(out.y > 0)) reader.Fail(at + "/y", "a cell must be taller than 0");
+    for (const auto& [value, axis] : {std::pair{out.x, "/x"}, std::pair{out.y, "/y"}}) {
+      if (value < CollectionSettings::MinCell || value > CollectionSettings::MaxCell) {
+        reader.Fail(at + axis, std::to_string(value) + " is outside " + std::to_string(CollectionSettings::MinCell) +
+                                   ".." + std::to_string(CollectionSettings::MaxCell));
+      }
+    }
+  } else {
+    for (const auto& [value, axis] : {std::pair{out.x, "/x"}, std::pair{out.y, "/y"}}) {
+      if (std::fabs(value) > CollectionSettings::MaxView) {
+        reader.Fail(at + axis, std::to_string(value) + " is outside -" + std::to_string(CollectionSettings::MaxView) +
+                                   ".." + std::to_string(CollectionSettings::MaxView));
+      }
+    }
   }
   return out;
 }

@@ -18,6 +18,8 @@ struct CollectionSettings {
   static constexpr const char* DEFAULT_ASSET = "collection.json";
   static constexpr int32_t MaxColumns = 64;
   static constexpr int32_t MaxRows = 4096;
+  // World units: a cell from a hundredth of a tile to a screen's worth, a view within a few screens.
+  static constexpr float MinCell = 0.01f, MaxCell = 20.0f, MaxView = 100.0f;
 
   struct Dimensions {
     int32_t x = 7;  // columns

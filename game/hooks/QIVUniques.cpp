@@ -6,6 +6,7 @@
 #include <cctype>
 #include <set>
 
+#include "engine/Saturating.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
 #include "game/catalogue/TileLookup.h"
@@ -61,8 +62,8 @@ void CountInVersion(std::optional<std::string>& version, int32_t& versionCode, i
                     int32_t& countCode) {
   const std::string now = QIVUtilities::GetAppVersion();
   if (version && *version == now) {
-    ++countVersion;
-    ++countCode;
+    engine::Saturating::Increment(countVersion);
+    engine::Saturating::Increment(countCode);
   } else {
     countVersion = countCode = 0;
     version = now;
@@ -347,7 +348,7 @@ void QIVUniques::Milestone(const std::string& stem, int32_t n) {
   QIVAnalytics& a = QIVAnalytics::Shared();
   const std::string base = stem + std::to_string(n);
   a.SendEventOnce(base);
-  const int64_t ageMs = QIVUtilities::NOW_MILLI() - a.Data.installTimestamp;
+  const int64_t ageMs = engine::Saturating::Sub(QIVUtilities::NOW_MILLI(), a.Data.installTimestamp);
   if (ageMs < 0) return;  // a clock set back before the install: no window holds
   const int64_t s = ageMs / 1000;
   for (int w : windows) {
@@ -357,8 +358,8 @@ void QIVUniques::Milestone(const std::string& stem, int32_t n) {
 
 void QIVUniques::GameStarted() {
   QIVDebug::LogC("GameStarted()");
-  ++Data.cLTGamesStarted;
-  ++Data.cSeshGamesStarted;
+  engine::Saturating::Increment(Data.cLTGamesStarted);
+  engine::Saturating::Increment(Data.cSeshGamesStarted);
   if (AdGateSatisfied()) QIV::Helpers::QIVAdFillHelper::OnGameStartWhileAdGateSatisfied();
   CountInVersion(Data.latestStartVersion, Data.latestStartBuildOrVC, Data.cGamesStartedCurrentVersion,
                  Data.cGamesStartedCurrentBuildOrVC);
@@ -381,8 +382,8 @@ void QIVUniques::GameOver() {
   QIVAnalytics& a = QIVAnalytics::Shared();
   a.SendEvent("cGameOver");
   a.SendEventOnce("cGameOverFst");
-  ++Data.cLTGamesWon;
-  ++Data.cSeshGamesWon;
+  engine::Saturating::Increment(Data.cLTGamesWon);
+  engine::Saturating::Increment(Data.cSeshGamesWon);
   CountInVersion(Data.latestWinVersion, Data.latestWinBuildOrVC, Data.cGamesWonCurrentVersion,
                  Data.cGamesWonCurrentBuildOrVC);
   SetUserProperty("HAS_WON_GAME", "1");
@@ -391,19 +392,19 @@ void QIVUniques::GameOver() {
     const std::string last = LocalDate(Data.latestWinTimestamp, 0);
     // A later date only: a clock set back never counts a day again.
     if (LocalDate(now, 0) > last) {
-      ++Data.cDaysActiveWins;
+      engine::Saturating::Increment(Data.cDaysActiveWins);
       a.SendEvent("cDailyWin");
       if (last == LocalDate(now, -1)) a.SendEvent("cGameWonTodayAndYest");
     }
     const std::string lastUtc = QIVUtilities::UtcDateText(Data.latestWinTimestamp);
     if (QIVUtilities::UtcDateText(now) > lastUtc) {
-      ++Data.cDaysActiveWinsUTC;
+      engine::Saturating::Increment(Data.cDaysActiveWinsUTC);
       a.SendEvent("cDailyWinUTC");
       if (lastUtc == QIVUtilities::UtcDateText(now - 86'400'000)) a.SendEvent("cGameWonTodayAndYestUTC");
     }
   } else {
-    ++Data.cDaysActiveWins;
-    ++Data.cDaysActiveWinsUTC;
+    engine::Saturating::Increment(Data.cDaysActiveWins);
+    engine::Saturating::Increment(Data.cDaysActiveWinsUTC);
     a.SendEvent("cDailyWin");
     a.SendEvent("cDailyWinUTC");
   }

@@ -90,7 +90,12 @@ class QIVUniques : public QIV::Helpers::QIVUniquesBridge, public QIV::Saving::Sa
   // Registers the game's full-screen notices, then starts the banner.
   void MediatorInitAndStartupFinished() override;
   BannerPosition UniqueBannerPosition() const override { return {BannerLayout::Bottom, 0, 0}; }
-  static std::map<std::string, std::string> GetRemoteConfigDefaults() { return {{"ads_mediator", "APPLOVIN"}}; }
+  static std::map<std::string, std::string> GetRemoteConfigDefaults() {
+    return {{"ads_mediator", "APPLOVIN"},
+            {"powerup_undos_per_level", "3"},
+            {"powerup_hints_per_level", "2"},
+            {"powerup_shuffles_per_level", "1"}};
+  }
 
   void FinishInit() override;
   void HandleStartOfSession() override;

@@ -44,8 +44,8 @@ class Palette {
 
   // The light palette the game starts with until the settings choose one (Builtin()[0]).
   static const Palette& Default();
-  // The four selectable palettes: cream (light), night (dark mode), paper (flat shaded), sunset
-  // (shown over a gradient background).
+  // The four selectable palettes of assets/palettes.json, read at the first call: cream (light),
+  // night (dark mode), paper (flat shaded), sunset (shown over a gradient background).
   static const std::array<Palette, 4>& Builtin();
 };
 

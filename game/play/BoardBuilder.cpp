@@ -124,6 +124,7 @@ void BoardBuilder::CreateNewPuzzle(float delay) {
   }
   BuildBoard(puzzleBuilder->BuildSquarePuzzle(_maxUniqueIcons, _cyclicalVariance, -1), delay);
   if (gameLoseManager) gameLoseManager->ResetForNewPuzzle();
+  if (onNewPuzzle) onNewPuzzle();
 }
 
 PuzzleData BoardBuilder::BuildLevel1() {
@@ -424,6 +425,22 @@ void BoardBuilder::RestoreTile(const BoardPosition& position, int32_t icon, Tile
   }
   _boardDisplay.emplace_back(position, tile);
   UpdateExposures();
+}
+
+void BoardBuilder::ShowDealtIcons() {
+  if (!_board) return;
+  for (auto& [p, tile] : _boardDisplay) {
+    const BoardTrieNode* node = _board->GetNode(p);
+    if (!node || node->TileIconId == tile.Data.TileIconId) continue;
+    tile.Data.TileIconId = node->TileIconId;
+    if (!tile.Display) continue;
+    tile.Display->SetData(TileLookup::Get(node->TileIconId), node->TileIconId);
+    tile.Display->SetExposed(_board->Exposed(p));
+    if (Puffer* icon = tile.Display->iconPuffer) {
+      icon->SetScale(0);
+      icon->PuffIn(0.02f * static_cast<float>(p.x + p.y));
+    }
+  }
 }
 
 BoardTile BoardBuilder::DebugRemoveFirstTile(BoardPosition& position) {

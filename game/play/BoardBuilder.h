@@ -74,6 +74,8 @@ class BoardBuilder : public engine::Component {
   // them, so play never reaches up to the hooks.
   std::function<void()> onGameStarted;
   std::function<void()> onGameWon;
+  // Told when a new level (or a retry) has been dealt: per-level allowances start again.
+  std::function<void()> onNewPuzzle;
   float tileSize = 1.0f;
   float tilePadding = 0.04f;
   // Winnable deals for this run whatever the stored setting says (the --winnable-deals flag).
@@ -124,6 +126,8 @@ class BoardBuilder : public engine::Component {
   // A tile taken back (an undo): the cell holds it again and its display flies there from
   // wherever it is; the board's uncovered states follow.
   void RestoreTile(const BoardPosition& position, int32_t icon, TileDisplay* display);
+  // The board's icons were dealt again (a shuffle): each tile shows its cell's icon, growing it anew.
+  void ShowDealtIcons();
   void WinGame();
 
   int32_t MaxUniqueIcons() const { return _maxUniqueIcons; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Saturating.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
@@ -64,7 +65,7 @@ void BoardInput::Update() {
   _secondCounter += time().deltaTime();
   if (_secondCounter > 1) {
     _secondCounter -= 1;
-    if (_gameTime) _gameTime->SetValue(_gameTime->Value() + 1);
+    if (_gameTime) _gameTime->SetValue(engine::Saturating::Add(_gameTime->Value(), 1));
   }
   // The play timer counts on while the board stands still: a frame when the next second is due.
   scene().RequestWakeAfter(static_cast<double>(1 - _secondCounter) + 0.001);

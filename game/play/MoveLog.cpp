@@ -1,6 +1,7 @@
 #include "game/play/MoveLog.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "engine/Log.h"
@@ -13,13 +14,23 @@ using QIV::Saving::QIVSave;
 
 void MoveLog::Record(const Entry& entry) {
   _entries.push_back(entry);
-  Save();
+  // The stored text grows by the new entry only (the log is saved with every move).
+  if (_text.empty()) _text = "[";
+  if (_text.back() == ']') _text.pop_back();
+  _ends.push_back(_text.size());
+  if (_entries.size() > 1) _text += ',';
+  AppendEntry(entry);
+  _text += ']';
+  QIVSave::SaveString(SAVE_KEY, _text);
 }
 
 void MoveLog::PopLast() {
   if (_entries.empty()) return;
   _entries.pop_back();
-  Save();
+  _text.resize(_ends.back());
+  _ends.pop_back();
+  _text += ']';
+  QIVSave::SaveString(SAVE_KEY, _text);
 }
 
 void MoveLog::Clear() {
@@ -29,30 +40,45 @@ void MoveLog::Clear() {
   Save();
 }
 
-void MoveLog::Save() const {
-  // Written by hand: it is saved with every move, and a list of small numbers needs no JSON tree.
-  std::string text = "[";
-  for (size_t i = 0; i < _entries.size(); ++i) {
-    const Entry& e = _entries[i];
-    if (i) text += ',';
-    text += '[';
-    text += std::to_string(e.cell);
-    text += ',';
-    text += std::to_string(e.key);
-    if (e.triple) {
-      text += ',';
-      text += std::to_string(e.matchedKeys[0]);
-      text += ',';
-      text += std::to_string(e.matchedKeys[1]);
-    }
-    text += ']';
+void MoveLog::AppendEntry(const Entry& e) {
+  char number[16];
+  auto put = [&](int32_t v) {
+    const auto [end, ec] = std::to_chars(number, number + sizeof number, v);
+    _text.append(number, end);
+  };
+  _text += '[';
+  put(e.cell);
+  _text += ',';
+  put(e.key);
+  if (e.triple) {
+    _text += ',';
+    put(e.matchedKeys[0]);
+    _text += ',';
+    put(e.matchedKeys[1]);
   }
-  text += ']';
-  QIVSave::SaveString(SAVE_KEY, text);
+  _text += ']';
+}
+
+void MoveLog::Save() {
+  Rebuild();
+  QIVSave::SaveString(SAVE_KEY, _text);
+}
+
+void MoveLog::Rebuild() {
+  // Written by hand: a list of small numbers needs no JSON tree.
+  _text = "[";
+  _ends.clear();
+  for (size_t i = 0; i < _entries.size(); ++i) {
+    _ends.push_back(_text.size());
+    if (i) _text += ',';
+    AppendEntry(_entries[i]);
+  }
+  _text += ']';
 }
 
 bool MoveLog::Load(const BoardTrie& board) {
   _entries.clear();
+  Rebuild();
   if (!QIVSave::KeyExists(SAVE_KEY)) return true;
   const std::vector<std::vector<int32_t>> unreadable{{-1}};
   const auto stored = QIVSave::LoadJsonObject<std::vector<std::vector<int32_t>>>(SAVE_KEY, unreadable);
@@ -65,6 +91,7 @@ bool MoveLog::Load(const BoardTrie& board) {
     if (!fits) {
       engine::Log::Error("MoveLog", "the saved move log does not fit the saved board; dropped it (nothing to undo)");
       _entries.clear();
+      Rebuild();
       return false;
     }
     seen[static_cast<size_t>(row[0])] = true;
@@ -78,6 +105,7 @@ bool MoveLog::Load(const BoardTrie& board) {
     }
     _entries.push_back(e);
   }
+  Rebuild();
   return true;
 }
 

@@ -10,6 +10,7 @@
 // move it records; emptied by a new level, a retry and a continue (whose pulled tiles are no
 // move). A stored log that does not fit the restored board is dropped, with one log line.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/board/BoardPosition.h"
@@ -42,10 +43,15 @@ class MoveLog {
   // Reads the stored log; entries naming a cell outside the board, a cell that still holds a tile
   // or one named twice drop the whole log (false, logged). Nothing stored: empty, true.
   bool Load(const BoardTrie& board);
-  void Save() const;
+  void Save();
 
  private:
+  void Rebuild();
+  void AppendEntry(const Entry& e);
+
   std::vector<Entry> _entries;
+  std::string _text;          // the stored text of _entries
+  std::vector<size_t> _ends;  // _text's length before each entry (its comma included)
 };
 
 }  // namespace game

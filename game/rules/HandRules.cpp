@@ -21,8 +21,11 @@ int32_t HandRules::NextSortingOrder(const std::vector<HandTile>& hand, int32_t t
 }
 
 void HandRules::Sort(std::vector<HandTile>& hand) {
-  std::stable_sort(hand.begin(), hand.end(),
-                   [](const HandTile& a, const HandTile& b) { return a.SortingOrder < b.SortingOrder; });
+  // Insertion: a hand is a handful of tiles, nearly always sorted but for the one just added, and
+  // stable_sort would allocate its buffer on every move.
+  for (size_t i = 1; i < hand.size(); ++i) {
+    for (size_t j = i; j > 0 && hand[j].SortingOrder < hand[j - 1].SortingOrder; --j) std::swap(hand[j], hand[j - 1]);
+  }
 }
 
 std::vector<HandRules::Triple> HandRules::FindTriples(std::vector<HandTile>& hand) {

@@ -57,6 +57,22 @@ LevelRules::MoveResult LevelRules::Take(BoardTrie& board, std::vector<HandTile>&
   return Move(board, hand, p, display);
 }
 
+void LevelRules::ShuffleIcons(BoardTrie& board, engine::RandomSource& random) {
+  std::vector<int32_t> cells, icons;
+  const auto& nodes = board.AllNodes();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (!nodes[i].HasTile) continue;
+    cells.push_back(static_cast<int32_t>(i));
+    icons.push_back(nodes[i].TileIconId);
+  }
+  // Fisher-Yates over the icons, written back in the same cell order.
+  for (size_t i = icons.size(); i > 1; --i) {
+    const auto j = static_cast<size_t>(random.Range(0, static_cast<int32_t>(i)));
+    std::swap(icons[i - 1], icons[j]);
+  }
+  for (size_t i = 0; i < cells.size(); ++i) board.SetTileIconId(board.Index1Dto3D(cells[i]), icons[i]);
+}
+
 LevelRules::MoveResult LevelRules::Pull(BoardTrie& board, std::vector<HandTile>& hand, const BoardPosition& p,
                                         TileDisplay* display) {
   MoveResult r = Move(board, hand, p, display);

@@ -35,6 +35,9 @@ class LevelRules {
   // the tile rides along in the hand entry.
   static MoveResult Take(BoardTrie& board, std::vector<HandTile>& hand, const BoardPosition& p,
                          TileDisplay* display = nullptr);
+  // Deals the icons of the tiles still on the board again among their cells: each icon keeps its
+  // count, so the triples still add up with the hand. Draws from the source given.
+  static void ShuffleIcons(BoardTrie& board, engine::RandomSource& random);
   // Removes a tile the rules pulled (a continue): covered tiles too; the hand is not checked for a loss.
   static MoveResult Pull(BoardTrie& board, std::vector<HandTile>& hand, const BoardPosition& p,
                          TileDisplay* display = nullptr);

@@ -13,6 +13,7 @@
 #include "game/input/GameButton.h"
 #include "game/menus/MenuManager.h"
 #include "game/motion/Mover.h"
+#include "game/motion/MotionPresets.h"
 #include "game/motion/Puffer.h"
 #include "game/screens/ScreenTags.h"
 #include "game/scene/GameLayout.h"
@@ -194,8 +195,7 @@ GameButton& BuildOpenButton(const SceneKit& kit, MenuManager& menu, engine::Font
   SceneKit::Paint(glyph, PaletteColor::Primary);
   open.AddComponent<engine::BoxCollider2D>(Vec2{1.1f, 1.1f});
   auto& openPuffer = open.AddComponent<Puffer>();
-  openPuffer.defaultScale = 1;
-  openPuffer.puffScale = 0.85f;
+  MotionPresets::Shipped().Apply("iconButton", openPuffer);
   auto& openButton = open.AddComponent<GameButton>();
   openButton.puffer = &openPuffer;
   openButton.onlyInGameplay = true;

@@ -19,6 +19,7 @@
 #include "game/display/TileDisplay.h"
 #include "game/display/TileTemplate.h"
 #include "game/input/GameButton.h"
+#include "game/motion/MotionPresets.h"
 #include "game/motion/Mover.h"
 #include "game/motion/Puffer.h"
 #include "game/motion/Shaker.h"
@@ -88,6 +89,14 @@ Puffer& AddPuffer(GameObject& o, float rest, float grown, bool fast) {
   return p;
 }
 
+// A puffer from a named preset; fast animations grow and shrink at once.
+Puffer& AddPuffer(GameObject& o, const char* preset, bool fast) {
+  auto& p = o.AddComponent<Puffer>();
+  MotionPresets::Shipped().Apply(preset, p);
+  if (fast) p.puffInDuration = p.puffOutDuration = 0.02f;
+  return p;
+}
+
 engine::ParticleEmitter& Sparks(GameObject& on, engine::Color from, engine::Color to, int order) {
   auto& e = on.AddComponent<engine::ParticleEmitter>();
   e.startColor = from;
@@ -144,21 +153,17 @@ Machine BuildMachine(const Parts& p) {
   machine.transform().localPosition = {0, 0.5f, 0};
   GameObject& mover = scene.CreateObject("MachineMover", &machine.transform());
   auto& mv = mover.AddComponent<Mover>();
-  mv.duration = fast ? 0.02f : 0.8f;
+  MotionPresets::Shipped().Apply("machineRollIn", mv);
+  if (fast) mv.duration = 0.02f;
   mv.curve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
   m.gachaMover = &mv;
   GameObject& shake = scene.CreateObject("MachineShake", &mover.transform());
   auto& shaker = shake.AddComponent<Shaker>();
-  shaker.defaultDuration = 0.25f;
-  shaker.amplitude = 0.12f;
-  shaker.frequency = 0.04f;
-  shaker.shakeRotation = true;
-  shaker.rotationAmplitude = 3;
+  MotionPresets::Shipped().Apply("machine", shaker);
   m.gachaShaker = &shaker;
   GameObject& bodyObject = scene.CreateObject("MachineBody", &shake.transform());
   m.gachaBGPuffer = &AddPuffer(bodyObject, 1, 1.03f, fast);
-  m.gachaBGPuffer->puffInDuration = 0.45f;
-  m.gachaBGPuffer->puffOutDuration = 0.45f;
+  MotionPresets::Shipped().Apply("machinePulse", *m.gachaBGPuffer);
   GameObject& glassObject = scene.CreateObject("Glass", &bodyObject.transform());
   engine::Color glassTint = pal.Background;
   glassTint.a = 0.55f;
@@ -230,12 +235,7 @@ void SkinMachine(const Parts& p, const Machine& mp, const IconAtlas& atlas, Tile
   m.gachaMachine = &display;
   m.machineObject = mp.mover;
   auto& crankSparks = Sparks(*mp.crankObject, pal.Yellow, engine::Color{1, 1, 1, 0}, 8);
-  crankSparks.speedMin = 1.5f;
-  crankSparks.speedMax = 3.5f;
-  crankSparks.lifetimeMin = 0.25f;
-  crankSparks.lifetimeMax = 0.5f;
-  crankSparks.sizeMin = 0.14f;
-  crankSparks.sizeMax = 0.26f;
+  MotionPresets::Shipped().Apply("crankSparks", crankSparks);
   m.crankParticles = &crankSparks;
 }
 
@@ -253,9 +253,9 @@ void BuildTapArea(const Parts& p) {
   GameObject& highlight = scene.CreateObject("TapHighlight", &tapArea.transform());
   SceneKit::Paint(kit.Panel(highlight, {4.4f, 1.0f}, pal.Primary, 0), PaletteColor::Primary);
   m.extraButtonsHighlightPuffer = &AddPuffer(highlight, 1, 1.08f, fast);
-  m.extraButtonsHighlightPuffer->puffInDuration = m.extraButtonsHighlightPuffer->puffOutDuration = 0.5f;
+  MotionPresets::Shipped().Apply("tapHighlight", *m.extraButtonsHighlightPuffer);
   GameObject& prompt = scene.CreateObject("TapPrompt", &tapArea.transform());
-  m.tapToOpenPuffer = &AddPuffer(prompt, 1, 1.15f, fast);
+  m.tapToOpenPuffer = &AddPuffer(prompt, "tapPrompt", fast);
   auto& promptText = kit.Label("Text", {0, 0, 0}, "Tap to open", 0.55f, pal.UIBackground, &prompt.transform());
   promptText.sortingOrder = 1;
   SceneKit::Paint(promptText, PaletteColor::Background);
@@ -271,7 +271,7 @@ GameObject& BuildRevealedTile(const Parts& p, const IconAtlas& atlas) {
   // The revealed tile, large, on its sunbeam, with sparks.
   GameObject& fullTile = scene.CreateObject("FullTile", &root.transform());
   fullTile.transform().localPosition = {0, 2.4f, 0};
-  m.fullTilePuffer = &AddPuffer(fullTile, 0, 2.6f, fast);
+  m.fullTilePuffer = &AddPuffer(fullTile, "revealedTile", fast);
   GameObject& sunbeam = scene.CreateObject("Sunbeam", &fullTile.transform());
   engine::Color beam = pal.Yellow;
   beam.a = 0.75f;
@@ -298,51 +298,21 @@ void BuildRevealSparks(const Parts& p, GameObject& fullTile) {
   GachaOpenManager& m = p.m;
   engine::Scene& scene = p.scene;
   const Palette& pal = p.pal;
+  const MotionPresets& presets = MotionPresets::Shipped();
   auto& burst = Sparks(fullTile, pal.Yellow, engine::Color{1, 1, 1, 0}, 40);
-  burst.worldSpace = false;
-  burst.maxParticles = 64;
-  burst.speedMin = 0.8f;
-  burst.speedMax = 1.8f;
-  burst.drag = 1.5f;
-  burst.sizeMin = 0.05f;
-  burst.sizeMax = 0.11f;
-  burst.lifetimeMin = 0.7f;
-  burst.lifetimeMax = 1.3f;
+  presets.Apply("revealBurst", burst);
   m.tileParticles1 = &burst;
   GameObject& confettiObject = scene.CreateObject("Confetti", &fullTile.transform());
   auto& confetti = Sparks(confettiObject, pal.Yellow, pal.Pink, 41);
-  confetti.worldSpace = false;
-  confetti.maxParticles = 48;
-  confetti.sides = 4;
-  confetti.speedMin = 0.6f;
-  confetti.speedMax = 1.4f;
-  confetti.gravity = {0, -0.9f};
-  confetti.sizeMin = 0.06f;
-  confetti.sizeMax = 0.1f;
-  confetti.lifetimeMin = 1.0f;
-  confetti.lifetimeMax = 1.6f;
-  confetti.sizeOverLife = engine::AnimationCurve::Linear(0, 1, 1, 0.4f);
+  presets.Apply("confetti", confetti);
   m.tileParticles2 = &confetti;
   GameObject& epicObject = scene.CreateObject("EpicSparks", &fullTile.transform());
   auto& epic = Sparks(epicObject, pal.Purple, engine::Color{1, 1, 1, 0}, 39);
-  epic.worldSpace = false;
-  epic.rate = 14;
-  epic.shapeRadius = 0.7f;
-  epic.speedMin = 0.2f;
-  epic.speedMax = 0.5f;
-  epic.sizeMin = 0.05f;
-  epic.sizeMax = 0.09f;
+  presets.Apply("epicSparks", epic);
   m.epicParticles = &epic;
   GameObject& legendaryObject = scene.CreateObject("LegendarySparks", &fullTile.transform());
   auto& legendary = Sparks(legendaryObject, pal.Orange, pal.Yellow, 39);
-  legendary.worldSpace = false;
-  legendary.rate = 24;
-  legendary.shapeRadius = 0.8f;
-  legendary.speedMin = 0.3f;
-  legendary.speedMax = 0.7f;
-  legendary.sizeMin = 0.05f;
-  legendary.sizeMax = 0.12f;
-  legendary.sides = 5;
+  presets.Apply("legendarySparks", legendary);
   m.legendaryParticles = &legendary;
 }
 
@@ -356,15 +326,15 @@ void BuildCapsule(const Parts& p) {
   // The capsule over the spot, bursting open as the tile appears.
   GameObject& capsule = scene.CreateObject("Capsule", &root.transform());
   capsule.transform().localPosition = {0, 2.4f, 0};
-  m.capsulePuffer = &AddPuffer(capsule, 0, 1.4f, fast);
-  m.capsulePuffer->puffOutDuration = fast ? 0.02f : 0.3f;
+  m.capsulePuffer = &AddPuffer(capsule, "capsule", fast);
   const auto half = [&](const char* name, const engine::Sprite& fill, const engine::Sprite& outline,
                         engine::Color c) -> Mover& {
     GameObject& o = scene.CreateObject(name, &capsule.transform());
     Sprite(o, fill, c, 50);
     Sprite(o, outline, pal.Primary, 52);
     auto& part = o.AddComponent<Mover>();
-    part.duration = fast ? 0.02f : 0.35f;
+    MotionPresets::Shipped().Apply("capsuleHalf", part);
+    if (fast) part.duration = 0.02f;
     return part;
   };
   m.capsuleTop = &half("CapsuleTop", s.capsuleTop, s.capsuleTopOutline, pal.Blue);
@@ -391,7 +361,7 @@ void BuildInfo(const Parts& p) {
   m.tileName = &name;
   GameObject& badge = scene.CreateObject("RarityBadge", &info.transform());
   badge.transform().localPosition = {0, -0.45f, 0};
-  m.rarityPuffer = &AddPuffer(badge, 1, 1.2f, fast);
+  m.rarityPuffer = &AddPuffer(badge, "rarityBadge", fast);
   m.tileRarityBG = &kit.Panel(badge, {2.2f, 0.62f}, pal.Green, 0);
   auto& rarityText = kit.Label("RarityText", {0, 0, 0}, "", 0.42f, pal.Background, &badge.transform());
   rarityText.sortingOrder = 1;

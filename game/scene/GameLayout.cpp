@@ -1,5 +1,7 @@
 #include "game/scene/GameLayout.h"
 
+#include "game/motion/Shaker.h"
+
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
@@ -8,6 +10,7 @@
 #include "game/fitting/GameUIAspectManager.h"
 #include "game/input/GameButton.h"
 #include "game/motion/Puffer.h"
+#include "game/motion/Shaker.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioAligner.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
@@ -32,7 +35,7 @@ AspectRatioSafeAreaAligner& SafeAligner(GameObject& on, float viewportY, float o
   return a;
 }
 
-// A round button with an icon-font glyph, inert: shown and reported, but a press does nothing.
+// A round button with an icon-font glyph; inert until the power-ups give it its action.
 GameButton& RoundButton(const SceneKit& kit, engine::Transform& parent, const char* name, const char* glyph,
                         engine::FontId iconFont, float size) {
   GameObject& o = kit.scene.CreateObject(name, &parent);
@@ -47,9 +50,13 @@ GameButton& RoundButton(const SceneKit& kit, engine::Transform& parent, const ch
   icon.sortingOrder = 1;
   SceneKit::Paint(icon, PaletteColor::Background);
   o.AddComponent<engine::BoxCollider2D>(engine::Vec2{size, size});
+  auto& puffer = o.AddComponent<Puffer>();
+  puffer.defaultScale = 1;
+  puffer.puffScale = 0.9f;
   auto& button = o.AddComponent<GameButton>();
   button.onlyInGameplay = true;
-  button.IsActive = false;  // no action yet: a press neither fires nor pretends to
+  button.puffer = &puffer;
+  button.IsActive = false;  // until something would act: a press neither fires nor pretends to
   return button;
 }
 
@@ -117,11 +124,25 @@ AspectRatioBoardFitter& GameLayout::FitWithin(GameObject& object, engine::Vec2 s
   return fitter;
 }
 
-GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& manager, engine::FontId iconFont) {
-  Built b;
-  b.manager = &manager;
-  engine::Scene& scene = kit.scene;
+namespace {
 
+// What the layout manager is given: the bands' aligners, fitters and edge markers.
+struct Pivots {
+  AspectRatioSafeAreaAligner* barAligner = nullptr;
+  AspectRatioSafeAreaAligner* topAligner = nullptr;
+  engine::Transform* barTop = nullptr;
+  AspectRatioBoardFitter* handFitter = nullptr;
+  engine::Transform* handBottom = nullptr;
+  engine::Transform* handTop = nullptr;
+  AspectRatioBoardFitter* topFitter = nullptr;
+  engine::Transform* topBottom = nullptr;
+};
+
+constexpr float BarHeight = GameLayout::BarHeight;
+constexpr float TopBarHeight = GameLayout::TopBarHeight;
+
+void BuildBottomBar(const SceneKit& kit, GameLayout::Built& b, Pivots& pv, engine::FontId iconFont) {
+  engine::Scene& scene = kit.scene;
   // Bottom bar: its origin is its bottom edge, on the safe area's bottom edge above the banner.
   GameObject& bar = scene.CreateObject("BottomBar");
   bar.transform().localPosition = {0, -7.8f, 0};
@@ -149,7 +170,12 @@ GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& man
   barTop.transform().localPosition = {0, BarHeight, 0};
   b.bottomBar = &bar.transform();
   b.bottomUI = &bottom;
+  pv.barAligner = &barAligner;
+  pv.barTop = &barTop.transform();
+}
 
+void BuildHand(const SceneKit& kit, GameLayout::Built& b, Pivots& pv) {
+  engine::Scene& scene = kit.scene;
   // The hand: seven slots on a tray, its edges marked for the layout.
   GameObject& handRoot = scene.CreateObject("HandRoot");
   handRoot.transform().localPosition = {0, SceneKit::HandY, 0};
@@ -157,9 +183,24 @@ GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& man
   handFitter.registerOnAwake = false;
   handFitter.SetContentSize(SceneKit::HandSlot * 7 + 0.5f, 1.6f);
   handFitter.maxXViewport = 0.98f;
-  SceneKit::Paint(kit.Panel(scene.CreateObject("Tray", &handRoot.transform()), {SceneKit::HandSlot * 7 + 0.4f, 1.5f},
-                            kit.palette.DisabledTileBackground, -1),
-                  PaletteSettingsUIColor::UISecondary);
+  // The tray and its seven places move together when the full-hand warning shakes them.
+  GameObject& frame = scene.CreateObject("HandFrame", &handRoot.transform());
+  auto& tray = kit.Panel(scene.CreateObject("Tray", &frame.transform()), {SceneKit::HandSlot * 7 + 0.4f, 1.5f},
+                         kit.palette.DisabledTileBackground, -1);
+  SceneKit::Paint(tray, PaletteSettingsUIColor::UISecondary);
+  b.handTray = &tray;
+  // Seven wells, one under each place a tile takes, so the hand shows it holds seven.
+  for (int i = 0; i < 7; ++i) {
+    GameObject& well = scene.CreateObject("HandPlace", &frame.transform());
+    well.transform().localPosition = {static_cast<float>(i - 3) * SceneKit::HandSlot, -0.02f, 0};
+    auto& mark = kit.Panel(well, {SceneKit::HandSlot - 0.14f, 1.2f}, kit.palette.Background, -1);
+    mark.sortingOrder = 1;  // over the tray, under every tile
+    SceneKit::Paint(mark, PaletteColor::Background);
+  }
+  auto& shaker = frame.AddComponent<Shaker>();
+  shaker.amplitude = 0.12f;
+  shaker.defaultDuration = 0.4f;
+  b.handShaker = &shaker;
   b.handHolder = &scene.CreateObject("HandHolder", &handRoot.transform()).transform();
   GameObject& slot0 = scene.CreateObject("HandSlot0", &handRoot.transform());
   slot0.transform().localPosition = {-3 * SceneKit::HandSlot, 0, 0};
@@ -169,7 +210,13 @@ GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& man
   GameObject& handTop = scene.CreateObject("HandTop", &handRoot.transform());
   handTop.transform().localPosition = {0, 0.85f, 0};
   b.handRoot = &handRoot.transform();
+  pv.handFitter = &handFitter;
+  pv.handBottom = &handBottom.transform();
+  pv.handTop = &handTop.transform();
+}
 
+void BuildTopBar(const SceneKit& kit, GameLayout::Built& b, Pivots& pv) {
+  engine::Scene& scene = kit.scene;
   // The top bar: its origin is its top edge, on the safe area's top edge.
   GameObject& top = scene.CreateObject("TopBar");
   top.transform().localPosition = {0, 8, 0};
@@ -182,7 +229,13 @@ GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& man
   GameObject& topBottom = scene.CreateObject("TopBarBottom", &top.transform());
   topBottom.transform().localPosition = {0, -TopBarHeight, 0};
   b.topBar = &top.transform();
+  pv.topAligner = &topAligner;
+  pv.topFitter = &topFitter;
+  pv.topBottom = &topBottom.transform();
+}
 
+void BuildBoardRoot(const SceneKit& kit, GameLayout::Built& b) {
+  engine::Scene& scene = kit.scene;
   // The board's root is fitted to the gap; the holder under it is centred by the builder.
   GameObject& boardRoot = scene.CreateObject("BoardRoot");
   boardRoot.transform().localPosition = {0, SceneKit::BoardY, 0};
@@ -193,20 +246,32 @@ GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& man
   b.boardRoot = &boardRoot.transform();
   b.boardFitter = &boardFitter;
   b.tileHolder = &scene.CreateObject("TileHolder", &boardRoot.transform()).transform();
+}
+
+}  // namespace
+
+GameLayout::Built GameLayout::Build(const SceneKit& kit, AspectRatioManager& manager, engine::FontId iconFont) {
+  Built b;
+  b.manager = &manager;
+  Pivots pv;
+  BuildBottomBar(kit, b, pv, iconFont);
+  BuildHand(kit, b, pv);
+  BuildTopBar(kit, b, pv);
+  BuildBoardRoot(kit, b);
 
   // After the bar's own fitting, so the hand rests on the bar as it is now.
-  auto& layout = scene.CreateObject("GameLayout").AddComponent<GameUIAspectManager>();
-  layout.bottomUIAligner = &barAligner;
-  layout.topUIAligner = &topAligner;
-  layout.bottomUIPivotTOP = &barTop.transform();
-  layout.handFitter = &handFitter;
-  layout.handFitterTransform = &handRoot.transform();
-  layout.handPivotBOTTOM = &handBottom.transform();
-  layout.handPivotTOP = &handTop.transform();
-  layout.topUIFitter = &topFitter;
-  layout.topUIPivotBOTTOM = &topBottom.transform();
-  layout.boardTransform = &boardRoot.transform();
-  layout.boardFitter = &boardFitter;
+  auto& layout = kit.scene.CreateObject("GameLayout").AddComponent<GameUIAspectManager>();
+  layout.bottomUIAligner = pv.barAligner;
+  layout.topUIAligner = pv.topAligner;
+  layout.bottomUIPivotTOP = pv.barTop;
+  layout.handFitter = pv.handFitter;
+  layout.handFitterTransform = b.handRoot;
+  layout.handPivotBOTTOM = pv.handBottom;
+  layout.handPivotTOP = pv.handTop;
+  layout.topUIFitter = pv.topFitter;
+  layout.topUIPivotBOTTOM = pv.topBottom;
+  layout.boardTransform = b.boardRoot;
+  layout.boardFitter = b.boardFitter;
   b.layout = &layout;
   return b;
 }

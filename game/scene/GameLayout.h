@@ -10,8 +10,7 @@
 // the home indicator are counted once, by the safe-area aligners of the bars and screens; the
 // camera itself always covers the whole screen.
 //
-// The power-up buttons have no action in this game yet: they are shown and report themselves, but
-// a press does nothing.
+// The power-up buttons get their actions, badges and looks from the power-ups (PowerUpBar).
 #include <array>
 
 #include "engine/Fonts.h"
@@ -22,6 +21,8 @@ class AspectRatioManager;
 }
 
 namespace game {
+
+class Shaker;
 
 class AspectRatioBoardFitter;
 class BottomUI;
@@ -47,6 +48,8 @@ class GameLayout {
     engine::Transform* handRoot = nullptr;
     engine::Transform* handHolder = nullptr;
     engine::Transform* handSlot0 = nullptr;
+    engine::SpriteRenderer* handTray = nullptr;
+    Shaker* handShaker = nullptr;  // shakes the tray and its seven places, not the tiles
     std::array<GameButton*, 3> powerups{};
     Puffer* bottomUIHider = nullptr;  // the cover over the power-up buttons; grown in = hidden
   };

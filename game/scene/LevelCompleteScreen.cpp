@@ -8,6 +8,7 @@
 #include "game/input/GameButton.h"
 #include "game/lose/GameLoseManager.h"
 #include "game/menus/MenuManager.h"
+#include "game/motion/MotionPresets.h"
 #include "game/motion/Puffer.h"
 #include "game/scene/GameLayout.h"
 #include "game/screens/ScreenTags.h"
@@ -52,16 +53,7 @@ engine::ParticleEmitter& SliderSparks(const SceneKit& kit, engine::Transform& gr
   auto& sparks = kit.scene.CreateObject("SliderSparks", &group).AddComponent<engine::ParticleEmitter>();
   sparks.sortingLayer = 10;
   sparks.sortingOrder = 5;
-  sparks.rate = 40;
-  sparks.lifetimeMin = 0.3f;
-  sparks.lifetimeMax = 0.6f;
-  sparks.speedMin = 0.8f;
-  sparks.speedMax = 1.8f;
-  sparks.sizeMin = 0.06f;
-  sparks.sizeMax = 0.12f;
-  sparks.direction = 180;  // back along the bar
-  sparks.spread = 120;
-  sparks.worldSpace = false;
+  MotionPresets::Shipped().Apply("sliderSparks", sparks);
   return sparks;
 }
 
@@ -91,22 +83,14 @@ GachaStar& BuildStar(const SceneKit& kit, engine::Transform& group, const GachaS
   star.unlockedObj = &unlocked;
   star.textbox = &number;
   auto& puffer = o.AddComponent<Puffer>();
-  puffer.defaultScale = 1;
-  puffer.puffScale = 1.35f;
+  MotionPresets::Shipped().Apply("starUnlock", puffer);
   star.unlockPuffer = &puffer;
   auto& burst = o.AddComponent<engine::ParticleEmitter>();
   burst.sortingLayer = 10;
   burst.sortingOrder = 8;
   burst.startColor = pal.Accent;
   burst.endColor = {pal.Accent.r, pal.Accent.g, pal.Accent.b, 0};
-  burst.lifetimeMin = 0.35f;
-  burst.lifetimeMax = 0.7f;
-  burst.speedMin = 1.2f;
-  burst.speedMax = 2.6f;
-  burst.sizeMin = 0.08f;
-  burst.sizeMax = 0.16f;
-  burst.drag = 2;
-  burst.sides = 5;
+  MotionPresets::Shipped().Apply("starBurst", burst);
   star.unlockParticles = &burst;
   if (kit.sounds) star.claimSound = &kit.sounds->Group("match");
   return star;

@@ -29,6 +29,10 @@ LostPromptScreen::Built LostPromptScreen::Build(const SceneKit& kit, GameLoseMan
   built.retryButton = &kit.Bar(retryOnly.transform(), "RetryButton", -0.5f, "<b>Retry</b>", true,
                            [&lose] { lose.PressRetry(); });
 
+  // The bar's Undo takes no presses under the prompt, so the prompt carries its own; the power-ups
+  // give it its action and show it while an undo would act.
+  built.undoButton = &kit.Bar(lost.transform(), "UndoButton", -3.1f, "Undo last move", false, nullptr);
+  built.undoButton->gameObject().SetActive(false);
   GameLayout::CentreOnSafeArea(lost, SceneKit::MessageAboveCentre);
   auto& screen = lost.AddComponent<engine::Overlay>();
   screen.screenName = "OutOfRoom";

@@ -15,6 +15,7 @@ class LostPromptScreen {
     engine::Overlay* screen = nullptr;
     GameButton* retryButton = nullptr;     // of the set without a continue
     GameButton* continueButton = nullptr;  // of the set with one
+    GameButton* undoButton = nullptr;      // below the prompt: takes back the move that lost
   };
   static Built Build(const SceneKit& kit, GameLoseManager& lose, bool fastAnimations);
 };

@@ -4,10 +4,16 @@
 
 #include "engine/Textures.h"
 #include "game/catalogue/TileCatalogueLoader.h"
+#include "game/motion/MotionPresets.h"
+#include "game/palette/PaletteAsset.h"
 
 namespace game {
 
 std::shared_ptr<PlayAssets> PlayAssets::Load(engine::FontId iconFont, int face) {
+  // Refused at start, naming the file and member, like every other asset (and before anything
+  // draws with the palettes, which would fall back to plain colours).
+  PaletteAsset::Load();
+  MotionPresets::Load();
   auto assets = std::make_shared<PlayAssets>();
   // The sounds and the level templates need nothing from the tile art (no texture, no shared
   // state), so they are made beside it instead of after it: the tile art is the longest part, and

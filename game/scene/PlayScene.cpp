@@ -1,5 +1,8 @@
 #include "game/scene/PlayScene.h"
 
+#include "game/powerups/PowerUps.h"
+#include "game/scene/PowerUpBar.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "game/capsules/GachaEarnManager.h"
@@ -19,6 +22,7 @@
 #include "game/menus/MenuManager.h"
 #include "game/menus/PauseMenu.h"
 #include "game/motion/Puffer.h"
+#include "game/motion/MotionPresets.h"
 #include "game/palette/Material.h"
 #include "game/palette/PaletteManager.h"
 #include "engine/Overlay.h"
@@ -29,6 +33,7 @@
 #include "game/settings/SettingsManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
+#include "game/play/HandWarning.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/progression/StreakManager.h"
 #include "game/scene/SaveManager.h"
@@ -158,7 +163,158 @@ void WireMenuButtons(MenuManager& menu, SettingsPanel& settings, GameButton& gea
   menu.UpdateCollectionView();
 }
 
+// The level's title at the top: shown for a while at the start of a level, then gone.
+engine::TextRenderer& BuildLevelTitle(const SceneKit& kit, const GameLayout::Built& layout) {
+  auto& title = kit.Label("LevelTitle", {0, -GameLayout::TopBarHeight / 2, 0}, "", 0.8f, kit.palette.Primary,
+                          layout.topBar);
+  SceneKit::Paint(title, PaletteColor::Primary);
+  auto& titlePuffer = title.gameObject().AddComponent<Puffer>();
+  MotionPresets::Shipped().Apply("levelTitle", titlePuffer);  // shows for a while, then leaves
+  return title;
+}
+
+// The scene's controllers, made in the order their first calls need.
+struct Controllers {
+  BoardBuilder& builder;
+  BoardInput& input;
+  MenuManager& menu;
+  GameLoseManager& lose;
+  SaveManager& save;
+};
+
+void WireControllers(PlayScene& ps, const PlaySceneOptions& options, PlayAssets& assets, const GameLayout::Built& layout,
+                     const Controllers& c, engine::TextRenderer& title) {
+  BoardBuilder& builder = c.builder;
+  BoardInput& input = c.input;
+  MenuManager& menu = c.menu;
+  GameLoseManager& lose = c.lose;
+  SaveManager& save = c.save;
+  Puffer& titlePuffer = *title.gameObject().GetComponent<Puffer>();
+  builder.saveManager = &save;
+  builder.winnableDeals = options.winnableDeals;
+  builder.pool = ps.pool;
+  builder.tileMasterHolder = layout.tileHolder;
+  builder.menuManager = &menu;
+  builder.gameLoseManager = &lose;
+  builder.boardFitter = layout.boardFitter;
+  builder.arManager = ps.aspectRatioManager;
+  builder.levelNamePuffer = &titlePuffer;
+  builder.levelNameText = &title;
+  builder.onGameStarted = [] {
+    if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameStarted();
+  };
+  // A win that asks for a rating starts the rate-and-review flow.
+  menu.onRatingRequested = [] {
+    if (QIV::Helpers::QIVRateAndReview* rate = QIV::Helpers::QIVRateAndReview::Shared()) rate->RequestAppRateFromPerson();
+  };
+  builder.onGameWon = [] {
+    if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameOver();
+  };
+
+  input.saveManager = &save;
+  input.tilePool = ps.pool;
+  input.gameLoseManager = &lose;
+  input.initialPosition = layout.handSlot0;
+  input.handHolder = layout.handHolder;
+  input.xOffsetPerTile = SceneKit::HandSlot;
+  input.soundEnabled = options.sound;
+  input.selectPieceSound = assets.sounds.Group("select");
+  input.createMatchSound = assets.sounds.Group("match");
+
+  menu.boardBuilder = &builder;
+  lose.bottomUIHider = layout.bottomUIHider;
+  lose.boardBuilder = &builder;
+  lose.boardInput = &input;
+  save.boardBuilder = &builder;
+  save.boardInput = &input;
+  save.menuManager = &menu;
+
+}
+
+// A new player is offered the rules once, on the first board, before its title shows; the title
+// waits for the rules and for the screens over the top bar.
+void WireRulesOffer(engine::Scene& scene, const PlaySceneOptions& options, BoardBuilder& builder,
+                    const engine::Overlay& levelEnd) {
+  HowToPlayOffer* rules = nullptr;
+  if (options.offerRules) {
+    rules = &scene.CreateObject("HowToPlayOffer").AddComponent<HowToPlayOffer>();
+    rules->boardSeen = [] { return !engine::ScreenStack::Shared().BlocksPlay(); };
+    // Not the settings button: an offer is no "cHowToPlayFst". The title follows the rules.
+    rules->show = [&builder] {
+      ShowRules();
+      builder.TryShowTitle();
+    };
+  }
+  builder.titleSeen = [rules, end = &levelEnd] { return (!rules || !rules->Pending()) && TitleInView(end); };
+}
+
+// Six unmatched tiles: the tray warns that the next wrong one loses.
+void WireHandWarning(const GameLayout::Built& layout, BoardInput& input) {
+  auto& warning = layout.handRoot->gameObject().AddComponent<HandWarning>();
+  warning.tray = layout.handTray;
+  warning.shaker = layout.handShaker;
+  warning.unmatched = [&input] {
+    int n = 0;
+    for (const HandTile& t : input.Hand()) n += t.Matched ? 0 : 1;
+    return n;
+  };
+}
+
+// Below the hand: one line when progress cannot be read or kept.
+void BuildSaveNotice(PlayScene& ps, const SceneKit& kit, const GameLayout::Built& layout) {
+  engine::Scene& scene = kit.scene;
+  auto& noticeLabel = kit.Label("SaveNoticeText", {0, SceneKit::NoticeAboveHand, 0}, "", 0.34f, kit.palette.Primary,
+                                layout.handRoot);
+  noticeLabel.sortingLayer = 20;
+  noticeLabel.gameObject().SetActive(false);
+  ps.saveNotice = &scene.CreateObject("SaveNotice").AddComponent<SaveNotice>();
+  ps.saveNotice->text = &noticeLabel;
+
+}
+
+// Settings and the collection, with the buttons that open them.
+void BuildMenuScreens(PlayScene& ps, const SceneKit& kit, const PlaySceneOptions& options, PlayAssets& assets,
+                      const GameLayout::Built& layout, MenuManager& menu) {
+  // Settings: the panel, and the gear that opens it (a play-time button only).
+  const SettingsScreen::Built settingsScreen =
+      SettingsScreen::Build(kit, *ps.settingsManager, options.iconFont, assets.digits);
+  ps.settingsPanel = settingsScreen.panel;
+  ps.settingsButton = settingsScreen.gear;
+  GameLayout::AttachSettingsButton(layout, settingsScreen.gear->transform());
+  settingsScreen.panel->resetLevelAllowed = [] { return !MenuManager::InGameWin() && !MenuManager::InGameLose(); };
+  settingsScreen.panel->onResetLevel = [&menu] { menu.Button_SettingsResetLevel(); };
+
+  // The collection, over everything else.
+  const CollectionScreen::Built collection =
+      CollectionScreen::Build(kit, menu, assets.atlas, assets.catalogue, assets.collection,
+                              options.iconFont, options.fastAnimations);
+  collection.display->arManager = ps.aspectRatioManager;
+  ps.collectionDisplay = collection.display;
+  ps.collectionButton = collection.openButton;
+  // It rides on the top bar, across from the level title, so it fits with the bar.
+  engine::Transform& collectionOpen = collection.openButton->transform();
+  collectionOpen.SetParent(layout.topBar, false);
+  collectionOpen.localPosition = {-3.7f, -GameLayout::TopBarHeight / 2, 0};
+  WireMenuButtons(menu, *settingsScreen.panel, *settingsScreen.gear, *collection.display, *collection.openButton);
+
+}
+
+// The capsule opening, over everything else while it runs.
+void BuildCapsuleOpening(PlayScene& ps, const SceneKit& kit, const PlaySceneOptions& options, PlayAssets& assets,
+                         BoardBuilder& builder) {
+  ps.gachaOpenManager = &GachaOpenScreen::Build(kit, assets.capsuleArt, assets.atlas,
+                                                 *assets.catalogue, builder, options.fastAnimations);
+  if (GachaEarnManager* earn = ps.gachaEarnManager) {
+    // Called inside the claim's save transaction, so the unlock and both records commit together.
+    GachaOpenManager* open = ps.gachaOpenManager;
+    earn->openGacha = [open](GachaMachineRarity rarity) { open->UnlockAndOpenGacha(rarity); };
+  }
+  ps.gachaOpenManager->offerSecondaryGacha = [] { return GachaEarnManager::OfferSecondaryGacha(); };
+
+}
+
 }  // namespace
+
 
 std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlaySceneOptions& options) {
   auto ps = std::make_unique<PlayScene>(scene);
@@ -172,16 +328,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   ps->boardRoot = layout.boardRoot;
   ps->handRoot = layout.handRoot;
   ps->powerupButtons = layout.powerups;
-  engine::Transform& holder = *layout.tileHolder;
-  engine::Transform* const handHolder = layout.handHolder;
-  engine::Transform* const slot0 = layout.handSlot0;
-  AspectRatioBoardFitter* const fitter = layout.boardFitter;
   FollowScreenWithArt(*ps, options, *ps->_assets);
-  auto& title = kit.Label("LevelTitle", {0, -GameLayout::TopBarHeight / 2, 0}, "", 0.8f, kit.palette.Primary,
-                          layout.topBar);
-  SceneKit::Paint(title, PaletteColor::Primary);
-  auto& titlePuffer = title.gameObject().AddComponent<Puffer>();
-  titlePuffer.midDelay = 2.5f;  // the title shows for a while at the start of a level, then leaves
+  engine::TextRenderer& title = BuildLevelTitle(kit, layout);
 
   // Controllers: the builder first, so the hand controller finds it at creation.
   GameObject& board = scene.CreateObject("Board");
@@ -197,100 +345,19 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   builder.levelCompleteAnimation = &Celebration::Build(kit, options.fastAnimations);
   ps->gachaEarnManager = menu.gachaEarnManger;
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
-  ps->retryButton = LostPromptScreen::Build(kit, lose, options.fastAnimations).retryButton;
+  const LostPromptScreen::Built lostPrompt = LostPromptScreen::Build(kit, lose, options.fastAnimations);
+  ps->retryButton = lostPrompt.retryButton;
   ps->pauseMenu = &PauseScreen::Build(kit);
 
-  builder.saveManager = &save;
-  builder.winnableDeals = options.winnableDeals;
-  builder.pool = ps->pool;
-  builder.tileMasterHolder = &holder;
-  builder.menuManager = &menu;
-  builder.gameLoseManager = &lose;
+  const Controllers controllers{builder, input, menu, lose, save};
+  WireControllers(*ps, options, *ps->_assets, layout, controllers, title);
   builder.puzzleBuilder = ps->_puzzleBuilder.get();
-  builder.boardFitter = fitter;
-  builder.arManager = ps->aspectRatioManager;
-  builder.levelNamePuffer = &titlePuffer;
-  builder.levelNameText = &title;
-  // A new player is offered the rules once, on the first board, before its title shows.
-  HowToPlayOffer* rules = nullptr;
-  if (options.offerRules) {
-    rules = &scene.CreateObject("HowToPlayOffer").AddComponent<HowToPlayOffer>();
-    rules->boardSeen = [] { return !engine::ScreenStack::Shared().BlocksPlay(); };
-    // Not the settings button: an offer is no "cHowToPlayFst". The title follows the rules.
-    rules->show = [&builder] {
-      ShowRules();
-      builder.TryShowTitle();
-    };
-  }
-  builder.titleSeen = [rules, end = &levelEnd] { return (!rules || !rules->Pending()) && TitleInView(end); };
-  builder.onGameStarted = [] {
-    if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameStarted();
-  };
-  // A win that asks for a rating starts the rate-and-review flow.
-  menu.onRatingRequested = [] {
-    if (QIV::Helpers::QIVRateAndReview* rate = QIV::Helpers::QIVRateAndReview::Shared()) rate->RequestAppRateFromPerson();
-  };
-  builder.onGameWon = [] {
-    if (QIVUniques* uniques = QIVUniques::Shared()) uniques->GameOver();
-  };
-
-  input.saveManager = &save;
-  input.tilePool = ps->pool;
-  input.gameLoseManager = &lose;
-  input.initialPosition = slot0;
-  input.handHolder = handHolder;
-  input.xOffsetPerTile = SceneKit::HandSlot;
-  input.soundEnabled = options.sound;
-  input.selectPieceSound = ps->_assets->sounds.Group("select");
-  input.createMatchSound = ps->_assets->sounds.Group("match");
-
-  menu.boardBuilder = &builder;
-  lose.bottomUIHider = layout.bottomUIHider;
-  lose.boardBuilder = &builder;
-  lose.boardInput = &input;
-  save.boardBuilder = &builder;
-  save.boardInput = &input;
-  save.menuManager = &menu;
-
-  // Below the hand: one line when progress cannot be read or kept.
-  auto& noticeLabel = kit.Label("SaveNoticeText", {0, SceneKit::NoticeAboveHand, 0}, "", 0.34f, kit.palette.Primary,
-                                layout.handRoot);
-  noticeLabel.sortingLayer = 20;
-  noticeLabel.gameObject().SetActive(false);
-  ps->saveNotice = &scene.CreateObject("SaveNotice").AddComponent<SaveNotice>();
-  ps->saveNotice->text = &noticeLabel;
-
-  // Settings: the panel, and the gear that opens it (a play-time button only).
-  const SettingsScreen::Built settingsScreen =
-      SettingsScreen::Build(kit, *ps->settingsManager, options.iconFont, ps->_assets->digits);
-  ps->settingsPanel = settingsScreen.panel;
-  ps->settingsButton = settingsScreen.gear;
-  GameLayout::AttachSettingsButton(layout, settingsScreen.gear->transform());
-  settingsScreen.panel->resetLevelAllowed = [] { return !MenuManager::InGameWin() && !MenuManager::InGameLose(); };
-  settingsScreen.panel->onResetLevel = [&menu] { menu.Button_SettingsResetLevel(); };
-
-  // The collection, over everything else.
-  const CollectionScreen::Built collection =
-      CollectionScreen::Build(kit, menu, ps->_assets->atlas, ps->_assets->catalogue, ps->_assets->collection,
-                              options.iconFont, options.fastAnimations);
-  collection.display->arManager = ps->aspectRatioManager;
-  ps->collectionDisplay = collection.display;
-  ps->collectionButton = collection.openButton;
-  // It rides on the top bar, across from the level title, so it fits with the bar.
-  engine::Transform& collectionOpen = collection.openButton->transform();
-  collectionOpen.SetParent(layout.topBar, false);
-  collectionOpen.localPosition = {-3.7f, -GameLayout::TopBarHeight / 2, 0};
-  WireMenuButtons(menu, *settingsScreen.panel, *settingsScreen.gear, *collection.display, *collection.openButton);
-
-  // The capsule opening, over everything else while it runs.
-  ps->gachaOpenManager = &GachaOpenScreen::Build(kit, ps->_assets->capsuleArt, ps->_assets->atlas,
-                                                 *ps->_assets->catalogue, builder, options.fastAnimations);
-  if (GachaEarnManager* earn = ps->gachaEarnManager) {
-    // Called inside the claim's save transaction, so the unlock and both records commit together.
-    GachaOpenManager* open = ps->gachaOpenManager;
-    earn->openGacha = [open](GachaMachineRarity rarity) { open->UnlockAndOpenGacha(rarity); };
-  }
-  ps->gachaOpenManager->offerSecondaryGacha = [] { return GachaEarnManager::OfferSecondaryGacha(); };
+  WireRulesOffer(scene, options, builder, levelEnd);
+  ps->powerUps = &PowerUpBar::Build(kit, layout.powerups, lostPrompt.undoButton, builder, input, layout.handRoot);
+  WireHandWarning(layout, input);
+  BuildSaveNotice(*ps, kit, layout);
+  BuildMenuScreens(*ps, kit, options, *ps->_assets, layout, menu);
+  BuildCapsuleOpening(*ps, kit, options, *ps->_assets, builder);
 
   ps->boardBuilder = &builder;
   ps->boardInput = &input;

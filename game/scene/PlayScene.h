@@ -23,6 +23,7 @@ class AspectRatioManager;
 namespace game {
 
 class BoardBuilder;
+class PowerUps;
 class BoardInput;
 class TilePool;
 class TileArtResolution;
@@ -88,7 +89,8 @@ class PlayScene {
   engine::Transform* handRoot = nullptr;
   QIV::EngineHelpers::AspectRatioManager* aspectRatioManager = nullptr;
   GameUIAspectManager* layout = nullptr;
-  std::array<GameButton*, 3> powerupButtons{};  // the bottom bar's; shown, no action yet
+  std::array<GameButton*, 3> powerupButtons{};  // the bottom bar's: Undo, Shuffle, Hint
+  PowerUps* powerUps = nullptr;
 
   explicit PlayScene(engine::Scene& s) : scene(s) {}
   PlayScene(const PlayScene&) = delete;

@@ -6,6 +6,7 @@
 #include "engine/SpriteRenderer.h"
 #include "game/fitting/AspectRatioBoardFitter.h"
 #include "game/motion/Puffer.h"
+#include "game/motion/MotionPresets.h"
 #include "game/scene/GameLayout.h"
 #include "game/settings/SettingsPanel.h"
 
@@ -46,8 +47,7 @@ SettingsScreen::Built SettingsScreen::Build(const SceneKit& kit, SettingsManager
   SceneKit::Paint(gearText, PaletteColor::Primary);
   gear.AddComponent<engine::BoxCollider2D>(engine::Vec2{1.1f, 1.1f});
   auto& gearPuffer = gear.AddComponent<Puffer>();
-  gearPuffer.defaultScale = 1;
-  gearPuffer.puffScale = 0.85f;
+  MotionPresets::Shipped().Apply("iconButton", gearPuffer);
   auto& gearButton = gear.AddComponent<GameButton>();
   gearButton.puffer = &gearPuffer;
   gearButton.onlyInGameplay = true;

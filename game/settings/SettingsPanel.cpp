@@ -11,6 +11,7 @@
 #include "engine/TextRenderer.h"
 #include "game/input/GameButton.h"
 #include "game/motion/Mover.h"
+#include "game/motion/MotionPresets.h"
 #include "game/motion/Puffer.h"
 #include "game/motion/SelectionSlider.h"
 #include "game/motion/SpriteFader.h"
@@ -82,8 +83,7 @@ struct Builder {
   GameButton& Button(GameObject& o, Vec2 size, std::function<void()> press) {
     o.AddComponent<engine::BoxCollider2D>(size);
     auto& puffer = o.AddComponent<Puffer>();
-    puffer.defaultScale = 1;
-    puffer.puffScale = 0.92f;
+    MotionPresets::Shipped().Apply("panelButton", puffer);
     auto& b = o.AddComponent<GameButton>();
     b.puffer = &puffer;
     b.onlyInMenu = true;
@@ -125,7 +125,7 @@ struct Builder {
     knobSetter.sr = &knobSr;
     knobSetter.paletteColor = PaletteColor::Background;
     auto& knobMover = knob.AddComponent<Mover>();
-    knobMover.duration = 0.18f;
+    MotionPresets::Shipped().Apply("toggleKnob", knobMover);
     GameObject& top = scene.CreateObject("KnobTop", &knob.transform());
     auto& topSr = top.AddComponent<engine::SpriteRenderer>(art.circle);
     topSr.sortingLayer = kLayer;
@@ -134,7 +134,7 @@ struct Builder {
     auto& topSetter = top.AddComponent<PaletteSetterSR>();
     topSetter.sr = &topSr;
     auto& topMover = top.AddComponent<Mover>();
-    topMover.duration = 0.18f;
+    MotionPresets::Shipped().Apply("toggleKnob", topMover);
     auto& toggle = o.AddComponent<ToggleSlider>();
     toggle.knobMover = &knobMover;
     toggle.knobTopMover = &topMover;
@@ -308,7 +308,7 @@ SettingsPanel& SettingsPanel::Build(engine::Scene& scene, SettingsManager& setti
   content.transform().localPosition = {0, panel.hiddenY, 0};
   panel.content = &content;
   panel.slide = &content.AddComponent<Mover>();
-  panel.slide->duration = 0.3f;
+  MotionPresets::Shipped().Apply("settingsSlide", *panel.slide);
   if (sounds) panel.slideSound = &sounds->Group("panelSlide");
   engine::Transform* c = &content.transform();
 

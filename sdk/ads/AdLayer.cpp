@@ -307,14 +307,18 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
       Text(slot++, _layout.closeShown ? "X" : Seconds(ad->skipDelayS - elapsed), closeCentre, size * 0.45f,
            _layout.closeShown ? Color{0.1f, 0.1f, 0.12f, 1} : Color::White());
 
-      if (rewarded) {
+      if (rewarded && !ad->rewards) {
+        // The card tells the truth: an ad that will never reward shows no bar filling towards one.
+        _layout.rewardText = "no reward with this ad";
+        Text(slot++, _layout.rewardText, {cx, panel.y + margin + text * 1.2f}, text, Color::White());
+      } else if (rewarded) {
         const Rect bar{panel.x + margin, panel.y + margin, panel.width - 2 * margin, std::max(10 * dp, panel.height * 0.035f)};
         const float progress = ad->durationS > 0 ? static_cast<float>(std::clamp(elapsed / ad->durationS, 0.0, 1.0)) : 1;
         _layout.rewardBar = bar;
         _cardShapes->boxes.push_back({ToWorld(bar), {0.3f, 0.3f, 0.34f, 1}});
         _cardShapes->boxes.push_back({ToWorld({bar.x, bar.y, bar.width * progress, bar.height}), Color::FromHex(0x5CD65C)});
-        Text(slot++, progress >= 1 || ad->rewardGranted ? "reward earned" : "reward in " + Seconds(left),
-             {cx, bar.YMax() + text * 1.2f}, text, Color::White());
+        _layout.rewardText = progress >= 1 || ad->rewardGranted ? "reward earned" : "reward in " + Seconds(left);
+        Text(slot++, _layout.rewardText, {cx, bar.YMax() + text * 1.2f}, text, Color::White());
       }
     }
   }

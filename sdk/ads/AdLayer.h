@@ -53,6 +53,7 @@ class AdLayer : public engine::Component, public engine::LayoutReporter, public 
     bool card = false;
     engine::Rect cardRect, closeRect, rewardBar;
     bool closeShown = false;
+    std::string rewardText;  // what a rewarded card says of its reward
     struct BannerStrip {
       std::string adUnitId;
       engine::Rect rect;

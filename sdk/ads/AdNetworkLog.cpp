@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <charconv>
+#include <cstring>
 
 #include "engine/EpochClock.h"
+#include "engine/Log.h"
 #include "sdk/services/SdkServices.h"
 
 namespace QIV::Services {
@@ -11,6 +13,9 @@ namespace QIV::Services {
 void AdNetworkLog::Write(const char* type, std::string name, Params params) {
   EventSink* sink = SdkServices::Sink();
   if (!sink) return;
+  // What the simulation decided on its own is no call or notice a real network would exchange
+  // with the SDK: debug detail.
+  if (std::strcmp(type, "network") == 0 && !engine::Log::Enabled(engine::LogLevel::Debug)) return;
   ServiceRecord r;
   r.timeMs = engine::EpochClock::NowMillis();
   r.service = ServiceName::AdNetwork;

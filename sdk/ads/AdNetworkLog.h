@@ -1,7 +1,7 @@
 #pragma once
 // The simulated ad network's lines in the event log (service "ad-network"): "call" for each
 // operation asked of it, "notice" for each notice it raises, "network" for what it decided on its
-// own (an outcome drawn, an ad expired, a request dropped).
+// own (an outcome drawn, an ad expired, a request dropped), written only at the debug log level.
 #include <string>
 #include <utility>
 #include <vector>

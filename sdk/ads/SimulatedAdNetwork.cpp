@@ -105,7 +105,23 @@ void SimulatedAdNetwork::InitializeSdk(const std::string& sdkKey) {
   });
 }
 
+bool SimulatedAdNetwork::SettingUnchanged(std::string setting, const std::string& value) {
+  auto [at, added] = _settings.try_emplace(std::move(setting), value);
+  if (added) return false;
+  if (at->second == value) return true;
+  at->second = value;
+  return false;
+}
+
+void SimulatedAdNetwork::ForgetBannerSettings(const std::string& adUnitId) {
+  const std::string prefix = "banner\n" + adUnitId + '\n';
+  for (auto it = _settings.lower_bound(prefix); it != _settings.end() && it->first.rfind(prefix, 0) == 0;) {
+    it = _settings.erase(it);
+  }
+}
+
 void SimulatedAdNetwork::SetHasUserConsent(bool consent) {
+  if (SettingUnchanged("SetHasUserConsent", consent ? "1" : "0")) return;
   AdNetworkLog::Write("call", "SetHasUserConsent", {{"value", consent}});
 }
 void SimulatedAdNetwork::SetDataProcessingOptions(const std::vector<std::string>& options, int country, int state) {
@@ -120,14 +136,17 @@ void SimulatedAdNetwork::SetUserId(const std::string& userId) {
 }
 
 void SimulatedAdNetwork::SetDoNotSell(bool doNotSell) {
+  if (SettingUnchanged("SetDoNotSell", doNotSell ? "1" : "0")) return;
   AdNetworkLog::Write("call", "SetDoNotSell", {{"value", doNotSell}});
 }
 void SimulatedAdNetwork::SetTargetingKeywords(const std::vector<std::string>& keywords) {
   std::string all;
   for (const std::string& k : keywords) all += (all.empty() ? "" : ",") + k;
+  if (SettingUnchanged("SetTargetingKeywords", all)) return;
   AdNetworkLog::Write("call", "SetTargetingKeywords", {{"keywords", all}});
 }
 void SimulatedAdNetwork::SetExtraParameter(const std::string& key, const std::string& value) {
+  if (SettingUnchanged("SetExtraParameter\n" + key, value)) return;
   AdNetworkLog::Write("call", "SetExtraParameter", {{"key", key}, {"value", value}});
 }
 void SimulatedAdNetwork::ShowMediationDebugger() { AdNetworkLog::Write("call", "ShowMediationDebugger"); }
@@ -410,9 +429,10 @@ void SimulatedAdNetwork::Show(Format format, const std::string& adUnitId) {
   shown.shownAtMs = NowMs();
   shown.durationS = p.durationS;
   shown.skipDelayS = std::min(p.skipDelayS, p.durationS);
+  const RewardTiming reward = format == Format::Rewarded ? ad.reward : RewardTiming::Never;
+  shown.rewards = reward != RewardTiming::Never;
   _showing = shown;
   const uint64_t token = ++_showToken;
-  const RewardTiming reward = format == Format::Rewarded ? ad.reward : RewardTiming::Never;
   _showingReward = reward;
   _showingRewardAfterCloseMs = p.rewardAfterCloseMs;
   _showingRewardLabel = p.rewardLabel;
@@ -518,6 +538,7 @@ void SimulatedAdNetwork::CreateBanner(const std::string& adUnitId, BannerPreset 
   AdNetworkLog::Write("call", "CreateBanner",
                       {{"adUnitId", adUnitId},
                        {"position", std::string(position == BannerPreset::TopCenter ? "top_center" : "bottom_center")}});
+  ForgetBannerSettings(adUnitId);  // a new banner starts from none
   Banner& b = _banners[adUnitId];
   const uint64_t gen = b.unit.generation + 1;
   const size_t scriptPos = b.unit.scriptPos;
@@ -549,10 +570,11 @@ void SimulatedAdNetwork::DestroyBanner(const std::string& adUnitId) {
 }
 
 void SimulatedAdNetwork::SetBannerBackgroundColor(const std::string& adUnitId, const engine::Color& color) {
-  AdNetworkLog::Write("call", "SetBannerBackgroundColor",
-                      {{"adUnitId", adUnitId}, {"rgba", static_cast<int64_t>(color.ToRGBA8())}});
   auto it = _banners.find(adUnitId);
   if (it != _banners.end()) it->second.view.background = color;
+  if (SettingUnchanged("banner\n" + adUnitId + "\nbackground", std::to_string(color.ToRGBA8()))) return;
+  AdNetworkLog::Write("call", "SetBannerBackgroundColor",
+                      {{"adUnitId", adUnitId}, {"rgba", static_cast<int64_t>(color.ToRGBA8())}});
 }
 
 void SimulatedAdNetwork::UpdateBannerPosition(const std::string& adUnitId, BannerPreset position) {
@@ -577,6 +599,7 @@ void SimulatedAdNetwork::UpdateBannerPosition(const std::string& adUnitId, float
 
 void SimulatedAdNetwork::SetBannerExtraParameter(const std::string& adUnitId, const std::string& key,
                                                  const std::string& value) {
+  if (SettingUnchanged("banner\n" + adUnitId + "\nextra\n" + key, value)) return;
   AdNetworkLog::Write("call", "SetBannerExtraParameter", {{"adUnitId", adUnitId}, {"key", key}, {"value", value}});
 }
 

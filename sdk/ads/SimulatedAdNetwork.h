@@ -49,6 +49,7 @@ class SimulatedAdNetwork : public AdMediationService {
     int64_t shownAtMs = 0;
     double skipDelayS = 0, durationS = 0;
     bool rewardGranted = false;
+    bool rewards = false;  // a rewarded ad that will grant its reward (some never do)
   };
   struct BannerView {
     std::string adUnitId;
@@ -163,6 +164,10 @@ class SimulatedAdNetwork : public AdMediationService {
   void StartBannerLoad(const std::string& adUnitId, bool refresh);
   void BannerImpression(const std::string& adUnitId);
   void ScheduleBannerRefresh(const std::string& adUnitId);
+  // A setting the network already has changes nothing there, so it is logged only when its value
+  // changes; a banner's settings start again with each banner made.
+  bool SettingUnchanged(std::string setting, const std::string& value);
+  void ForgetBannerSettings(const std::string& adUnitId);
   std::map<std::string, Unit>& Units(Format format) {
     return format == Format::Interstitial ? _interstitials : _rewarded;
   }
@@ -180,6 +185,7 @@ class SimulatedAdNetwork : public AdMediationService {
   bool _foreground = true;
   std::map<std::string, Unit> _interstitials, _rewarded;
   std::map<std::string, Banner> _banners;
+  std::map<std::string, std::string> _settings;  // the last value logged of each setting
   std::optional<ShownAd> _showing;
   uint64_t _showToken = 0;
   // How the ad on screen rewards (rewarded ads only).

@@ -4,6 +4,7 @@
 #include <utility>
 #include <cctype>
 
+#include "engine/Saturating.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
@@ -270,7 +271,7 @@ std::optional<int64_t> QIVAdHelper::FullLoadTime(const std::string& adId) const 
 }
 
 double QIVAdHelper::SecSinceLastNonRewardedFullImp() const {
-  return static_cast<double>(Now() - _lastNonRewardedFullImpTimestamp) / 1000.0;
+  return static_cast<double>(engine::Saturating::Sub(Now(), _lastNonRewardedFullImpTimestamp)) / 1000.0;
 }
 
 // ---- Reports ----
@@ -697,7 +698,7 @@ void QIVAdHelper::OnRewardReceived(const std::string& id, const AdReward& reward
 void QIVAdHelper::HandleOnApplicationFocusTrue() {
   if (mediatorInitialized) RestartBanners(true);
   const int64_t lost = QIVAnalytics::Shared().Data.latestFocusFalseTimestamp;
-  if (lost == 0 || Now() - lost < AWAY_FOR_ONRESUME_MS) return;
+  if (lost == 0 || engine::Saturating::Sub(Now(), lost) < AWAY_FOR_ONRESUME_MS) return;
   anyBannerLoadedInSession = false;
   if (!_onResumeId.empty()) {
     if (_mediation && _mediation->IsInterstitialReady(_onResumeId)) {
@@ -736,7 +737,7 @@ bool QIVAdHelper::AllowThisOnResumeToShow(const std::string& alIntstlId) {
     return false;
   }
   if (_lastOnResumeImpTimestamp == 0) return true;
-  return Now() - _lastOnResumeImpTimestamp > ONRESUME_SPACING_MS;
+  return engine::Saturating::Sub(Now(), _lastOnResumeImpTimestamp) > ONRESUME_SPACING_MS;
 }
 
 void QIVAdHelper::OnResumeJustLoadedCheckAndShow() {
@@ -959,7 +960,7 @@ void QIVAdHelper::OnBannerClicked(const std::string& id, const AdInfo& info) {
   QIVDebug::LogC("AppLovin Banners - ALBannerOnAdClickedEvent for ALID: " + id + " Adapter: " + info.networkName);
   if (!State(id)) return;
   const int64_t now = Now();
-  if (_lastBannerTappedAt == 0 || now - _lastBannerTappedAt > 5000) LogGeneral("click", "banner");
+  if (_lastBannerTappedAt == 0 || engine::Saturating::Sub(now, _lastBannerTappedAt) > 5000) LogGeneral("click", "banner");
   _lastBannerTappedAt = now;
   AdState("cAdClicked", id);
 }

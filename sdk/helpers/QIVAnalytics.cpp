@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/Saturating.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
+#include "engine/Utf8.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/helpers/QIVUniquesBridge.h"
 #include "sdk/helpers/QIVUtilities.h"
@@ -159,7 +161,49 @@ void QIVAnalytics::SendEvent(const std::string& eventName) {
   SendFirebase(eventName, DictToFbParamDict(std::move(p)));
 }
 
+std::vector<AnalyticsParam> QIVAnalytics::FitParams(const std::string& eventName, std::vector<AnalyticsParam> params) {
+  if (params.size() <= MAX_EVENT_PARAMS) return params;
+  for (const char* inPlay : {"cHandCount", "cCurrentMatches", "cGameTime"}) {
+    if (params.size() <= MAX_EVENT_PARAMS) break;
+    const auto it = std::find_if(params.begin(), params.end(), [inPlay](const AnalyticsParam& p) { return p.name == inPlay; });
+    if (it != params.end()) params.erase(it);
+  }
+  if (params.size() > MAX_EVENT_PARAMS) {
+    if (_cutTold.insert(eventName).second) {
+      engine::Log::Warning(TAG, "event " + eventName + " has " + std::to_string(params.size()) +
+                                    " parameters; the last ones past " + std::to_string(MAX_EVENT_PARAMS) +
+                                    " are left out, as the analytics service takes no more");
+    }
+    params.resize(MAX_EVENT_PARAMS);
+  }
+  return params;
+}
+
+std::vector<std::pair<std::string, std::string>> QIVAnalytics::TestTagUserProperties(const std::string& tag) {
+  std::vector<std::pair<std::string, std::string>> out;
+  auto name = [&out] { return out.empty() ? std::string("QIV_TEST_TAG") : "QIV_TEST_TAG_" + std::to_string(out.size() + 1); };
+  if (tag.size() <= MAX_USER_PROPERTY_VALUE || tag.front() != ',') {
+    out.emplace_back(name(), std::string(engine::Utf8::CutToCodePoints(tag, MAX_USER_PROPERTY_VALUE)));
+    return out;
+  }
+  std::string part = ",";
+  for (size_t from = 1; from < tag.size();) {
+    size_t comma = tag.find(',', from);
+    if (comma == std::string::npos) comma = tag.size() - 1;  // an unclosed last segment: taken as closed
+    const std::string segment = tag.substr(from, comma - from + 1);
+    if (part.size() + segment.size() > MAX_USER_PROPERTY_VALUE && part.size() > 1) {
+      out.emplace_back(name(), std::string(engine::Utf8::CutToCodePoints(part, MAX_USER_PROPERTY_VALUE)));
+      part = ",";
+    }
+    part += segment;
+    from = comma + 1;
+  }
+  if (part.size() > 1) out.emplace_back(name(), std::string(engine::Utf8::CutToCodePoints(part, MAX_USER_PROPERTY_VALUE)));
+  return out;
+}
+
 void QIVAnalytics::SendFirebase(const std::string& eventName, std::vector<AnalyticsParam> params) {
+  params = FitParams(eventName, std::move(params));
   Services::AnalyticsService* a = SdkServices::Analytics();
   if (a && a->IsReady() && _waiting.empty()) {
     a->LogEvent(eventName, std::move(params));
@@ -239,7 +283,7 @@ void QIVAnalytics::SendEventOncePerVC(const std::string& eventName) {
 }
 
 void QIVAnalytics::SendWithinXTimeEvent(const std::string& base, const std::vector<std::string>& ignore) {
-  const int64_t ageMs = QIVUtilities::NOW_MILLI() - Data.installTimestamp;
+  const int64_t ageMs = engine::Saturating::Sub(QIVUtilities::NOW_MILLI(), Data.installTimestamp);
   // A clock set back before the install says nothing about how young the install is.
   if (ageMs < 0) return;
   const int64_t s = ageMs / 1000;
@@ -423,9 +467,14 @@ void QIVAnalytics::SetQivIdAndGroupsProperties() {
       {"QIV_TEST_TAG", tag},
       {"INSTALL_VC", GroupsText(Data.firstInstallBuildOrVC)}};
   Services::CrashReporter* crash = SdkServices::Crash();
-  // The analytics user id follows QIV_ID; the crash reporter gets the same keys and id, in order.
+  // The analytics user id follows QIV_ID; the crash reporter gets the same keys and id, in order
+  // (it takes the whole tag; the analytics service has it in pieces it accepts).
   for (size_t i = 0; i < props.size(); ++i) {
-    a->SetUserProperty(props[i].first, props[i].second);
+    if (std::string_view(props[i].first) == "QIV_TEST_TAG") {
+      for (const auto& [name, value] : TestTagUserProperties(props[i].second)) a->SetUserProperty(name, value);
+    } else {
+      a->SetUserProperty(props[i].first, props[i].second);
+    }
     if (i == 1) a->SetUserId(id);
   }
   if (crash) {

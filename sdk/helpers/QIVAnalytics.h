@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,6 +34,9 @@ class QIVAnalytics : public Saving::SavedAppDataOwner<QIVAnalytics> {
   static constexpr const char* QIV_NULL = "qiv_null";
   // Events waiting for the analytics service; past this the oldest go (logged once per run).
   static constexpr size_t MAX_WAITING = 1000;
+  // What a real analytics service takes: 25 parameters an event, 36 characters a user property.
+  static constexpr size_t MAX_EVENT_PARAMS = 25;
+  static constexpr size_t MAX_USER_PROPERTY_VALUE = 36;
 
   struct PersistentData {
     std::optional<std::string> qivId;
@@ -111,6 +115,16 @@ class QIVAnalytics : public Saving::SavedAppDataOwner<QIVAnalytics> {
 
   EventParams QIVAnalyticsEventParams() const;
   EventParams QIVUserPropertyParamsForAppsFlyer() const;
+  // Within MAX_EVENT_PARAMS, names and order kept: an event that adds its own parameters to the
+  // common and game ones (remote configuration, custom ads, support messages) gives up the board's
+  // in-play counters first ("cHandCount", "cCurrentMatches", "cGameTime"), which say nothing about
+  // a fetch or an ad; should that not do, its last parameters, with one warning per event name.
+  std::vector<Services::AnalyticsParam> FitParams(const std::string& eventName,
+                                                  std::vector<Services::AnalyticsParam> params);
+  // The test tag as user properties within MAX_USER_PROPERTY_VALUE: "QIV_TEST_TAG" holds the whole
+  // segments that fit, comma-framed, and the rest go on in "QIV_TEST_TAG_2", "QIV_TEST_TAG_3", ...
+  // so a containment test for ",cc11," works on each. A tag without framing is cut.
+  static std::vector<std::pair<std::string, std::string>> TestTagUserProperties(const std::string& tag);
   static std::vector<Services::AnalyticsParam> DictToFbParamDict(const EventParams& rawDict);
   static std::vector<Services::AnalyticsParam> DictToFbParamDict(EventParams&& rawDict);
   static Services::AttributionParams DictToAFParamDict(const EventParams& rawDict);
@@ -157,6 +171,7 @@ class QIVAnalytics : public Saving::SavedAppDataOwner<QIVAnalytics> {
   };
   std::deque<Waiting> _waiting;
   size_t _droppedWaiting = 0;
+  std::set<std::string> _cutTold;  // events whose last parameters were left out, said once each
   std::map<std::string, int> _sent;
   std::map<std::string, bool> _onceKnown;   // once-per-install markers already looked up
   std::map<std::string, int32_t> _vcKnown;  // per-version markers already looked up

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/Saturating.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/JsonText.h"
@@ -46,7 +47,7 @@ QIVLegal& Legal() { return QIVLegal::Shared(); }
 
 // The local calendar date of `ms` moved by `dayOffset` whole calendar days, "yyyy-MM-dd".
 std::string LocalDate(int64_t ms, int dayOffset) {
-  std::time_t t = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000));
+  std::time_t t = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));  // floor, for any int64
   std::tm tm{};
   localtime_r(&t, &tm);
   if (dayOffset != 0) {
@@ -236,9 +237,15 @@ void QIVLifecycle::Awake() {
   }
   Crumb(std::string("30.1 isFirstLaunch: ") + (isFirstLaunch ? "True" : "False"));
   const std::string version = QIVUtilities::GetAppVersion();
+  const int32_t versionCode = QIVUtilities::GetAppBuildOrVC();
   if (!isFirstLaunch && d.lastLaunchVersion && *d.lastLaunchVersion != version) {
     d.currentVersionActiveSecondsBank = engine::Decimal();
     analytics.SendEvent("cAppUpdated");
+  } else if (!isFirstLaunch && d.lastLaunchBuildOrVC != 0 && d.lastLaunchBuildOrVC != versionCode) {
+    // A build with a new version code only: its first-of-version usage events ("cFOVUsage" + N +
+    // "Seconds", once per version code) count from zero too, else such a build never sends them.
+    // "cAppUpdated" stays a version-string event.
+    d.currentVersionActiveSecondsBank = engine::Decimal();
   }
   d.lastLaunchVersion = version;
   d.lastLaunchBuildOrVC = QIVUtilities::GetAppBuildOrVC();
@@ -383,7 +390,7 @@ void QIVLifecycle::InitAdSDKsForApp() {
 bool QIVLifecycle::ShouldStartNewSession() const {
   const int64_t last = Analytics().Data.latestFocusFalseTimestamp;
   if (last == 0) return true;
-  const double away = static_cast<double>(QIVUtilities::NOW_MILLI() - last) / 1000.0;
+  const double away = static_cast<double>(engine::Saturating::Sub(QIVUtilities::NOW_MILLI(), last)) / 1000.0;
   return away > static_cast<double>(SESSION_GAP_SECONDS);
 }
 
@@ -397,7 +404,7 @@ void QIVLifecycle::StartNewSessionIfAppropriate() {
   QIVAnalytics& analytics = Analytics();
   QIVAnalytics::PersistentData& d = analytics.Data;
   QIVDebug::LogC("Starting new session");
-  d.cLTSeshCount += 1;
+  engine::Saturating::Increment(d.cLTSeshCount);
   d.lifetimeSeshTimeBank += analytics.cCurrentSeshTime();
   d.seshTimeBank = engine::Decimal();
   d.cSeshStartTimestamp = T;
@@ -411,14 +418,14 @@ void QIVLifecycle::StartNewSessionIfAppropriate() {
   const std::string P = d.previousSeshStartTimestamp == 0 ? "1970-01-01" : LocalDate(d.previousSeshStartTimestamp, 0);
   const std::string N = LocalDate(T, 0);
   if (N > P) {
-    d.cDaysActive += 1;
+    engine::Saturating::Increment(d.cDaysActive);
     analytics.SendEvent("cDailyOpen");
     if (P == LocalDate(T, -1)) analytics.SendEvent("cDailyOpenTodayAndYest");
   }
   const std::string PU = d.previousSeshStartTimestamp == 0 ? "1970-01-01" : UtcDate(d.previousSeshStartTimestamp);
   const std::string NU = UtcDate(T);
   if (NU > PU) {
-    d.cDaysActiveUTC += 1;
+    engine::Saturating::Increment(d.cDaysActiveUTC);
     analytics.SendEvent("cDailyOpenUTC");
     if (PU == UtcDate(T - 86'400'000)) analytics.SendEvent("cDailyOpenTodayAndYestUTC");
   }
@@ -427,7 +434,7 @@ void QIVLifecycle::StartNewSessionIfAppropriate() {
   if (std::find(std::begin(MILESTONES), std::end(MILESTONES), d.cDaysActiveUTC) != std::end(MILESTONES)) {
     analytics.SendEventOnce("cLTDaysActive" + std::to_string(d.cDaysActiveUTC));
   }
-  const int64_t D = T - d.previousSeshStartTimestamp;
+  const int64_t D = engine::Saturating::Sub(T, d.previousSeshStartTimestamp);
   if (d.cLTSeshCount > 1) {
     static const std::pair<const char*, int64_t> RETURNS[] = {
         {"cReturned24", 86'400'999},     {"cReturned48", 172'800'999},   {"cReturned72", 259'200'999},
@@ -442,7 +449,7 @@ void QIVLifecycle::StartNewSessionIfAppropriate() {
   if (d.previousSeshEndTimestamp == 0) d.previousSeshEndTimestamp = T;
   d.previousSeshStartTimestamp = T;
 
-  const int64_t A = T - d.installTimestamp;
+  const int64_t A = engine::Saturating::Sub(T, d.installTimestamp);
   if (d.cLTSeshCount > 1 && A >= 0) {  // a negative install age says nothing about the install
     if (A < 86'401'000) {
       analytics.SendEventOnce("cOpenWithin24");
@@ -561,7 +568,7 @@ void QIVLifecycle::OncePerSecond(int64_t E, int64_t V) {
   QIVAnalytics& analytics = Analytics();
   if (E % 600 == 0) {
     analytics.SendEvent("cUsageInterval10m");
-    const uint64_t I = static_cast<uint64_t>(QIVUtilities::NOW_MILLI() - analytics.Data.installTimestamp);
+    const uint64_t I = static_cast<uint64_t>(engine::Saturating::Sub(QIVUtilities::NOW_MILLI(), analytics.Data.installTimestamp));
     if (I >= 86'401'000 && I < 172'801'000) {
       analytics.SendEvent("cUsageInterval10m24to48");
     } else if (I >= 259'201'000 && I < 345'601'000) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/Saturating.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -129,7 +130,7 @@ void QIVRemoteConfig::FetchAndActivateServerValues() {
   if (!rcDefaultInstance) return;
   const int64_t now = QIVUtilities::NOW_MILLI();
   if (fetchInProgress &&
-      static_cast<double>(now - latestFetchStartTimestamp) / 1000.0 <= FETCH_IN_PROGRESS_GRACE_SECONDS) {
+      static_cast<double>(engine::Saturating::Sub(now, latestFetchStartTimestamp)) / 1000.0 <= FETCH_IN_PROGRESS_GRACE_SECONDS) {
     QIVDebug::LogC("fetch already in progress and hasn't had 10s to finish. Returning.");
     return;
   }
@@ -150,7 +151,7 @@ void QIVRemoteConfig::FetchCompleted(const RemoteTask& task) {
   }
   fetchInProgress = false;
   latestFetchCompleteTimestamp = QIVUtilities::NOW_MILLI();
-  latestFetchDuration = static_cast<double>(latestFetchCompleteTimestamp - latestFetchStartTimestamp) / 1000.0;
+  latestFetchDuration = static_cast<double>(engine::Saturating::Sub(latestFetchCompleteTimestamp, latestFetchStartTimestamp)) / 1000.0;
   EventParams p = StandardEventParams();
   p.Set("cSecondsToLoad", latestFetchDuration);
   p.Set("cRequestNumSinceLaunch", int32_t{requests});

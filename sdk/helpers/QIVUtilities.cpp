@@ -34,7 +34,7 @@ const engine::Screen& ScreenNow() {
 
 std::tm Broken(int64_t epochMs, bool utc) {
   // Floor division: a time before 1970 still lands on the right day.
-  const int64_t secs = epochMs >= 0 ? epochMs / 1000 : -((-epochMs + 999) / 1000);
+  const int64_t secs = epochMs / 1000 - (epochMs % 1000 < 0 ? 1 : 0);  // floor, for any int64
   const std::time_t t = static_cast<std::time_t>(secs);
   std::tm tm{};
   if (utc) {
@@ -90,9 +90,10 @@ bool QIVUtilities::IS_TABLET() {
 int32_t QIVUtilities::CalendarDayDifference(int64_t first, int64_t second) {
   if (second <= first) return 0;
   // Whole days of the span, then one more when the remainder crosses a UTC midnight.
-  const int64_t span = second - first;
-  int64_t days = span / 86'400'000;
-  const std::tm shifted = Broken(first + days * 86'400'000, true);
+  // Unsigned: the span between two stored times may be wider than an int64 holds.
+  const uint64_t span = static_cast<uint64_t>(second) - static_cast<uint64_t>(first);
+  auto days = static_cast<int64_t>(span / 86'400'000);
+  const std::tm shifted = Broken(second - static_cast<int64_t>(span % 86'400'000), true);  // first + whole days
   const std::tm target = Broken(second, true);
   if (shifted.tm_mday != target.tm_mday) ++days;
   return days > INT32_MAX ? INT32_MAX : static_cast<int32_t>(days);

@@ -42,6 +42,14 @@ struct Popup {
     p->Description = std::move(description);
     return p;
   }
+  // Whether any button may take the popup away (closing it, chaining another, or running code or
+  // SDK calls that may). A popup without one is closed by Escape, the desktop's back key.
+  bool ButtonsCanClose() const {
+    for (const PopupButtonData& b : Buttons) {
+      if (!b.PersistsPopup || (b.GoToNewPopup && b.NewPopup) || b.OnPressed || !b.Events.empty()) return true;
+    }
+    return false;
+  }
   PopupButtonData& AddButton(std::string text, PopupButtonData::Callback onPressed = {}, bool persists = false) {
     PopupButtonData& b = Buttons.emplace_back();
     b.ButtonText = std::move(text);

@@ -257,6 +257,11 @@ void PopupManager::Update() {
   if (!_shown) return;
   HandlePointer();
   if (input().RawKeyDown(engine::Key::Copy)) TryCopyDescription();
+  // Never a modal nobody can leave: with no button that could close it, the back key does.
+  if (input().RawKeyDown(engine::Key::Escape) && _currentPopup && !_currentPopup->ButtonsCanClose()) {
+    HidePopup();
+    return;
+  }
   // The field moves while the popup grows in or the window changes: the input method's candidate
   // window follows it (the backend hears only of changes).
   if (PopupInputField* field = _display->InputField(); field && field->Focused() && _currentPopup) {

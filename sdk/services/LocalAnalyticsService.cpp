@@ -116,6 +116,8 @@ void LocalAnalyticsService::SetUserProperty(const std::string& name, const std::
 
 void LocalAnalyticsService::SetUserId(const std::string& id) {
   if (!_collection) return;
+  if (_userId == id) return;
+  _userId = id;
   ServiceRecord r;
   r.timeMs = engine::EpochClock::NowMillis();
   r.service = ServiceName::Analytics;

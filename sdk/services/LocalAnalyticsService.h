@@ -4,8 +4,9 @@
 // characters, too many parameters, text values or user properties too long) and logs each kind
 // of refusal once per name as an error; refused records are still kept, marked "refused".
 // With collection switched off nothing is recorded. A user property is recorded when its value
-// changes (a first value is a change).
+// changes (a first value is a change), and so is the user id.
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -41,6 +42,7 @@ class LocalAnalyticsService : public AnalyticsService {
   bool _collection = true;
   std::set<std::string> _told;
   std::map<std::string, std::string, std::less<>> _properties;  // the last value recorded of each
+  std::optional<std::string> _userId;
   std::set<std::string, std::less<>> _goodNames;  // names already checked and found fine
   bool NameIsGood(const std::string& name);
 };

@@ -79,6 +79,11 @@ void LocalAttributionService::SetCustomerUserId(const std::string& id) {
     _pendingCustomerId = id;
     return;
   }
+  // The service keeps the last id it was told and whether it came anonymised; the same again is
+  // no change (the SDK sets it at each step).
+  const std::string seen = (_anonymize ? "a:" : "i:") + id;
+  if (_customerUserId == seen) return;
+  _customerUserId = seen;
   ServiceRecord r = Record("customer_user_id", "customer_user_id");
   if (_anonymize) {
     // An anonymised user has no customer id on the service's side: the call is seen, not kept.
@@ -90,9 +95,11 @@ void LocalAttributionService::SetCustomerUserId(const std::string& id) {
 }
 
 void LocalAttributionService::SetSharingFilter(const std::vector<std::string>& partners) {
-  ServiceRecord r = Record("sharing_filter", "sharing_filter");
   std::string list;
   for (const std::string& p : partners) list += (list.empty() ? "" : ",") + p;
+  if (_sharingFilter == list) return;
+  _sharingFilter = list;
+  ServiceRecord r = Record("sharing_filter", "sharing_filter");
   r.params.emplace_back("partners", list);
   _sink.Write(std::move(r));
 }

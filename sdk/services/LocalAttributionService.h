@@ -52,6 +52,7 @@ class LocalAttributionService : public AttributionService {
   bool _initialized = false, _started = false, _answered = false, _anonymize = false;
   std::optional<std::string> _pendingCustomerId;
   std::set<std::string> _told;
+  std::optional<std::string> _customerUserId, _sharingFilter;  // the last recorded
 };
 
 }  // namespace QIV::Services

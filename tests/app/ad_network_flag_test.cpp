@@ -33,7 +33,9 @@ TEST(AdNetworkFlag, AReadableFileRunsAndTheNetworkWritesTheEventLog) {
   TempDir dir;
   const std::string file = dir.path() + "/net.json";
   Write(file, R"({"seed": 7, "interstitial": {"fillRate": 3}})");
-  const auto r = RunProgram({kBin, "--headless", "--frames", "5", "--data-dir", dir.path() + "/d", "--ad-network", file});
+  // The network's own steps (its seed among them) are written at the debug level.
+  const auto r = RunProgram({kBin, "--headless", "--frames", "5", "--data-dir", dir.path() + "/d", "--ad-network", file,
+                             "--log-level", "debug"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("/interstitial/fillRate"), std::string::npos) << r.output;  // the bad member, named
   std::ifstream log(dir.path() + "/d/events.jsonl");

@@ -40,6 +40,25 @@ TEST(DataPlaces, SaveIsDataLogsAreStateTheCacheIsCache) {
   EXPECT_EQ(one.cache, "/x");
 }
 
+TEST(DataPlaces, TheDataDirectoryComesFromAnAbsoluteHomeOrNowhere) {
+  const struct {
+    const char *xdg, *home;
+    std::string account, expected;
+  } cases[] = {
+      {"/x", "/h", "/acct", "/x/tilestack"},
+      {"rel", "/h", "/acct", "/h/.local/share/tilestack"},
+      {nullptr, nullptr, "/acct", "/acct/.local/share/tilestack"},
+      {"", "", "/acct", "/acct/.local/share/tilestack"},
+      {nullptr, "relative/home", "/acct", "/acct/.local/share/tilestack"},
+      {nullptr, nullptr, "", ""},  // no home at all: the caller says so and stops
+      {nullptr, nullptr, "relative", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DataPlaces::Default(c.xdg, nullptr, nullptr, c.home, c.account).data, c.expected)
+        << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-") << " " << c.account;
+  }
+}
+
 // An older install's logs and cache move once to their places, whole; a file already at the new
 // place is never overwritten, and the old one is left for the player.
 TEST(DataPlaces, AnOlderInstallsFilesMoveOnceWithoutLoss) {
@@ -82,7 +101,7 @@ TEST(DataPlaces, TheGameAndTheEventsToolAgreeOnThePlaces) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/d/tilestack/events.jsonl"));
   r = testsupport::RunProgram({TILESTACK_BINARY, "events", "--service", "ad-network"}, env);
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("network         created"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("call            SetUserId"), std::string::npos) << r.output;
   r = testsupport::RunProgram({TILESTACK_BINARY, "--headless", "--frames", "5", "--data-dir", dir.path() + "/one"}, env);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/one/events.jsonl"));

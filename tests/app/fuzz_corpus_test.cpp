@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                                            Target{"event-line", "EventLine", FuzzEventLine},
                                            Target{"keyword-request", "KeywordRequest", FuzzKeywordRequest},
                                            Target{"ad-network-config", "AdNetworkConfig", FuzzAdNetworkConfig},
-                                           Target{"popup-asset", "PopupAsset", FuzzPopupAsset}),
+                                           Target{"popup-asset", "PopupAsset", FuzzPopupAsset},
+                                           Target{"palette-asset", "PaletteAsset", FuzzPaletteAsset},
+                                           Target{"motion-presets", "MotionPresets", FuzzMotionPresets},
+                                           Target{"consent-vendor-list", "ConsentVendorList", FuzzConsentVendorList}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

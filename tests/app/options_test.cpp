@@ -74,25 +74,6 @@ TEST(Options, SimulatedDevicesMeasureWhatTheRealOnesDoAndOnlyTheTabletIsATablet)
   }
 }
 
-TEST(Options, DefaultDataDirComesFromAnAbsoluteHomeOrNowhere) {
-  const struct {
-    const char *xdg, *home;
-    std::string account, expected;
-  } cases[] = {
-      {"/x", "/h", "/acct", "/x/tilestack"},
-      {"rel", "/h", "/acct", "/h/.local/share/tilestack"},
-      {nullptr, nullptr, "/acct", "/acct/.local/share/tilestack"},
-      {"", "", "/acct", "/acct/.local/share/tilestack"},
-      {nullptr, "relative/home", "/acct", "/acct/.local/share/tilestack"},
-      {nullptr, nullptr, "", ""},  // no home at all: the caller says so and stops
-      {nullptr, nullptr, "relative", ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(DefaultDataDir(c.xdg, c.home, c.account), c.expected)
-        << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-") << " " << c.account;
-  }
-}
-
 TEST(Options, RendererIsOneOfThree) {
   for (const char* good : {"auto", "opengl", "software"}) {
     Options o;

@@ -22,6 +22,7 @@ struct Tile {
   std::string pos;
   int icon = 0;
   int x = 0, y = 0;
+  bool enabled = false;  // buttons: a press would act
 };
 
 struct Layout {
@@ -59,7 +60,12 @@ bool ReadLayout(Child& game, Layout& out, int timeoutSeconds = 20) {
       in >> b.pos >> atWord >> xy;
       b.x = std::stoi(xy.substr(0, xy.find(',')));
       b.y = std::stoi(xy.substr(xy.find(',') + 1));
-      out.buttons[b.pos] = b;
+      std::string rectWord, rect, enabledWord;
+      int enabled = 0;
+      in >> rectWord >> rect >> enabledWord >> enabled;
+      b.enabled = enabled == 1;
+      // Of several buttons of one name (the bar's Undo and the lost prompt's), the live one.
+      if (!out.buttons.count(b.pos) || b.enabled) out.buttons[b.pos] = b;
     } else if (kind == "end" && inBlock) {
       return true;
     }
@@ -213,6 +219,40 @@ TEST_F(WindowGame, ThreeClicksOfOneIconClearAndTheGameComesBack) {
     ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
   }
   EXPECT_EQ(Saved("KM_HandData"), "[]");
+}
+
+TEST_F(WindowGame, EachPowerUpButtonActsWhenClickedAndSaysWhenItCannot) {
+  const std::string shot = dir.path() + "/powerups.png";
+  Child game(Args(shot), env);
+  Layout layout;
+  ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
+  const size_t tiles = layout.tilesOnBoard;
+  ASSERT_TRUE(layout.buttons.count("UndoButton") && layout.buttons.count("ShuffleButton") &&
+              layout.buttons.count("HintButton"));
+  EXPECT_FALSE(layout.buttons["UndoButton"].enabled) << "nothing to undo";
+  EXPECT_TRUE(layout.buttons["ShuffleButton"].enabled);
+  EXPECT_TRUE(layout.buttons["HintButton"].enabled);
+  const Tile undo = layout.buttons["UndoButton"], shuffle = layout.buttons["ShuffleButton"],
+             hint = layout.buttons["HintButton"];
+  ASSERT_TRUE(Click(layout.uncovered.front()));
+  ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();
+  EXPECT_EQ(layout.tilesOnBoard, tiles - 1);
+  ASSERT_TRUE(WaitSettled(game, 1)) << game.AllOutput();
+  ASSERT_TRUE(Click(undo));
+  ASSERT_TRUE(ReadLayout(game, layout)) << game.AllOutput();  // printed again when a tile came back
+  EXPECT_EQ(layout.tilesOnBoard, tiles);
+  ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
+  ASSERT_TRUE(Click(hint));
+  ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
+  ASSERT_TRUE(Click(shuffle));
+  ASSERT_TRUE(WaitSettled(game, 0)) << game.AllOutput();
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.Wait(20), 0) << game.AllOutput();
+  EXPECT_EQ(Saved("KM_UndosLeft"), "2");
+  EXPECT_EQ(Saved("KM_HintsLeft"), "1");
+  EXPECT_EQ(Saved("KM_ShufflesLeft"), "0");
+  EXPECT_EQ(Saved("KM_MoveLog"), "[]");
 }
 
 TEST_F(WindowGame, KeepsRunningWhenResizedToOnePixelAndBack) {

@@ -193,13 +193,17 @@ TEST(Program, NoDisplayIsOneLineAndExitOneUnlessHeadless) {
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     EXPECT_NE(r.output.find("cannot open display"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    if (display.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(data)) << "told before anything is made";
+    }
   }
   const auto r = RunProgram({kBin, "--headless", "--frames", "2", "--data-dir", data}, {"DISPLAY=", "WAYLAND_DISPLAY="});
   EXPECT_EQ(r.status, 0) << r.output;
 }
 
-// A normal start, in the locale whose test tag a real analytics service would refuse, prints
-// nothing at the default level: the refusal is in the event log and at debug level.
+// A normal start, with something a real analytics service would refuse (an ad network's event
+// named past its 40 characters), prints nothing at the default level: the refusal is in the event
+// log and at debug level.
 TEST(Program, ANormalStartPrintsNothing) {
   testsupport::Xvfb x;
   if (!x.ok()) {
@@ -207,16 +211,18 @@ TEST(Program, ANormalStartPrintsNothing) {
   }
   TempDir dir;
   const std::vector<std::string> env = {"DISPLAY=" + x.display(), "LANG=en_US.UTF-8", "ASAN_OPTIONS=detect_leaks=0"};
+  const std::string refused = "QIVAppLovinCustomAdSendAnlEvent=cCustomAdEventNamedFarPastTheServicesLimit<||>srv";
   for (const std::string& who : {testsupport::kNewPlayer, std::string("--frames")}) {
-    std::vector<std::string> argv = {kBin, "--window", "270x480", "--frames", "30", "--data-dir", dir.path() + "/d"};
+    std::vector<std::string> argv = {kBin,       "--window", "270x480", "--frames", "30", "--data-dir", dir.path() + "/d",
+                                     "--country", "US",      "--native-message", refused};
     if (who == testsupport::kNewPlayer) argv.insert(argv.begin() + 1, who);
     const auto r = RunProgram(argv, env);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "") << who;
   }
   const auto debug = RunProgram({kBin, "--window", "270x480", "--frames", "30", "--data-dir", dir.path() + "/e",
-                                 "--log-level", "debug"}, env);
-  EXPECT_NE(debug.output.find("would refuse user property QIV_TEST_TAG"), std::string::npos) << debug.output;
+                                 "--log-level", "debug", "--country", "US", "--native-message", refused}, env);
+  EXPECT_NE(debug.output.find("would refuse event"), std::string::npos) << debug.output;
   std::ifstream events(dir.path() + "/e/events.jsonl");
   std::ostringstream read;
   read << events.rdbuf();

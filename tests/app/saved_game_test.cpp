@@ -136,3 +136,31 @@ TEST(SavedGame, AFreshDirectoryOnAFullDiskPlaysAndNamesTheCauseOnce) {
 }
 
 }  // namespace
+
+// Counters and timestamps a hand edit (or a very long life) took to the ends of their types: the
+// game starts, plays and counts on without wrapping (run under the sanitizer, without overflowing).
+TEST(SavedGame, CountersAtTheirMaximumStayThereAndTheFarthestTimestampsAreSafe) {
+  TempDir dir;
+  const std::string data = dir.path() + "/d";
+  std::filesystem::create_directories(data);
+  const std::string oldest = "-9223372036854775808";
+  const std::pair<std::string, std::string> records[] = {
+      {"SavedAppData-QIVUniques", R"({"cLTGamesStarted":2147483647,"cSeshGamesStarted":2147483647})"},
+      {"SavedAppData-QIVAnalytics", R"({"cLTSeshCount":2147483647,"installTimestamp":)" + oldest +
+                                        R"(,"latestFocusFalseTimestamp":)" + oldest +
+                                        R"(,"previousSeshStartTimestamp":)" + oldest + "}"},
+  };
+  for (const auto& [key, value] : records) {
+    ASSERT_EQ(RunProgram({kBin, "save", "set", key, value, "--type", "json", "--data-dir", data}).status, 0) << key;
+  }
+  ASSERT_EQ(RunProgram({kBin, "save", "set", "KM_cGameTime", "2147483647", "--type", "int", "--data-dir", data}).status, 0);
+  const std::string steps = dir.path() + "/steps.txt";
+  std::ofstream(steps) << "wait 3\nfocus out\nclock +3600\nfocus in\nwait 2\n";
+  const auto r = RunProgram({kBin, "--headless", "--script", steps, "--data-dir", data}, {}, 120);
+  ASSERT_EQ(r.status, 0) << r.output.substr(0, 3000);
+  EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output.substr(0, 3000);
+  auto saved = [&](const std::string& key) { return RunProgram({kBin, "save", "get", key, "--data-dir", data}).output; };
+  EXPECT_NE(saved("SavedAppData-QIVUniques").find("\"cLTGamesStarted\":2147483647"), std::string::npos);
+  EXPECT_NE(saved("SavedAppData-QIVAnalytics").find("\"cLTSeshCount\":2147483647"), std::string::npos);
+  EXPECT_EQ(saved("KM_cGameTime"), "2147483647\n");
+}

@@ -45,6 +45,11 @@ for f in bin/tilestack share/tilestack/catalogue.json share/applications/$id.des
     share/doc/tilestack/copyright share/doc/tilestack/changelog.gz; do
   [ -s "$root/$f" ] || fail "not installed: $f"
 done
+# The mobile builds' SDK documents stay out of the desktop install.
+for f in share/tilestack/sdk/specials-android.json share/tilestack/sdk/specials-ios.json; do
+  [ ! -e "$root/$f" ] || fail "installed, but of no use on the desktop: $f"
+done
+grep -q "^License: MIT" "$root/share/doc/tilestack/copyright" || fail "the copyright file names no MIT licence"
 grep -qx "Icon=$id" "$root/share/applications/$id.desktop" || fail "desktop entry names another icon"
 exec_line=$(sed -n 's/^Exec=//p' "$root/share/applications/$id.desktop")
 [ -x "$root/bin/${exec_line%% *}" ] || fail "the launcher would run \"$exec_line\", which is not installed"

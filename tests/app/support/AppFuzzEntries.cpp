@@ -1,5 +1,6 @@
 #include "app/support/AppFuzzEntries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/JsonText.h"
 #include "game/board/BoardTrie.h"
 #include "game/catalogue/TileCatalogueLoader.h"
+#include "game/motion/MotionPresets.h"
+#include "game/palette/PaletteAsset.h"
 #include "game/puzzle/PuzzleLayers.h"
 #include "sdk/ads/AdNetworkConfig.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
@@ -21,6 +24,7 @@
 #include "sdk/popups/PopupAssets.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
+#include "sdk/services/ConsentVendorList.h"
 
 namespace tilestack::fuzz {
 namespace {
@@ -133,6 +137,36 @@ int FuzzSoundBank(const uint8_t* data, size_t size) {
   try {
     const auto bank = QIV::EngineHelpers::SoundBank::FromJson(*doc, "fuzz.json");
     for (const auto& [name, group] : bank.Groups()) Check(!name.empty() || group.sounds.size() <= 128);
+  } catch (const engine::AssetError&) {
+  }
+  return 0;
+}
+
+int FuzzPaletteAsset(const uint8_t* data, size_t size) {
+  const auto doc = Document(data, size);
+  if (!doc) return 0;
+  try {
+    const auto palettes = game::PaletteAsset::FromJson(*doc, "fuzz.json");
+    Check(palettes.size() == game::PaletteAsset::Count);
+    for (const auto& p : palettes) {
+      Check(!p.name.empty() && p.palette.DisableLerpAmount >= 0 && p.palette.DisableLerpAmount <= 1);
+      Check(p.palette.Background.a >= 0 && p.palette.Background.a <= 1);
+    }
+  } catch (const engine::AssetError&) {
+  }
+  return 0;
+}
+
+int FuzzMotionPresets(const uint8_t* data, size_t size) {
+  const auto doc = Document(data, size);
+  if (!doc) return 0;
+  try {
+    const auto presets = game::MotionPresets::FromJson(*doc, "fuzz.json");
+    for (const auto& [name, p] : presets.ParticlePresets()) {
+      Check(!p.sides || (*p.sides >= 3 && *p.sides <= 12));
+      Check(!p.maxParticles || (*p.maxParticles >= 1 && *p.maxParticles <= 1024));
+    }
+    for (const auto& [name, p] : presets.PufferPresets()) Check(!p.grown || (*p.grown >= 0 && *p.grown <= 100));
   } catch (const engine::AssetError&) {
   }
   return 0;
@@ -259,6 +293,31 @@ int FuzzPopupAsset(const uint8_t* data, size_t size) {
   }
   for (auto& [name, popup] : r.popups) {
     for (auto& b : popup->Buttons) b.NewPopup.reset();  // chains may point back
+  }
+  return 0;
+}
+
+int FuzzConsentVendorList(const uint8_t* data, size_t size) {
+  using QIV::Services::ConsentChoice;
+  using QIV::Services::ConsentVendorList;
+  ConsentVendorList list;
+  std::string error;
+  if (!ConsentVendorList::Parse(std::string(reinterpret_cast<const char*>(data), size), list, error)) {
+    Check(!error.empty());
+    return 0;
+  }
+  int maxId = 0;
+  for (const auto& v : list.vendors) {
+    Check(v.id >= 1 && v.id <= ConsentVendorList::MAX_VENDOR_ID && !v.name.empty());
+    for (int p : v.legIntPurposes) Check(ConsentChoice::MayUseLegitimateInterest(p));
+    maxId = std::max(maxId, v.id);
+  }
+  for (const ConsentChoice& c : {ConsentChoice::AcceptAll(), ConsentChoice::RejectAll()}) {
+    const std::vector<bool> consents = list.Consents(c), interests = list.LegitimateInterests(c);
+    Check(consents.size() == static_cast<size_t>(maxId) && interests.size() == consents.size());
+    if (c.how == "reject_all") {
+      for (bool b : consents) Check(!b);
+    }
   }
   return 0;
 }

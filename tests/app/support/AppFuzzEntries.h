@@ -33,5 +33,12 @@ int FuzzAdNetworkConfig(const uint8_t* data, size_t size);
 // other): what loads stays within the limits, chains only to loaded popups, and writes back to a
 // file that loads to the same members.
 int FuzzPopupAsset(const uint8_t* data, size_t size);
+// The palettes asset: loads (four palettes, each value in range) or throws AssetError.
+int FuzzPaletteAsset(const uint8_t* data, size_t size);
+// The named motion presets: loads (each value in range, applied to fresh components) or throws AssetError.
+int FuzzMotionPresets(const uint8_t* data, size_t size);
+// The consent platform's vendor list: read or refused with an error; what reads has ids within
+// range and no purpose a vendor may not ask for, and gives per-vendor answers up to its highest id.
+int FuzzConsentVendorList(const uint8_t* data, size_t size);
 
 }  // namespace tilestack::fuzz

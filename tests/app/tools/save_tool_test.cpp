@@ -91,6 +91,17 @@ TEST_F(SaveToolTest, ValuesThatDoNotFitTheirTypeAreRefusedAndNothingChanges) {
   EXPECT_EQ(Run({"get", "k"}).out, "1\n");
 }
 
+TEST_F(SaveToolTest, SetRefusesAKeyThatWouldBreakTheBackup) {
+  for (const std::string& key : {std::string("key \xFF"), std::string(), std::string(100 * 1024, 'k'),
+                                 std::string("two\nlines"), std::string("tab\there")}) {
+    const Result r = Run({"set", key, "1", "--type", "int"});
+    EXPECT_EQ(r.status, 1) << key.substr(0, 20);
+    EXPECT_NE(r.err.find("not saved: the key"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(Entries(_dir.Path()).empty());
+  EXPECT_EQ(Run({"set", std::string(SaveTool::MAX_KEY_BYTES, 'k'), "1", "--type", "int"}).status, 0);
+}
+
 TEST_F(SaveToolTest, ListAndGetShowEntriesWithoutChangingTheSave) {
   {
     auto s = StoredSettings::Open(_dir.Path());
@@ -128,11 +139,22 @@ TEST_F(SaveToolTest, ExportThenImportReproducesTheSave) {
   const auto backup = _dir / "backup.json";
   ASSERT_EQ(Run({"export", backup.string()}).status, 0);
   {
+    // Keys only a hand edit or an older tool makes: every one is backed up and comes back.
     ScratchDir odd;
-    StoredSettings::Open(odd.Path())->SetInt("key \xFF", 1);  // only a hand edit makes such a key
-    const Result refused = Run({"export", (odd / "b.json").string()}, odd.Path());
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("6b657920ff"), std::string::npos) << refused.err;
+    {
+      auto s = StoredSettings::Open(odd.Path());
+      for (const std::string& key : {std::string("key \xFF"), std::string(), std::string(100 * 1024, 'k'),
+                                     std::string("two\nlines")}) {
+        s->SetInt(key, 1);
+      }
+    }
+    const auto b = odd / "b.json";
+    const Result exported = Run({"export", b.string()}, odd.Path());
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(ScratchDir::Read(b).find("\"key_hex\": \"6b657920ff\""), std::string::npos);
+    ScratchDir back;
+    ASSERT_EQ(Run({"import", b.string()}, back.Path()).status, 0);
+    EXPECT_EQ(Entries(back.Path()), Entries(odd.Path()));
   }
 
   ScratchDir other;

@@ -41,7 +41,8 @@ class AdLayerTest : public HeadlessGame {
         "interstitial": {"loadLatencyMs": 0, "skipDelayS": 5, "durationS": 15},
         "rewarded": {"loadLatencyMs": 0, "durationS": 10},
         "banner": {"loadLatencyMs": 0, "networks": ["DT Exchange"]},
-        "placements": {"banner-unit": {"networks": []}, "slow-unit": {"loadLatencyMs": 700}}})",
+        "placements": {"banner-unit": {"networks": []}, "slow-unit": {"loadLatencyMs": 700},
+                       "silent-unit": {"reward": "never"}}})",
                                          "test", error);
     ASSERT_TRUE(config) << error;
     config->networks.push_back({"DT Exchange", "dtx", 1, {AdNetworkConfig::Format::Banner}, {}, "undefined"});
@@ -157,6 +158,16 @@ TEST_F(AdLayerTest, TheBannerSitsInTheSafeAreaAtItsSizeInItsNetworksColour) {
   Step(4 * 60);
   EXPECT_GT(layer->CurrentLayout().rewardBar.width, 0);
   Shot("rewarded");
+}
+
+TEST_F(AdLayerTest, ARewardedAdThatNeverRewardsShowsNoBarAndNeverSaysTheRewardIsEarned) {
+  net->LoadRewardedAd("silent-unit");
+  Step(2);
+  net->ShowRewardedAd("silent-unit");
+  Step(12 * 60);  // past the ad's whole length
+  ASSERT_TRUE(layer->CurrentLayout().card);
+  EXPECT_EQ(layer->CurrentLayout().rewardBar.width, 0);
+  EXPECT_EQ(layer->CurrentLayout().rewardText, "no reward with this ad");
 }
 
 TEST_F(AdLayerTest, AfterAResizeTheBannerIsDrawnInTheNewSafeAreaInTheVeryNextFrame) {

@@ -51,6 +51,15 @@ TEST(CollectionConfiguration, AGridWithoutColumnsOrWithBadCellsIsRefusedAtLoad) 
       {R"({"displayDimensions":{"x":7,"y":0},"spacePerIcon":{"x":1,"y":-1},"viewPosition":{"x":0,"y":0}})",
        "/spacePerIcon/y"},
       {R"({"displayDimensions":{"x":7,"y":0},"spacePerIcon":{"x":1,"y":1}})", "/viewPosition"},
+      // Finite but absurd: every icon drawn on one point, or the lifted icon far off screen.
+      {R"({"displayDimensions":{"x":7,"y":1},"spacePerIcon":{"x":1e-30,"y":1},"viewPosition":{"x":0,"y":0}})",
+       "/spacePerIcon/x"},
+      {R"({"displayDimensions":{"x":7,"y":1},"spacePerIcon":{"x":1,"y":1e30},"viewPosition":{"x":0,"y":0}})",
+       "/spacePerIcon/y"},
+      {R"({"displayDimensions":{"x":7,"y":1},"spacePerIcon":{"x":1,"y":1},"viewPosition":{"x":1e30,"y":0}})",
+       "/viewPosition/x"},
+      {R"({"displayDimensions":{"x":7,"y":1},"spacePerIcon":{"x":1,"y":1},"viewPosition":{"x":0,"y":-1e30}})",
+       "/viewPosition/y"},
   };
   for (const auto& c : cases) {
     const auto json = nlohmann::ordered_json::parse(c.text);

@@ -37,6 +37,7 @@ class Lifecycle : public tilestack::testing::SdkFixture {
   void TearDown() override {
     StopProcess();
     unsetenv("TILESTACK_APP_VERSION");
+    unsetenv("TILESTACK_VERSION_CODE");
     SdkFixture::TearDown();
   }
   QIVLifecycle& StartProcess() {
@@ -166,6 +167,19 @@ TEST_F(Lifecycle, FirstLaunchSameVersionAndNewVersion) {
   EXPECT_EQ(QIVAnalytics::Shared().Data.currentVersionActiveSecondsBank, engine::Decimal());
   EXPECT_EQ(QIVAnalytics::Shared().Data.lastLaunchVersion, "1.1.0");
   EXPECT_EQ(QIVAnalytics::Shared().Data.firstInstallVersion, "1.0.0");
+
+  // A new build of the same version: no "cAppUpdated", but its first-of-version usage counts anew.
+  Focus(true);
+  lifecycle->Tick(11.0f);
+  Focus(false);
+  EXPECT_EQ(Sent("cFOVUsage10Seconds"), 1);
+  setenv("TILESTACK_VERSION_CODE", "7", 1);
+  StartProcess();
+  EXPECT_EQ(Sent("cAppUpdated"), 1);
+  EXPECT_EQ(QIVAnalytics::Shared().Data.currentVersionActiveSecondsBank, engine::Decimal());
+  Focus(true);
+  lifecycle->Tick(11.0f);
+  EXPECT_EQ(Sent("cFOVUsage10Seconds"), 2);
 }
 
 TEST_F(Lifecycle, UsageTicksCatchUpAfterOneLongFrameAndTimeStopsWithoutFocus) {

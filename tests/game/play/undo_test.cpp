@@ -3,7 +3,9 @@
 // the level's moves (a restart keeps it, a continue or a new level ends it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/display/TileDisplay.h"
 #include "game/lose/GameLoseManager.h"
@@ -140,6 +142,47 @@ TEST_F(UndoTest, ARestartKeepsTheLogAndANewLevelEndsIt) {
   Settle();
   EXPECT_TRUE(hand().Moves().Empty());
   EXPECT_EQ(QIVSave::LoadString(MoveLog::SAVE_KEY, ""), "[]");
+}
+
+// Writes as storage sees them, once switched on.
+class JournalBridge : public QIV::Saving::MemorySaveBridge {
+ public:
+  std::vector<std::string> log;
+  bool on = false;
+  void BeginTransaction() override {
+    if (on) log.push_back("begin");
+  }
+  bool CommitTransaction() override {
+    if (on) log.push_back("commit");
+    return true;
+  }
+  bool SaveString(const std::string& k, const std::string& v) override {
+    if (on) log.push_back(k);
+    return MemorySaveBridge::SaveString(k, v);
+  }
+  bool SaveInt(const std::string& k, int32_t v) override {
+    if (on) log.push_back(k);
+    return MemorySaveBridge::SaveInt(k, v);
+  }
+};
+
+TEST_F(UndoTest, AnUndoIsOneCommitOfBoardHandAndLog) {
+  auto bridge = std::make_unique<JournalBridge>();
+  JournalBridge& journal = *bridge;
+  QIVSave::UseBridge(std::move(bridge));
+  StartScene();
+  BuildFlatBoard(7, 3, 7);
+  PlayIcons({0, 1});
+  journal.on = true;
+  ASSERT_EQ(hand().UndoLastMove(), Refusal::None);
+  journal.on = false;
+  ASSERT_GE(journal.log.size(), 5u);
+  EXPECT_EQ(journal.log.front(), "begin");
+  EXPECT_EQ(journal.log.back(), "commit");
+  EXPECT_EQ(std::count(journal.log.begin(), journal.log.end(), "commit"), 1);
+  for (const char* key : {"KM_BoardTrie", "KM_HandData", MoveLog::SAVE_KEY}) {
+    EXPECT_NE(std::find(journal.log.begin(), journal.log.end(), key), journal.log.end()) << key;
+  }
 }
 
 TEST_F(UndoTest, AStoredLogThatDoesNotFitTheBoardIsDropped) {

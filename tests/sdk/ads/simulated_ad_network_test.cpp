@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "sdk/ads/SimulatedHeaderBidding.h"
 #include "sdk/popups/LocalServices.h"
 #include "sdk/services/MemoryEventSink.h"
@@ -346,6 +347,43 @@ TEST_F(Sim, EveryOperationIsInTheEventLog) {
   }
   EXPECT_EQ(calls, 2);    // InitializeSdk, LoadInterstitial
   EXPECT_EQ(notices, 2);  // onSdkInitialized, onAdLoaded
+}
+
+// A setting is logged when its value changes (a new banner starts from none); what the network
+// decides on its own only at the debug level.
+TEST_F(Sim, SettingsAreLoggedWhenTheyChangeAndTheNetworksOwnStepsAtDebugLevel) {
+  Make(R"({"init": {"latencyMs": 0}})");
+  Start();
+  sink->Clear();
+  net->SetDoNotSell(false);
+  net->SetDoNotSell(false);
+  net->SetDoNotSell(true);
+  net->SetTargetingKeywords({"a", "b"});
+  net->SetTargetingKeywords({"a", "b"});
+  net->SetExtraParameter("k", "v");
+  net->SetExtraParameter("k", "v");
+  net->SetExtraParameter("j", "v");
+  for (int banner = 0; banner < 2; ++banner) {
+    net->CreateBanner("bn", AdMediationService::BannerPreset::BottomCenter);
+    net->SetBannerExtraParameter("bn", "k", "v");
+    net->SetBannerExtraParameter("bn", "k", "v");
+  }
+  using QIV::Services::ServiceName;
+  EXPECT_EQ(sink->Count(ServiceName::AdNetwork, "call", "SetDoNotSell"), 2);
+  EXPECT_EQ(sink->Count(ServiceName::AdNetwork, "call", "SetTargetingKeywords"), 1);
+  EXPECT_EQ(sink->Count(ServiceName::AdNetwork, "call", "SetExtraParameter"), 2);
+  EXPECT_EQ(sink->Count(ServiceName::AdNetwork, "call", "SetBannerExtraParameter"), 2);
+
+  const engine::LogLevel level = engine::Log::Level();
+  for (const engine::LogLevel at : {engine::LogLevel::Info, engine::LogLevel::Debug}) {
+    engine::Log::SetLevel(at);
+    sink->Clear();
+    net->LoadInterstitial(at == engine::LogLevel::Info ? "a" : "b");
+    Run(2000);
+    EXPECT_EQ(sink->Count(ServiceName::AdNetwork, "notice", "onAdLoaded"), 1);
+    EXPECT_EQ(sink->Count(ServiceName::AdNetwork, "network") > 0, at == engine::LogLevel::Debug);
+  }
+  engine::Log::SetLevel(level);
 }
 
 // --- header bidding ---

@@ -353,3 +353,63 @@ TEST_F(Analytics, TheRecordKeepsDecimalsExactlyAndOlderRecordsLoadWithDefaults) 
   EXPECT_EQ(a->Data.firstInstallVersion, "0");
   EXPECT_EQ(a->Data.currentVersionActiveSecondsBank, engine::Decimal());
 }
+
+// What the analytics service would refuse whole is fitted first: an event over its 25 parameters
+// gives up the board's in-play counters, then its tail; names and order of the rest stay.
+TEST_F(Analytics, EventsOverTheServicesParameterLimitKeepTheirOwnParametersAndOrder) {
+  QIVAnalytics& a = Restart();
+  auto names = [](const std::vector<AnalyticsParam>& ps) {
+    std::vector<std::string> out;
+    for (const AnalyticsParam& p : ps) out.push_back(p.name);
+    return out;
+  };
+  auto params = [](std::vector<std::string> list) {
+    std::vector<AnalyticsParam> out;
+    for (std::string& n : list) out.push_back({std::move(n)});
+    return out;
+  };
+  std::vector<std::string> play;  // the 25 of every event: 12 common, then the game's 13
+  for (int i = 0; i < 17; ++i) play.push_back("p" + std::to_string(i));
+  for (const char* n : {"cGameTime", "cCurrentMatches", "cHandCount"}) play.insert(play.begin() + 17, n);
+  for (int i = 17; i < 22; ++i) play.push_back("p" + std::to_string(i));
+  ASSERT_EQ(play.size(), 25u);
+  EXPECT_EQ(names(a.FitParams("cGameWon", params(play))), play);
+
+  std::vector<std::string> remote = play;  // remote configuration adds three of its own
+  for (const char* n : {"cSecondsToLoad", "cRequestNumSinceLaunch", "cDetails"}) remote.push_back(n);
+  std::vector<std::string> expected;
+  for (const std::string& n : remote) {
+    if (n != "cGameTime" && n != "cCurrentMatches" && n != "cHandCount") expected.push_back(n);
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(names(a.FitParams("cRemoteConfigFailedToLoad", params(remote))), expected);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << "nothing of its own was lost";
+
+  std::vector<std::string> many;
+  for (int i = 0; i < 30; ++i) many.push_back("x" + std::to_string(i));
+  for (int twice = 0; twice < 2; ++twice) {
+    const auto fitted = names(a.FitParams("cMany", params(many)));
+    EXPECT_EQ(fitted, std::vector<std::string>(many.begin(), many.begin() + 25));
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << "said once per event name";
+}
+
+TEST(AnalyticsTestTag, TheTestTagGoesToUserPropertiesInWholeSegmentsThatFit) {
+  using Props = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    std::string tag;
+    Props props;
+  } cases[] = {
+      {",ag00,tu00,gf01,cc11,ps02,rs23,ad00,cp01,",
+       {{"QIV_TEST_TAG", ",ag00,tu00,gf01,cc11,ps02,rs23,ad00,"}, {"QIV_TEST_TAG_2", ",cp01,"}}},
+      {",ag01,cc12,", {{"QIV_TEST_TAG", ",ag01,cc12,"}}},
+      {"", {{"QIV_TEST_TAG", ""}}},
+      {std::string(40, 'x'), {{"QIV_TEST_TAG", std::string(36, 'x')}}},  // typed without framing: cut
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QIVAnalytics::TestTagUserProperties(c.tag), c.props) << c.tag;
+    for (const auto& [name, value] : QIVAnalytics::TestTagUserProperties(c.tag)) {
+      EXPECT_LE(value.size(), QIVAnalytics::MAX_USER_PROPERTY_VALUE);
+    }
+  }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 
 #include "tests/sdk/support/PopupFixture.h"
@@ -349,4 +351,33 @@ TEST_F(PopupFixture, APopupGrowingInRasterisesNoGlyphsOfItsOwn) {
   Settle();
   EXPECT_TRUE(sizes.empty()) << "rasterised " << sizes.size() << " glyphs, the first at " << sizes.front() << " px";
   engine::Fonts::Reset();
+}
+
+TEST_F(PopupFixture, EscapeClosesAPopupThatNothingElseCanClose) {
+  struct Case {
+    const char* what;
+    std::function<void(Popup&)> buttons;
+    bool escapeCloses;
+  };
+  const Case cases[] = {
+      {"no button", [](Popup&) {}, true},
+      {"only buttons that stay", [](Popup& p) { p.AddButton("Stay", {}, true); }, true},
+      {"a button that closes", [](Popup& p) { p.AddButton("Close"); }, false},
+      {"a button whose code decides", [](Popup& p) { p.AddButton("Toggle", [](int) {}, true); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto popup = Popup::Make(c.what, "Title", "Body");
+    c.buttons(*popup);
+    manager->ShowPopup(popup);
+    Settle();
+    scene->input().PushKeyDown(engine::Key::Escape);
+    Step();
+    Settle();
+    EXPECT_EQ(PopupManager::InPopup(), !c.escapeCloses);
+    if (PopupManager::InPopup()) {
+      manager->HidePopup();
+      Settle();
+    }
+  }
 }

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "sdk/services/EventLogFile.h"
 #include "sdk/services/LocalAnalyticsService.h"
+#include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/LocalCrashReporter.h"
 #include "sdk/services/MemoryEventSink.h"
 #include "tests/engine/support/ScratchDir.h"
@@ -220,6 +221,23 @@ TEST(LocalServices, AValueSetAgainUnchangedIsRecordedOnce) {
        [](MemoryEventSink& sink) -> Setter {
          auto analytics = std::make_shared<LocalAnalyticsService>(sink);
          return [analytics](const std::string& v) { analytics->SetUserProperty("QIV_GROUP", v); };
+       }},
+      {"analytics user id", ServiceName::Analytics, "user_id",
+       [](MemoryEventSink& sink) -> Setter {
+         auto analytics = std::make_shared<LocalAnalyticsService>(sink);
+         return [analytics](const std::string& v) { analytics->SetUserId(v); };
+       }},
+      {"customer user id", ServiceName::Attribution, "customer_user_id",
+       [](MemoryEventSink& sink) -> Setter {
+         auto attribution = std::make_shared<LocalAttributionService>(sink, "device", AttributionAnswer{}, 0);
+         attribution->Init("key", nullptr);
+         attribution->StartSdk();  // an id set before the start waits for it
+         return [attribution](const std::string& v) { attribution->SetCustomerUserId(v); };
+       }},
+      {"sharing filter", ServiceName::Attribution, "sharing_filter",
+       [](MemoryEventSink& sink) -> Setter {
+         auto attribution = std::make_shared<LocalAttributionService>(sink, "device", AttributionAnswer{}, 0);
+         return [attribution](const std::string& v) { attribution->SetSharingFilter({v}); };
        }},
   };
   for (const Case& c : cases) {
