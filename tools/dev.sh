@@ -8,10 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build git pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libfontconfig-dev libx11-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libopenal-dev zlib1g-dev
+  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libfontconfig-dev libx11-dev nlohmann-json3-dev libsqlite3-dev sqlite3 zlib1g-dev
   libcurl4-openssl-dev libdbus-1-dev
   fonts-dejavu-core fonts-font-awesome
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool clang libclang-rt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-dev
   desktop-file-utils appstream)
 
 install_missing() {

@@ -7,6 +7,7 @@
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/StreakManager.h"
+#include "game/screens/MenuFlow.h"
 #include "game/screens/ScreenTags.h"
 #include "sdk/enginehelpers/SoundGroup.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -167,6 +168,12 @@ void GameLoseManager::HideBottomButtons() {
 
 void GameLoseManager::ShowBottomButtons() {
   if (bottomUIHider) bottomUIHider->PuffOut(0);
+}
+
+void GameLoseManager::TakeBackLoss() {
+  UndoGameOverScreen();
+  // The menu's level-lost screen closes as its Continue does.
+  if (MenuFlow::Shared().InGameLose() && pressGameOverButton) pressGameOverButton();
 }
 
 void GameLoseManager::UndoGameOverScreen() {

@@ -52,7 +52,6 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   // A view of the screen stack: the lost state is on it (its prompt may be hidden meanwhile).
   static bool InGameLost();
   static int ContinuesLeft();
-  static int MaxContinues() { return _maxContinues; }
   static bool CustomGameOverUI() { return _customGameOverUI; }
   static bool StreakRetracting() { return _streakRetracting; }
   static std::string ContinueRewardedAdID();
@@ -73,6 +72,7 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   void ResetForNewPuzzle() override { ResetGameLoseStats(); }
   bool Continuing() const { return _continuing; }
   bool ContinueUnderWay() const override { return _continuing; }
+  void TakeBackLoss() override;
 
  protected:
   void Start() override;
