@@ -74,6 +74,11 @@ class MenuManager : public engine::Component, public LevelScreens {
   static void Reset();
 
   void Awake() override { UpdateCollectionView(); }
+  // The test groups are known from the SDK's start, which comes after the scene is built: the
+  // collection view is decided again at the first frame, before the board builder's, whose first
+  // level's icon table follows it.
+  static constexpr int ExecutionOrderValue = -70;
+  int ExecutionOrder() const override { return ExecutionOrderValue; }
   // The collection is off for the test group ",gf02," and on for everyone else; the capsule
   // elements (gachaUI) are shown only while it is on (and, with the override, only when asked).
   void UpdateCollectionView();
@@ -103,6 +108,8 @@ class MenuManager : public engine::Component, public LevelScreens {
   // The level-lost screen of the menu: the total, then after a moment Continue (when one is
   // ready) or only Retry.
   void DisplayLevelLost(bool delay);
+  // The lost screen showing Retry only changes to the continue set (an ad became ready meanwhile).
+  void OfferLostContinue();
   void PressGameOverButton();
   void PressGameOverRetry();
   Puffer* wonButtons = nullptr;                          // Next Level
@@ -124,6 +131,9 @@ class MenuManager : public engine::Component, public LevelScreens {
   void CloseMenu();
   void SaveMenuState();
   void LoadMenuState();
+
+ protected:
+  void Start() override { UpdateCollectionView(); }
 
  private:
   engine::Routine LevelCompleteDelay(int32_t totalMatches);

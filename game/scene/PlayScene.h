@@ -92,8 +92,6 @@ class PlayScene {
   std::array<GameButton*, 3> powerupButtons{};  // the bottom bar's: Undo, Shuffle, Hint
   PowerUps* powerUps = nullptr;
 
-  const IconAtlas& Atlas() const { return _assets->atlas; }
-
   explicit PlayScene(engine::Scene& s) : scene(s) {}
   PlayScene(const PlayScene&) = delete;
   PlayScene& operator=(const PlayScene&) = delete;

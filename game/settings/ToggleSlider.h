@@ -18,7 +18,6 @@ class ToggleSlider : public engine::Component {
   PaletteSetterSR* knobAccent = nullptr;
 
   void SetAsActive(bool isActive);
-  bool IsOn() const { return _on; }
 
  private:
   bool _on = false;

@@ -130,6 +130,16 @@ TEST_F(MenuScreens, WithoutTheCollectionGroupNoCapsuleElementShows) {
   for (const engine::GameObject* o : play->menuManager->gachaUI) EXPECT_FALSE(o->activeSelf());
 }
 
+// The program learns the test groups when the SDK starts, after the scene is built and before its
+// first frame.
+TEST_F(MenuScreens, TheCollectionGroupKnownOnlyAtTheFirstFrameStillHidesTheButton) {
+  BuildScene();
+  QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",gf02,";
+  Step(2);
+  EXPECT_FALSE(MenuManager::UseCollection());
+  EXPECT_FALSE(play->collectionButton->gameObject().activeInHierarchy());
+}
+
 // The developer shortcut frees the hand at once, and the lost screen of the menu goes with it.
 TEST_F(MenuScreens, TheDeveloperContinueClosesTheLostScreen) {
   QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",ps02,cc11,";
