@@ -16,6 +16,8 @@
 #include "game/palette/PaletteManager.h"
 #include "game/settings/SettingsManager.h"
 #include "game/settings/SettingsPanel.h"
+#include "game/settings/ToggleSlider.h"
+#include "game/palette/PaletteSetterSR.h"
 #include "game/text/CustomFontDisplay.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
@@ -142,6 +144,42 @@ TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyI
   EXPECT_EQ(StreakManager::DailyStreak(), 0);
   EXPECT_EQ(LevelProgressionManager::CurrentLevel(), level);  // the same level, a fresh board
   EXPECT_FALSE(builder().BoardDisplay().empty());
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// On reads as on in every palette (the accent, against muted greys for off), and a switch turned
+// off and on again looks exactly like one never touched.
+TEST_F(SettingsPanelTest, TwoSwitchesInOneStateLookAlikeAndOnIsTheAccent) {
+  StartScene();
+  Tap(play->settingsButton->transform().position().XY());
+  Step(30);
+  ASSERT_TRUE(play->settingsPanel->IsOpen());
+  ToggleSlider& sound = *play->settingsManager->soundToggle;
+  ToggleSlider& haptics = *play->settingsManager->hapticToggle;
+  Tap({2.4f, 3.5f});  // sound off
+  Step(40);
+  Tap({2.4f, 3.5f});  // and on again
+  Step(40);
+  ASSERT_TRUE(play->settingsManager->SoundEnabled);
+  for (int palette = 0; palette < 4; ++palette) {
+    SCOPED_TRACE("palette " + std::to_string(palette));
+    play->settingsManager->PressPaletteButton(palette);
+    Step(2);
+    const Palette& p = PaletteManager::CurrentPalette();
+    EXPECT_EQ(sound.backdrop->sr->color, p.Accent);
+    EXPECT_EQ(haptics.backdrop->sr->color, p.Accent);
+    EXPECT_EQ(sound.knobAccent->sr->color, haptics.knobAccent->sr->color);
+  }
+  EXPECT_EQ(sound.knobAccent->sr->transform().lossyScale().x, haptics.knobAccent->sr->transform().lossyScale().x)
+      << "the same knob size";
+  Tap({2.4f, 2.2f});  // haptics off
+  Step(40);
+  EXPECT_EQ(haptics.backdrop->sr->color, PaletteManager::CurrentPalette().LightGray);
 }
 
 }  // namespace
