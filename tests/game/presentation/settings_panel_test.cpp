@@ -34,6 +34,12 @@ class SettingsPanelTest : public HeadlessGame {
     engine::Fonts::SetDefaults(engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
                                engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
   }
+  // Taps the panel's object of that name where it is now (the panel is fitted to the screen).
+  void TapObject(const char* name) {
+    const engine::GameObject* o = scene->Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    Tap(o->transform().position().XY());
+  }
   engine::Color TrayColor() const {
     const engine::GameObject* tray = scene->Find("Tray");
     const auto* sprite = tray ? tray->GetComponent<engine::SpriteRenderer>() : nullptr;
@@ -58,7 +64,7 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   EXPECT_GT(versionText->ShownCount(), 3);
 
   const auto& night = Palette::Builtin()[1];
-  Tap({-0.85f, -0.45f});  // the night swatch
+  TapObject("Swatch1");  // the night swatch
   Step(20);
   EXPECT_EQ(SettingsManager::PaletteIndex(), 1);
   EXPECT_EQ(scene->camera().backgroundColor, night.Background);
@@ -66,12 +72,12 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   EXPECT_EQ(scene->Find("LevelTitle")->GetComponent<engine::TextRenderer>()->color, night.Primary);
   Shot("settings-night");
 
-  Tap({2.4f, 3.5f});  // sound
-  Tap({2.4f, 2.2f});  // haptics
+  TapObject("SoundToggle");
+  TapObject("HapticsToggle");
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::SoundSaveKey, true));
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::HapticsSaveKey, true));
 
-  Tap({0, -2.6f});  // how to play: the rules popup, over the panel
+  TapObject("HowToPlay");  // the rules popup, over the panel
   Step(40);
   ASSERT_TRUE(QIV::Popups::PopupManager::InPopup());
   EXPECT_EQ(QIV::Popups::PopupManager::Main()->CurrentPopup()->name, "HowToPlay");
@@ -80,7 +86,7 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   Step(40);
   EXPECT_TRUE(play->settingsPanel->IsOpen()) << "back on the panel";
 
-  Tap({0, -5.65f});  // done
+  TapObject("Close");  // done
   Step(40);
   EXPECT_FALSE(play->settingsPanel->IsOpen());
   EXPECT_FALSE(MenuManager::InMenu());
@@ -136,7 +142,7 @@ TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyI
   Tap(play->settingsButton->transform().position().XY());  // the gear
   Step(30);
   ASSERT_TRUE(play->settingsPanel->resetLevel->activeSelf());
-  Tap({0, -4.6f});
+  TapObject("ResetLevel");
   Step(60);
   EXPECT_FALSE(play->settingsPanel->IsOpen());
   EXPECT_FALSE(MenuManager::InMenu());
@@ -161,9 +167,9 @@ TEST_F(SettingsPanelTest, TwoSwitchesInOneStateLookAlikeAndOnIsTheAccent) {
   ASSERT_TRUE(play->settingsPanel->IsOpen());
   ToggleSlider& sound = *play->settingsManager->soundToggle;
   ToggleSlider& haptics = *play->settingsManager->hapticToggle;
-  Tap({2.4f, 3.5f});  // sound off
+  TapObject("SoundToggle");  // sound off
   Step(40);
-  Tap({2.4f, 3.5f});  // and on again
+  TapObject("SoundToggle");  // and on again
   Step(40);
   ASSERT_TRUE(play->settingsManager->SoundEnabled);
   for (int palette = 0; palette < 4; ++palette) {
@@ -177,7 +183,7 @@ TEST_F(SettingsPanelTest, TwoSwitchesInOneStateLookAlikeAndOnIsTheAccent) {
   }
   EXPECT_EQ(sound.knobAccent->sr->transform().lossyScale().x, haptics.knobAccent->sr->transform().lossyScale().x)
       << "the same knob size";
-  Tap({2.4f, 2.2f});  // haptics off
+  TapObject("HapticsToggle");  // haptics off
   Step(40);
   EXPECT_EQ(haptics.backdrop->sr->color, PaletteManager::CurrentPalette().LightGray);
 }
