@@ -19,12 +19,6 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 
 AnimationCurve AnimationCurve::Constant(float value) { return AnimationCurve({{0, value, 0, 0}}); }
 
-void AnimationCurve::AddKey(Keyframe key) {
-  auto it = std::upper_bound(_keys.begin(), _keys.end(), key.time,
-                             [](float t, const Keyframe& k) { return t < k.time; });
-  _keys.insert(it, key);
-}
-
 float AnimationCurve::Evaluate(float t) const {
   if (_keys.empty()) return 0;
   if (t <= _keys.front().time) return _keys.front().value;

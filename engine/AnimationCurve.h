@@ -22,7 +22,6 @@ class AnimationCurve {
 
   float Evaluate(float t) const;
   const std::vector<Keyframe>& keys() const { return _keys; }
-  void AddKey(Keyframe key);
   bool Empty() const { return _keys.empty(); }
 
  private:

@@ -50,12 +50,6 @@ class Component {
   // save restore) override this.
   virtual int ExecutionOrder() const { return 0; }
 
-  // Components without per-frame work (renderers, colliders, sources) say so in their
-  // constructor; the scene then never visits them per frame or on focus changes (they still get
-  // Awake, Start, OnEnable/OnDisable and OnDestroy). Read when the component joins the
-  // frame loop, so set it before the first frame.
-  bool ReceivesFrameCalls() const { return _frameCalls; }
-
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
@@ -70,6 +64,10 @@ class Component {
   virtual void OnFocus(bool focused) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Components without per-frame work (renderers, colliders, sources) say so in their
+  // constructor; the scene then never visits them per frame or on focus changes (they still get
+  // Awake, Start, OnEnable/OnDisable and OnDestroy). Read when the component joins the frame
+  // loop, so set it before the first frame.
   void SetReceivesFrameCalls(bool receives) { _frameCalls = receives; }
 
  private:

@@ -30,7 +30,6 @@ class Decimal {
   double ToDouble() const;
   // Whole part, toward zero (12.9 -> 12, -12.9 -> -12).
   int64_t Truncate() const;
-  Units RawUnits() const { return _units; }
   static Decimal FromRawUnits(Units u) {
     Decimal d;
     d._units = u;

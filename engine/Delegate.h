@@ -59,10 +59,6 @@ class Delegate {
     }
   }
 
-  size_t Listeners() const {
-    return static_cast<size_t>(std::count_if(_slots.begin(), _slots.end(), [](const auto& s) { return s->live; }));
-  }
-
  private:
   std::vector<std::shared_ptr<Slot>> _slots;
 };

@@ -22,7 +22,6 @@ class GameObject {
   ~GameObject();
 
   const std::string& name() const { return _name; }
-  void SetName(std::string name) { _name = std::move(name); }
   Transform& transform() { return _transform; }
   const Transform& transform() const { return _transform; }
   Scene& scene() const { return _scene; }

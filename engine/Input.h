@@ -17,11 +17,6 @@ enum class Key { Escape, F11, Space, Enter, Left, Right, Up, Down,
                  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
                  Backspace, Paste, Copy, Other };
 
-struct Touch {
-  int id = 0;
-  Vec2 position;  // screen pixels, origin bottom-left
-};
-
 class Input {
  public:
   // Event side (backends).
@@ -51,12 +46,9 @@ class Input {
   bool GetPointerHeld() const { return !_captor && _held; }  // is down now
   bool GetPointerUp() const { return !_captor && _up; }      // went up this frame
   Vec2 PointerPosition() const { return _position; }
-  int TouchCount() const { return GetPointerHeld() ? 1 : 0; }
-  Touch GetTouch(int index) const { return {index, _position}; }
   bool GetKeyDown(Key key) const { return !_captor && RawKeyDown(key); }
   // The same for the capturing layer (and for keys the window itself answers, F11).
   bool RawPointerDown() const { return _down; }
-  bool RawPointerHeld() const { return _held; }
   bool RawPointerUp() const { return _up; }
   bool RawKeyDown(Key key) const;
   // Text typed this frame and the input method's current composition; text fields read them.

@@ -58,17 +58,6 @@ bool Log::ParseLevel(std::string_view text, LogLevel& out) {
   return false;
 }
 
-const char* Log::LevelName(LogLevel level) {
-  switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Off: return "off";
-  }
-  return "?";
-}
-
 LogCapture::LogCapture() : _previousLevel(Log::Level()) {
   Log::SetLevel(LogLevel::Debug);
   Log::SetSink([this](LogLevel level, std::string_view tag, std::string_view message) {

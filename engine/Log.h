@@ -27,7 +27,6 @@ class Log {
   static void SetSink(Sink sink);
   // Parses "debug|info|warning|error|off"; false for anything else.
   static bool ParseLevel(std::string_view text, LogLevel& out);
-  static const char* LevelName(LogLevel level);
 };
 
 // Collects log lines for a test's lifetime and restores the previous sink afterwards.

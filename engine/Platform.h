@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/DrawList.h"
 #include "engine/Math.h"
+#include "engine/PlatformServices.h"
 #include "engine/RendererChoice.h"
 
 namespace engine {
@@ -49,7 +50,9 @@ struct PlatformConfig {
 class Platform {
  public:
   virtual ~Platform() = default;
-  virtual bool Init(const PlatformConfig& config, Scene& scene) = 0;
+  // Opens the backend, then installs the services it fills in (Services). False when it cannot
+  // open; nothing is installed then.
+  bool Init(const PlatformConfig& config, Scene& scene);
   // Applies pending OS events to the scene (input, focus, resize). False once the user quits.
   virtual bool PumpEvents(Scene& scene) = 0;
   // Seconds since the previous frame (fixed on headless).
@@ -74,7 +77,20 @@ class Platform {
   // True once after the OS asked for the picture again (exposed, resized, focus changed), so the
   // next frame is presented even when it draws what the last one did.
   virtual bool TakeRedrawRequest() { return false; }
-  virtual void Shutdown() {}
+  // Takes out the services Init installed, then closes the backend.
+  void Shutdown();
+
+ protected:
+  virtual bool Open(const PlatformConfig& config, Scene& scene) = 0;
+  // The backend's table of services, asked once after Open succeeds.
+  virtual PlatformServices Services() = 0;
+  virtual void Close() {}
+
+ private:
+  struct Installed {
+    bool audio = false, clipboard = false, lookComposer = false, rumble = false, textInput = false, urlOpener = false;
+  };
+  Installed _installed;
 };
 
 }  // namespace engine

@@ -36,7 +36,6 @@ class Runner {
   // Off: never sleeps, so a run of a fixed number of frames ends (frames are still presented only
   // when they change).
   void SetWaitWhenIdle(bool wait) { _waitWhenIdle = wait; }
-  const DrawList& LastDrawList() const { return _list; }
   int64_t FramesRun() const { return _frames; }
   int64_t FramesPresented() const { return _presented; }
   // Sleeps in the backend's event wait so far (for tests and the idle benchmark).

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-bool HeadlessPlatform::Init(const PlatformConfig& requested, Scene& scene) {
+bool HeadlessPlatform::Open(const PlatformConfig& requested, Scene& scene) {
   // Every frame is rasterised in memory: a 16384-point square would hold gigabytes of pixels.
   const PlatformConfig config = requested.FittedWithin(MAX_SIDE, MAX_SIDE);
   if (config.width != requested.width || config.height != requested.height) {

@@ -16,7 +16,6 @@ class HeadlessPlatform : public Platform {
   static constexpr int MAX_SIDE = 4096;
 
   explicit HeadlessPlatform(double fixedStep = 1.0 / 60.0) : _step(fixedStep) {}
-  bool Init(const PlatformConfig& config, Scene& scene) override;
   bool PumpEvents(Scene& scene) override;
   double FrameDelta() override { return _step; }
   void Present(const DrawList& sorted, const Camera& camera) override;
@@ -36,6 +35,11 @@ class HeadlessPlatform : public Platform {
   const Camera& LastCamera() const { return _camera; }
   // Keeping a copy of each frame costs time; benchmarks turn it off.
   void SetKeepFrames(bool keep) { _keep = keep; }
+
+  // Nothing of the desktop's: every engine service keeps its in-process default.
+ protected:
+  bool Open(const PlatformConfig& config, Scene& scene) override;
+  PlatformServices Services() override { return PlatformServices::None(); }
 
  private:
   struct Scripted {

@@ -52,7 +52,7 @@ std::string SdlPlatform::MissingDisplay() {
   return "cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set (--headless runs without one)";
 }
 
-bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
+bool SdlPlatform::Open(const PlatformConfig& requested, Scene& scene) {
   PlatformConfig config = requested;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -142,12 +142,19 @@ bool SdlPlatform::Init(const PlatformConfig& requested, Scene& scene) {
   UpdateScreen(scene);
   Log::Info("Window", "renderer " + _rendererName + " (" + why + "), " + std::to_string(_pixelW) + "x" +
                           std::to_string(_pixelH) + " pixels");
-  Rumble::SetDevice(std::make_unique<SdlRumbleDevice>());
-  InstallTextServices();
-  LookComposer::SetBackend([this](const std::vector<LookLayer>& layers, int width, int height, Image& out) {
-    return ComposeLook(layers, width, height, out);
-  });
+  // SDL starts with text input on; an input method would then pop up over play. Fields ask for it.
+  SDL_StopTextInput();
   return true;
+}
+
+PlatformServices SdlPlatform::Services() {
+  // The sound device is opened by the program on a worker thread while the window comes up
+  // (SdlAudioBackend), and installed when it is ready; URLs go to the desktop's own opener.
+  return {nullptr, SystemClipboard(),
+          [this](const std::vector<LookLayer>& layers, int width, int height, Image& out) {
+            return ComposeLook(layers, width, height, out);
+          },
+          std::make_unique<SdlRumbleDevice>(), InputMethod(), nullptr};
 }
 
 void SdlPlatform::SetIcon(const std::string& file) {
@@ -164,10 +171,8 @@ void SdlPlatform::SetIcon(const std::string& file) {
   SDL_FreeSurface(surface);
 }
 
-void SdlPlatform::InstallTextServices() {
-  // SDL starts with text input on; an input method would then pop up over play. Fields ask for it.
-  SDL_StopTextInput();
-  TextInput::SetBackend([this](bool active, const Rect& area, KeyboardType) {
+TextInput::Backend SdlPlatform::InputMethod() {
+  return [this](bool active, const Rect& area, KeyboardType) {
     if (!active) {
       SDL_StopTextInput();
       return;
@@ -179,16 +184,19 @@ void SdlPlatform::InstallTextServices() {
                std::max(1, static_cast<int>(area.width * sx)), std::max(1, static_cast<int>(area.height * sy))};
     SDL_SetTextInputRect(&r);
     SDL_StartTextInput();
-  });
-  Clipboard::SetBackend({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
-                         [] {
-                           std::string out;
-                           if (char* t = SDL_GetClipboardText()) {
-                             out = t;
-                             SDL_free(t);
-                           }
-                           return out;
-                         }});
+  };
+}
+
+Clipboard::Backend SdlPlatform::SystemClipboard() {
+  return {[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+          [] {
+            std::string out;
+            if (char* t = SDL_GetClipboardText()) {
+              out = t;
+              SDL_free(t);
+            }
+            return out;
+          }};
 }
 
 void SdlPlatform::UpdateScreen(Scene& scene) {
@@ -657,11 +665,7 @@ void SdlPlatform::ToggleFullscreen() {
   SDL_SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void SdlPlatform::Shutdown() {
-  Rumble::Reset();
-  LookComposer::SetBackend(nullptr);
-  TextInput::SetBackend(nullptr);
-  Clipboard::SetBackend({});
+void SdlPlatform::Close() {
   for (auto& [id, up] : _textures) {
     if (up.texture) SDL_DestroyTexture(up.texture);
   }

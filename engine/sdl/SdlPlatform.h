@@ -24,7 +24,7 @@ class SdlPlatform : public Platform {
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-  bool Init(const PlatformConfig& config, Scene& scene) override;
+  // Init opens the window and its renderer (Open), then installs the services below.
   // Sets environment variables, so it must run before other threads start (one reading the
   // environment while it is written can crash); Init calls it too, for programs without threads.
   static void NameWindowClass(const std::string& appId);
@@ -41,14 +41,12 @@ class SdlPlatform : public Platform {
   double WaitEvents(double timeoutSeconds) override;
   void Wake() override;
   bool TakeRedrawRequest() override;
-  void Shutdown() override;
   // Why no window can open, told before anything is started: no display is named at all (and no
   // video driver asked for). Empty when one may open.
   static std::string MissingDisplay();
   // Why Init failed, in one line.
   const std::string& Error() const { return _error; }
   const char* RendererName() const { return _rendererName.c_str(); }
-  bool IsSoftware() const { return _software; }
   const LayerCache& Layer() const { return _cache; }
   // Draws into the back buffer without presenting (benchmarks time submission apart from the
   // software rasteriser's flush); Present() does both.
@@ -61,8 +59,12 @@ class SdlPlatform : public Platform {
   std::string _error;
   void SetIcon(const std::string& file);
   void UpdateScreen(Scene& scene);
+  bool Open(const PlatformConfig& config, Scene& scene) override;
+  PlatformServices Services() override;
+  void Close() override;
   // Text fields' keyboard requests and the clipboard, through SDL.
-  void InstallTextServices();
+  TextInput::Backend InputMethod();
+  static Clipboard::Backend SystemClipboard();
   // The frame into the back buffer: through the layer cache when it pays, else every item.
   void Draw(const DrawList& sorted, const Camera& camera);
   void Clear(const Camera& camera);

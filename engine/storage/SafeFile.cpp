@@ -83,13 +83,6 @@ void SafeFile::Close() {
 
 int SafeFile::Release() { return std::exchange(_fd, -1); }
 
-std::FILE* SafeFile::ReleaseToStdio(const char* mode) {
-  if (_fd < 0) return nullptr;
-  std::FILE* f = fdopen(_fd, mode);
-  if (f) _fd = -1;
-  return f;
-}
-
 SafeFile SafeFile::OpenRead(const std::string& path, Links links) {
   int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   if (links == Links::Refuse) flags |= O_NOFOLLOW;

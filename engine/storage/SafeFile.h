@@ -56,8 +56,6 @@ class SafeFile {
   int Fd() const { return _fd; }
   const std::string& Error() const { return _error; }
   bool Missing() const { return _fd < 0 && _errno == ENOENT; }
-  // Hands the descriptor over to stdio (nullptr when not open); this object no longer owns it.
-  std::FILE* ReleaseToStdio(const char* mode);
   int Release();
   void Close();
 

@@ -94,7 +94,6 @@ class StoredSettings {
   // returns false; writes inside still answer whether their statement ran.
   bool BeginTransaction();
   bool CommitTransaction();
-  bool InTransaction() const { return _transactionDepth > 0; }
 
   bool HasKey(std::string_view key);
   // Empty when the key is missing or holds another kind.

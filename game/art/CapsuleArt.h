@@ -45,7 +45,6 @@ class CapsuleArt {
   // Sprites and a texture of the right size, without pixels; EnsureDrawn fills it.
   void Prepare(float pixelsPerUnit = 64);
   void EnsureDrawn();
-  bool IsDrawn() const { return _drawn; }
 
   // Drawn at once. Baking again (another resolution) keeps the texture id.
   void Bake(float pixelsPerUnit = 64) { Upload(Draw(pixelsPerUnit)); }

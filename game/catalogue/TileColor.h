@@ -15,11 +15,6 @@ inline constexpr int32_t TileColorCount = 9;
 inline constexpr std::array<std::string_view, TileColorCount> TileColorNames = {
     "Red", "Orange", "Yellow", "Green", "Cyan", "Blue", "Purple", "Pink", "Mint"};
 
-inline std::string_view TileColorName(TileColor color) {
-  const auto i = static_cast<int32_t>(color);
-  return (i >= 0 && i < TileColorCount) ? TileColorNames[static_cast<size_t>(i)] : std::string_view("Unknown");
-}
-
 inline std::optional<TileColor> ParseTileColor(std::string_view name) {
   for (int32_t i = 0; i < TileColorCount; ++i) {
     if (TileColorNames[static_cast<size_t>(i)] == name) return static_cast<TileColor>(i);

@@ -128,8 +128,6 @@ class TileDisplay : public engine::Component, public IPaletteSetter, public Tile
   int32_t ColorId() const { return _colorId; }
   const TileIcon& CurrentIcon() const { return _currentIcon; }
   bool ChangingColor() const { return IsRoutineRunning(_changeColorRoutine); }
-  Mover* GetMover() const { return _mover; }
-  bool InPool() const { return _inPool; }
   // Drawing from looks this frame rather than from the six layers.
   bool ShowingLooks() const { return _shown == Shown::Looks; }
 

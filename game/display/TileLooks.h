@@ -53,7 +53,6 @@ class TileLooks : public engine::Component, public IPaletteSetter {
   uint32_t Generation() const { return _generation; }
   // Looks painted so far.
   uint64_t Composites() const { return _composites; }
-  size_t LookCount() const { return _looks.size(); }
   // CPU bytes held for the pictures (a window keeps one more copy of the texture).
   size_t Bytes() const;
   engine::TextureId Texture() const { return _texture; }

@@ -54,7 +54,6 @@ class PuzzleGenerator : public engine::Component {
 
   const PuzzleLayerGrid& Grid() const { return _grid; }
   const EditorTile& Tile(int32_t i, int32_t j) const;
-  const std::string& LastMessage() const { return _message; }
 
   static engine::Vec2 CellCentre(int32_t i, int32_t j) {
     return {static_cast<float>(i) + 0.5f, -(static_cast<float>(j) + 0.5f)};

@@ -32,7 +32,6 @@ class InputManager : public engine::Component {
 
   // Layers whose colliders count as buttons (layer 0, where buttons live by default).
   uint32_t buttonContactFilter = 1u;
-  const std::vector<GameButton*>& PressedObjects() const { return pressedObjects; }
 
  protected:
   void Awake() override;

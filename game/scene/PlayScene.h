@@ -94,8 +94,6 @@ class PlayScene {
   PowerUps* powerUps = nullptr;
   FocusCursor* focusCursor = nullptr;  // the keyboard's
 
-  const IconAtlas& Atlas() const { return _assets->atlas; }
-
   explicit PlayScene(engine::Scene& s) : scene(s) {}
   PlayScene(const PlayScene&) = delete;
   PlayScene& operator=(const PlayScene&) = delete;

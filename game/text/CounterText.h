@@ -25,7 +25,6 @@ class CounterText : public engine::Component {
   void SetTextImmediate(const std::string& text);
   int32_t CurrentCount() const { return _currentCount; }
   int32_t ShownCount() const { return _shown; }
-  bool InChange() const { return _inChange; }
 
  private:
   engine::Routine Change(int32_t start, float delay);

@@ -33,7 +33,6 @@ class TextAnimator : public engine::Component {
   void SetColor(engine::Color c);
   std::string GetAlphaString(const std::string& s, int visibleCharacters, bool flipBackToFront) const;
 
-  const std::string& TargetText() const { return _targetText; }
   bool Animating() const { return IsRoutineRunning(_routine); }
   static std::string WithSprites(std::string s);
 

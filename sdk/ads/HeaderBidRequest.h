@@ -33,7 +33,6 @@ class HeaderBidRequest : public std::enable_shared_from_this<HeaderBidRequest> {
   const std::string& slotId() const { return _slotId; }
   bool Started() const { return _started; }
   bool Released() const { return _released; }
-  bool Answered() const { return _answered; }
 
   // For the service: raises the callback once, unless released or already answered.
   void Answer(const HeaderBid& bid);

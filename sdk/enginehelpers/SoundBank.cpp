@@ -1,6 +1,5 @@
 #include "sdk/enginehelpers/SoundBank.h"
 
-#include <chrono>
 #include <cmath>
 
 #include "engine/Assets.h"
@@ -21,7 +20,6 @@ SoundBank SoundBank::Load(std::string_view relative) {
 }
 
 SoundBank SoundBank::FromJson(const nlohmann::ordered_json& root, const std::string& displayName) {
-  const auto started = std::chrono::steady_clock::now();
   const engine::AssetReader r(displayName, root);
   SoundBank bank;
   const auto& groups = r.Member(root, "", "groups");
@@ -56,7 +54,6 @@ SoundBank SoundBank::FromJson(const nlohmann::ordered_json& root, const std::str
     }
     bank._groups[name] = std::move(group);
   }
-  bank._renderMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return bank;
 }
 

@@ -23,12 +23,9 @@ class SoundBank {
   SoundGroup& Group(const std::string& name);
   bool Has(const std::string& name) const { return _groups.count(name) != 0; }
   const std::map<std::string, SoundGroup>& Groups() const { return _groups; }
-  // Milliseconds the rendering took (reported at start).
-  double RenderMilliseconds() const { return _renderMs; }
 
  private:
   std::map<std::string, SoundGroup> _groups;
-  double _renderMs = 0;
 };
 
 }  // namespace QIV::EngineHelpers

@@ -156,13 +156,10 @@ class QIVAdHelper : public engine::Component {
   const EventParams* PlacementState(const std::string& adId) const;
   const std::vector<std::string>& InterstitialIds() const { return _interstitialIds; }
   const std::vector<std::string>& RewardedIds() const { return _rewardedIds; }
-  const std::string& OnResumeId() const { return _onResumeId; }
-  const std::string& BannerId() const { return _bannerId; }
   int32_t FullLoadFailCount(const std::string& adId) const;
   std::optional<int64_t> FullLoadTime(const std::string& adId) const;
   int64_t LastOnResumeImpTimestamp() const { return _lastOnResumeImpTimestamp; }
   int64_t LastNonRewardedFullImpTimestamp() const { return _lastNonRewardedFullImpTimestamp; }
-  bool ShowingBanner() const { return _showingBanner; }
 
  protected:
   void Awake() override;

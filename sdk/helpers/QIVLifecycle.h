@@ -71,7 +71,6 @@ class QIVLifecycle : public engine::Component, public Services::ConversionListen
   void InitNonAdSDKsForApp();
   void ApplyDoNotSell();
   void OncePerSecond(int64_t lifetimeSeconds, int64_t versionSeconds);
-  void SetFirstLaunchFields();
   void SendAttributionDataEvent(const std::string& status, const std::function<std::string(const char*)>& value,
                                 int firstLaunch);
 

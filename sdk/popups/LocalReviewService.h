@@ -37,8 +37,6 @@ class LocalReviewService : public ReviewService {
   void RequestReviewFlow(FlowAnswer answer) override;
   void LaunchReviewFlow(const ReviewInfo& info, LaunchAnswer answer) override;
   void Pump(float deltaSeconds) override;
-  // The dialog's stars so far (0: none chosen).
-  int Stars() const { return _stars; }
 
  private:
   struct PendingFlow {

@@ -51,7 +51,6 @@ class PopupDisplay : public engine::Component, public EngineHelpers::IAspectRati
   void OverrideDescription(const std::string& desc);
   std::string InputString() const;
 
-  const std::shared_ptr<Popup>& DisplayedPopup() const { return _displayedPopup; }
   // Hit tests in world points, against what the last layout placed.
   int ButtonAt(engine::Vec2 world) const;
   bool DescriptionContains(engine::Vec2 world) const;

@@ -97,7 +97,6 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
 
   const std::shared_ptr<Popup>& CurrentPopup() const { return _currentPopup; }
   PopupDisplay& Display() const { return *_display; }
-  engine::SpriteRenderer& BackgroundPanel() const { return *_bgPanel; }
   bool Animating() const;
 
   // Popup assets by name (files of a folder, see PopupAssets). Replaces what was loaded.

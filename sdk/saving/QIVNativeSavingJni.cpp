@@ -139,7 +139,8 @@ bool QIVNativeSavingJni::SaveFloat(const std::string& key, float value) {
   JNIEnv* env = Env();
   jmethodID m = Method("saveFloat", "(Ljava/lang/String;F)V");
   JavaString k(env, key);
-  env->CallVoidMethod(_nativeSaveObject, m, k.ref, static_cast<jfloat>(value));
+  // A float passed through the variadic call arrives as a double, which the JVM reads back as F.
+  env->CallVoidMethod(_nativeSaveObject, m, k.ref, static_cast<double>(value));
   return !Raised(env);
 }
 

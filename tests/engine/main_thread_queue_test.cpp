@@ -19,7 +19,8 @@ namespace {
 // A window whose event wait really blocks, until Wake() or the time-out (at most 5 s here).
 class BlockingWindow : public Platform {
  public:
-  bool Init(const PlatformConfig&, Scene&) override { return true; }
+  bool Open(const PlatformConfig&, Scene&) override { return true; }
+  PlatformServices Services() override { return PlatformServices::None(); }
   bool FramesOnDemand() const override { return true; }
   double WaitEvents(double timeout) override {
     const auto start = std::chrono::steady_clock::now();

@@ -37,10 +37,11 @@ class FakeWindow : public Platform {
   std::vector<double> waits;  // the timeouts asked for
   int presents = 0;
 
-  bool Init(const PlatformConfig&, Scene& scene) override {
+  bool Open(const PlatformConfig&, Scene& scene) override {
     scene.screen().Set(200, 300, 96);
     return true;
   }
+  PlatformServices Services() override { return PlatformServices::None(); }
   bool FramesOnDemand() const override { return true; }
   double WaitEvents(double timeout) override {
     waits.push_back(timeout);

@@ -142,5 +142,9 @@ TEST_F(FirstBoard, ALevelCompleteScreenAfterARestartNamesTheWonLevel) {
   RestartScene();
   ASSERT_TRUE(game::MenuManager::InGameWin());
   EXPECT_GT(TitleScaleOver(120), 0.9f);
-  EXPECT_EQ(play->scene.Find("LevelTitle")->GetComponent<engine::TextRenderer>()->text, "Puzzle <sup>#</sup>1");
+  const engine::GameObject* title = play->scene.Find("LevelTitle");
+  ASSERT_NE(title, nullptr);
+  const auto* titleText = title->GetComponent<engine::TextRenderer>();
+  ASSERT_NE(titleText, nullptr);
+  EXPECT_EQ(titleText->text, "Puzzle <sup>#</sup>1");
 }
