@@ -25,6 +25,7 @@ namespace game {
 class BoardBuilder;
 class BoardInput;
 class GameButton;
+class KeyTarget;
 
 class FocusCursor : public engine::Component, public engine::LayoutReporter {
  public:
@@ -71,6 +72,7 @@ class FocusCursor : public engine::Component, public engine::LayoutReporter {
     bool isTile = false;
     BoardPosition tile;
     GameButton* button = nullptr;
+    KeyTarget* key = nullptr;  // instead of a button
     bool own = false;  // a button of the top screen itself
     engine::Rect bounds;
     engine::Vec2 Centre() const { return {bounds.x + bounds.width / 2, bounds.y + bounds.height / 2}; }
@@ -89,6 +91,7 @@ class FocusCursor : public engine::Component, public engine::LayoutReporter {
   bool _isTile = false;
   BoardPosition _tile;
   GameButton* _button = nullptr;
+  KeyTarget* _key = nullptr;
   engine::Rect _bounds;
   engine::Vec2 _lastAt;
   bool _hasLastAt = false;

@@ -26,10 +26,12 @@ class AdsScript : public ::testing::Test {
     const auto r = RunProgram({kBin, "save", "set", "qivAdsMode", "2", "--type", "int", "--data-dir", data});
     ASSERT_EQ(r.status, 0) << r.output;
   }
-  testsupport::RunResult Play(const std::string& steps) {
+  testsupport::RunResult Play(const std::string& steps, const std::vector<std::string>& flags = {}) {
     const std::string path = dir.path() + "/steps.txt";
     std::ofstream(path) << steps;
-    return RunProgram({kBin, "--script", path, "--print-layout", "--data-dir", data}, kEnv);
+    std::vector<std::string> argv = {kBin, "--script", path, "--print-layout", "--data-dir", data};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    return RunProgram(argv, kEnv);
   }
   int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -52,6 +54,29 @@ TEST_F(AdsScript, AReturnAfterHalfAnHourShowsTheOnResumeAdAndAShortOneDoesNot) {
   const std::string log = AdNetworkLog();
   EXPECT_EQ(Count(log, "ShowInterstitial  adUnitId=test-desktop-interstitial-onresume"), 1) << log;
   EXPECT_GE(Count(log, "CreateBanner  adUnitId=test-desktop-banner"), 3) << "the banner restarts on each return";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdsScript, TheKeysCloseAFullScreenAdOnceItMayBeClosed) {
+  // The card stays up until closed. Escape before its close button shows does nothing (and does
+  // not pause over the card); after it, Escape closes the card as the button does, and so does
+  // Enter the next one.
+  const std::string resume = "wait 3\nfocus out\nclock +1900\nfocus in\nwait 1\n";
+  const std::string hidden = "onAdHidden  adUnitId=test-desktop-interstitial-onresume";
+  auto r = Play(resume + "key Escape\nwait 1\n", {"--ads", "silent"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Count(AdNetworkLog(), hidden), 0);
+  EXPECT_EQ(r.output.find("layout screen Paused"), std::string::npos) << r.output;
+  r = Play(resume + "wait 5\nkey Escape\nwait 1\n", {"--ads", "silent"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Count(AdNetworkLog(), hidden), 1);
+  EXPECT_EQ(r.output.find("layout screen Paused"), std::string::npos) << r.output;
+  r = Play(resume + "wait 6\nkey Enter\nwait 1\n", {"--ads", "silent"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Count(AdNetworkLog(), hidden), 2);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/play/FocusCursor.h"
 #include "game/powerups/PowerUps.h"
 #include "game/capsules/CollectionDisplay.h"
+#include "game/settings/SettingsManager.h"
 #include "game/settings/SettingsPanel.h"
 #include "tests/game/support/HeadlessGame.h"
 
@@ -80,6 +81,12 @@ class FocusCursorTest : public HeadlessGame {
                                              : (d.y > 0 ? engine::Key::Up : engine::Key::Down));
     }
     ASSERT_EQ(Focused(), p) << "the arrows did not reach " << p.x << "," << p.y << "," << p.z;
+  }
+  // The target's name as --print-layout prints it ("" with none).
+  std::string FocusName() const {
+    std::vector<engine::LayoutItem> items;
+    cursor().ReportLayout(items);
+    return items.empty() ? "" : items[0].name;
   }
   bool FrameShown() const { return cursor().frame && cursor().frame->gameObject().activeInHierarchy(); }
 };
@@ -234,15 +241,46 @@ TEST_F(FocusCursorTest, TheSettingsButtonsAreReachedByArrowsAndPressedByEnter) {
   const GameButton* first = cursor().FocusedButton();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(engine::ScreenStack::Shared().OwnedByTop(first->gameObject()));
-  // Down to the panel's last button, Done, which closes it.
-  for (int i = 0; i < 12 && cursor().FocusedButton() && cursor().FocusedButton()->gameObject().name() != "Close"; ++i) {
-    Key(engine::Key::Down);
-  }
-  ASSERT_NE(cursor().FocusedButton(), nullptr);
-  ASSERT_EQ(cursor().FocusedButton()->gameObject().name(), "Close");
+  // Down to the panel's last button, Done, which closes it (past the swatches on the way).
+  for (int i = 0; i < 12 && FocusName() != "Close"; ++i) Key(engine::Key::Down);
+  ASSERT_EQ(FocusName(), "Close");
   Key(engine::Key::Enter);
   Settle();
   EXPECT_FALSE(play->settingsPanel->IsOpen());
+}
+
+TEST_F(FocusCursorTest, ThePaletteSwatchesAreReachedByArrowsAndChosenByEnter) {
+  BuildFlatBoard(3, 3, 3);
+  play->menuManager->OpenSettings();
+  Settle();
+  Key(engine::Key::Down);
+  for (int i = 0; i < 10 && FocusName().rfind("Swatch", 0) != 0; ++i) Key(engine::Key::Down);
+  ASSERT_EQ(FocusName().rfind("Swatch", 0), 0u) << FocusName();
+  for (int i = 0; i < 4 && FocusName() != "Swatch2"; ++i) Key(FocusName() < "Swatch2" ? engine::Key::Right : engine::Key::Left);
+  ASSERT_EQ(FocusName(), "Swatch2");
+  Key(engine::Key::Enter);
+  Settle();
+  EXPECT_EQ(SettingsManager::PaletteIndex(), 2);
+  EXPECT_TRUE(play->settingsPanel->IsOpen());
+}
+
+TEST_F(FocusCursorTest, InTheCollectionEnterOpensAnIconsCardAndEscapeClosesTheCardThenTheScreen) {
+  BuildFlatBoard(3, 3, 3);
+  play->menuManager->OpenCollection();
+  Settle();
+  Key(engine::Key::Down);
+  for (int i = 0; i < 12 && FocusName() == "CollectionCloseButton"; ++i) Key(engine::Key::Up);
+  ASSERT_NE(FocusName(), "CollectionCloseButton");
+  Key(engine::Key::Enter);
+  Settle();
+  ASSERT_GE(play->collectionDisplay->ActiveOpen(), 0) << FocusName();
+  Key(engine::Key::Escape);
+  Settle();
+  EXPECT_LT(play->collectionDisplay->ActiveOpen(), 0);
+  EXPECT_TRUE(play->collectionDisplay->IsOpen());
+  Key(engine::Key::Escape);
+  Settle();
+  EXPECT_FALSE(play->collectionDisplay->IsOpen());
 }
 
 }  // namespace
