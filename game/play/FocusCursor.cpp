@@ -55,7 +55,9 @@ int FocusCursor::Nearest(engine::Vec2 from, Direction d, const std::vector<engin
     // Within 45 degrees of the arrow (a tile half a cell over on the layer above is on the edge),
     // so an arrow at the board's edge stays instead of jumping to a far corner.
     if (across > along * 1.01f) continue;
-    const float score = v.Length() + across / 2;
+    // Off the line counts double: in a board with holes the tile straight on, two cells away,
+    // beats the diagonal neighbour.
+    const float score = along + 2 * across;
     if (score < bestScore) {
       bestScore = score;
       best = static_cast<int>(i);

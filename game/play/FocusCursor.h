@@ -48,8 +48,7 @@ class FocusCursor : public engine::Component, public engine::LayoutReporter {
   static constexpr float OutlineWidth = 0.05f;
 
   // Of the points, the one nearest from `from` in that direction on screen (y up): only points
-  // within 45 degrees of it count, and a point off the line counts as a little farther than its
-  // distance. -1 for none.
+  // within 45 degrees of it count, and a point's distance off the line counts double. -1 for none.
   static int Nearest(engine::Vec2 from, Direction d, const std::vector<engine::Vec2>& points);
 
   bool Shown() const { return _shown; }
