@@ -43,7 +43,7 @@
 #include "engine/Scene.h"
 #include "engine/Textures.h"
 #include "engine/headless/HeadlessPlatform.h"
-#include "engine/sdl/OpenAlAudioBackend.h"
+#include "engine/sdl/SdlAudioBackend.h"
 #include "engine/sdl/SdlPlatform.h"
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/StoredSettings.h"
@@ -109,8 +109,8 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
 // The sound device, or none (one line): the game runs silent without it.
 std::unique_ptr<engine::AudioBackend> OpenSoundDevice(bool headless) {
   if (headless) return nullptr;
-  auto al = std::make_unique<engine::OpenAlAudioBackend>();
-  if (al->Open()) return al;
+  auto device = std::make_unique<engine::SdlAudioBackend>();
+  if (device->Open()) return device;
   engine::Log::Info("Audio", "no sound device; running silent");
   return nullptr;
 }
@@ -397,7 +397,6 @@ int RunApp(int argc, char** argv) {
   // Before any worker starts: these set environment variables, which workers read (the sound
   // library while it opens its device, fontconfig, ...), and a read racing a write can crash.
   if (!o.headless) {
-    engine::OpenAlAudioBackend::PrepareToOpen();
     engine::SdlPlatform::NameWindowClass(TILESTACK_APP_ID);
   }
   // Asking fontconfig reads its caches: that overlaps with taking the lock and opening the save.

@@ -1,6 +1,7 @@
 #pragma once
 // The program's tools, one row each: its name, the line the program's usage shows for it, its
-// flag table and how it runs. A new tool is a new row.
+// flag table and how it runs. A new tool is a new row (its flags then belong in the shell
+// completion and the manual page too, which the packaging test checks against --help).
 #include <string>
 #include <vector>
 

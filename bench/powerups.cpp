@@ -42,6 +42,7 @@ struct Game {
   std::unique_ptr<game::PlayScene> play;
   std::unique_ptr<tilestack::Autoplayer> bot;
   int32_t largest = -1;
+  size_t largestTiles = 0;
 
   Game() {
     engine::ResetProcessState(engine::KeepStore::Yes);
@@ -62,6 +63,7 @@ struct Game {
       }
     }
     QIVSave::SaveInt(game::LevelProgressionManager::CURRENT_LEVEL_KEY, largest);
+    largestTiles = most;
   }
   ~Game() { engine::ResetProcessState(engine::KeepStore::Yes); }
 
@@ -115,7 +117,7 @@ void BM_Hint(benchmark::State& state) {
   state.counters["winning_pct"] = 100.0 * winning / n;
   state.counters["no_win_pct"] = 100.0 * noWin / n;
   state.counters["greedy_pct"] = 100.0 * guess / n;
-  state.counters["tiles"] = static_cast<double>(g.builder().BoardDisplay().size());
+  state.counters["tiles"] = static_cast<double>(g.largestTiles);
   ReportPercentiles(state, samples);
 }
 BENCHMARK(BM_Hint)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
@@ -146,8 +148,14 @@ void BM_Undo(benchmark::State& state) {
   Game g;
   g.Deal(0);
   std::vector<double> samples;
+  int dealt = 0, refusedMoves = 0;
   for (auto _ : state) {
-    if (!g.MoveGreedily() || g.hand().HandFullness() > 4) {
+    if (g.hand().HandFullness() > 4 || g.builder().BoardDisplay().size() < 12) {
+      g.Deal(0);
+      ++dealt;
+    }
+    if (!g.MoveGreedily()) {
+      ++refusedMoves;
       g.Deal(0);
       if (!g.MoveGreedily()) continue;
     }
@@ -164,6 +172,8 @@ void BM_Undo(benchmark::State& state) {
     g.Frames(1);
     g.MoveGreedily();  // the level moves on between samples
   }
+  state.counters["deals"] = dealt;
+  state.counters["refused"] = refusedMoves;
   ReportPercentiles(state, samples);
 }
 BENCHMARK(BM_Undo)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);

@@ -1,5 +1,5 @@
 #pragma once
-// What a sound device must do. The OpenAL backend lives in engine/sdl; SilentAudioBackend keeps
+// What a sound device must do. The SDL audio backend lives in engine/sdl; SilentAudioBackend keeps
 // the same bookkeeping (a voice plays for clip length / pitch) without a device, for CI and
 // machines with no sound server.
 #include <cstdint>

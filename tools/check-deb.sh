@@ -34,7 +34,7 @@ report() {
   echo
 }
 run() {
-  chroot "$root" env -i HOME=/tmp PATH=/usr/bin:/bin:/usr/games SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
+  chroot "$root" env -i HOME=/tmp PATH=/usr/bin:/bin:/usr/games SDL_AUDIODRIVER=dummy \
     sh -c 'cd /tmp && rm -f /tmp/x.png && tilestack --headless --frames 10 --screenshot /tmp/x.png && test -s /tmp/x.png'
 }
 chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /tmp/tilestack.deb' >/dev/null

@@ -8,10 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build git pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libfontconfig-dev libx11-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libopenal-dev zlib1g-dev
+  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libfontconfig-dev libx11-dev nlohmann-json3-dev libsqlite3-dev sqlite3 zlib1g-dev
   libcurl4-openssl-dev libdbus-1-dev
   fonts-dejavu-core fonts-font-awesome
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-dev
   desktop-file-utils appstream)
 
 install_missing() {
@@ -34,7 +34,7 @@ build() {
   if [ ! -f "build/$preset/build.ninja" ]; then
     cmake --preset "$preset" >/dev/null
   fi
-  cmake --build "build/$preset" --parallel "$(nproc)"
+  cmake --build "build/$preset" --parallel "$(nproc)" ${2:+--target "$2"}
 }
 
 cmd="${1:-play}"
@@ -48,8 +48,12 @@ case "$cmd" in
   test)
     install_missing
     build release
-    # ctest prints "100% tests passed, 0 tests failed out of N" as its closing line.
     ctest --test-dir build/release --output-on-failure --parallel "$(nproc)" --timeout 600
+    # The fuzz targets link (with clang and the sanitizers) and run their seed corpora, so a
+    # target that stops linking, or a seed that a sanitizer reports, fails here.
+    build fuzz fuzz_all
+    # ctest prints "100% tests passed, 0 tests failed out of N" as its closing line.
+    ctest --test-dir build/fuzz --output-on-failure --parallel "$(nproc)" --timeout 600 -R '^fuzz_.*_seeds$'
     ;;
   build)
     install_missing

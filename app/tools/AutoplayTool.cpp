@@ -97,6 +97,8 @@ int RunAutoplayTool(const std::vector<std::string>& args) {
     engine::PlatformConfig config;
     config.width = global.windowWidth;
     config.height = global.windowHeight;
+    config.appId = TILESTACK_APP_ID;
+    config.iconFile = WindowIconPath(engine::Assets::Root());
     if (!global.renderer.empty()) engine::RendererChoice::Parse(global.renderer, config.renderer);
     if (!window->Init(config, scene)) {
       std::fprintf(stderr, "tilestack autoplay: %s\n", window->Error().c_str());

@@ -146,6 +146,9 @@ LevelResult Autoplayer::PlayLevel() {
     const game::BoardPosition at = _play.boardBuilder->BoardDisplay()[static_cast<size_t>(choice)].first;
     if (_play.boardInput->ExecuteMove(at).taken) {
       ++r.moves;
+      // Triples leave the hand as their play-out ends, a few frames on; moves made meanwhile lay
+      // the whole hand out again, played-out tiles included, so the bot lets them go now and then.
+      if (_play.boardInput->Hand().size() > 9) Frame();
     } else {
       Frame();  // a screen holds play (or the hand is full): let the game answer first
     }

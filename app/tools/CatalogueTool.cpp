@@ -1,7 +1,5 @@
 #include "app/tools/CatalogueTool.h"
 
-#include "app/Options.h"
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Options.h"
 #include "app/Startup.h"
 #include "engine/Assets.h"
 #include "engine/DrawList.h"

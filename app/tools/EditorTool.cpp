@@ -113,6 +113,8 @@ int RunEditorTool(const std::vector<std::string>& args) {
 
   engine::PlatformConfig config;
   config.title = "Tilestack layer editor";
+  config.appId = TILESTACK_APP_ID;
+  config.iconFile = WindowIconPath(engine::Assets::Root());
   config.width = global.windowGiven ? global.windowWidth : 720;
   config.height = global.windowGiven ? global.windowHeight : 800;
   config.dpi = global.dpi;
@@ -151,6 +153,7 @@ int RunEditorTool(const std::vector<std::string>& args) {
   // Window points per drawable pixel, for the printed cell positions a mouse driver clicks.
   const float pointsPerPixel = static_cast<float>(config.width) / static_cast<float>(std::max(1, scene.screen().width));
   engine::Runner runner(*platform, scene);
+  runner.SetWaitWhenIdle(global.frames == 0);  // a counted run must reach its count, as the game's does
   game::PuzzleEditorSettings printed{0, 0, game::PuzzleLayerSymmetry::Vertical};
   size_t printedMarked = SIZE_MAX;
   runner.Run(global.frames, [&] {

@@ -1,7 +1,5 @@
 #include "app/tools/EventsTool.h"
 
-#include "app/Options.h"
-
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/Options.h"
 #include "engine/JsonText.h"
 #include "engine/storage/SafeFile.h"
 #include "sdk/services/EventLogFile.h"

@@ -1,13 +1,13 @@
 #include "app/tools/PopupsTool.h"
 
 #include "app/Options.h"
-
 #include "engine/Assets.h"
 #include "game/settings/HowToPlayOffer.h"
 #include "sdk/popups/LegalPopups.h"
 #include "sdk/popups/PopupAssets.h"
 
 namespace tilestack {
+
 FlagTable PopupsFlags() {
   FlagTable t("tilestack popups");
   t.Usage("check [DIR]");

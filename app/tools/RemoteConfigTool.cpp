@@ -1,12 +1,11 @@
 #include "app/tools/RemoteConfigTool.h"
 
-#include "app/Options.h"
-
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 
+#include "app/Options.h"
 #include "app/tools/RemoteConfigServer.h"
 
 namespace tilestack {

@@ -1,7 +1,5 @@
 #include "app/tools/SaveTool.h"
 
-#include "app/Options.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/Options.h"
 #include "engine/JsonText.h"
 #include "engine/storage/DataDirLock.h"
 #include "engine/storage/SafeFile.h"

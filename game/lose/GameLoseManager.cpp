@@ -7,6 +7,7 @@
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/StreakManager.h"
+#include "game/screens/MenuFlow.h"
 #include "game/screens/ScreenTags.h"
 #include "sdk/enginehelpers/SoundGroup.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -80,11 +81,30 @@ void GameLoseManager::SetGameOver() {
     // The lost state stays on the stack (play stays blocked); the menu's screen shows it.
     if (engine::Overlay* screen = PromptScreen()) screen->SetVisible(false);
     displayLevelLost();
+    WatchForContinueAd();
     return;
   }
   if (gameOverPromptPuffer) gameOverPromptPuffer->PuffIn(0);
-  // The choice is made once, when the game is lost.
   ShowButtons(ContinueRewardedAdReady(), buttonsDelay);
+  WatchForContinueAd();
+}
+
+void GameLoseManager::WatchForContinueAd() {
+  _continueFailed = false;
+  QIV::Helpers::QIVAdHelper* ads = QIV::Helpers::QIVAdHelper::Shared();
+  if (!ads || ContinueRewardedAdReady() || ContinuesLeft() <= 0) return;
+  _adLoaded = ads->delFullLoaded.Subscribe([this](const std::string&, const QIV::Helpers::AdExtras&) {
+    OnFullScreenAdLoaded();
+  });
+}
+
+void GameLoseManager::OnFullScreenAdLoaded() {
+  if (!InGameLost() || _continuing || _continueFailed || !ContinueRewardedAdReady()) return;
+  if (_customGameOverUI) {
+    if (offerContinue) offerContinue();
+  } else {
+    ShowButtons(true, 0);
+  }
 }
 
 void GameLoseManager::PressContinue() {
@@ -120,6 +140,7 @@ engine::Routine GameLoseManager::RewardedContinue() {
       // The ad never played: the player stays on the lost screen with what needs no ad, and keeps
       // the level, the continues and the streaks.
       engine::Log::Warning("GameLoseManager", "the rewarded continue could not be shown");
+      _continueFailed = true;
       ShowButtons(false, 0);
       if (_customGameOverUI && displayLevelLost) displayLevelLost();
       break;
@@ -147,6 +168,12 @@ void GameLoseManager::HideBottomButtons() {
 
 void GameLoseManager::ShowBottomButtons() {
   if (bottomUIHider) bottomUIHider->PuffOut(0);
+}
+
+void GameLoseManager::TakeBackLoss() {
+  UndoGameOverScreen();
+  // The menu's level-lost screen closes as its Continue does.
+  if (MenuFlow::Shared().InGameLose() && pressGameOverButton) pressGameOverButton();
 }
 
 void GameLoseManager::UndoGameOverScreen() {

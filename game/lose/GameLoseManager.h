@@ -1,7 +1,7 @@
 #pragma once
 // The lost state: seven unmatched tiles stop play. After a moment the prompt offers a continue
 // (watch a rewarded ad; the hand is then freed by pulling matching tiles from the board) when one
-// is left and an ad is ready, else only a retry (same shape, new icon placement). The allowance
+// is left and an ad is ready, else only a retry (same shape, new icon placement) until an ad is. The allowance
 // per level comes from the test tags: ",cc11," one, ",cc12," two, ",cc19," ninety-nine, none zero.
 #include <functional>
 #include <string>
@@ -47,6 +47,7 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   std::function<void()> displayLevelLost;
   std::function<void()> pressGameOverButton;
   std::function<void()> pressGameOverRetry;
+  std::function<void()> offerContinue;  // the menu's screen offers the continue it could not before
 
   // A view of the screen stack: the lost state is on it (its prompt may be hidden meanwhile).
   static bool InGameLost();
@@ -71,12 +72,18 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   void ResetForNewPuzzle() override { ResetGameLoseStats(); }
   bool Continuing() const { return _continuing; }
   bool ContinueUnderWay() const override { return _continuing; }
+  void TakeBackLoss() override;
 
  protected:
   void Start() override;
 
  private:
   engine::Routine RewardedContinue();
+  // Offered as soon as an ad is ready: a loss shown before one was (a start on a saved lost state)
+  // must not cost the player the continue they have. Heard from the ad helper, not polled, so a
+  // lost screen left standing lets the game sleep.
+  void WatchForContinueAd();
+  void OnFullScreenAdLoaded();
   void ShowButtons(bool continuable, float delay);
   engine::Overlay* PromptScreen() const;
   // The lost state's entry when the prompt has no screen of its own.
@@ -85,6 +92,8 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   static inline bool _customGameOverUI = false, _streakRetracting = false;
   static inline std::unique_ptr<SavedInt> _continuesLeft;
   bool _continuing = false;  // a continue is being watched: a second press does nothing
+  bool _continueFailed = false;  // this loss's ad failed to show: Retry stays the only offer
+  engine::Delegate<const std::string&, const QIV::Helpers::AdExtras&>::Subscription _adLoaded;
   QIV::Helpers::RewardedResult _adResult = QIV::Helpers::RewardedResult::Failed;
 };
 

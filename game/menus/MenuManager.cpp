@@ -132,6 +132,12 @@ void Reveal(Puffer* set, bool shown) {
 }
 }  // namespace
 
+void MenuManager::OfferLostContinue() {
+  if (!gameLoseContinueUnavailablePuffer || gameLoseContinueUnavailablePuffer->transform().localScale.x <= 0) return;
+  if (sliderFill) sliderFill->JitterPosition();  // the progress at stake trembles again
+  ShowEndButtons(gameLoseContinueAvailablePuffer);
+}
+
 void MenuManager::ShowEndButtons(Puffer* shown) {
   for (Puffer* p : {wonButtons, gameLoseContinueAvailablePuffer, gameLoseContinueUnavailablePuffer}) Reveal(p, p == shown);
 }

@@ -108,6 +108,8 @@ class MenuManager : public engine::Component, public LevelScreens {
   // The level-lost screen of the menu: the total, then after a moment Continue (when one is
   // ready) or only Retry.
   void DisplayLevelLost(bool delay);
+  // The lost screen showing Retry only changes to the continue set (an ad became ready meanwhile).
+  void OfferLostContinue();
   void PressGameOverButton();
   void PressGameOverRetry();
   Puffer* wonButtons = nullptr;                          // Next Level

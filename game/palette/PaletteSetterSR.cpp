@@ -5,7 +5,9 @@
 namespace game {
 
 void PaletteSetterSR::UpdatePalette(const Palette& cPalette) {
-  if (sr) sr->color = cPalette.GetColor(paletteColor);
+  if (!sr) return;
+  sr->color = cPalette.GetColor(paletteColor);
+  sr->color.a *= defaultAlpha;
 }
 
 }  // namespace game

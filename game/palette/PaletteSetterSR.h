@@ -1,5 +1,6 @@
 #pragma once
-// Colours a sprite with one palette colour.
+// Colours a sprite with one palette colour, at defaultAlpha (a veil keeps its translucency in
+// every palette, as PaletteSetterText does).
 #include "engine/SpriteRenderer.h"
 #include "game/palette/PaletteColor.h"
 #include "game/palette/PaletteSetter.h"
@@ -10,6 +11,7 @@ class PaletteSetterSR : public PaletteSetter {
  public:
   engine::SpriteRenderer* sr = nullptr;
   PaletteColor paletteColor = PaletteColor::Primary;
+  float defaultAlpha = 1;
   void SetPaletteColor(PaletteColor p) {
     paletteColor = p;
     Refresh();

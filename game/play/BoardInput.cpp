@@ -15,6 +15,7 @@
 #include "game/input/InputManager.h"
 #include "game/rules/HandRules.h"
 #include "game/rules/LevelRules.h"
+#include "game/screens/MenuFlow.h"
 #include "game/screens/ScreenTags.h"
 #include "sdk/enginehelpers/Haptics.h"
 #include "sdk/helpers/QIVAnalytics.h"
@@ -147,8 +148,13 @@ BoardInput::UndoRefusal BoardInput::CanUndo() const {
   if (!_boardBuilder || !_boardBuilder->HasBoard() || _moves.Empty()) return UndoRefusal::NothingToUndo;
   // A won level is counted and reported: the move that won it stays.
   if (_boardBuilder->Board().BoardEmpty()) return UndoRefusal::Won;
+  // The lost state may stand as the menu's level-lost screen (a test group shows it there): that
+  // screen is the loss too, and an undo takes it away with the loss.
+  const bool menuShowsLoss = MenuFlow::Shared().InGameLose();
   for (const engine::ScreenStack::Entry& e : engine::ScreenStack::Shared().Entries()) {
-    if (e.blocksPlay && !(e.tags & ScreenTags::GameLost)) return UndoRefusal::Blocked;
+    if (!e.blocksPlay || (e.tags & ScreenTags::GameLost)) continue;
+    if (menuShowsLoss && e.tags == ScreenTags::Menu) continue;
+    return UndoRefusal::Blocked;
   }
   if (gameLoseManager && gameLoseManager->ContinueUnderWay()) return UndoRefusal::Blocked;
   return UndoRefusal::None;
@@ -195,8 +201,9 @@ BoardInput::UndoRefusal BoardInput::UndoLastMove() {
   AdjustHandDisplay();
   if (saveManager) saveManager->SaveGameState();
   // The loss this move made is gone with it.
-  if (!HandRules::IsLost(_hand) && gameLoseManager && engine::ScreenStack::Shared().AnyTagged(ScreenTags::GameLost)) {
-    gameLoseManager->UndoGameOverScreen();
+  if (!HandRules::IsLost(_hand) && gameLoseManager &&
+      (engine::ScreenStack::Shared().AnyTagged(ScreenTags::GameLost) || MenuFlow::Shared().InGameLose())) {
+    gameLoseManager->TakeBackLoss();
   }
   return UndoRefusal::None;
 }

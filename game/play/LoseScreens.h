@@ -13,6 +13,8 @@ class LoseScreens {
   virtual void ResetForNewPuzzle() = 0;
   // A rewarded continue is being watched: the lost state is not the player's to change meanwhile.
   virtual bool ContinueUnderWay() const { return false; }
+  // The move that lost was taken back: the lost state, on whichever screen shows it, ends.
+  virtual void TakeBackLoss() { UndoGameOverScreen(); }
 };
 
 }  // namespace game

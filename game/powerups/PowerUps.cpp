@@ -96,7 +96,6 @@ int32_t PowerUps::AllowancePerLevel(PowerUp p) {
 }
 
 void PowerUps::Start() {
-  _hints = std::make_unique<HintSearch>();
   for (const PowerUp p : kAll) {
     auto saved = std::make_unique<SavedInt>(SaveKey(p), AllowancePerLevel(p));
     // A hand-edited count is held to the range a level can give.
@@ -110,7 +109,9 @@ void PowerUps::Start() {
   for (const PowerUp p : kAll) {
     if (GameButton* b = buttons[At(p)]) b->pressButton = [this, p] { Press(p); };
   }
-  if (lostUndoButton) lostUndoButton->pressButton = [this] { Press(PowerUp::Undo); };
+  for (GameButton* b : lostUndoButtons) {
+    if (b) b->pressButton = [this] { Press(PowerUp::Undo); };
+  }
   if (message) message->gameObject().SetActive(false);
   Refresh();
 }
@@ -234,6 +235,8 @@ uint64_t PowerUps::PositionKey() const {
 bool PowerUps::Undo() { return boardInput->UndoLastMove() == BoardInput::UndoRefusal::None; }
 
 bool PowerUps::Hint() {
+  // Made on the first hint: its table is memory a player who never asks for one does not pay.
+  if (!_hints) _hints = std::make_unique<HintSearch>();
   _lastHint = _hints->Find(boardBuilder->Board(), UnmatchedIcons(*boardInput));
   if (_lastHint.kind == HintSearch::Kind::NoWinningMove) {
     _noWinKnown = true;
@@ -334,10 +337,11 @@ void PowerUps::Refresh() {
     if (engine::TextRenderer* t = badges[i]; t && t->text != badge) t->text = badge;
     if (engine::GameObject* o = badgeObjects[i]; o && o->activeSelf() != !badge.empty()) o->SetActive(!badge.empty());
   }
-  if (lostUndoButton) {
-    const bool live = CanAct(PowerUp::Undo);
-    lostUndoButton->IsActive = live;
-    if (lostUndoButton->gameObject().activeSelf() != live) lostUndoButton->gameObject().SetActive(live);
+  const bool undoLive = CanAct(PowerUp::Undo);
+  for (GameButton* b : lostUndoButtons) {
+    if (!b) continue;
+    b->IsActive = undoLive;
+    if (b->gameObject().activeSelf() != undoLive) b->gameObject().SetActive(undoLive);
   }
 }
 

@@ -48,7 +48,8 @@ class PowerUps : public engine::Component {
   std::array<engine::TextRenderer*, Count> badges{};
   std::array<engine::GameObject*, Count> badgeObjects{};
   std::array<PaletteSetterSR*, Count> discs{};  // the buttons' discs, greyed while nothing would act
-  GameButton* lostUndoButton = nullptr;         // on the lost prompt, where the bar takes no presses
+  // On the lost prompt and on the menu's level-lost screen, where the bar takes no presses.
+  std::array<GameButton*, 2> lostUndoButtons{};
   engine::TextRenderer* message = nullptr;
   // Deal only winnable positions (the board builder's setting) when shuffling.
   bool winnableShuffles() const;

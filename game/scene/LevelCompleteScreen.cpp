@@ -136,6 +136,7 @@ void BuildCapsuleProgress(const SceneKit& kit, engine::Transform& panel, GachaEa
 }
 
 // A veil over the board and the title above the panel.
+constexpr float kVeilAlpha = 0.88f;
 struct Title {
   engine::TextRenderer* text = nullptr;
   Puffer* puffer = nullptr;
@@ -146,8 +147,10 @@ Title BuildTitle(const SceneKit& kit, engine::GameObject& root) {
   engine::GameObject& veil = kit.scene.CreateObject("Veil", &root.transform());
   veil.transform().localPosition = {0, -SceneKit::MessageY, 0};
   engine::Color veilColor = pal.Background;
-  veilColor.a = 0.88f;
-  GameLayout::CoverScreen(kit.Panel(veil, {60, 60}, veilColor, 8));
+  veilColor.a = kVeilAlpha;
+  auto& veilSr = kit.Panel(veil, {60, 60}, veilColor, 8);
+  SceneKit::Paint(veilSr, PaletteColor::Background, kVeilAlpha);  // dark under Night's light titles
+  GameLayout::CoverScreen(veilSr);
 
   // The title shows at once; the panel with the counter and the main button comes in after it.
   auto& text = kit.Label("Title", {0, 3.0f, 0}, "", 0.75f, pal.Primary, &root.transform());
@@ -219,8 +222,8 @@ void BuildDoubleMatchesOffer(const SceneKit& kit, Puffer& won, MenuManager& menu
 }
 
 // A loss shown here: Continue (when one is ready) and Retry, or Retry alone.
-void BuildLostButtons(const SceneKit& kit, engine::GameObject& panel, MenuManager& menu, GameLoseManager& lose,
-                      bool fastAnimations) {
+GameButton& BuildLostButtons(const SceneKit& kit, engine::GameObject& panel, MenuManager& menu, GameLoseManager& lose,
+                             bool fastAnimations) {
   const auto retry = [&menu, &lose] {
     if (!MenuManager::InGameLose()) return;
     lose.PressRetry();
@@ -235,12 +238,16 @@ void BuildLostButtons(const SceneKit& kit, engine::GameObject& panel, MenuManage
 
   menu.gameLoseContinueAvailablePuffer = &withContinue;
   menu.gameLoseContinueUnavailablePuffer = &retryOnly;
+  // Under the panel: takes back the move that lost; shown by the power-ups while an undo would act.
+  GameButton& undo = kit.Bar(panel.transform(), "UndoButton", -3.95f, "Undo last move", false, nullptr);
+  undo.gameObject().SetActive(false);
+  return undo;
 }
 
 }  // namespace
 
 engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& menu, GameLoseManager& lose,
-                                            bool fastAnimations, engine::FontId iconFont) {
+                                            bool fastAnimations, engine::FontId iconFont, GameButton** lostUndo) {
   engine::GameObject& root = kit.scene.CreateObject("LevelComplete");
   root.transform().localPosition = {0, SceneKit::MessageY, 0};
   const Title title = BuildTitle(kit, root);
@@ -252,7 +259,8 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
 
   Puffer& won = BuildWonButtons(kit, panel, earn, menu, fastAnimations);
   BuildDoubleMatchesOffer(kit, won, menu, fastAnimations);
-  BuildLostButtons(kit, panel, menu, lose, fastAnimations);
+  GameButton& undo = BuildLostButtons(kit, panel, menu, lose, fastAnimations);
+  if (lostUndo) *lostUndo = &undo;
 
   GameLayout::CentreOnSafeArea(root, SceneKit::MessageAboveCentre);
   GameLayout::FitWithin(root, {7.4f, 10.4f});  // title, panel and the stars above, as if centred
@@ -271,6 +279,7 @@ engine::Overlay& LevelCompleteScreen::Build(const SceneKit& kit, MenuManager& me
   lose.displayLevelLost = [&menu] { menu.DisplayLevelLost(false); };
   lose.pressGameOverButton = [&menu] { menu.PressGameOverButton(); };
   lose.pressGameOverRetry = [&menu] { menu.PressGameOverRetry(); };
+  lose.offerContinue = [&menu] { menu.OfferLostContinue(); };
   if (fastAnimations) menu.levelCompleteSeconds = menu.retractSeconds = 0.05f;
   if (kit.sounds) menu.levelCompleteSound = &kit.sounds->Group("levelComplete");
   return screen;

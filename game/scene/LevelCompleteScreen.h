@@ -9,13 +9,15 @@
 namespace game {
 
 class MenuManager;
+class GameButton;
 class GameLoseManager;
 
 class LevelCompleteScreen {
  public:
   // iconFont draws the capsule stars (0: the default font's placeholder).
+  // lostUndo, when given, receives the loss's Undo button (the power-ups give it its action).
   static engine::Overlay& Build(const SceneKit& kit, MenuManager& menu, GameLoseManager& lose, bool fastAnimations,
-                                engine::FontId iconFont = 0);
+                                engine::FontId iconFont = 0, GameButton** lostUndo = nullptr);
 };
 
 }  // namespace game

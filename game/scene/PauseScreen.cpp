@@ -15,6 +15,18 @@ PauseMenu& PauseScreen::Build(const SceneKit& kit) {
   label.outlineColor = kit.palette.Background;
   SceneKit::Paint(label, PaletteColor::Primary, true);
   label.sortingLayer = 20;
+  label.sortingOrder = 2;
+  // On a panel of the palette's interface colours with a veil over the board, so it reads in every
+  // palette instead of standing over the tiles.
+  engine::GameObject& veil = kit.scene.CreateObject("PauseVeil", &label.transform());
+  auto& veilSr = kit.Panel(veil, {60, 60}, kit.palette.Background, 20);
+  SceneKit::Paint(veilSr, PaletteColor::Background, 0.7f);
+  GameLayout::CoverScreen(veilSr);
+  engine::GameObject& panel = kit.scene.CreateObject("PausePanel", &label.transform());
+  panel.transform().localPosition = {0, -0.1f, 0};
+  auto& panelSr = kit.Panel(panel, {7.4f, 2.6f}, kit.palette.UIBackground, 20);
+  panelSr.sortingOrder = 1;
+  SceneKit::Paint(panelSr, PaletteSettingsUIColor::UIBackground);
   GameLayout::CentreOnSafeArea(label.gameObject(), SceneKit::MessageAboveCentre);
   auto& screen = label.gameObject().AddComponent<engine::Overlay>();
   screen.screenName = "Paused";

@@ -341,7 +341,9 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   save.gameObject().AddComponent<StreakManager>();
 
   // Screens over the board, bottom to top.
-  const engine::Overlay& levelEnd = LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations, options.iconFont);
+  GameButton* menuLostUndo = nullptr;
+  const engine::Overlay& levelEnd =
+      LevelCompleteScreen::Build(kit, menu, lose, options.fastAnimations, options.iconFont, &menuLostUndo);
   builder.levelCompleteAnimation = &Celebration::Build(kit, options.fastAnimations);
   ps->gachaEarnManager = menu.gachaEarnManger;
   if (auto* next = scene.Find("NextLevelButton")) ps->nextLevelButton = next->GetComponent<GameButton>();
@@ -353,7 +355,8 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   WireControllers(*ps, options, *ps->_assets, layout, controllers, title);
   builder.puzzleBuilder = ps->_puzzleBuilder.get();
   WireRulesOffer(scene, options, builder, levelEnd);
-  ps->powerUps = &PowerUpBar::Build(kit, layout.powerups, lostPrompt.undoButton, builder, input, layout.handRoot);
+  ps->powerUps = &PowerUpBar::Build(kit, layout.powerups, std::array<GameButton*, 2>{lostPrompt.undoButton, menuLostUndo}, builder, input,
+                                    layout.handRoot);
   WireHandWarning(layout, input);
   BuildSaveNotice(*ps, kit, layout);
   BuildMenuScreens(*ps, kit, options, *ps->_assets, layout, menu);

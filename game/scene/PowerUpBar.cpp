@@ -9,12 +9,13 @@
 
 namespace game {
 
-PowerUps& PowerUpBar::Build(const SceneKit& kit, const std::array<GameButton*, 3>& buttons, GameButton* lostUndo,
+PowerUps& PowerUpBar::Build(const SceneKit& kit, const std::array<GameButton*, 3>& buttons,
+                            const std::array<GameButton*, 2>& lostUndo,
                             BoardBuilder& builder, BoardInput& input, engine::Transform* handRoot) {
   auto& powerUps = kit.scene.CreateObject("PowerUps").AddComponent<PowerUps>();
   powerUps.boardBuilder = &builder;
   powerUps.boardInput = &input;
-  powerUps.lostUndoButton = lostUndo;
+  powerUps.lostUndoButtons = lostUndo;
   for (size_t i = 0; i < buttons.size(); ++i) {
     GameButton* button = buttons[i];
     if (!button) continue;

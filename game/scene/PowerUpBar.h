@@ -17,7 +17,8 @@ class PowerUps;
 class PowerUpBar {
  public:
   static constexpr float BadgeSize = 0.5f;
-  static PowerUps& Build(const SceneKit& kit, const std::array<GameButton*, 3>& buttons, GameButton* lostUndo,
+  static PowerUps& Build(const SceneKit& kit, const std::array<GameButton*, 3>& buttons,
+                         const std::array<GameButton*, 2>& lostUndo,
                          BoardBuilder& builder, BoardInput& input, engine::Transform* handRoot);
 };
 

@@ -51,10 +51,11 @@ engine::SpriteRenderer& SceneKit::Panel(engine::GameObject& on, engine::Vec2 siz
   return sr;
 }
 
-void SceneKit::Paint(engine::SpriteRenderer& sr, PaletteColor c) {
+void SceneKit::Paint(engine::SpriteRenderer& sr, PaletteColor c, float alpha) {
   auto& s = sr.gameObject().AddComponent<PaletteSetterSR>();
   s.sr = &sr;
   s.paletteColor = c;
+  s.defaultAlpha = alpha;
 }
 
 void SceneKit::Paint(engine::SpriteRenderer& sr, PaletteSettingsUIColor c) {

@@ -43,7 +43,7 @@ class SceneKit {
   engine::SpriteRenderer& Panel(engine::GameObject& on, engine::Vec2 size, engine::Color color, int layer) const;
 
   // Every element takes its colour from the palette, so a switch recolours the whole screen.
-  static void Paint(engine::SpriteRenderer& sr, PaletteColor c);
+  static void Paint(engine::SpriteRenderer& sr, PaletteColor c, float alpha = 1);
   static void Paint(engine::SpriteRenderer& sr, PaletteSettingsUIColor c);
   static void Paint(engine::TextRenderer& t, PaletteColor c, bool outline = false);
   // A pressable bar with a label, a press puff and an action (primary: filled, else light).

@@ -127,11 +127,15 @@ void SimulatedAdNetwork::SetHasUserConsent(bool consent) {
 void SimulatedAdNetwork::SetDataProcessingOptions(const std::vector<std::string>& options, int country, int state) {
   std::string list;
   for (const std::string& o : options) list += (list.empty() ? "" : ",") + o;
+  if (SettingUnchanged("SetDataProcessingOptions", list + '\n' + std::to_string(country) + '\n' + std::to_string(state))) {
+    return;
+  }
   AdNetworkLog::Write("call", "SetDataProcessingOptions",
                       {{"options", list}, {"country", static_cast<int64_t>(country)}, {"state", static_cast<int64_t>(state)}});
 }
 
 void SimulatedAdNetwork::SetUserId(const std::string& userId) {
+  if (SettingUnchanged("SetUserId", userId)) return;
   AdNetworkLog::Write("call", "SetUserId", {{"userId", userId}});
 }
 

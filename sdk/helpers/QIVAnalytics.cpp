@@ -165,7 +165,8 @@ std::vector<AnalyticsParam> QIVAnalytics::FitParams(const std::string& eventName
   if (params.size() <= MAX_EVENT_PARAMS) return params;
   for (const char* inPlay : {"cHandCount", "cCurrentMatches", "cGameTime"}) {
     if (params.size() <= MAX_EVENT_PARAMS) break;
-    const auto it = std::find_if(params.begin(), params.end(), [inPlay](const AnalyticsParam& p) { return p.name == inPlay; });
+    const auto it =
+        std::find_if(params.begin(), params.end(), [inPlay](const AnalyticsParam& p) { return p.name == inPlay; });
     if (it != params.end()) params.erase(it);
   }
   if (params.size() > MAX_EVENT_PARAMS) {
@@ -181,7 +182,9 @@ std::vector<AnalyticsParam> QIVAnalytics::FitParams(const std::string& eventName
 
 std::vector<std::pair<std::string, std::string>> QIVAnalytics::TestTagUserProperties(const std::string& tag) {
   std::vector<std::pair<std::string, std::string>> out;
-  auto name = [&out] { return out.empty() ? std::string("QIV_TEST_TAG") : "QIV_TEST_TAG_" + std::to_string(out.size() + 1); };
+  auto name = [&out] {
+    return out.empty() ? std::string("QIV_TEST_TAG") : "QIV_TEST_TAG_" + std::to_string(out.size() + 1);
+  };
   if (tag.size() <= MAX_USER_PROPERTY_VALUE || tag.front() != ',') {
     out.emplace_back(name(), std::string(engine::Utf8::CutToCodePoints(tag, MAX_USER_PROPERTY_VALUE)));
     return out;
@@ -198,7 +201,9 @@ std::vector<std::pair<std::string, std::string>> QIVAnalytics::TestTagUserProper
     part += segment;
     from = comma + 1;
   }
-  if (part.size() > 1) out.emplace_back(name(), std::string(engine::Utf8::CutToCodePoints(part, MAX_USER_PROPERTY_VALUE)));
+  if (part.size() > 1) {
+    out.emplace_back(name(), std::string(engine::Utf8::CutToCodePoints(part, MAX_USER_PROPERTY_VALUE)));
+  }
   return out;
 }
 
@@ -471,7 +476,13 @@ void QIVAnalytics::SetQivIdAndGroupsProperties() {
   // (it takes the whole tag; the analytics service has it in pieces it accepts).
   for (size_t i = 0; i < props.size(); ++i) {
     if (std::string_view(props[i].first) == "QIV_TEST_TAG") {
-      for (const auto& [name, value] : TestTagUserProperties(props[i].second)) a->SetUserProperty(name, value);
+      const auto parts = TestTagUserProperties(props[i].second);
+      for (const auto& [name, value] : parts) a->SetUserProperty(name, value);
+      // A shorter tag than the last one empties the pieces it no longer has, so none stays stale.
+      for (size_t k = parts.size(); k < _testTagParts; ++k) {
+        a->SetUserProperty("QIV_TEST_TAG_" + std::to_string(k + 1), "");
+      }
+      _testTagParts = parts.size();
     } else {
       a->SetUserProperty(props[i].first, props[i].second);
     }

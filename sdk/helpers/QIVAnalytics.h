@@ -172,6 +172,7 @@ class QIVAnalytics : public Saving::SavedAppDataOwner<QIVAnalytics> {
   std::deque<Waiting> _waiting;
   size_t _droppedWaiting = 0;
   std::set<std::string> _cutTold;  // events whose last parameters were left out, said once each
+  size_t _testTagParts = 0;        // test-tag user properties last set
   std::map<std::string, int> _sent;
   std::map<std::string, bool> _onceKnown;   // once-per-install markers already looked up
   std::map<std::string, int32_t> _vcKnown;  // per-version markers already looked up

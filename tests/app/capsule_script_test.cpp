@@ -17,7 +17,7 @@ using testsupport::TempDir;
 namespace {
 
 const std::string kBin = TILESTACK_BINARY;
-const std::vector<std::string> kEnv = {"ALSOFT_DRIVERS=null"};
+const std::vector<std::string> kEnv = {"SDL_AUDIODRIVER=dummy"};
 
 class CapsuleScript : public ::testing::Test {
  protected:

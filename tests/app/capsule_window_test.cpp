@@ -29,7 +29,7 @@ class CapsuleWindow : public ::testing::Test {
     if (!x.ok()) {
       GTEST_SKIP() << "Xvfb is not available";
     }
-    env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"};
+    env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
   }
   void Save(const std::string& key, const std::string& value, const std::string& type) {
     ASSERT_EQ(RunProgram({kBin, "save", "set", key, value, "--type", type, "--data-dir", dir.path()}).status, 0) << key;

@@ -34,7 +34,7 @@ class ConsentWindow : public ::testing::Test {
       GTEST_SKIP() << "Xvfb is not available";
     }
     std::filesystem::create_directories(data);  // the save tool writes into a data directory, never makes one
-    env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0", "TILESTACK_NO_OPEN_URL=1",
+    env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0", "TILESTACK_NO_OPEN_URL=1",
            "TZ=UTC"};
   }
   void Set(const std::string& key, const std::string& value, const std::string& type) {

@@ -89,18 +89,24 @@ TEST(DataPlaces, AnOlderInstallsFilesMoveOnceWithoutLoss) {
   EXPECT_EQ(p.MoveOlderFiles().size(), 1u);  // once: only the file it could not move is told again
 }
 
-// Through the program: without --data-dir the logs land in XDG_STATE_HOME and the events tool
-// reads them there; with it, everything stays in the one folder.
+// Through the program: without --data-dir an older install's log moves to XDG_STATE_HOME, the
+// game goes on writing there and the events tool reads both; with it, everything stays in the one
+// folder.
 TEST(DataPlaces, TheGameAndTheEventsToolAgreeOnThePlaces) {
   testsupport::TempDir dir;
   const std::vector<std::string> env = {"XDG_DATA_HOME=" + dir.path() + "/d", "XDG_STATE_HOME=" + dir.path() + "/s",
                                         "XDG_CACHE_HOME=" + dir.path() + "/c", "HOME=" + dir.path()};
+  std::filesystem::create_directories(dir.path() + "/d/tilestack");
+  std::ofstream(dir.path() + "/d/tilestack/events.jsonl")
+      << "{\"t\":1,\"time\":\"2026-01-01T00:00:00.000Z\",\"service\":\"analytics\",\"type\":\"event\","
+         "\"name\":\"cFromTheOlderInstall\"}\n";
   auto r = testsupport::RunProgram({TILESTACK_BINARY, "--headless", "--frames", "5"}, env);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/s/tilestack/events.jsonl"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/d/tilestack/events.jsonl"));
-  r = testsupport::RunProgram({TILESTACK_BINARY, "events", "--service", "ad-network"}, env);
+  r = testsupport::RunProgram({TILESTACK_BINARY, "events"}, env);
   EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("cFromTheOlderInstall"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("call            SetUserId"), std::string::npos) << r.output;
   r = testsupport::RunProgram({TILESTACK_BINARY, "--headless", "--frames", "5", "--data-dir", dir.path() + "/one"}, env);
   ASSERT_EQ(r.status, 0) << r.output;

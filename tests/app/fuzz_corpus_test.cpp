@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/support/AppFuzzEntries.h"
+#include "app/support/OutsideTextFuzz.h"
 #include "engine/Log.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/support/FuzzCorpus.h"
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AppFuzzCorpusTest,
                                            Target{"popup-asset", "PopupAsset", FuzzPopupAsset},
                                            Target{"palette-asset", "PaletteAsset", FuzzPaletteAsset},
                                            Target{"motion-presets", "MotionPresets", FuzzMotionPresets},
-                                           Target{"consent-vendor-list", "ConsentVendorList", FuzzConsentVendorList}),
+                                           Target{"consent-vendor-list", "ConsentVendorList", FuzzConsentVendorList},
+                                           Target{"outside-text", "OutsideText", OutsideTextFuzz::Run}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(LayerCache, TheCachedBoardLooksLikeTheBoardDrawnInFull) {
   if (!x.ok()) {
     GTEST_SKIP() << "Xvfb is not available";
   }
-  const std::vector<std::string> env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"};
+  const std::vector<std::string> env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
   // A dealt board and a restored one differ in draw order among tiles of one order (the pool's),
   // so both pictures compared are of the restored board.
   TempDir dir;

@@ -100,7 +100,7 @@ class LayoutWindow : public ::testing::Test {
     if (!x.ok()) {
       GTEST_SKIP() << "Xvfb is not available";
     }
-    env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"};
+    env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
   }
   bool Xdotool(std::vector<std::string> args) {
     std::vector<std::string> argv = {"xdotool", "search", "--sync", "--name", "^Tilestack$"};

@@ -16,7 +16,7 @@ using testsupport::TempDir;
 namespace {
 
 const std::string kBin = TILESTACK_BINARY;
-const std::vector<std::string> kEnv = {"ALSOFT_DRIVERS=null", "TILESTACK_NO_OPEN_URL=1", "TZ=UTC"};
+const std::vector<std::string> kEnv = {"TILESTACK_NO_OPEN_URL=1", "TZ=UTC"};
 
 class LegalFlow : public ::testing::Test {
  protected:

@@ -112,7 +112,7 @@ class WindowGame : public ::testing::Test {
     }
     // Under the sanitizer build the leak check stays on for everything but the windowed program,
     // whose only leaks at exit are the system GL driver's and D-Bus's, not ours.
-    env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"};
+    env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
   }
   std::vector<std::string> Args(const std::string& shot) {
     return {kBin, "--window", "540x960", "--print-layout", "--frames", "3000", "--screenshot", shot, "--data-dir",

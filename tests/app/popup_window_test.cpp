@@ -61,7 +61,7 @@ class PopupWindow : public ::testing::Test {
     if (!x.ok()) {
       GTEST_SKIP() << "Xvfb is not available";
     }
-    env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0", "TILESTACK_NO_OPEN_URL=1"};
+    env = {"DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0", "TILESTACK_NO_OPEN_URL=1"};
   }
   // One xdotool chain on the game's window, with pauses so each step lands in its own frame.
   bool Mouse(const std::vector<std::string>& steps) {

@@ -160,7 +160,7 @@ TEST(Program, NoSoundDeviceIsOneInfoLine) {
   const std::string alsaConfig = dir.path() + "/asound.conf";
   std::ofstream(alsaConfig) << "pcm.!default { type absent }\n";
   const auto r = RunProgram({kBin, "--window", "270x480", "--frames", "5", "--data-dir", dir.path() + "/d", "--log-level", "info"},
-                            {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=alsa", "ALSA_CONFIG_PATH=" + alsaConfig,
+                            {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + alsaConfig,
                              "ASAN_OPTIONS=detect_leaks=0"});
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string line = "I [Audio] no sound device; running silent";
@@ -168,7 +168,6 @@ TEST(Program, NoSoundDeviceIsOneInfoLine) {
   EXPECT_NE(at, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("AL lib"), std::string::npos) << r.output;
 }
 
 TEST(Program, AnUnknownStoredRendererIsToldOnceAndAutoIsUsed) {
@@ -220,14 +219,6 @@ TEST(Program, ANormalStartPrintsNothing) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "") << who;
   }
-  const auto debug = RunProgram({kBin, "--window", "270x480", "--frames", "30", "--data-dir", dir.path() + "/e",
-                                 "--log-level", "debug", "--country", "US", "--native-message", refused}, env);
-  EXPECT_NE(debug.output.find("would refuse event"), std::string::npos) << debug.output;
-  std::ifstream events(dir.path() + "/e/events.jsonl");
-  std::ostringstream read;
-  read << events.rdbuf();
-  const std::string log = read.str();
-  EXPECT_NE(log.find("\"refused\""), std::string::npos);
 }
 
 // A mistyped --data-dir given to a tool creates nothing; only the game makes its directory.

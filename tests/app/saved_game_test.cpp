@@ -25,7 +25,7 @@ std::string Saved(const std::string& dir, const std::string& key) {
 
 // Runs the game headless until its board is built and has stopped moving, then kills it.
 void PlayUntilSettledThenKill(const std::string& dir) {
-  Child game({kBin, "--headless", "--print-layout", "--data-dir", dir}, {"ALSOFT_DRIVERS=null"});
+  Child game({kBin, "--headless", "--print-layout", "--data-dir", dir}, {"SDL_AUDIODRIVER=dummy"});
   std::string line;
   bool board = false, settled = false;
   while (!settled && game.ReadLine(line, 30)) {
@@ -60,7 +60,7 @@ TEST(SavedGame, ADamagedOrHandEditedSaveNeverStopsTheGame) {
     std::ofstream junk(data + "/save.sqlite3", std::ios::binary);
     junk << "this is not a database, just the start of a text file that was copied over it";
   }
-  auto r = RunProgram({kBin, "--headless", "--frames", "5", "--data-dir", data}, {"ALSOFT_DRIVERS=null"});
+  auto r = RunProgram({kBin, "--headless", "--frames", "5", "--data-dir", data}, {"SDL_AUDIODRIVER=dummy"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("damaged"), std::string::npos) << r.output;
   bool keptAside = false;
@@ -75,7 +75,7 @@ TEST(SavedGame, ADamagedOrHandEditedSaveNeverStopsTheGame) {
                                    {"KM_CurrentLevel", "-5"}}) {
     ASSERT_EQ(RunProgram({kBin, "save", "set", key, value, "--type", "string", "--data-dir", data}).status, 0) << key;
   }
-  r = RunProgram({kBin, "--headless", "--frames", "30", "--data-dir", data}, {"ALSOFT_DRIVERS=null"});
+  r = RunProgram({kBin, "--headless", "--frames", "30", "--data-dir", data}, {"SDL_AUDIODRIVER=dummy"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(Saved(data, "KM_BoardTrie").find("\"nodes\""), std::string::npos);  // a fresh board was dealt
 }

@@ -67,7 +67,7 @@ TEST(ServiceEvents, TheToolSkipsLinesThatAreNotRecordsAndFiltersByPattern) {
 
 TEST(ServiceEvents, AFatalSignalLeavesCrashLog) {
   TempDir dir;
-  Child game({kBin, "--headless", "--print-layout", "--data-dir", dir.path(), "--country", "US"}, {"ALSOFT_DRIVERS=null"});
+  Child game({kBin, "--headless", "--print-layout", "--data-dir", dir.path(), "--country", "US"}, {"SDL_AUDIODRIVER=dummy"});
   std::string line;
   bool settled = false;
   while (!settled && game.ReadLine(line, 30)) settled = line.rfind("layout settled", 0) == 0;

@@ -1,5 +1,5 @@
-// What a player hears, captured: the game in a window with OpenAL Soft writing its mix to a wave
-// file instead of a sound card. Each tap on a tile is one burst of sound; with sound switched off
+// What a player hears, captured: the game in a window with SDL's disk driver writing its mix (16-bit
+// mono at 44.1 kHz, as the game asks for) to a file instead of a sound card. Each tap on a tile is one burst of sound; with sound switched off
 // in the settings, taps are silent.
 #include <gtest/gtest.h>
 
@@ -50,17 +50,14 @@ bool ReadTiles(Child& game, std::vector<Tile>& out) {
   return false;
 }
 
-// 16-bit mono samples of the wave file's data chunk (the header's sizes may be unfinished).
-std::vector<int16_t> ReadWave(const std::string& path) {
+// The capture's 16-bit mono samples (the file is raw samples, no header).
+std::vector<int16_t> ReadCapture(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream read;
   read << in.rdbuf();
   const std::string bytes = read.str();
-  const size_t at = bytes.find("data");
-  std::vector<int16_t> samples;
-  if (at == std::string::npos) return samples;
-  samples.resize((bytes.size() - at - 8) / 2);
-  std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
 }
 
@@ -89,10 +86,8 @@ class SoundCapture : public ::testing::Test {
     if (!x.ok()) {
       GTEST_SKIP() << "Xvfb is not available";
     }
-    const std::string conf = dir.path() + "/alsoft.conf";
-    std::ofstream(conf) << "[general]\nchannels = mono\nsample-type = int16\nfrequency = 44100\n"
-                        << "[wave]\nfile = " << dir.path() << "/out.wav\n";
-    env = {"DISPLAY=" + x.display(), "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf, "ASAN_OPTIONS=detect_leaks=0"};
+    env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + dir.path() + "/out.raw",
+           "ASAN_OPTIONS=detect_leaks=0"};
   }
   // Starts the game, taps three tiles of three different icons (no match), and returns the capture.
   std::vector<int16_t> PlayThreeTaps() {
@@ -121,7 +116,7 @@ class SoundCapture : public ::testing::Test {
     EXPECT_EQ(used.size(), 3u);
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(20), 0) << game.AllOutput();
-    return ReadWave(dir.path() + "/out.wav");
+    return ReadCapture(dir.path() + "/out.raw");
   }
   testsupport::Xvfb x;
   TempDir dir;

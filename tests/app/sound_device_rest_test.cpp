@@ -1,55 +1,67 @@
-// The sound device rests while nothing plays and wakes for the next sound (OpenAL Soft's null
-// device, which mixes in real time like a sound card but plays nowhere).
+// The sound device rests while nothing plays and opens again for the next sound (SDL's dummy
+// driver, which mixes in real time like a sound card but plays nowhere), and a clip plays at its
+// pitch: twice the pitch, half the time.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
 #include <thread>
 
 #include "engine/AudioClip.h"
-#include "engine/sdl/OpenAlAudioBackend.h"
+#include "engine/sdl/SdlAudioBackend.h"
 
 namespace {
 
-using engine::OpenAlAudioBackend;
+using engine::SdlAudioBackend;
+using Clock = std::chrono::steady_clock;
 
-// Ticks as a frame loop would until the voice stops or the time is up; true if it stopped.
-bool PlaysOut(OpenAlAudioBackend& device, engine::VoiceId voice, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+// Ticks as a frame loop would until the voice stops or the time is up; the seconds it played, or
+// a negative number when it had not stopped by then.
+double PlaysOut(SdlAudioBackend& device, engine::VoiceId voice, double seconds) {
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::duration<double>(seconds);
   while (device.IsPlaying(voice)) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (Clock::now() > end) return -1;
     device.Tick(0.005);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return true;
+  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-TEST(SoundDeviceRest, RestsWhenSilentAndPlaysTheNextSoundToItsEnd) {
-  OpenAlAudioBackend::PrepareToOpen();
-  OpenAlAudioBackend device;
+TEST(SoundDeviceRest, RestsWhenSilentOpensForTheNextSoundAndPlaysAtItsPitch) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlAudioBackend device(/*lingerSeconds=*/0.1);
   if (!device.Open()) {
-    GTEST_SKIP() << "no OpenAL device (run with ALSOFT_DRIVERS=null)";
+    GTEST_SKIP() << "SDL has no dummy audio driver";
   }
   const engine::VoiceId voice = device.CreateVoice();
   ASSERT_NE(voice, 0);
-  const auto clip = engine::AudioClip::Tone("beep", 440, 0.15f);
+  const auto clip = engine::AudioClip::Tone("beep", 440, 0.3f);
 
   device.Play(voice, clip, 1, 1, false);
   const double due = device.SecondsUntilDue();
-  EXPECT_GT(due, 0.05);  // told when the sound ends
-  EXPECT_LE(due, 0.16);
-  ASSERT_TRUE(PlaysOut(device, voice, 2));
-  device.Tick(0.005);
+  EXPECT_GT(due, 0.3);  // told when the sound ends, and the linger after it
+  EXPECT_LE(due, 0.41);
+  const double atPitch1 = PlaysOut(device, voice, 3);
+  ASSERT_GT(atPitch1, 0.2);
+  device.Tick(0.2);  // past the linger with nothing playing
+  EXPECT_FALSE(device.DeviceOpen());
   EXPECT_TRUE(std::isinf(device.SecondsUntilDue()));  // resting: nothing to wake for
 
-  // Played on a resting device, a sound runs again and ends on its own.
-  device.Play(voice, clip, 1, 1, false);
+  // Played on a resting device, a sound opens it again and ends on its own, in half the time at
+  // twice the pitch.
+  device.Play(voice, clip, 1, 2, false);
+  EXPECT_TRUE(device.DeviceOpen());
   EXPECT_TRUE(device.IsPlaying(voice));
-  EXPECT_TRUE(PlaysOut(device, voice, 2));
+  const double atPitch2 = PlaysOut(device, voice, 3);
+  ASSERT_GT(atPitch2, 0);
+  EXPECT_LT(atPitch2, atPitch1 * 0.75);
 
-  // A loop keeps the device awake without asking for ticks.
+  // A loop keeps the device open without asking for ticks.
   device.Play(voice, clip, 1, 1, true);
-  device.Tick(0.005);
+  device.Tick(1.0);
+  EXPECT_TRUE(device.DeviceOpen());
   EXPECT_TRUE(std::isinf(device.SecondsUntilDue()));
   EXPECT_TRUE(device.IsPlaying(voice));
   device.Stop(voice);

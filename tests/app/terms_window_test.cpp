@@ -43,7 +43,7 @@ TEST(TermsWindow, ANewPlayerClicksAcceptAndTheNoticeIsGoneForGood) {
     GTEST_SKIP() << "Xvfb is not available";
   }
   TempDir dir;
-  const std::vector<std::string> env = {"DISPLAY=" + xvfb.display(), "ALSOFT_DRIVERS=null",
+  const std::vector<std::string> env = {"DISPLAY=" + xvfb.display(), "SDL_AUDIODRIVER=dummy",
                                         "ASAN_OPTIONS=detect_leaks=0", "TILESTACK_NO_OPEN_URL=1"};
   Child game({TILESTACK_BINARY, kNewPlayer, "--window", "540x960", "--print-layout", "--frames", "3000", "--data-dir",
               dir.path(), "--country", "FR", "--log-level", "info"},

@@ -86,6 +86,30 @@ INSTANTIATE_TEST_SUITE_P(NeverPlays, FailedAdTest,
                          ::testing::Values(ScriptedMediationService::Script::FailToShow,
                                            ScriptedMediationService::Script::NotStarting));
 
+TEST_F(ContinueTest, ALossShownBeforeAnAdIsReadyOffersTheContinueOnceOneIs) {
+  // As at a start on a saved lost state: the prompt comes up before any ad has loaded.
+  QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",cc12,";
+  StartScene();
+  ScriptedMediationService& ads = UseAds(ScriptedMediationService::Script::RewardThenDismiss,
+                                         ScriptedMediationService::Fill::Manual);
+  BuildFlatBoard(7, 3, 7);
+  for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(PlayIcon(icon));
+  Step(200);
+  ASSERT_FALSE(lose().ContinueRewardedAdReady());
+  EXPECT_TRUE(Showing(lose().nonContinuableEndUI));
+  EXPECT_FALSE(Showing(lose().continuableEndUI));
+  // The rewarded ad loads, and the helper hears of it.
+  ads.SetReady(GameLoseManager::ContinueRewardedAdID(), true);
+  QIV::Helpers::QIVAdHelper::Shared()->delFullLoaded.Raise(GameLoseManager::ContinueRewardedAdID(), {});
+  Step(30);
+  EXPECT_TRUE(Showing(lose().continuableEndUI)) << "the continue the player has is offered";
+  EXPECT_FALSE(Showing(lose().nonContinuableEndUI));
+  lose().PressContinue();
+  Step(120);
+  WaitForPlayOuts();
+  EXPECT_FALSE(GameLoseManager::InGameLost());
+}
+
 TEST_F(ContinueTest, AShowThatIsNeverAnsweredGivesUpAfterFiveSeconds) {
   LoseWith(ScriptedMediationService::Script::NeverAnswer);
   lose().PressContinue();

@@ -15,6 +15,7 @@
 #include "game/solver/DealSolver.h"
 #include "game/solver/SolverBoard.h"
 #include "sdk/ads/ScriptedMediationService.h"
+#include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/saving/QIVSave.h"
 #include "sdk/services/RemoteConfigService.h"
 #include "sdk/services/SdkServices.h"
@@ -76,6 +77,8 @@ TEST_F(PowerUpsTest, AHintSaysSoWhenNoMoveWinsAndIsNotSpent) {
   ASSERT_NE(ups().message, nullptr);
   EXPECT_TRUE(ups().message->gameObject().activeInHierarchy());
   EXPECT_EQ(ups().message->text, PowerUps::NoWinningMoveText);
+  Step(20);
+  Shot("hint-no-winning-move");
   // Nothing more to hint until the position changes; an undo changes it.
   Step(1);
   EXPECT_FALSE(ups().CanAct(PowerUp::Hint));
@@ -235,14 +238,34 @@ TEST_F(PowerUpsTest, TheBarsButtonsAndTheLostPromptsUndoPressLikeAFinger) {
   Settle();
   Tap(undo->transform().position().XY());
   EXPECT_TRUE(GameLoseManager::InGameLost());
-  GameButton* lostUndo = ups().lostUndoButton;
+  GameButton* lostUndo = ups().lostUndoButtons[0];
   ASSERT_NE(lostUndo, nullptr);
   ASSERT_TRUE(lostUndo->gameObject().activeInHierarchy());
+  Shot("lost-prompt-with-undo");
   Tap(lostUndo->transform().position().XY());
   EXPECT_FALSE(GameLoseManager::InGameLost());
   EXPECT_EQ(hand().HandFullness(), 6);
   Step(1);
   EXPECT_FALSE(lostUndo->gameObject().activeInHierarchy());
+}
+
+TEST_F(PowerUpsTest, ALossShownOnTheMenusLostScreenIsUndoneFromThere) {
+  QIV::Helpers::QIVAnalytics::Shared().Data.qivTestTag = ",ps02,";
+  StartScene();
+  BuildFlatBoard(7, 3, 7);
+  for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(PlayIcon(icon));
+  Settle();
+  ASSERT_TRUE(MenuManager::InGameLose());
+  GameButton* undo = ups().lostUndoButtons[1];
+  ASSERT_NE(undo, nullptr);
+  ASSERT_TRUE(undo->gameObject().activeInHierarchy());
+  Tap(undo->transform().position().XY());
+  Settle();
+  EXPECT_FALSE(GameLoseManager::InGameLost());
+  EXPECT_FALSE(MenuManager::InGameLose());
+  EXPECT_FALSE(MenuManager::InMenu());
+  EXPECT_EQ(hand().HandFullness(), 6);
+  EXPECT_TRUE(PlayIcon(0)) << "play goes on";
 }
 
 }  // namespace

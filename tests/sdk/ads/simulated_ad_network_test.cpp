@@ -363,6 +363,9 @@ TEST_F(Sim, SettingsAreLoggedWhenTheyChangeAndTheNetworksOwnStepsAtDebugLevel) {
   net->SetExtraParameter("k", "v");
   net->SetExtraParameter("k", "v");
   net->SetExtraParameter("j", "v");
+  net->SetDataProcessingOptions({"LDU"}, 1, 1000);
+  net->SetDataProcessingOptions({"LDU"}, 1, 1000);
+  net->SetDataProcessingOptions({"LDU"}, 0, 0);
   for (int banner = 0; banner < 2; ++banner) {
     net->CreateBanner("bn", AdMediationService::BannerPreset::BottomCenter);
     net->SetBannerExtraParameter("bn", "k", "v");
@@ -372,6 +375,7 @@ TEST_F(Sim, SettingsAreLoggedWhenTheyChangeAndTheNetworksOwnStepsAtDebugLevel) {
   EXPECT_EQ(sink->Count(ServiceName::AdNetwork, "call", "SetDoNotSell"), 2);
   EXPECT_EQ(sink->Count(ServiceName::AdNetwork, "call", "SetTargetingKeywords"), 1);
   EXPECT_EQ(sink->Count(ServiceName::AdNetwork, "call", "SetExtraParameter"), 2);
+  EXPECT_EQ(sink->Count(ServiceName::AdNetwork, "call", "SetDataProcessingOptions"), 2);
   EXPECT_EQ(sink->Count(ServiceName::AdNetwork, "call", "SetBannerExtraParameter"), 2);
 
   const engine::LogLevel level = engine::Log::Level();

@@ -417,3 +417,24 @@ TEST(AnalyticsTestTag, TheTestTagGoesToUserPropertiesInWholeSegmentsThatFit) {
     }
   }
 }
+
+TEST_F(Analytics, ATestTagThatShrinksEmptiesThePieceItNoLongerHas) {
+  QIVAnalytics& a = Restart();
+  auto last = [this](const std::string& name) {
+    const auto props = sink->Find(ServiceName::Analytics, "user_property", name);
+    return props.empty() ? std::string("<none>") : Text(props.back().params[0].second);
+  };
+  a.Data.qivTestTag = ",ag00,tu00,gf01,cc11,ps02,rs23,ad00,cp01,";
+  a.SetQivIdAndGroupsProperties();
+  EXPECT_EQ(last("QIV_TEST_TAG"), ",ag00,tu00,gf01,cc11,ps02,rs23,ad00,");
+  EXPECT_EQ(last("QIV_TEST_TAG_2"), ",cp01,");
+  EXPECT_EQ(sink->Find(ServiceName::Crash, "custom_key", "QIV_TEST_TAG").size(), 1u);
+  EXPECT_EQ(Text(sink->Find(ServiceName::Crash, "custom_key", "QIV_TEST_TAG")[0].params[0].second),
+            ",ag00,tu00,gf01,cc11,ps02,rs23,ad00,cp01,")
+      << "the crash reporter takes the whole tag";
+  a.Data.qivTestTag = ",cc12,";
+  a.SetQivIdAndGroupsProperties();
+  EXPECT_EQ(last("QIV_TEST_TAG"), ",cc12,");
+  EXPECT_EQ(last("QIV_TEST_TAG_2"), "");
+  for (const ServiceRecord& r : sink->Records()) EXPECT_TRUE(r.refused.empty()) << r.name << ": " << r.refused;
+}
