@@ -398,7 +398,13 @@ void GachaOpenManager::ShowResult(const TileIconData& icon) {
   SetText(tileName, icon.keyName);
   const auto r = std::clamp(static_cast<int32_t>(icon.rarity), 0, 3);
   SetText(tileRarityText, std::string(TileRarityName(icon.rarity)));
-  if (tileRarityBG) tileRarityBG->color = palette.GetColor(rarityColors[static_cast<size_t>(r)]);
+  if (tileRarityBG) {
+    tileRarityBG->color = palette.GetColor(rarityColors[static_cast<size_t>(r)]);
+    // The badge takes its word's width ("Legendary" ran over a badge sized for "Rare").
+    if (tileRarityText) {
+      tileRarityBG->size.x = std::max(RarityBadgeMinWidth, tileRarityText->PreferredSize().x + RarityBadgePadding);
+    }
+  }
   if (tileRarityText) tileRarityText->color = palette.GetColor(textOnRarityColors[static_cast<size_t>(r)]);
   if (tileInfoPuffer) tileInfoPuffer->PuffIn(0.7f);
   if (rarityPuffer) rarityPuffer->PuffFull(1.5f, 0);
