@@ -41,6 +41,7 @@ class GachaOpenManager;
 class GachaEarnManager;
 class CollectionDisplay;
 class GameUIAspectManager;
+class FocusCursor;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -91,6 +92,7 @@ class PlayScene {
   GameUIAspectManager* layout = nullptr;
   std::array<GameButton*, 3> powerupButtons{};  // the bottom bar's: Undo, Shuffle, Hint
   PowerUps* powerUps = nullptr;
+  FocusCursor* focusCursor = nullptr;  // the keyboard's
 
   explicit PlayScene(engine::Scene& s) : scene(s) {}
   PlayScene(const PlayScene&) = delete;
