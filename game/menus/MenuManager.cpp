@@ -7,6 +7,7 @@
 #include "engine/ProcessState.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "game/progression/PlayerRecord.h"
 #include "game/progression/StreakManager.h"
 #include "game/capsules/CollectionDisplay.h"
 #include "game/capsules/GachaEarnManager.h"
@@ -256,6 +257,7 @@ void MenuManager::Button_SettingsResetLevel() {
   QIVSave::Transaction commit;  // the lost streak and the new board land together
   QIV::Helpers::QIVAnalytics::Shared().SendEvent("cResetLevel");
   StreakManager::LoseStreak();
+  PlayerRecord::CountReset();
   LoadNewLevel();
 }
 
