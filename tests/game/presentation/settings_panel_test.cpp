@@ -69,7 +69,7 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::SoundSaveKey, true));
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::HapticsSaveKey, true));
 
-  Tap({0, -2.6f});  // how to play: the rules popup, over the panel
+  Tap({-1.45f, -2.6f});  // how to play (beside the statistics): the rules popup, over the panel
   Step(40);
   ASSERT_TRUE(QIV::Popups::PopupManager::InPopup());
   EXPECT_EQ(QIV::Popups::PopupManager::Main()->CurrentPopup()->name, "HowToPlay");

@@ -5,6 +5,9 @@
 
 #include "game/lose/GameLoseManager.h"
 #include "game/menus/MenuManager.h"
+#include "game/menus/StatisticsDisplay.h"
+#include "game/settings/SettingsPanel.h"
+#include "game/input/GameButton.h"
 #include "game/progression/PlayerRecord.h"
 #include "game/progression/StreakManager.h"
 #include "sdk/saving/QIVSave.h"
@@ -84,6 +87,65 @@ TEST_F(PlayerRecordTest, EveryMomentCountsOnceAndTheRecordSurvivesARestart) {
   WinOneTriple();
   EXPECT_EQ(PlayerRecord::Data().bestAllTimeStreak, 2) << "a shorter streak never lowers the best";
   EXPECT_EQ(PlayerRecord::Data().levelsWon, 3);
+
+  // The screen shows those figures, opened from the top bar.
+  Tap(play->statisticsButton->transform().position().XY());
+  Step(2);
+  ASSERT_TRUE(play->statisticsDisplay->IsOpen());
+  const std::vector<StatisticsDisplay::Row> rows = StatisticsDisplay::Rows();
+  const auto value = [&](const std::string& label) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].label == label) return play->statisticsDisplay->values[i]->text;
+    }
+    return std::string("missing");
+  };
+  EXPECT_EQ(value("Levels played"), "<b>5</b>");
+  EXPECT_EQ(value("Won"), "<b>3</b>");
+  EXPECT_EQ(value("Lost"), "<b>1</b>");
+  EXPECT_EQ(value("Win rate"), "<b>60%</b>");
+  EXPECT_EQ(value("All time"), "<b>1  (best 2)</b>");
+  EXPECT_EQ(value("Matches made"), "<b>3</b>");
+}
+
+TEST_F(PlayerRecordTest, TheStatisticsOpenFromTheTopBarAndTheSettingsAndCloseBackToTheBase) {
+  StartScene();
+  MenuManager& menu = *play->menuManager;
+  menu.OpenStatistics();
+  EXPECT_EQ(MenuManager::MenuState(), MenuScreen::Statistics);
+  EXPECT_TRUE(MenuManager::InMenu());
+  menu.OpenStatistics();  // a second press closes it
+  EXPECT_FALSE(play->statisticsDisplay->IsOpen());
+  EXPECT_FALSE(MenuManager::InMenu());
+
+  menu.OpenSettings();
+  Settle();
+  ASSERT_TRUE(play->settingsPanel->onStatistics);
+  play->settingsPanel->onStatistics();
+  Step(2);
+  EXPECT_TRUE(play->statisticsDisplay->IsOpen());
+  EXPECT_EQ(MenuFlow::Shared().State(), (MenuFlowState{MenuBase::Playing, MenuOverlay::Statistics}));
+  EXPECT_EQ(MenuFlow::Shared().Record().menuScreenEnum, 0) << "saved as the screen under it";
+
+  // Over a won level it closes back to the level-end screen.
+  menu.CloseMenu();
+  BuildFlatBoard(3, 1, 1);
+  PlayIcons({0, 0, 0});
+  Settle();
+  EXPECT_EQ(play->menuManager->streakText->text, "A new streak begins");
+  menu.OpenStatistics();
+  EXPECT_TRUE(play->statisticsDisplay->IsOpen());
+  menu.CloseMenu();
+  EXPECT_FALSE(play->statisticsDisplay->IsOpen());
+  EXPECT_TRUE(MenuManager::InGameWin());
+}
+
+TEST(StreakLine, SaysTheStreakAWinExtends) {
+  EXPECT_EQ(MenuManager::StreakLine(0, 0), "");
+  EXPECT_EQ(MenuManager::StreakLine(1, 1), "A new streak begins");
+  EXPECT_EQ(MenuManager::StreakLine(3, 3), "3 wins in a row");
+  EXPECT_EQ(MenuManager::StreakLine(5, 2), "5 wins in a row, 2 today");
+  EXPECT_EQ(StatisticsDisplay::Duration(3723), "1:02:03");
+  EXPECT_EQ(StatisticsDisplay::Duration(65), "1:05");
 }
 
 TEST_F(PlayerRecordTest, AStoredRecordOfNegativeOrForeignTextReadsAsZeros) {
