@@ -30,8 +30,10 @@ for t in "${targets[@]}"; do
   work="build/fuzz/corpus/$name"
   findings="build/fuzz/findings/$name"
   mkdir -p "$work" "$findings"
-  # Inputs long enough for deep nesting and whole assets; a second per input counts as a hang.
-  "build/fuzz/tests/fuzz/$t" "$work" "$seeds" -max_total_time="$seconds" -max_len=65536 -timeout=1 \
+  # Inputs long enough for deep nesting and whole assets. Units take milliseconds; five seconds
+  # counts as a hang (one second was crossed by units of 1-5 ms when every target ran at once on a
+  # loaded machine).
+  "build/fuzz/tests/fuzz/$t" "$work" "$seeds" -max_total_time="$seconds" -max_len=65536 -timeout=5 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
     >"build/fuzz/logs/$name.log" 2>&1 &
   pids+=($!)

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 
 #include "engine/Log.h"
 #include "game/board/BoardSaveData.h"
@@ -73,10 +74,13 @@ void BoardTrie::WriteSaveText(std::string& out) const {
   out += ",\"depth\":";
   out += std::to_string(_depth);
   out += ",\"nodes\":[";
+  static constexpr std::string_view kWith = ",{\"HasTile\":true,\"TileIconId\":";
+  static constexpr std::string_view kWithout = ",{\"HasTile\":false,\"TileIconId\":";
   char number[16];
   for (size_t i = 0; i < _nodes.size(); ++i) {
-    if (i) out += ',';
-    out += _nodes[i].HasTile ? "{\"HasTile\":true,\"TileIconId\":" : "{\"HasTile\":false,\"TileIconId\":";
+    // Lengths known at compile time: no strlen per node (this is a few hundred nodes a tap).
+    const std::string_view head = _nodes[i].HasTile ? kWith : kWithout;
+    out.append(i ? head : head.substr(1));
     const auto [end, ec] = std::to_chars(number, number + sizeof number, _nodes[i].TileIconId);
     out.append(number, end);
     out += '}';

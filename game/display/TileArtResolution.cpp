@@ -17,7 +17,7 @@ int TileArtResolution::Needed() const {
   for (const engine::Transform* t : {board, hand}) {
     if (t) scale = std::max(scale, t->lossyScale().x);
   }
-  const float drawn = scene().camera().PixelsPerUnit() * std::min(scale, 1.0f);
+  const float drawn = scene().camera().PixelsPerUnit() * std::min(scale, MaxScale);
   return drawn >= 1 ? (static_cast<int>(std::ceil(drawn)) + 3) / 4 * 4 : screen;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the tile art baked for the size tiles are drawn at: the camera's pixels per unit times the
-// larger scale of the fitted board and hand (a narrow window shrinks both), or, with neither given,
+// larger scale of the fitted board and hand (a narrow window shrinks both, a wide screen grows the
+// board past 1), or, with neither given,
 // the window's safe height over the view. When that size has settled more than a quarter away from
 // the baked face, the atlas is baked again for it (and whatever drew from it hears so and takes its sprites anew):
 // art far larger than drawn costs every frame (and is shrunk with aliasing), art far smaller is
@@ -23,6 +24,8 @@ class TileLookupSettings;
 class TileArtResolution : public engine::Component {
  public:
   static constexpr float ResizeSettleSeconds = 0.3f;
+  // A board grown past its tiles' size (a wide screen's) is baked for as drawn, up to this scale.
+  static constexpr float MaxScale = 2.0f;
 
   IconAtlas* atlas = nullptr;
   TileLookupSettings* catalogue = nullptr;

@@ -17,9 +17,19 @@ void AspectRatioBoardFitter::Awake() {
 }
 
 void AspectRatioBoardFitter::UpdateAspectRatio(bool) {
+  if (maxParentX > 0 || maxParentY > 0) {
+    float s = std::max(1.0f, growTo);
+    if (maxParentX > 0 && _widthU > 0) s = std::min(s, maxParentX / _widthU);
+    if (maxParentY > 0 && _heightU > 0) s = std::min(s, maxParentY / _heightU);
+    if (!std::isfinite(s)) s = 1;
+    s = std::max(minScale, std::min(maxScale, s));
+    transform().localScale = {s, s, s};
+    return;
+  }
   const engine::Camera& cam = MainCam();
   const float a = AspectRatioExtensionMethods::ViewportSizeXToWorldSizeX(cam, maxXViewport);
-  float s = _widthU > 0 && a < _widthU ? a / _widthU : 1.0f;
+  const float start = std::max(1.0f, growTo);
+  float s = _widthU > 0 && a < _widthU * start ? a / _widthU : start;
   const float v = AspectRatioExtensionMethods::WorldSizeYToViewportSizeY(cam, _heightU * s);
   // No room at all (a limit at or below 0) leaves the scale to minScale instead of turning it over.
   if (v > maxYViewport && v > 0) s = maxYViewport > 0 ? s * maxYViewport / v : 0;

@@ -1,7 +1,8 @@
 #pragma once
 // Scales its object so content of a given world size fits the camera: never wider than
 // maxXViewport of the view, never taller than maxYViewport of it, never above scale 1 unless
-// minScale says so. Registered with the aspect-ratio manager unless registerOnAwake is cleared
+// minScale says so, or growTo allows it (then the content grows up to that scale to fill the
+// room it is given). Registered with the aspect-ratio manager unless registerOnAwake is cleared
 // (the game screen layout drives the board's, the hand's and the top bar's fitters itself).
 #include "sdk/enginehelpers/aspectratio/AspectRatioFitting.h"
 
@@ -12,6 +13,10 @@ class AspectRatioBoardFitter : public QIV::EngineHelpers::AspectRatioFitting {
   float defaultX = 8, defaultY = 8;
   float maxXViewport = 1, maxYViewport = 1;
   float minScale = 0, maxScale = 999;
+  float growTo = 1;  // above 1: the largest scale the content may grow to where there is room
+  // Above 0: the room in the parent's own units instead of the view's (content inside a page that
+  // is itself fitted to the screen keeps to its place on the page at any screen shape).
+  float maxParentX = 0, maxParentY = 0;
 
   void SetContentSize(float widthU, float heightU) {
     _widthU = widthU;

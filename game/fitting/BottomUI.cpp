@@ -31,7 +31,15 @@ void BottomUI::TrySetAspect(float scale, bool retry) {
   _scale = g;
   _rectX = a;
   const float x0 = cam.ViewportToWorldPoint({0, 0}).x;
-  const float c = x0 + a / 2;
+  float c = x0 + a / 2;
+  // A screen wider than tall (a desktop window, full screen) has the bar centred under the hand
+  // and the gear just beside it, instead of the bar in the left corner and the gear at the far
+  // right edge; phones and tablets keep the layout above.
+  float gearX = settingsX;
+  if (cam.Aspect() > 1) {
+    c = (x0 + R) / 2;
+    gearX = std::min(settingsX, c + a / 2 + sideWorldPadding + g * settingsIconSize * WideGearGap);
+  }
   _rectCentre = c;
   for (engine::SpriteRenderer* sr : {bgSR, coverSR}) {
     if (!sr) continue;
@@ -41,7 +49,7 @@ void BottomUI::TrySetAspect(float scale, bool retry) {
   }
   if (settingsButton) {
     const engine::Vec3 p = settingsButton->position();
-    settingsButton->SetPosition({settingsX, p.y, 0});
+    settingsButton->SetPosition({gearX, p.y, 0});
   }
   engine::Transform* middle = powerupButtons[1];
   if (!middle) return;

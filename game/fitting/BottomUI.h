@@ -4,7 +4,8 @@
 // maxRectX) whose background takes that width and across which the three power-up buttons are
 // spread evenly. A screen too narrow for minRectX scales the whole bar down once (never below
 // minGlobalScale, nor below a small positive floor) and lays it out again; a second shortfall is
-// left standing, with no width below 0.
+// left standing, with no width below 0. On a screen wider than tall the bar is centred and the
+// gear stands just past its right end.
 //
 // The bar's object is its bottom edge; it carries this component. Reports its band ("band
 // BottomBar", the bar's rectangle) for test drivers.
@@ -26,6 +27,8 @@ class BottomUI : public QIV::EngineHelpers::AspectRatioFitting, public engine::L
   // However narrow the screen, the bar keeps at least this scale.
   static constexpr float ScaleFloor = 0.05f;
 
+  // On a screen wider than tall: the gear's centre this many icon sizes past the bar's end.
+  static constexpr float WideGearGap = 0.8f;
   float sideViewportPadding = 0.02f;
   float sideWorldPadding = 0.15f;
   float iconSize = 1.1f;

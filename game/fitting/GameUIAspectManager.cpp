@@ -24,10 +24,15 @@ void GameUIAspectManager::UpdateAspectRatio(bool isTablet) {
   if (!handPivotTOP || !topUIPivotBOTTOM) return;
   const float handTop = handPivotTOP->position().y, topBottom = topUIPivotBOTTOM->position().y;
   float v = AspectRatioExtensionMethods::WorldSizeYToViewportSizeY(MainCam(), topBottom - handTop);
-  v = v > minBoardViewport ? std::max(minBoardViewport, v - boardViewportSubtract) : minBoardViewport;
+  // A screen wider than tall is short of height already: the board keeps half the margin and
+  // grows into the gap it is given.
+  const bool wide = MainCam().Aspect() > 1;
+  const float subtract = wide ? boardViewportSubtract / 2 : boardViewportSubtract;
+  v = v > minBoardViewport ? std::max(minBoardViewport, v - subtract) : minBoardViewport;
   _boardViewport = v;
   if (boardFitter) {
     boardFitter->maxYViewport = v;
+    boardFitter->growTo = wide ? WideBoardGrowth : 1.0f;
     boardFitter->UpdateAspectRatio(false);
   }
   if (boardTransform) boardTransform->SetPosition({0, (handTop + topBottom) / 2, 0});

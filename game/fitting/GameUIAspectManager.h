@@ -2,7 +2,8 @@
 // Stacks the play screen from the bottom of the safe area up: the bottom bar (on the safe area's
 // bottom edge, above the banner), the hand resting on the bar, and, from the safe area's top edge
 // down, the top bar; the board takes what height is left between hand and top bar (less
-// boardViewportSubtract, never below minBoardViewport) and is centred in that gap.
+// boardViewportSubtract on a screen taller than wide, never below minBoardViewport) and is centred
+// in that gap; on a screen wider than tall it also grows to fill the gap's height.
 //
 // When the gap is at or below minBoardViewport (a short landscape window, a tall banner) the
 // board keeps minBoardViewport of the height instead of shrinking away: it then overlaps the
@@ -40,6 +41,8 @@ class GameUIAspectManager : public QIV::EngineHelpers::AspectRatioFitting, publi
   engine::Transform* boardTransform = nullptr;
   AspectRatioBoardFitter* boardFitter = nullptr;
   float boardViewportSubtract = 0.04f;
+  // How far a board may grow past its tiles' size to fill the gap on a screen wider than tall.
+  static constexpr float WideBoardGrowth = 2.0f;
   float minBoardViewport = 0.25f;
 
   void UpdateAspectRatio(bool isTablet) override;

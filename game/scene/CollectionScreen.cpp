@@ -30,6 +30,7 @@ using engine::Vec3;
 constexpr int kLayer = CollectionScreen::Layer;
 constexpr float kGridTop = 5.5f;      // world y of the grid's top edge
 constexpr float kGridHeight = 11.6f;  // world units the grid may take below it
+constexpr float kPageWidth = 9.2f;
 constexpr float kButtonX = -3.7f;     // the opening button, mirroring the settings gear
 
 // Every renderer of the object and below it moves to the screen's layer.
@@ -112,7 +113,7 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
   // safe area, and the page slides within the frame.
   GameObject& frame = kit.scene.CreateObject("CollectionFrame");
   GameLayout::CentreOnSafeArea(frame, 0);
-  GameLayout::FitWithin(frame, {9.2f, 16.2f});
+  GameLayout::FitWithin(frame, {kPageWidth, 16.2f});
   GameObject& root = kit.scene.CreateObject("CollectionScreen", &frame.transform());
   root.transform().localPosition = {CollectionDisplay::HiddenX, 0, 0};
   auto& screen = root.AddComponent<engine::Overlay>();
@@ -136,8 +137,10 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
   GameObject& grid = kit.scene.CreateObject("CollectionGrid", &root.transform());
   grid.transform().localPosition = {0, kGridTop, 0};
   auto& fitter = grid.AddComponent<AspectRatioBoardFitter>();
-  fitter.maxXViewport = 0.96f;
-  fitter.maxYViewport = kGridHeight / (2 * SceneKit::OrthoSize);
+  // In the page's units: the page is fitted to the screen, so the grid keeps between the count and
+  // the Close button on any shape (as fractions of a phone's taller view it ran over Close).
+  fitter.maxParentX = kPageWidth * 0.96f;
+  fitter.maxParentY = kGridHeight;
 
   GameButton& close = kit.Bar(root.transform(), "CollectionCloseButton", -6.9f, "<b>Close</b>", true,
                               [&display] { display.Close(); });

@@ -8,6 +8,7 @@
 #include "game/motion/Puffer.h"
 #include "game/motion/MotionPresets.h"
 #include "game/scene/GameLayout.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
 #include "game/settings/SettingsPanel.h"
 
 namespace game {
@@ -15,15 +16,22 @@ namespace game {
 namespace {
 constexpr float kGearX = 3.7f;
 
-// Centred on the safe area and scaled down when the safe area is shorter than the panel; the
-// shade behind it covers the whole screen.
+// The bottom bar's share of the screen's height, at most (a wide window's bar is the tallest).
+constexpr float kBarRoom = 0.1f;
+
+// Centred on the safe area above the bottom bar and scaled down when that is shorter than the
+// panel, so its lower edge never cuts across the bar's buttons; the shade behind it covers the
+// whole screen.
 void FitPanel(SettingsPanel& panel) {
   engine::GameObject& root = panel.gameObject();
   GameLayout::CentreOnSafeArea(root, 0);
+  if (auto* aligner = root.GetComponent<QIV::EngineHelpers::AspectRatioSafeAreaAligner>()) {
+    aligner->alignment.viewportPosition.y = 0.5f + kBarRoom / 2;
+  }
   auto& fitter = root.AddComponent<AspectRatioBoardFitter>();
   fitter.SetContentSize(SettingsPanel::Width + 0.4f, 2 * SettingsPanel::ReachBelow + 0.3f);  // as if centred
   fitter.maxXViewport = 0.98f;
-  fitter.maxYViewport = 0.97f;
+  fitter.maxYViewport = 0.97f - kBarRoom;
   for (engine::Transform* child : root.transform().children()) {
     if (child->gameObject().name() != "Shade") continue;
     if (auto* shade = child->gameObject().GetComponent<engine::SpriteRenderer>()) GameLayout::CoverScreen(*shade);

@@ -126,12 +126,14 @@ struct Builder {
     knobSetter.paletteColor = PaletteColor::Background;
     auto& knobMover = knob.AddComponent<Mover>();
     MotionPresets::Shipped().Apply("toggleKnob", knobMover);
+    // The mover's object stays at scale 1 (its moves size it back to 1); the art under it is smaller.
     GameObject& top = scene.CreateObject("KnobTop", &knob.transform());
-    auto& topSr = top.AddComponent<engine::SpriteRenderer>(art.circle);
+    GameObject& topArt = scene.CreateObject("KnobTopArt", &top.transform());
+    auto& topSr = topArt.AddComponent<engine::SpriteRenderer>(art.circle);
     topSr.sortingLayer = kLayer;
     topSr.sortingOrder = 7;
-    top.transform().localScale = {0.6f, 0.6f, 1};
-    auto& topSetter = top.AddComponent<PaletteSetterSR>();
+    topArt.transform().localScale = {0.6f, 0.6f, 1};
+    auto& topSetter = topArt.AddComponent<PaletteSetterSR>();
     topSetter.sr = &topSr;
     auto& topMover = top.AddComponent<Mover>();
     MotionPresets::Shipped().Apply("toggleKnob", topMover);

@@ -51,6 +51,13 @@ Sizes SizesFor(const engine::Screen& screen, float densityScale) {
   return z;
 }
 
+// The strip's text in pixels: a twentieth of its width, but readable (10 pixels, wrapped to two
+// lines) on a low-density window's small strip (it was 6 pixels high at 96 dpi), never more than
+// two lines fit.
+float BannerTextSize(float stripWidth, float stripHeight) {
+  return std::min(stripHeight * 0.4f, std::max(10.0f, stripWidth / 20));
+}
+
 // A few significant digits: a strip or a card line has no room for all seventeen.
 std::string ShortRevenue(double revenue, int digits = 4) {
   if (!std::isfinite(revenue)) return AdNetworkLog::RevenueText(revenue);
@@ -149,8 +156,8 @@ void AdLayer::Prewarm() {
   const Sizes z = SizesFor(screen, densityScale ? densityScale() : 1.0f);
   const engine::FontId font = engine::Fonts::DefaultRegular();
   if (!font) return;
-  const float stripWidth = std::min(screen.safeArea.width, BANNER_WIDTH_DP * z.dp) / 20;
-  const float banner = std::min(50 * z.dp * 0.34f, stripWidth), tabletBanner = std::min(90 * z.dp * 0.34f, stripWidth);
+  const float stripWidth = std::min(screen.safeArea.width, BANNER_WIDTH_DP * z.dp);
+  const float banner = BannerTextSize(stripWidth, 50 * z.dp), tabletBanner = BannerTextSize(stripWidth, 90 * z.dp);
   for (float px : {z.big, z.big * 1.2f, z.text, z.text * 1.2f, z.text * 0.9f, z.close * 0.45f, banner, tabletBanner}) {
     engine::Fonts::Prewarm(font, engine::TextRenderer::RasterSize(px));
   }
@@ -249,7 +256,7 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
       _layout.banners.push_back({v.adUnitId, strip, c});
       const Vec2 centre{strip.x + strip.width / 2, strip.y + strip.height / 2};
       Text(bannerText++, "TEST AD  " + v.info.networkName + "  $" + ShortRevenue(v.info.revenue), centre,
-           std::min(strip.height * 0.34f, strip.width / 20), Color::White(), strip.width - 8 * dp);
+           BannerTextSize(strip.width, strip.height), Color::White(), strip.width - 8 * dp);
     }
 
     // The full-screen card over the whole window.

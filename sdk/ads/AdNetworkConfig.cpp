@@ -433,8 +433,10 @@ std::optional<AdNetworkConfig> AdNetworkConfig::Parse(std::string_view text, con
       for (size_t i = 0; i < it->size(); ++i) {
         const Json& n = (*it)[i];
         const std::string at = "/networks/" + std::to_string(i);
-        if (!n.is_object() || !n.contains("name") || !n["name"].is_string() || n["name"].get<std::string>().empty()) {
-          r.Problem(at, "must be an object with a non-empty \"name\"; skipped");
+        // A name too long to keep would leave a network with none: skipped like a missing one.
+        if (!n.is_object() || !n.contains("name") || !n["name"].is_string() || n["name"].get<std::string>().empty() ||
+            n["name"].get_ref<const std::string&>().size() > 200) {
+          r.Problem(at, "must be an object with a \"name\" of 1 to 200 characters; skipped");
           continue;
         }
         r.Known(n, at, {"name", "placement", "weight", "formats", "revenue", "precision"});

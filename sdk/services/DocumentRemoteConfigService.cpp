@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -68,8 +69,17 @@ struct DocumentRemoteConfigService::Core {
       active = std::move(a);
       fetched = std::move(f);
       haveFetched = true;
-      cachedSource = j.value("source", std::string());
-      cachedAt = j.value("fetchedAt", int64_t{0});
+      // Taken only when they are what this service writes: value() would convert a float out of
+      // range (undefined) or throw on text.
+      const auto source = j.find("source");
+      cachedSource = source != j.end() && source->is_string() ? source->get<std::string>() : std::string();
+      const auto at = j.find("fetchedAt");
+      cachedAt = 0;
+      if (at != j.end() && at->is_number_unsigned()) {
+        cachedAt = at->get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX) ? static_cast<int64_t>(at->get<uint64_t>()) : 0;
+      } else if (at != j.end() && at->is_number_integer()) {
+        cachedAt = at->get<int64_t>();
+      }
     } catch (const std::exception& e) {
       engine::Log::Warning(TAG, "cache " + cacheFile + " is damaged (" + std::string(e.what()).substr(0, 120) +
                                     "); starting without it");

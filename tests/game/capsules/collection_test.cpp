@@ -116,6 +116,25 @@ class Collection : public game::testing::HeadlessGame {
     return card->gameObject().activeInHierarchy() && card->transform().localScale.x > 0.5f;
   }
   std::string Count() const { return display().countText->text; }
+  // Every cell on screen, below the count and above the Close button.
+  void ExpectEveryCellBetweenCountAndClose() const {
+    const engine::Camera& cam = scene->camera();
+    const float top = display().countText->transform().position().y - 0.2f;
+    const engine::Rect close =
+        play->scene.Find("CollectionCloseButton")->GetComponent<engine::BoxCollider2D>()->WorldBounds();
+    const float bottom = close.y + close.height;
+    const float scale = display().holder->lossyScale().x;
+    const float halfW = display().spacePerIcon.x * scale * 0.45f, halfH = display().spacePerIcon.y * scale * 0.45f;
+    ASSERT_EQ(display().Tiles().size(), static_cast<size_t>(display().tileLookup->Count()));
+    for (int i = 0; i < static_cast<int>(display().Tiles().size()); ++i) {
+      const engine::Vec2 at = Cell(i).transform().position().XY();
+      EXPECT_GE(at.x - halfW, cam.position.x - cam.HalfWidth()) << "cell " << i;
+      EXPECT_LE(at.x + halfW, cam.position.x + cam.HalfWidth()) << "cell " << i;
+      EXPECT_LE(at.y + halfH, top) << "cell " << i << " under the count";
+      // The tile's side shows below its face: the whole cell height keeps clear of Close.
+      EXPECT_GE(at.y - display().spacePerIcon.y * scale * 0.5f, bottom) << "cell " << i << " above the close button";
+    }
+  }
   // The pixels of cell i as the screen shows it, its badge corner included.
   engine::Image CellPixels(int i) const {
     engine::DrawList list;
@@ -195,21 +214,27 @@ TEST_F(Collection, EveryIconFitsOnScreenWhateverRowsTheConfigurationNames) {
     assets->collection.displayDimensions = {c.columns, c.rows};
     StartScene();
     Open();
-    const engine::Camera& cam = scene->camera();
-    const float top = display().countText->transform().position().y - 0.2f;
-    const engine::Rect close =
-        play->scene.Find("CollectionCloseButton")->GetComponent<engine::BoxCollider2D>()->WorldBounds();
-    const float bottom = close.y + close.height;
-    const float scale = display().holder->localScale.x;
-    const float halfW = display().spacePerIcon.x * scale * 0.45f, halfH = display().spacePerIcon.y * scale * 0.45f;
-    ASSERT_EQ(display().Tiles().size(), static_cast<size_t>(display().tileLookup->Count()));
-    for (int i = 0; i < static_cast<int>(display().Tiles().size()); ++i) {
-      const engine::Vec2 at = Cell(i).transform().position().XY();
-      EXPECT_GE(at.x - halfW, cam.position.x - cam.HalfWidth()) << "cell " << i;
-      EXPECT_LE(at.x + halfW, cam.position.x + cam.HalfWidth()) << "cell " << i;
-      EXPECT_LE(at.y + halfH, top) << "cell " << i << " under the count";
-      EXPECT_GE(at.y - halfH, bottom) << "cell " << i << " above the close button";
-    }
+    ExpectEveryCellBetweenCountAndClose();
+  }
+}
+
+// Phone, tablet, narrow, short and wide screens: the grid keeps to its place on the page, between
+// the count and Close (on a phone's taller view it ran over Close).
+TEST_F(Collection, TheGridStaysAboveCloseOnEveryScreenShape) {
+  const struct {
+    int w, h;
+    float insetTop, insetBottom;  // the simulated phone's and tablet's notch and home indicator
+  } screens[] = {{540, 960, 0, 0},    {390, 844, 47, 34},   {300, 900, 0, 0},
+                 {820, 1180, 24, 20}, {1280, 400, 0, 0},    {1920, 1080, 0, 0}};
+  for (const auto& sc : screens) {
+    SCOPED_TRACE(std::to_string(sc.w) + " x " + std::to_string(sc.h));
+    TearDown();
+    SetUp();
+    scene = std::make_unique<engine::Scene>();
+    scene->screen().Set(sc.w, sc.h, 96, sc.insetTop, sc.insetBottom);
+    StartScene();
+    Open();
+    ExpectEveryCellBetweenCountAndClose();
   }
 }
 

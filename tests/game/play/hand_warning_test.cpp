@@ -2,6 +2,7 @@
 // and back to the tray's colour when a triple frees it again.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -17,8 +18,15 @@ namespace {
 
 class HandWarningTest : public HeadlessGame {
  protected:
-  HandWarning& Warning() const { return *play->handRoot->gameObject().GetComponent<HandWarning>(); }
-  engine::Color TrayColor() const { return play->scene.Find("Tray")->GetComponent<engine::SpriteRenderer>()->color; }
+  // The scene's own parts, which the play scene always builds: a test fails at once without them.
+  template <class T>
+  static T& Part(const engine::GameObject* object) {
+    T* part = object ? object->GetComponent<T>() : nullptr;
+    if (!part) throw std::logic_error("the play scene is missing a part");
+    return *part;
+  }
+  HandWarning& Warning() const { return Part<HandWarning>(&play->handRoot->gameObject()); }
+  engine::Color TrayColor() const { return Part<engine::SpriteRenderer>(play->scene.Find("Tray")).color; }
   std::vector<engine::Transform*> Places() const {
     std::vector<engine::Transform*> out;
     for (engine::Transform* t : play->scene.Find("HandFrame")->transform().children()) {
@@ -50,7 +58,7 @@ TEST_F(HandWarningTest, SevenPlacesUnderTheTilesAndAWarningAtSix) {
   }
 
   // Shaken once as the warning starts, not again while it holds.
-  EXPECT_GT(play->scene.Find("HandFrame")->GetComponent<Shaker>()->StepCount(), 0);
+  EXPECT_GT(Part<Shaker>(play->scene.Find("HandFrame")).StepCount(), 0);
 
   ASSERT_TRUE(TapIcon(0));  // the third alike: the triple leaves, four are left
   WaitForPlayOuts();

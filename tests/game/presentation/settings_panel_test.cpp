@@ -16,6 +16,8 @@
 #include "game/palette/PaletteManager.h"
 #include "game/settings/SettingsManager.h"
 #include "game/settings/SettingsPanel.h"
+#include "game/settings/ToggleSlider.h"
+#include "game/palette/PaletteSetterSR.h"
 #include "game/text/CustomFontDisplay.h"
 #include "sdk/popups/PopupManager.h"
 #include "sdk/saving/QIVSave.h"
@@ -31,6 +33,12 @@ class SettingsPanelTest : public HeadlessGame {
     HeadlessGame::SetUp();
     engine::Fonts::SetDefaults(engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
                                engine::Fonts::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+  }
+  // Taps the panel's object of that name where it is now (the panel is fitted to the screen).
+  void TapObject(const char* name) {
+    const engine::GameObject* o = scene->Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    Tap(o->transform().position().XY());
   }
   engine::Color TrayColor() const {
     const engine::GameObject* tray = scene->Find("Tray");
@@ -56,7 +64,7 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   EXPECT_GT(versionText->ShownCount(), 3);
 
   const auto& night = Palette::Builtin()[1];
-  Tap({-0.85f, -0.45f});  // the night swatch
+  TapObject("Swatch1");  // the night swatch
   Step(20);
   EXPECT_EQ(SettingsManager::PaletteIndex(), 1);
   EXPECT_EQ(scene->camera().backgroundColor, night.Background);
@@ -64,12 +72,12 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   EXPECT_EQ(scene->Find("LevelTitle")->GetComponent<engine::TextRenderer>()->color, night.Primary);
   Shot("settings-night");
 
-  Tap({2.4f, 3.5f});  // sound
-  Tap({2.4f, 2.2f});  // haptics
+  TapObject("SoundToggle");
+  TapObject("HapticsToggle");
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::SoundSaveKey, true));
   EXPECT_FALSE(QIV::Saving::QIVSave::LoadBool(SettingsManager::HapticsSaveKey, true));
 
-  Tap({-1.45f, -2.6f});  // how to play (beside the statistics): the rules popup, over the panel
+  TapObject("HowToPlay");  // the rules popup, over the panel
   Step(40);
   ASSERT_TRUE(QIV::Popups::PopupManager::InPopup());
   EXPECT_EQ(QIV::Popups::PopupManager::Main()->CurrentPopup()->name, "HowToPlay");
@@ -78,7 +86,7 @@ TEST_F(SettingsPanelTest, ThePanelSwitchesPaletteSoundAndHapticsAndTheChoiceSurv
   Step(40);
   EXPECT_TRUE(play->settingsPanel->IsOpen()) << "back on the panel";
 
-  Tap({0, -5.65f});  // done
+  TapObject("Close");  // done
   Step(40);
   EXPECT_FALSE(play->settingsPanel->IsOpen());
   EXPECT_FALSE(MenuManager::InMenu());
@@ -134,7 +142,7 @@ TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyI
   Tap(play->settingsButton->transform().position().XY());  // the gear
   Step(30);
   ASSERT_TRUE(play->settingsPanel->resetLevel->activeSelf());
-  Tap({0, -4.6f});
+  TapObject("ResetLevel");
   Step(60);
   EXPECT_FALSE(play->settingsPanel->IsOpen());
   EXPECT_FALSE(MenuManager::InMenu());
@@ -142,6 +150,42 @@ TEST_F(SettingsPanelTest, ResetLevelGivesUpTheBoardAndTheStreakAndIsOfferedOnlyI
   EXPECT_EQ(StreakManager::DailyStreak(), 0);
   EXPECT_EQ(LevelProgressionManager::CurrentLevel(), level);  // the same level, a fresh board
   EXPECT_FALSE(builder().BoardDisplay().empty());
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// On reads as on in every palette (the accent, against muted greys for off), and a switch turned
+// off and on again looks exactly like one never touched.
+TEST_F(SettingsPanelTest, TwoSwitchesInOneStateLookAlikeAndOnIsTheAccent) {
+  StartScene();
+  Tap(play->settingsButton->transform().position().XY());
+  Step(30);
+  ASSERT_TRUE(play->settingsPanel->IsOpen());
+  ToggleSlider& sound = *play->settingsManager->soundToggle;
+  ToggleSlider& haptics = *play->settingsManager->hapticToggle;
+  TapObject("SoundToggle");  // sound off
+  Step(40);
+  TapObject("SoundToggle");  // and on again
+  Step(40);
+  ASSERT_TRUE(play->settingsManager->SoundEnabled);
+  for (int palette = 0; palette < 4; ++palette) {
+    SCOPED_TRACE("palette " + std::to_string(palette));
+    play->settingsManager->PressPaletteButton(palette);
+    Step(2);
+    const Palette& p = PaletteManager::CurrentPalette();
+    EXPECT_EQ(sound.backdrop->sr->color, p.Accent);
+    EXPECT_EQ(haptics.backdrop->sr->color, p.Accent);
+    EXPECT_EQ(sound.knobAccent->sr->color, haptics.knobAccent->sr->color);
+  }
+  EXPECT_EQ(sound.knobAccent->sr->transform().lossyScale().x, haptics.knobAccent->sr->transform().lossyScale().x)
+      << "the same knob size";
+  TapObject("HapticsToggle");  // haptics off
+  Step(40);
+  EXPECT_EQ(haptics.backdrop->sr->color, PaletteManager::CurrentPalette().LightGray);
 }
 
 }  // namespace

@@ -365,7 +365,11 @@ TEST_F(Analytics, EventsOverTheServicesParameterLimitKeepTheirOwnParametersAndOr
   };
   auto params = [](std::vector<std::string> list) {
     std::vector<AnalyticsParam> out;
-    for (std::string& n : list) out.push_back({std::move(n)});
+    for (std::string& n : list) {
+      AnalyticsParam param;
+      param.name = std::move(n);
+      out.push_back(std::move(param));
+    }
     return out;
   };
   std::vector<std::string> play;  // the 25 of every event: 12 common, then the game's 13
