@@ -42,6 +42,7 @@ class GachaEarnManager;
 class CollectionDisplay;
 class StatisticsDisplay;
 class GameUIAspectManager;
+class FocusCursor;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -94,6 +95,7 @@ class PlayScene {
   GameUIAspectManager* layout = nullptr;
   std::array<GameButton*, 3> powerupButtons{};  // the bottom bar's: Undo, Shuffle, Hint
   PowerUps* powerUps = nullptr;
+  FocusCursor* focusCursor = nullptr;  // the keyboard's
 
   explicit PlayScene(engine::Scene& s) : scene(s) {}
   PlayScene(const PlayScene&) = delete;

@@ -340,7 +340,8 @@ void SettingsPanel::Open() {
   gameObject().SetActive(true);
   // The top screen while open: its buttons answer and nothing under it does, except the buttons
   // that toggle the panels (the gear closes it again).
-  engine::ScreenStack::Shared().Push({this, "Settings", ScreenTags::Menu, true, &gameObject()}, passThrough);
+  engine::ScreenStack::Shared().Push({this, "Settings", ScreenTags::Menu, true, &gameObject(), [this] { Close(); }},
+                                     passThrough);
   if (paletteSlider) paletteSlider->SetIndexImmediate(SettingsManager::PaletteIndex(), true);
   // A won or lost level is left through its own screen, never reset from here.
   if (resetLevel) resetLevel->SetActive(!resetLevelAllowed || resetLevelAllowed());
