@@ -1,5 +1,7 @@
 #include "game/capsules/GachaOpenManager.h"
 
+#include "engine/Input.h"
+
 #include <algorithm>
 
 #include "engine/GameObject.h"
@@ -323,7 +325,10 @@ engine::Routine GachaOpenManager::Cranking() {
   if (tileDisplay) tileDisplay->transform().localScale = {0, 0, 0};
   if (tileInfoPuffer) tileInfoPuffer->SetScale(0);
   if (extraButtonsHighlightPuffer) extraButtonsHighlightPuffer->PuffFull(0, -1);
-  const auto held = [] { return InputManager::GetHeld(); };
+  // Enter or Space turn it as a tap does, for a player without a pointer.
+  const auto held = [this] {
+    return InputManager::GetHeld() || input().GetKeyDown(engine::Key::Enter) || input().GetKeyDown(engine::Key::Space);
+  };
   for (int turn = 0; turn < CrankPresses - 1; ++turn) {
     co_await engine::WaitUntil{held};
     ++_cranks;

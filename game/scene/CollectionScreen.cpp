@@ -148,6 +148,7 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
 
   GameButton& close = kit.Bar(root.transform(), "CollectionCloseButton", -6.9f, "<b>Close</b>", true,
                               [&display] { display.Close(); });
+  screen.back = [&close] { close.CompleteButtonPress(); };
   Raise(root, kLayer);
   backdrop.sortingOrder = -40;
 
