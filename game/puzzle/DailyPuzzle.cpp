@@ -1,5 +1,6 @@
 #include "game/puzzle/DailyPuzzle.h"
 
+#include <initializer_list>
 #include <cstdio>
 
 #include "engine/Log.h"
@@ -26,7 +27,7 @@ std::string DailyDate::Text() const {
 
 bool DailyDate::Parse(const std::string& text, DailyDate& out) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+  for (const size_t i : std::initializer_list<size_t>{0, 1, 2, 3, 5, 6, 8, 9}) {
     if (text[i] < '0' || text[i] > '9') return false;
   }
   const auto num = [&](size_t at, size_t n) { return std::stoi(text.substr(at, n)); };

@@ -238,9 +238,9 @@ TEST_F(FocusCursorTest, TheSettingsButtonsAreReachedByArrowsAndPressedByEnter) {
   for (int i = 0; i < 12 && cursor().FocusedButton() && cursor().FocusedButton()->gameObject().name() != "Close"; ++i) {
     Key(engine::Key::Down);
   }
-  const GameButton* last = cursor().FocusedButton();
-  ASSERT_NE(last, nullptr);
-  ASSERT_EQ(last->gameObject().name(), "Close");
+  const auto* done = cursor().FocusedButton();
+  ASSERT_NE(done, nullptr);
+  ASSERT_EQ(done->gameObject().name(), "Close");
   Key(engine::Key::Enter);
   Settle();
   EXPECT_FALSE(play->settingsPanel->IsOpen());

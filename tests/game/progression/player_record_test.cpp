@@ -105,6 +105,7 @@ TEST_F(PlayerRecordTest, EveryMomentCountsOnceAndTheRecordSurvivesARestart) {
   EXPECT_EQ(value("Win rate"), "<b>60%</b>");
   EXPECT_EQ(value("All time"), "<b>1  (best 2)</b>");
   EXPECT_EQ(value("Matches made"), "<b>3</b>");
+  Shot("statistics");
 }
 
 TEST_F(PlayerRecordTest, TheStatisticsOpenFromTheTopBarAndTheSettingsAndCloseBackToTheBase) {
@@ -132,7 +133,9 @@ TEST_F(PlayerRecordTest, TheStatisticsOpenFromTheTopBarAndTheSettingsAndCloseBac
   PlayIcons({0, 0, 0});
   Settle();
   EXPECT_EQ(play->menuManager->streakText->text, "A new streak begins");
-  menu.OpenStatistics();
+  Shot("level-complete-streak");
+  Tap(play->statisticsButton->transform().position().XY());  // the button reaches through the level-end screen
+  Step(2);
   EXPECT_TRUE(play->statisticsDisplay->IsOpen());
   menu.CloseMenu();
   EXPECT_FALSE(play->statisticsDisplay->IsOpen());
