@@ -23,8 +23,8 @@ using QIV::Saving::QIVSave;
 
 namespace {
 constexpr const char* kTag = "GachaEarnManager";
-constexpr const char* kClaimLabel = "<b>Claim Reward</b>";
-constexpr const char* kNextLabel = "<b>Next Level</b>";
+constexpr const char* kClaimLabel = engine::N_("<b>Claim Reward</b>");
+constexpr const char* kNextLabel = engine::N_("<b>Next Level</b>");
 
 // A member's text for a log line: a hand edit may hold megabytes.
 std::string Shown(const nlohmann::ordered_json& v) {
@@ -185,7 +185,7 @@ void GachaEarnManager::Start() {
   const int32_t s = CycleStart(v, cycle);
   if (gachaSlider) gachaSlider->UpdatePosition(v, s, s + cycle, true, 0, 0);
   ShowStars(s, v);
-  if (closeButtonText) closeButtonText->text = _saveData.shouldClaim ? kClaimLabel : kNextLabel;
+  if (closeButtonText) closeButtonText->text = engine::tr(_saveData.shouldClaim ? kClaimLabel : kNextLabel);
   ShowNextReward(s, v, v);
 }
 
@@ -216,7 +216,7 @@ void GachaEarnManager::ShowNextReward(int32_t cycleStart, int32_t progressForSta
 }
 
 void GachaEarnManager::PuffCloseButtonIn(float delay, bool claim) {
-  if (closeButtonText) closeButtonText->text = claim ? kClaimLabel : kNextLabel;
+  if (closeButtonText) closeButtonText->text = engine::tr(claim ? kClaimLabel : kNextLabel);
   if (closeButtonPuffer) closeButtonPuffer->PuffIn(delay);
 }
 
