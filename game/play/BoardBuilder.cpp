@@ -13,6 +13,7 @@
 #include "engine/RandomSource.h"
 #include "engine/Scene.h"
 #include "engine/ScreenStack.h"
+#include "engine/Translate.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/catalogue/TileLookupSettings.h"
 #include "game/display/TileDisplay.h"
@@ -307,7 +308,8 @@ void BoardBuilder::ClearHand() {
 
 std::string BoardBuilder::LevelTitle() {
   const int32_t level = LevelProgressionManager::CurrentLevel();
-  return "Puzzle <sup>#</sup>" + std::to_string(MenuFlags::State() == MenuScreen::GameWin ? level : level + 1);
+  const int64_t shown = MenuFlags::State() == MenuScreen::GameWin ? level : int64_t{level} + 1;
+  return engine::trn("Puzzle <sup>#</sup>{0}", "Puzzle <sup>#</sup>{0}", shown);
 }
 
 void BoardBuilder::DisplayLevelNumber(float delay) {
