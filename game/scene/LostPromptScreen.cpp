@@ -1,5 +1,7 @@
 #include "game/scene/LostPromptScreen.h"
 
+#include "engine/SpriteRenderer.h"
+
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "game/input/GameButton.h"
@@ -10,6 +12,10 @@
 #include "sdk/enginehelpers/SoundBank.h"
 
 namespace game {
+
+namespace {
+constexpr float kTwoLineBar = 1.55f;
+}  // namespace
 
 LostPromptScreen::Built LostPromptScreen::Build(const SceneKit& kit, GameLoseManager& lose, bool fastAnimations) {
   const Palette& pal = kit.palette;
@@ -22,8 +28,12 @@ LostPromptScreen::Built LostPromptScreen::Build(const SceneKit& kit, GameLoseMan
 
   Built built;
   Puffer& withContinue = kit.GrowingSet(lost.transform(), "ContinuableEndUI", fastAnimations);
-  built.continueButton = &kit.Bar(withContinue.transform(), "ContinueButton", 0.05f,
+  built.continueButton = &kit.Bar(withContinue.transform(), "ContinueButton", 0.25f,
                               "<b>Continue</b>\n<size=55%>watch an ad</size>", true, [&lose] { lose.PressContinue(); });
+  // Two lines: a taller bar than the kit's one-line ones, so the label keeps clear of its edges.
+  engine::GameObject& continueBar = built.continueButton->gameObject();
+  if (auto* sr = continueBar.GetComponent<engine::SpriteRenderer>()) sr->size.y = kTwoLineBar;
+  if (auto* box = continueBar.GetComponent<engine::BoxCollider2D>()) box->size.y = kTwoLineBar;
   kit.Bar(withContinue.transform(), "RetryButton", -1.25f, "Retry", false, [&lose] { lose.PressRetry(); });
   Puffer& retryOnly = kit.GrowingSet(lost.transform(), "NonContinuableEndUI", fastAnimations);
   built.retryButton = &kit.Bar(retryOnly.transform(), "RetryButton", -0.5f, "<b>Retry</b>", true,
