@@ -76,7 +76,7 @@ bool ValidMachine(GachaMachineRarity r) {
 
 void GachaOpenManager::SetInGachaOpen(bool open) {
   if (open) {
-    engine::ScreenStack::Shared().Push({&_marker, "GachaOpen", ScreenTags::GachaOpen, true, nullptr});
+    engine::ScreenStack::Shared().Push({&_marker, "GachaOpen", ScreenTags::GachaOpen, true, nullptr, {}});
   } else {
     engine::ScreenStack::Shared().Remove(&_marker);
   }

@@ -73,7 +73,7 @@ void GameLoseManager::SetGameOver() {
   if (engine::Overlay* screen = PromptScreen()) {
     screen->Show();
   } else {
-    engine::ScreenStack::Shared().Push({&_lostMarker, "GameLost", ScreenTags::GameLost, true, gameOverPromptUI});
+    engine::ScreenStack::Shared().Push({&_lostMarker, "GameLost", ScreenTags::GameLost, true, gameOverPromptUI, {}});
     if (gameOverPromptUI) gameOverPromptUI->SetActive(true);
   }
   if (gameOverSound) gameOverSound->PlayRandom();

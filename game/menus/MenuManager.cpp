@@ -52,7 +52,7 @@ bool Paused() { return engine::ScreenStack::Shared().AnyTagged(ScreenTags::Pause
 void MenuManager::SetInMenu(bool inMenu, MenuScreen screen) {
   engine::ScreenStack& stack = engine::ScreenStack::Shared();
   if (inMenu) {
-    stack.Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr});
+    stack.Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr, {}});
   } else {
     stack.Remove(&_menuMarker);
   }
@@ -115,7 +115,7 @@ void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool wi
   if (levelCompleteScreen) {
     levelCompleteScreen->Show();
   } else {
-    engine::ScreenStack::Shared().Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr});
+    engine::ScreenStack::Shared().Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr, {}});
   }
   // The capsule elements stay away on the screen after the very first won level.
   UpdateCollectionView(LevelProgressionManager::CurrentLevel() != 1);
@@ -171,7 +171,7 @@ void MenuManager::DisplayLevelLost(bool delay) {
   if (levelCompleteScreen) {
     levelCompleteScreen->Show();
   } else {
-    engine::ScreenStack::Shared().Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr});
+    engine::ScreenStack::Shared().Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr, {}});
   }
   SaveMenuState();
   StopRoutine(_next);

@@ -26,7 +26,7 @@ std::string DailyDate::Text() const {
 
 bool DailyDate::Parse(const std::string& text, DailyDate& out) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
     if (text[i] < '0' || text[i] > '9') return false;
   }
   const auto num = [&](size_t at, size_t n) { return std::stoi(text.substr(at, n)); };

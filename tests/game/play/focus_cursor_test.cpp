@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{"nothingThatWay", Dir::Left, {{1, 0}, {0, 1}}, -1},
         NearestCase{"sideBySideIsNotAhead", Dir::Up, {{1, 0}, {-1, 0.0001f}}, -1},
         NearestCase{"noPoints", Dir::Down, {}, -1}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 class FocusCursorTest : public HeadlessGame {
  protected:
@@ -238,8 +238,9 @@ TEST_F(FocusCursorTest, TheSettingsButtonsAreReachedByArrowsAndPressedByEnter) {
   for (int i = 0; i < 12 && cursor().FocusedButton() && cursor().FocusedButton()->gameObject().name() != "Close"; ++i) {
     Key(engine::Key::Down);
   }
-  ASSERT_NE(cursor().FocusedButton(), nullptr);
-  ASSERT_EQ(cursor().FocusedButton()->gameObject().name(), "Close");
+  const auto* last = cursor().FocusedButton();
+  ASSERT_NE(last, nullptr);
+  ASSERT_EQ(last->gameObject().name(), "Close");
   Key(engine::Key::Enter);
   Settle();
   EXPECT_FALSE(play->settingsPanel->IsOpen());
