@@ -14,7 +14,7 @@ void PauseMenu::Pause() {
   if (screen) {
     screen->Show();
   } else {
-    engine::ScreenStack::Shared().Push({this, "Paused", ScreenTags::Pause, true, nullptr});
+    engine::ScreenStack::Shared().Push({this, "Paused", ScreenTags::Pause, true, nullptr, {}});
   }
 }
 

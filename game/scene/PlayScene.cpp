@@ -48,6 +48,7 @@
 #include "game/scene/SceneKit.h"
 #include "game/scene/Celebration.h"
 #include "game/scene/SettingsScreen.h"
+#include "game/scene/StatisticsScreen.h"
 #include "game/settings/SettingsPanel.h"
 #include "game/scene/GachaOpenScreen.h"
 #include "game/save/SaveNotice.h"
@@ -299,6 +300,19 @@ void BuildMenuScreens(PlayScene& ps, const SceneKit& kit, const PlaySceneOptions
   collectionOpen.SetParent(layout.topBar, false);
   collectionOpen.localPosition = {-3.7f, -GameLayout::TopBarHeight / 2, 0};
   WireMenuButtons(menu, *settingsScreen.panel, *settingsScreen.gear, *collection.display, *collection.openButton);
+
+  // The player's record: the bar chart beside the collection's grid, and a row of the settings.
+  const StatisticsScreen::Built statistics = StatisticsScreen::Build(kit, menu);
+  menu.statisticsDisplay = statistics.display;
+  ps.statisticsDisplay = statistics.display;
+  ps.statisticsButton = statistics.openButton;
+  engine::Transform& statisticsOpen = statistics.openButton->transform();
+  statisticsOpen.SetParent(layout.topBar, false);
+  statisticsOpen.localPosition = {-2.6f, -GameLayout::TopBarHeight / 2, 0};
+  settingsScreen.panel->onStatistics = [&menu] { menu.OpenStatistics(); };
+  // Like the gear and the grid, it reaches through the settings and the level-end screen.
+  settingsScreen.panel->passThrough.push_back(&statistics.openButton->gameObject());
+  if (menu.levelCompleteScreen) menu.levelCompleteScreen->passThrough.push_back(&statistics.openButton->gameObject());
 
 }
 

@@ -40,6 +40,7 @@ class SettingsPanel;
 class GachaOpenManager;
 class GachaEarnManager;
 class CollectionDisplay;
+class StatisticsDisplay;
 class GameUIAspectManager;
 class FocusCursor;
 
@@ -85,6 +86,8 @@ class PlayScene {
   GachaOpenManager* gachaOpenManager = nullptr;
   GachaEarnManager* gachaEarnManager = nullptr;
   CollectionDisplay* collectionDisplay = nullptr;
+  StatisticsDisplay* statisticsDisplay = nullptr;
+  GameButton* statisticsButton = nullptr;  // the bar chart in the top bar
   GameButton* collectionButton = nullptr;  // top left of play, until a bottom bar holds it
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;

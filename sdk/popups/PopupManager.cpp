@@ -179,7 +179,7 @@ void PopupManager::ShowPopup(std::shared_ptr<Popup> popup) {
   _shown = true;
   ++_showCount;
   engine::ScreenStack::Shared().Push({this, popup->name.empty() ? "Popup" : popup->name, PopupTag, true,
-                                      &_display->gameObject()});
+                                      &_display->gameObject(), {}});
   input().Capture(this);
   _display->gameObject().SetActive(true);
   _display->ShowPopup(popup);

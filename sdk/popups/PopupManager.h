@@ -58,7 +58,7 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
   // A bare popup state with nothing shown (tests of what popups block).
   static void SetInPopup(bool inPopup) {
     if (inPopup) {
-      engine::ScreenStack::Shared().Push({&_marker, "Popup", PopupTag, true, nullptr});
+      engine::ScreenStack::Shared().Push({&_marker, "Popup", PopupTag, true, nullptr, {}});
     } else {
       engine::ScreenStack::Shared().Remove(&_marker);
     }

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{"nothingThatWay", Dir::Left, {{1, 0}, {0, 1}}, -1},
         NearestCase{"sideBySideIsNotAhead", Dir::Up, {{1, 0}, {-1, 0.0001f}}, -1},
         NearestCase{"noPoints", Dir::Down, {}, -1}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 class FocusCursorTest : public HeadlessGame {
  protected:
