@@ -36,6 +36,11 @@ bool KeyNamed(std::string name, engine::Key& out) {
       return true;
     }
   }
+  // A single letter: the game's letter keys (Z undo, H hint, S shuffle).
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+    out = static_cast<engine::Key>(static_cast<int>(engine::Key::A) + (name[0] - 'a'));
+    return true;
+  }
   return false;
 }
 
@@ -74,7 +79,7 @@ bool ParseLine(const std::string& line, int windowWidth, int windowHeight, Scrip
     step.kind = Kind::Key;
     if (!wants(1, "a key name")) return false;
     if (!KeyNamed(args[0], step.key)) {
-      why = "unknown key " + args[0] + " (Escape, F11, Space, Enter, Left, Right, Up, Down)";
+      why = "unknown key " + args[0] + " (Escape, F11, Space, Enter, Left, Right, Up, Down, or a letter A to Z)";
       return false;
     }
   } else if (command == "wait") {

@@ -3,7 +3,7 @@
 //   tap X Y            press and release at a window point (origin top-left)
 //   press NAME         tap the centre of the visible button of that name (see --print-layout);
 //                      of several, the first that would act
-//   key NAME           Escape, F11, Space, Enter, Left, Right, Up or Down
+//   key NAME           Escape, F11, Space, Enter, Left, Right, Up, Down, or a letter A to Z
 //   wait SECONDS       let that much game time pass (whole frames, rounded up)
 //   frames N           let N frames pass
 //   focus out|in       the window loses or regains focus

@@ -149,7 +149,7 @@ bool SdlPlatform::Open(const PlatformConfig& requested, Scene& scene) {
 
 PlatformServices SdlPlatform::Services() {
   // The sound device is opened by the program on a worker thread while the window comes up
-  // (OpenAlAudioBackend), and installed when it is ready; URLs go to the desktop's own opener.
+  // (SdlAudioBackend), and installed when it is ready; URLs go to the desktop's own opener.
   return {nullptr, SystemClipboard(),
           [this](const std::vector<LookLayer>& layers, int width, int height, Image& out) {
             return ComposeLook(layers, width, height, out);

@@ -1,5 +1,7 @@
 #include "game/capsules/GachaOpenManager.h"
 
+#include "engine/Input.h"
+
 #include <algorithm>
 
 #include "engine/GameObject.h"
@@ -75,7 +77,7 @@ bool ValidMachine(GachaMachineRarity r) {
 
 void GachaOpenManager::SetInGachaOpen(bool open) {
   if (open) {
-    engine::ScreenStack::Shared().Push({&_marker, "GachaOpen", ScreenTags::GachaOpen, true, nullptr});
+    engine::ScreenStack::Shared().Push({&_marker, "GachaOpen", ScreenTags::GachaOpen, true, nullptr, {}});
   } else {
     engine::ScreenStack::Shared().Remove(&_marker);
   }
@@ -324,7 +326,10 @@ engine::Routine GachaOpenManager::Cranking() {
   if (tileDisplay) tileDisplay->transform().localScale = {0, 0, 0};
   if (tileInfoPuffer) tileInfoPuffer->SetScale(0);
   if (extraButtonsHighlightPuffer) extraButtonsHighlightPuffer->PuffFull(0, -1);
-  const auto held = [] { return InputManager::GetHeld(); };
+  // Enter or Space turn it as a tap does, for a player without a pointer.
+  const auto held = [this] {
+    return InputManager::GetHeld() || input().GetKeyDown(engine::Key::Enter) || input().GetKeyDown(engine::Key::Space);
+  };
   for (int turn = 0; turn < CrankPresses - 1; ++turn) {
     co_await engine::WaitUntil{held};
     ++_cranks;
@@ -399,7 +404,13 @@ void GachaOpenManager::ShowResult(const TileIconData& icon) {
   SetText(tileName, icon.keyName);
   const auto r = std::clamp(static_cast<int32_t>(icon.rarity), 0, 3);
   SetText(tileRarityText, engine::tr(std::string(TileRarityName(icon.rarity)).c_str()));
-  if (tileRarityBG) tileRarityBG->color = palette.GetColor(rarityColors[static_cast<size_t>(r)]);
+  if (tileRarityBG) {
+    tileRarityBG->color = palette.GetColor(rarityColors[static_cast<size_t>(r)]);
+    // The badge takes its word's width ("Legendary" ran over a badge sized for "Rare").
+    if (tileRarityText) {
+      tileRarityBG->size.x = std::max(RarityBadgeMinWidth, tileRarityText->PreferredSize().x + RarityBadgePadding);
+    }
+  }
   if (tileRarityText) tileRarityText->color = palette.GetColor(textOnRarityColors[static_cast<size_t>(r)]);
   if (tileInfoPuffer) tileInfoPuffer->PuffIn(0.7f);
   if (rarityPuffer) rarityPuffer->PuffFull(1.5f, 0);

@@ -23,6 +23,7 @@
 #include "game/motion/Puffer.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
+#include "game/progression/PlayerRecord.h"
 #include "game/puzzle/IconDeal.h"
 #include "game/screens/MenuFlags.h"
 #include "game/solver/DealSolver.h"
@@ -452,7 +453,9 @@ BoardTile BoardBuilder::DebugRemoveFirstTile(BoardPosition& position) {
 }
 
 void BoardBuilder::WinGame() {
+  QIVSave::Transaction commit;  // the level, its streaks and the record count the win together
   LevelProgressionManager::WinLevel();
+  PlayerRecord::CountWin();
   if (onGameWon) onGameWon();
   if (menuManager) menuManager->DisplayLevelComplete(TotalMatches(), true, false);
   if (levelCompleteAnimation) levelCompleteAnimation->DisplayLevelComplete();

@@ -1,5 +1,7 @@
 #include "game/scene/CollectionScreen.h"
 
+#include "game/text/MinReadableText.h"
+
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Overlay.h"
@@ -134,6 +136,8 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
   auto& count = kit.Label("CollectionCount", {0, SceneKit::TitleY - 0.85f, 0}, "", 0.42f, kit.palette.Primary,
                           &root.transform());
   SceneKit::Paint(count, PaletteColor::Primary);
+  // The count keeps a readable size on a short window, where the page is drawn small.
+  count.gameObject().AddComponent<MinReadableText>().text = &count;
 
   GameObject& grid = kit.scene.CreateObject("CollectionGrid", &root.transform());
   grid.transform().localPosition = {0, kGridTop, 0};
@@ -145,6 +149,7 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
 
   GameButton& close = kit.Bar(root.transform(), "CollectionCloseButton", -6.9f, engine::tr("<b>Close</b>"), true,
                               [&display] { display.Close(); });
+  screen.back = [&close] { close.CompleteButtonPress(); };
   Raise(root, kLayer);
   backdrop.sortingOrder = -40;
 

@@ -386,6 +386,8 @@ void BuildButtons(const Parts& p) {
     m.CloseGachaRoutine();
   });
   close.onlyInGacha = true;
+  // The back key closes it once the close button would (after the reveal).
+  if (m.screen) m.screen->back = [&close] { close.CompleteButtonPress(); };
   GameObject& again = scene.CreateObject("SecondGachaSet", &closeSet.transform());
   GameButton& againButton = kit.Bar(again.transform(), "OpenAnotherButton", -1.4f,
                                     engine::tr("<size=82%><b>Open another</b></size>\n<size=55%>watch an ad</size>"), true,

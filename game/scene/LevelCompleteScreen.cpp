@@ -180,6 +180,9 @@ Puffer& BuildPanel(const SceneKit& kit, engine::GameObject& root, MenuManager& m
   if (fastAnimations) counter.duration = 0.02f;
 
   menu.matchTotalText = &counter;
+  auto& streak = kit.Label("StreakLine", {0, 1.85f, 0}, "", 0.36f, pal.Primary, &panel.transform());
+  SceneKit::Paint(streak, PaletteColor::Primary);
+  menu.streakText = &streak;
   return panelPuffer;
 }
 

@@ -1,5 +1,7 @@
 #include "game/scene/LostPromptScreen.h"
 
+#include "engine/SpriteRenderer.h"
+
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Translate.h"
@@ -12,6 +14,10 @@
 
 namespace game {
 
+namespace {
+constexpr float kTwoLineBar = 1.55f;
+}  // namespace
+
 LostPromptScreen::Built LostPromptScreen::Build(const SceneKit& kit, GameLoseManager& lose, bool fastAnimations) {
   const Palette& pal = kit.palette;
   engine::GameObject& lost = kit.scene.CreateObject("OutOfRoom");
@@ -23,8 +29,12 @@ LostPromptScreen::Built LostPromptScreen::Build(const SceneKit& kit, GameLoseMan
 
   Built built;
   Puffer& withContinue = kit.GrowingSet(lost.transform(), "ContinuableEndUI", fastAnimations);
-  built.continueButton = &kit.Bar(withContinue.transform(), "ContinueButton", 0.05f,
+  built.continueButton = &kit.Bar(withContinue.transform(), "ContinueButton", 0.25f,
                               engine::tr("<b>Continue</b>\n<size=55%>watch an ad</size>"), true, [&lose] { lose.PressContinue(); });
+  // Two lines: a taller bar than the kit's one-line ones, so the label keeps clear of its edges.
+  engine::GameObject& continueBar = built.continueButton->gameObject();
+  if (auto* sr = continueBar.GetComponent<engine::SpriteRenderer>()) sr->size.y = kTwoLineBar;
+  if (auto* box = continueBar.GetComponent<engine::BoxCollider2D>()) box->size.y = kTwoLineBar;
   kit.Bar(withContinue.transform(), "RetryButton", -1.25f, engine::tr("Retry"), false, [&lose] { lose.PressRetry(); });
   Puffer& retryOnly = kit.GrowingSet(lost.transform(), "NonContinuableEndUI", fastAnimations);
   built.retryButton = &kit.Bar(retryOnly.transform(), "RetryButton", -0.5f, engine::tr("<b>Retry</b>"), true,

@@ -250,13 +250,21 @@ void BuildButtons(const Parts& p) {
   SettingsManager& settings = p.settings;
   engine::Transform* c = p.c;
   // Rules, legal, close.
-  auto wide = [&](const char* name, float y, const char* label, std::function<void()> press) -> GameObject& {
-    OutlineRect& r = b.Outlined(name, c, {0, y, 0}, {5.6f, 0.85f}, PaletteColor::Secondary, PaletteColor::Primary, 3, 0.1f);
-    b.Text("Label", &r.transform(), {0, 0, 0}, label, 0.45f, PaletteSettingsUIColor::Text, 5);
-    b.Button(r.gameObject(), {5.6f, 0.85f}, std::move(press));
+  auto button = [&](const char* name, float x, float y, float width, const char* label, float size,
+                    std::function<void()> press) -> GameObject& {
+    OutlineRect& r = b.Outlined(name, c, {x, y, 0}, {width, 0.85f}, PaletteColor::Secondary, PaletteColor::Primary, 3, 0.1f);
+    b.Text("Label", &r.transform(), {0, 0, 0}, label, size, PaletteSettingsUIColor::Text, 5);
+    b.Button(r.gameObject(), {width, 0.85f}, std::move(press));
     return r.gameObject();
   };
-  wide("HowToPlay", -2.5f, engine::tr("How to play"), [&settings] { settings.PressHowToPlayButton(); });
+  auto wide = [&](const char* name, float y, const char* label, std::function<void()> press) -> GameObject& {
+    return button(name, 0, y, 5.6f, label, 0.45f, std::move(press));
+  };
+  // The rules and the player's record share a row.
+  button("HowToPlay", -1.45f, -2.5f, 2.7f, engine::tr("How to play"), 0.4f, [&settings] { settings.PressHowToPlayButton(); });
+  button("Statistics", 1.45f, -2.5f, 2.7f, engine::tr("Statistics"), 0.4f, [&panel] {
+    if (panel.onStatistics) panel.onStatistics();
+  });
   wide("Legal", -3.55f, engine::tr("Privacy & terms"), [&settings] { settings.OpenLegalDialog(); });
   // Gives up the board in play for a fresh one: the panel closes first, so the new board is seen.
   panel.resetLevel = &wide("ResetLevel", -4.6f, engine::tr("Reset level"), [&panel] {
@@ -333,7 +341,8 @@ void SettingsPanel::Open() {
   gameObject().SetActive(true);
   // The top screen while open: its buttons answer and nothing under it does, except the buttons
   // that toggle the panels (the gear closes it again).
-  engine::ScreenStack::Shared().Push({this, "Settings", ScreenTags::Menu, true, &gameObject()}, passThrough);
+  engine::ScreenStack::Shared().Push({this, "Settings", ScreenTags::Menu, true, &gameObject(), [this] { Close(); }},
+                                     passThrough);
   if (paletteSlider) paletteSlider->SetIndexImmediate(SettingsManager::PaletteIndex(), true);
   // A won or lost level is left through its own screen, never reset from here.
   if (resetLevel) resetLevel->SetActive(!resetLevelAllowed || resetLevelAllowed());
