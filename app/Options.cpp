@@ -86,13 +86,14 @@ const std::vector<Flag>& GameFlagRows() {
     t.Add(ads);
     t.Switch("--winnable-deals", "deal only boards that can be cleared (also the stored setting KM_WinnableDeals)");
     t.Switch("--print-layout",
-             "print each uncovered tile's icon and window position, each visible button's name, box and state, and "
-             "when all motion has ended");
+             "print each uncovered tile's icon and window position, each visible button's name, box and state, the "
+             "keyboard cursor's tile or button, and when all motion has ended");
     Flag script = MakeFlag("--script", "FILE",
 "play FILE's steps headless (implies --headless), then quit; one step a line, window points "
                         "with the origin top-left:\n"
                         "  tap X Y | press BUTTON | wait SECONDS | frames N\n"
-                        "  key Escape|F11|Space|Enter|Left|Right|Up|Down\n"
+                        "  key Escape|F11|Space|Enter|Left|Right|Up|Down|A..Z\n"
+                        "  pad A|B|X|Y|Up|Down|Left|Right|LB|RB|Start|Back\n"
                         "  focus out|in | clock +SECONDS | type TEXT\n"
                         "  screenshot FILE | # comment\n"
                         "a bad line exits 2 naming it; a step that cannot run exits 1");

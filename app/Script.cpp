@@ -36,6 +36,28 @@ bool KeyNamed(std::string name, engine::Key& out) {
       return true;
     }
   }
+  // A single letter: the game's letter keys (Z undo, H hint, S shuffle).
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+    out = static_cast<engine::Key>(static_cast<int>(engine::Key::A) + (name[0] - 'a'));
+    return true;
+  }
+  return false;
+}
+
+bool PadNamed(std::string name, engine::PadButton& out) {
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  using engine::PadButton;
+  static const std::pair<const char*, PadButton> kPads[] = {
+      {"a", PadButton::A},        {"b", PadButton::B},         {"x", PadButton::X},
+      {"y", PadButton::Y},        {"up", PadButton::Up},       {"down", PadButton::Down},
+      {"left", PadButton::Left},  {"right", PadButton::Right}, {"lb", PadButton::LeftShoulder},
+      {"rb", PadButton::RightShoulder}, {"start", PadButton::Start}, {"back", PadButton::Back}};
+  for (const auto& [n, b] : kPads) {
+    if (name == n) {
+      out = b;
+      return true;
+    }
+  }
   return false;
 }
 
@@ -74,9 +96,17 @@ bool ParseLine(const std::string& line, int windowWidth, int windowHeight, Scrip
     step.kind = Kind::Key;
     if (!wants(1, "a key name")) return false;
     if (!KeyNamed(args[0], step.key)) {
-      why = "unknown key " + args[0] + " (Escape, F11, Space, Enter, Left, Right, Up, Down)";
+      why = "unknown key " + args[0] + " (Escape, F11, Space, Enter, Left, Right, Up, Down, or a letter A to Z)";
       return false;
     }
+  } else if (command == "pad") {
+    step.kind = Kind::Pad;
+    if (!wants(1, "a controller button")) return false;
+    if (!PadNamed(args[0], step.pad)) {
+      why = "unknown controller button " + args[0] + " (A, B, X, Y, Up, Down, Left, Right, LB, RB, Start, Back)";
+      return false;
+    }
+    step.key = engine::Input::KeyFor(step.pad);
   } else if (command == "wait") {
     step.kind = Kind::Wait;
     if (!wants(1, "SECONDS")) return false;
@@ -129,7 +159,7 @@ bool ParseLine(const std::string& line, int windowWidth, int windowHeight, Scrip
     }
     step.text = line.substr(start);
   } else {
-    why = "unknown step '" + command + "' (tap, press, key, wait, frames, focus, clock, screenshot, type)";
+    why = "unknown step '" + command + "' (tap, press, key, pad, wait, frames, focus, clock, screenshot, type)";
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/tools/AutoplayTool.h"
 #include "app/tools/CatalogueTool.h"
+#include "app/tools/DailyTool.h"
 #include "app/tools/EditorTool.h"
 #include "app/tools/EventsTool.h"
 #include "app/tools/PopupsTool.h"
@@ -23,6 +24,8 @@ const std::vector<Tool>& Tools() {
   static const std::vector<Tool> tools = {
       {"shape", "shape --level N | --levels A-B [--stats [--deals K]]", ShapeFlags,
        [](const std::vector<std::string>& a, const DataPlaces&) { return RunShapeTool(a); }},
+      {"daily", "daily [--date YYYY-MM-DD]", DailyFlags,
+       [](const std::vector<std::string>& a, const DataPlaces&) { return RunDailyTool(a, std::cout, std::cerr); }},
       {"solve", "solve [--json] [--level N --deal-seed S]", SolveTool::Flags,
        [](const std::vector<std::string>& a, const DataPlaces& at) { return SolveTool::Run(a, at.data, std::cout, std::cerr); }},
       {"save", "save list | get KEY | set KEY VALUE | export FILE | import FILE", SaveTool::Flags,

@@ -118,7 +118,8 @@ struct Install {
     if (!dir.empty()) fs::remove_all(dir, ec);
   }
   std::string Start() const {
-    return Run({TILESTACK_BINARY, "--headless", "--frames", "3", "--country", "US", "--data-dir", dir.string()});
+    return Run({TILESTACK_BINARY, "--headless", "--frames", "3", "--country", "US", "--log-level", "info", "--data-dir",
+                dir.string()});
   }
   // The log as before the run: the program renamed the big one aside and began a new one.
   void PutLogBack() const {

@@ -8,7 +8,7 @@
 namespace engine {
 
 void Overlay::Show() {
-  ScreenStack::Shared().Push({this, screenName, tags, blocksPlay, &gameObject()}, passThrough);
+  ScreenStack::Shared().Push({this, screenName, tags, blocksPlay, &gameObject(), back}, passThrough);
   gameObject().SetActive(true);
 }
 

@@ -3,6 +3,7 @@
 // on the ScreenStack. Showing puts it on top; hiding takes it off. A screen may also stay on the
 // stack with its object hidden (a state that still blocks play while its buttons are away).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <vector>
@@ -24,6 +25,8 @@ class Overlay : public Component, public LayoutReporter {
   Vec2 coverSize{0, 0};
   // Objects outside it that still take presses while it is the top screen.
   std::vector<const GameObject*> passThrough;
+  // The back key's action while it is the top screen (see ScreenStack::Entry::back).
+  std::function<void()> back;
 
   void Show();
   void Hide();

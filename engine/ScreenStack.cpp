@@ -87,6 +87,19 @@ bool ScreenStack::Receives(const GameObject& object) const {
                                 [&object](const GameObject* g) { return Under(object, g); });
 }
 
+bool ScreenStack::Back() {
+  if (_entries.empty() || !_entries.back().back) return false;
+  // A copy: the action takes the entry off the stack.
+  const std::function<void()> back = _entries.back().back;
+  back();
+  return true;
+}
+
+bool ScreenStack::OwnedByTop(const GameObject& object) const {
+  const auto top = std::find_if(_entries.rbegin(), _entries.rend(), [](const Entry& e) { return e.root != nullptr; });
+  return top != _entries.rend() && Under(object, top->root);
+}
+
 }  // namespace engine
 
 namespace {

@@ -8,6 +8,7 @@
 // process reset). Entries are either Screen components (a root object that shows and hides) or
 // plain markers of a state some caller entered by name.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class ScreenStack {
     uint32_t tags = 0;
     bool blocksPlay = true;
     GameObject* root = nullptr;  // presses on objects under it belong to this screen
+    // What the back key does while this is the top screen (closes it, mostly); none: it has no
+    // back, and the key means what it means under no screen.
+    std::function<void()> back;
   };
 
   static ScreenStack& Shared();
@@ -54,6 +58,11 @@ class ScreenStack {
   // screens below the top never. Only entries
   // with a root count here.
   bool Receives(const GameObject& object) const;
+  // Whether the object hangs under the root of the topmost entry that has one (false when none
+  // has): a screen's own buttons, not the ones it lets through.
+  bool OwnedByTop(const GameObject& object) const;
+  // Runs the top screen's back action; false when the top screen has none (or none is up).
+  bool Back();
 
   // Raised after a push or a removal that changed the stack (not by Clear), so what waits for
   // play to be uncovered wakes then instead of asking every frame.

@@ -70,8 +70,12 @@ std::shared_ptr<AudioClip> SoundSynth::Render(const SynthPreset& preset) {
   for (const SynthVoice& v : preset.voices) {
     const float length = Finite(v.length, 0);
     if (length <= 0 || !(v.gain > 0)) continue;
-    const size_t first = static_cast<size_t>(static_cast<double>(std::max(0.0f, Finite(v.start, 0))) * rate);
-    const size_t count = std::min(static_cast<size_t>(static_cast<double>(length) * rate), n > first ? n - first : 0);
+    // Sample counts of a time that may be far past the clip's end, held to it before the cast.
+    const auto samples = [rate, n](double seconds) {
+      return static_cast<size_t>(std::clamp(seconds * rate, 0.0, static_cast<double>(n)));
+    };
+    const size_t first = samples(static_cast<double>(std::max(0.0f, Finite(v.start, 0))));
+    const size_t count = std::min(samples(static_cast<double>(length)), n > first ? n - first : 0);
     const double f0 = static_cast<double>(std::clamp(Finite(v.frequency, 440), 1.0f, 20000.0f));
     const double f1 = v.frequencyEnd > 0 ? static_cast<double>(std::clamp(Finite(v.frequencyEnd, 0), 1.0f, 20000.0f)) : f0;
     const double attack = std::max(1.0 / rate, static_cast<double>(Finite(v.attack, 0)));
@@ -79,7 +83,7 @@ std::shared_ptr<AudioClip> SoundSynth::Render(const SynthPreset& preset) {
     // Sweep and decay advance by one factor per sample: no pow or exp in the loop.
     const double sweep = count > 1 ? std::pow(f1 / f0, 1.0 / static_cast<double>(count)) : 1.0;
     const double fall = std::exp(-decay / rate);
-    const size_t attackSamples = static_cast<size_t>(attack * rate);
+    const size_t attackSamples = samples(attack);
     const size_t fadeSamples = std::min(count, static_cast<size_t>(0.004 * rate) + 1);
     const bool vibrato = v.vibratoDepth != 0 && v.vibratoHz > 0;
     double f = f0, env = 0, phase = 0;

@@ -12,7 +12,7 @@ PACKAGES=(build-essential cmake ninja-build git pkg-config
   libcurl4-openssl-dev libdbus-1-dev
   fonts-dejavu-core fonts-font-awesome
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-dev
-  desktop-file-utils appstream)
+  desktop-file-utils appstream gettext)
 
 install_missing() {
   local missing=()
@@ -47,10 +47,13 @@ case "$cmd" in
     ;;
   test)
     install_missing
+    # Warnings are errors here, in both builds: a new warning fails the run instead of scrolling past.
+    cmake --preset release -DTILESTACK_WERROR=ON >/dev/null
     build release
     ctest --test-dir build/release --output-on-failure --parallel "$(nproc)" --timeout 600
     # The fuzz targets link (with clang and the sanitizers) and run their seed corpora, so a
     # target that stops linking, or a seed that a sanitizer reports, fails here.
+    cmake --preset fuzz -DTILESTACK_WERROR=ON >/dev/null
     build fuzz fuzz_all
     # ctest prints "100% tests passed, 0 tests failed out of N" as its closing line.
     ctest --test-dir build/fuzz --output-on-failure --parallel "$(nproc)" --timeout 600 -R '^fuzz_.*_seeds$'

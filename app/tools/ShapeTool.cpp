@@ -334,6 +334,11 @@ void PrintDifficulty(std::ostream& out, const game::PuzzleBuilder& builder, cons
 
 }  // namespace
 
+void PrintShape(std::ostream& out, const game::PuzzleTemplateSet& set, int32_t level, const game::PuzzleData& p,
+                const std::vector<const PuzzleLayer*>& used) {
+  PrintLevel(out, set, level, p, used);
+}
+
 FlagTable ShapeFlags() {
   FlagTable t("tilestack shape");
   t.Usage("--level N [--variance MAX,CYCLE]");

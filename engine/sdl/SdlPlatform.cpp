@@ -81,6 +81,7 @@ bool SdlPlatform::Open(const PlatformConfig& requested, Scene& scene) {
     _error = driverAsked ? std::string("cannot start the video system: ") + SDL_GetError() : displayError();
     return false;
   }
+  _controllers.Start();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driverAsked && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     _error = displayError();
@@ -149,7 +150,7 @@ bool SdlPlatform::Open(const PlatformConfig& requested, Scene& scene) {
 
 PlatformServices SdlPlatform::Services() {
   // The sound device is opened by the program on a worker thread while the window comes up
-  // (OpenAlAudioBackend), and installed when it is ready; URLs go to the desktop's own opener.
+  // (SdlAudioBackend), and installed when it is ready; URLs go to the desktop's own opener.
   return {nullptr, SystemClipboard(),
           [this](const std::vector<LookLayer>& layers, int width, int height, Image& out) {
             return ComposeLook(layers, width, height, out);
@@ -307,7 +308,7 @@ bool SdlPlatform::PumpEvents(Scene& scene) {
           }
         }
         break;
-      default: break;
+      default: _controllers.Handle(e, scene.input()); break;
     }
   }
   return keepGoing;

@@ -1,5 +1,7 @@
 #include "game/capsules/GachaOpenManager.h"
 
+#include "engine/Input.h"
+
 #include <algorithm>
 
 #include "engine/GameObject.h"
@@ -12,6 +14,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "engine/Transform.h"
+#include "engine/Translate.h"
 #include "game/art/CapsuleArt.h"
 #include "game/art/CapsuleArtBaker.h"
 #include "game/capsules/Crank.h"
@@ -74,7 +77,7 @@ bool ValidMachine(GachaMachineRarity r) {
 
 void GachaOpenManager::SetInGachaOpen(bool open) {
   if (open) {
-    engine::ScreenStack::Shared().Push({&_marker, "GachaOpen", ScreenTags::GachaOpen, true, nullptr});
+    engine::ScreenStack::Shared().Push({&_marker, "GachaOpen", ScreenTags::GachaOpen, true, nullptr, {}});
   } else {
     engine::ScreenStack::Shared().Remove(&_marker);
   }
@@ -296,7 +299,7 @@ engine::Routine GachaOpenManager::OpeningRoutine(int32_t index) {
   if (!catalogue || catalogue->Count() == 0) co_return;
   const TileIconData icon = catalogue->GetAtIndex(index);
   ShowMachine(true);
-  SetText(tapToOpenText, "Tap to open");
+  SetText(tapToOpenText, engine::tr("Tap to open"));
   if (!EnterPhase(Phase::RollingIn)) co_return;
   co_await RollIn();
   EnterPhase(Phase::Cranking);
@@ -323,13 +326,16 @@ engine::Routine GachaOpenManager::Cranking() {
   if (tileDisplay) tileDisplay->transform().localScale = {0, 0, 0};
   if (tileInfoPuffer) tileInfoPuffer->SetScale(0);
   if (extraButtonsHighlightPuffer) extraButtonsHighlightPuffer->PuffFull(0, -1);
-  const auto held = [] { return InputManager::GetHeld(); };
+  // Enter or Space turn it as a tap does, for a player without a pointer.
+  const auto held = [this] {
+    return InputManager::GetHeld() || input().GetKeyDown(engine::Key::Enter) || input().GetKeyDown(engine::Key::Space);
+  };
   for (int turn = 0; turn < CrankPresses - 1; ++turn) {
     co_await engine::WaitUntil{held};
     ++_cranks;
     if (gachaShaker) gachaShaker->Shake(0);
     Haptics::PlayHaptic(HapticType::Heavy);
-    SetText(tapToOpenText, "Keep tapping!");
+    SetText(tapToOpenText, engine::tr("Keep tapping!"));
     if (tapToOpenPuffer) tapToOpenPuffer->PuffFull(0, 0);
     if (crankSound) crankSound->PlayRandom();
     if (crankParticles) crankParticles->Burst(10);
@@ -365,7 +371,7 @@ void GachaOpenManager::SetText(engine::TextRenderer* text, const std::string& va
 void GachaOpenManager::ShowResult(const TileIconData& icon) {
   EnterPhase(Phase::Revealed);
   const Palette& palette = PaletteManager::CurrentPalette();
-  SetText(whatHappenedInfo, icon.GetUnlockData().duplicates > 0 ? "Duplicate: LEVEL UP!" : "NEW TILE UNLOCKED");
+  SetText(whatHappenedInfo, icon.GetUnlockData().duplicates > 0 ? engine::tr("Duplicate: LEVEL UP!") : engine::tr("NEW TILE UNLOCKED"));
   if (sunbeamSR) {
     engine::Color c = palette.GetColor(icon.displayColor);
     c.a = sunbeamSR->color.a;
@@ -397,8 +403,14 @@ void GachaOpenManager::ShowResult(const TileIconData& icon) {
   if (secondGachaRewardButton) secondGachaRewardButton->SetActive(CanOpenAgain());
   SetText(tileName, icon.keyName);
   const auto r = std::clamp(static_cast<int32_t>(icon.rarity), 0, 3);
-  SetText(tileRarityText, std::string(TileRarityName(icon.rarity)));
-  if (tileRarityBG) tileRarityBG->color = palette.GetColor(rarityColors[static_cast<size_t>(r)]);
+  SetText(tileRarityText, engine::tr(std::string(TileRarityName(icon.rarity)).c_str()));
+  if (tileRarityBG) {
+    tileRarityBG->color = palette.GetColor(rarityColors[static_cast<size_t>(r)]);
+    // The badge takes its word's width ("Legendary" ran over a badge sized for "Rare").
+    if (tileRarityText) {
+      tileRarityBG->size.x = std::max(RarityBadgeMinWidth, tileRarityText->PreferredSize().x + RarityBadgePadding);
+    }
+  }
   if (tileRarityText) tileRarityText->color = palette.GetColor(textOnRarityColors[static_cast<size_t>(r)]);
   if (tileInfoPuffer) tileInfoPuffer->PuffIn(0.7f);
   if (rarityPuffer) rarityPuffer->PuffFull(1.5f, 0);

@@ -62,6 +62,8 @@ class TileLookupSettings;
 
 class GachaOpenManager : public engine::Component, public engine::LayoutReporter {
  public:
+  static constexpr float RarityBadgeMinWidth = 2.2f;  // world units, as built
+  static constexpr float RarityBadgePadding = 0.5f;   // either side of the word, together
   enum class GachaState : int32_t { None = 0, Unlocked = 1, AnimationOver = 2 };
 
   struct GachaSaveData {

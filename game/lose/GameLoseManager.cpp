@@ -6,6 +6,7 @@
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
+#include "game/progression/PlayerRecord.h"
 #include "game/progression/StreakManager.h"
 #include "game/screens/MenuFlow.h"
 #include "game/screens/ScreenTags.h"
@@ -72,7 +73,7 @@ void GameLoseManager::SetGameOver() {
   if (engine::Overlay* screen = PromptScreen()) {
     screen->Show();
   } else {
-    engine::ScreenStack::Shared().Push({&_lostMarker, "GameLost", ScreenTags::GameLost, true, gameOverPromptUI});
+    engine::ScreenStack::Shared().Push({&_lostMarker, "GameLost", ScreenTags::GameLost, true, gameOverPromptUI, {}});
     if (gameOverPromptUI) gameOverPromptUI->SetActive(true);
   }
   if (gameOverSound) gameOverSound->PlayRandom();
@@ -155,6 +156,7 @@ void GameLoseManager::PressRetry() {
   if (boardBuilder) boardBuilder->CreateNewPuzzle(0.2f);
   ResetGameLoseStats();
   StreakManager::LoseStreak();
+  PlayerRecord::CountRetry();
 }
 
 void GameLoseManager::HideGameOverButtons() {

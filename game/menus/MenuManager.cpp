@@ -7,8 +7,10 @@
 #include "engine/ProcessState.h"
 #include "game/motion/Puffer.h"
 #include "game/play/BoardBuilder.h"
+#include "game/progression/PlayerRecord.h"
 #include "game/progression/StreakManager.h"
 #include "game/capsules/CollectionDisplay.h"
+#include "game/menus/StatisticsDisplay.h"
 #include "game/capsules/GachaEarnManager.h"
 #include "game/capsules/GachaSliderFill.h"
 #include "game/input/GameButton.h"
@@ -16,6 +18,7 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/settings/SettingsPanel.h"
 #include "engine/Log.h"
+#include "engine/Translate.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/screens/ScreenTags.h"
 #include "game/text/CounterText.h"
@@ -38,6 +41,7 @@ MenuFlowState Showing(MenuScreen screen) {
     case MenuScreen::Collection: return {MenuBase::Playing, MenuOverlay::Collection};
     case MenuScreen::GameWin: return {MenuBase::Won, MenuOverlay::None};
     case MenuScreen::GameLose: return {MenuBase::Lost, MenuOverlay::None};
+    case MenuScreen::Statistics: return {MenuBase::Playing, MenuOverlay::Statistics};
     case MenuScreen::None: break;
   }
   return {MenuBase::Leaving, MenuOverlay::None};  // a menu with no panel of its own
@@ -49,7 +53,7 @@ bool Paused() { return engine::ScreenStack::Shared().AnyTagged(ScreenTags::Pause
 void MenuManager::SetInMenu(bool inMenu, MenuScreen screen) {
   engine::ScreenStack& stack = engine::ScreenStack::Shared();
   if (inMenu) {
-    stack.Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr});
+    stack.Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr, {}});
   } else {
     stack.Remove(&_menuMarker);
   }
@@ -65,6 +69,18 @@ bool MenuManager::CanToggleCollection() {
   const MenuFlowState s = MenuFlow::Shared().State();
   return !Paused() && UseCollection() &&
          (s.overlay == MenuOverlay::Collection || MenuFlow::Allowed(s, MenuEvent::OpenCollection));
+}
+
+std::string MenuManager::StreakLine(int32_t allTime, int32_t today) {
+  if (allTime <= 0) return "";
+  std::string line = allTime == 1 ? "A new streak begins" : std::to_string(allTime) + " wins in a row";
+  if (today > 1 && today < allTime) line += ", " + std::to_string(today) + " today";
+  return line;
+}
+
+bool MenuManager::CanToggleStatistics() {
+  const MenuFlowState s = MenuFlow::Shared().State();
+  return !Paused() && (s.overlay == MenuOverlay::Statistics || MenuFlow::Allowed(s, MenuEvent::OpenStatistics));
 }
 
 void MenuManager::Reset() { MenuFlags::Reset(); }
@@ -86,6 +102,7 @@ void MenuManager::HideBottomButtons() {
 }
 
 void MenuManager::CloseOverlays() {
+  if (statisticsDisplay) statisticsDisplay->Close();
   if (collectionDisplay) collectionDisplay->Close();
   if (settingsPanel) settingsPanel->Close();
 }
@@ -94,11 +111,12 @@ void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool wi
   HideBottomButtons();
   CloseOverlays();
   MenuFlow::Shared().Apply(MenuEvent::Win);
-  if (titleText) titleText->text = "<b>LEVEL COMPLETE</b>";
+  if (titleText) titleText->text = engine::tr("<b>LEVEL COMPLETE</b>");
+  if (streakText) streakText->text = StreakLine(StreakManager::AllTimeStreak(), StreakManager::DailyStreak());
   if (levelCompleteScreen) {
     levelCompleteScreen->Show();
   } else {
-    engine::ScreenStack::Shared().Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr});
+    engine::ScreenStack::Shared().Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr, {}});
   }
   // The capsule elements stay away on the screen after the very first won level.
   UpdateCollectionView(LevelProgressionManager::CurrentLevel() != 1);
@@ -146,14 +164,15 @@ void MenuManager::DisplayLevelLost(bool delay) {
   HideBottomButtons();
   Display2XButton(false);
   if (gachaEarnManger) gachaEarnManger->ForceHideCloseButton();
-  if (titleText) titleText->text = "<b>GAME OVER</b>";
+  if (titleText) titleText->text = engine::tr("<b>GAME OVER</b>");
+  if (streakText) streakText->text = "";
   if (matchTotalText) matchTotalText->SetCount(BoardBuilder::TotalMatches(), true, 0);
   CloseOverlays();
   MenuFlow::Shared().Apply(MenuEvent::Lose);
   if (levelCompleteScreen) {
     levelCompleteScreen->Show();
   } else {
-    engine::ScreenStack::Shared().Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr});
+    engine::ScreenStack::Shared().Push({&_menuMarker, "Menu", ScreenTags::Menu, true, nullptr, {}});
   }
   SaveMenuState();
   StopRoutine(_next);
@@ -256,6 +275,7 @@ void MenuManager::Button_SettingsResetLevel() {
   QIVSave::Transaction commit;  // the lost streak and the new board land together
   QIV::Helpers::QIVAnalytics::Shared().SendEvent("cResetLevel");
   StreakManager::LoseStreak();
+  PlayerRecord::CountReset();
   LoadNewLevel();
 }
 
@@ -303,6 +323,7 @@ void MenuManager::OpenSettings() {
   }
   if (!CanToggleSettings() || !settingsPanel) return;
   if (collectionDisplay) collectionDisplay->Close();
+  if (statisticsDisplay) statisticsDisplay->Close();
   settingsPanel->Open();
 }
 
@@ -313,7 +334,19 @@ void MenuManager::OpenCollection() {
   }
   if (!CanToggleCollection() || !collectionDisplay) return;
   if (settingsPanel) settingsPanel->Close();
+  if (statisticsDisplay) statisticsDisplay->Close();
   collectionDisplay->Open();
+}
+
+void MenuManager::OpenStatistics() {
+  if (MenuFlow::Shared().State().overlay == MenuOverlay::Statistics) {
+    CloseMenu();
+    return;
+  }
+  if (!CanToggleStatistics() || !statisticsDisplay) return;
+  if (settingsPanel) settingsPanel->Close();
+  if (collectionDisplay) collectionDisplay->Close();
+  statisticsDisplay->Open();
 }
 
 std::string MenuManager::DoubleMatchesRewardedAdID() {

@@ -27,6 +27,7 @@ class CounterText;
 class GachaEarnManager;
 class GachaSliderFill;
 class CollectionDisplay;
+class StatisticsDisplay;
 class GameButton;
 class GameLoseManager;
 class SettingsPanel;
@@ -51,6 +52,9 @@ class MenuManager : public engine::Component, public LevelScreens {
   BoardBuilder* boardBuilder = nullptr;
   engine::Overlay* levelCompleteScreen = nullptr;
   engine::TextRenderer* titleText = nullptr;
+  engine::TextRenderer* streakText = nullptr;  // the streak a win extends, under the match count
+  // "5 wins in a row, 2 today": the streak of all time, and today's when it is shorter and more than one.
+  static std::string StreakLine(int32_t allTime, int32_t today);
   CounterText* matchTotalText = nullptr;
   Puffer* levelEndPanel = nullptr;  // the panel with the counter and the main button
   Puffer* titlePuffer = nullptr;
@@ -71,6 +75,7 @@ class MenuManager : public engine::Component, public LevelScreens {
   // to open their panel or, when it is the one up, to close it; never under a pause.
   static bool CanToggleSettings();
   static bool CanToggleCollection();
+  static bool CanToggleStatistics();
   static void Reset();
 
   void Awake() override { UpdateCollectionView(); }
@@ -92,6 +97,8 @@ class MenuManager : public engine::Component, public LevelScreens {
   // other panel, or closed back to the base when it is the one showing.
   void OpenSettings();
   void OpenCollection();
+  // The player's record, from the top bar or the settings, the same way.
+  void OpenStatistics();
 
   // The doubled-matches offer of the level-complete screen: a rewarded ad credits the level's
   // matches to the capsule progress once more. One watch at a time; a closed or failed ad
@@ -120,6 +127,7 @@ class MenuManager : public engine::Component, public LevelScreens {
   GachaSliderFill* sliderFill = nullptr;
   CollectionDisplay* collectionDisplay = nullptr;
   SettingsPanel* settingsPanel = nullptr;
+  StatisticsDisplay* statisticsDisplay = nullptr;
   GameLoseManager* gameLoseManager = nullptr;  // its cover hides the bottom buttons
   engine::GameObject* collectionButton = nullptr;  // shown only while the collection is in use
   std::vector<engine::GameObject*> gachaUI;  // the capsule elements of the level-end panel

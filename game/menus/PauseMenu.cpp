@@ -14,7 +14,7 @@ void PauseMenu::Pause() {
   if (screen) {
     screen->Show();
   } else {
-    engine::ScreenStack::Shared().Push({this, "Paused", ScreenTags::Pause, true, nullptr});
+    engine::ScreenStack::Shared().Push({this, "Paused", ScreenTags::Pause, true, nullptr, {}});
   }
 }
 
@@ -30,9 +30,15 @@ void PauseMenu::Update() {
   if (input().GetKeyDown(engine::Key::Escape)) {
     if (_paused) {
       _quit = true;
-    } else {
+    } else if (!engine::ScreenStack::Shared().Back()) {
+      // A screen with a way back (settings, the collection, an opened capsule) closes instead.
       Pause();
     }
+    return;
+  }
+  // Enter or Space resume as a click does.
+  if (_paused && (input().GetKeyDown(engine::Key::Enter) || input().GetKeyDown(engine::Key::Space))) {
+    Resume();
     return;
   }
   // The engine's pointer, not the button router: the pause is the top screen and owns the click.

@@ -13,6 +13,7 @@
 #include "engine/RandomSource.h"
 #include "engine/Scene.h"
 #include "engine/ScreenStack.h"
+#include "engine/Translate.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/catalogue/TileLookupSettings.h"
 #include "game/display/TileDisplay.h"
@@ -22,6 +23,7 @@
 #include "game/motion/Puffer.h"
 #include "game/play/BoardInput.h"
 #include "game/progression/LevelProgressionManager.h"
+#include "game/progression/PlayerRecord.h"
 #include "game/puzzle/IconDeal.h"
 #include "game/screens/MenuFlags.h"
 #include "game/solver/DealSolver.h"
@@ -306,7 +308,8 @@ void BoardBuilder::ClearHand() {
 
 std::string BoardBuilder::LevelTitle() {
   const int32_t level = LevelProgressionManager::CurrentLevel();
-  return "Puzzle <sup>#</sup>" + std::to_string(MenuFlags::State() == MenuScreen::GameWin ? level : level + 1);
+  const int64_t shown = MenuFlags::State() == MenuScreen::GameWin ? level : int64_t{level} + 1;
+  return engine::trn("Puzzle <sup>#</sup>{0}", "Puzzle <sup>#</sup>{0}", shown);
 }
 
 void BoardBuilder::DisplayLevelNumber(float delay) {
@@ -467,7 +470,9 @@ BoardTile BoardBuilder::DebugRemoveFirstTile(BoardPosition& position) {
 }
 
 void BoardBuilder::WinGame() {
+  QIVSave::Transaction commit;  // the level, its streaks and the record count the win together
   LevelProgressionManager::WinLevel();
+  PlayerRecord::CountWin();
   if (onGameWon) onGameWon();
   if (menuManager) menuManager->DisplayLevelComplete(TotalMatches(), true, false);
   if (levelCompleteAnimation) levelCompleteAnimation->DisplayLevelComplete();

@@ -13,6 +13,7 @@
 #include "game/display/TileDisplay.h"
 #include "game/display/TilePool.h"
 #include "game/input/InputManager.h"
+#include "game/progression/PlayerRecord.h"
 #include "game/rules/HandRules.h"
 #include "game/rules/LevelRules.h"
 #include "game/screens/MenuFlow.h"
@@ -198,12 +199,14 @@ BoardInput::UndoRefusal BoardInput::UndoLastMove() {
   }
   _boardBuilder->RestoreTile(p, icon, display);
   _moves.PopLast();
+  if (last.triple) PlayerRecord::CountMatches(-1);
   AdjustHandDisplay();
   if (saveManager) saveManager->SaveGameState();
   // The loss this move made is gone with it.
   if (!HandRules::IsLost(_hand) && gameLoseManager &&
       (engine::ScreenStack::Shared().AnyTagged(ScreenTags::GameLost) || MenuFlow::Shared().InGameLose())) {
     gameLoseManager->TakeBackLoss();
+    PlayerRecord::CountLoss(-1);
   }
   return UndoRefusal::None;
 }
@@ -225,6 +228,7 @@ void BoardInput::ShowAdded(TileDisplay* display, const HandRules::AddResult& add
   AdjustHandDisplay();
   for (const HandRules::Triple& triple : added.triples) PlayOutMatch(triple[0], triple[1], triple[2]);
   const bool found = !added.triples.empty();
+  PlayerRecord::CountMatches(static_cast<int32_t>(added.triples.size()));
   const float count = static_cast<float>(std::min<size_t>(_hand.size(), 6));
   if (found) {
     if (soundEnabled) createMatchSound.PlayRandom(0.06f, 0.8f + 0.05f * count, 0, 0);
@@ -292,6 +296,8 @@ bool BoardInput::CheckForGameOver(bool sendLog) {
   if (!HandRules::IsLost(_hand)) return false;
   if (gameLoseManager) gameLoseManager->SetGameOver();
   if (sendLog) {
+    // The move that filled the hand holds the commit this count lands in; a restored loss is no new one.
+    PlayerRecord::CountLoss();
     QIVAnalytics::Shared().SendEvent("cGameLose");
     QIVAnalytics::Shared().SendEventOnce("cGameLostFst");
   }

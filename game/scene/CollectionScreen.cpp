@@ -1,8 +1,11 @@
 #include "game/scene/CollectionScreen.h"
 
+#include "game/text/MinReadableText.h"
+
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Overlay.h"
+#include "engine/Translate.h"
 #include "game/art/IconAtlas.h"
 #include "game/capsules/CollectionDisplay.h"
 #include "game/capsules/CollectionTileUI.h"
@@ -127,12 +130,14 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
   backdrop.sortingOrder = -40;
   SceneKit::Paint(backdrop, PaletteColor::Background);
   GameLayout::SpanScreen(backdrop);
-  auto& title = kit.Label("CollectionTitle", {0, SceneKit::TitleY, 0}, "<b>Collection</b>", 0.7f, kit.palette.Primary,
+  auto& title = kit.Label("CollectionTitle", {0, SceneKit::TitleY, 0}, engine::tr("<b>Collection</b>"), 0.7f, kit.palette.Primary,
                           &root.transform());
   SceneKit::Paint(title, PaletteColor::Primary);
   auto& count = kit.Label("CollectionCount", {0, SceneKit::TitleY - 0.85f, 0}, "", 0.42f, kit.palette.Primary,
                           &root.transform());
   SceneKit::Paint(count, PaletteColor::Primary);
+  // The count keeps a readable size on a short window, where the page is drawn small.
+  count.gameObject().AddComponent<MinReadableText>().text = &count;
 
   GameObject& grid = kit.scene.CreateObject("CollectionGrid", &root.transform());
   grid.transform().localPosition = {0, kGridTop, 0};
@@ -142,8 +147,9 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
   fitter.maxParentX = kPageWidth * 0.96f;
   fitter.maxParentY = kGridHeight;
 
-  GameButton& close = kit.Bar(root.transform(), "CollectionCloseButton", -6.9f, "<b>Close</b>", true,
+  GameButton& close = kit.Bar(root.transform(), "CollectionCloseButton", -6.9f, engine::tr("<b>Close</b>"), true,
                               [&display] { display.Close(); });
+  screen.back = [&close] { close.CompleteButtonPress(); };
   Raise(root, kLayer);
   backdrop.sortingOrder = -40;
 

@@ -33,6 +33,9 @@
 #include "game/settings/SettingsManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
+#include "game/play/FocusCursor.h"
+#include "engine/ImageDraw.h"
+#include "engine/Textures.h"
 #include "game/play/HandWarning.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/progression/StreakManager.h"
@@ -45,6 +48,7 @@
 #include "game/scene/SceneKit.h"
 #include "game/scene/Celebration.h"
 #include "game/scene/SettingsScreen.h"
+#include "game/scene/StatisticsScreen.h"
 #include "game/settings/SettingsPanel.h"
 #include "game/scene/GachaOpenScreen.h"
 #include "game/save/SaveNotice.h"
@@ -297,6 +301,19 @@ void BuildMenuScreens(PlayScene& ps, const SceneKit& kit, const PlaySceneOptions
   collectionOpen.localPosition = {-3.7f, -GameLayout::TopBarHeight / 2, 0};
   WireMenuButtons(menu, *settingsScreen.panel, *settingsScreen.gear, *collection.display, *collection.openButton);
 
+  // The player's record: the bar chart beside the collection's grid, and a row of the settings.
+  const StatisticsScreen::Built statistics = StatisticsScreen::Build(kit, menu);
+  menu.statisticsDisplay = statistics.display;
+  ps.statisticsDisplay = statistics.display;
+  ps.statisticsButton = statistics.openButton;
+  engine::Transform& statisticsOpen = statistics.openButton->transform();
+  statisticsOpen.SetParent(layout.topBar, false);
+  statisticsOpen.localPosition = {-2.6f, -GameLayout::TopBarHeight / 2, 0};
+  settingsScreen.panel->onStatistics = [&menu] { menu.OpenStatistics(); };
+  // Like the gear and the grid, it reaches through the settings and the level-end screen.
+  settingsScreen.panel->passThrough.push_back(&statistics.openButton->gameObject());
+  if (menu.levelCompleteScreen) menu.levelCompleteScreen->passThrough.push_back(&statistics.openButton->gameObject());
+
 }
 
 // The capsule opening, over everything else while it runs.
@@ -311,6 +328,42 @@ void BuildCapsuleOpening(PlayScene& ps, const SceneKit& kit, const PlaySceneOpti
   }
   ps.gachaOpenManager->offerSecondaryGacha = [] { return GachaEarnManager::OfferSecondaryGacha(); };
 
+}
+
+// The keyboard's cursor: a ring in the palette's accent over a ring of its background, so it
+// stands out on tiles and panels of every palette; above every screen but the popups.
+FocusCursor& BuildFocusCursor(const SceneKit& kit, BoardBuilder& builder, BoardInput& input,
+                              const std::array<GameButton*, 3>& bar, GameButton* lostUndo) {
+  engine::Scene& scene = kit.scene;
+  auto& cursor = scene.CreateObject("FocusCursor").AddComponent<FocusCursor>();
+  cursor.board = &builder;
+  cursor.hand = &input;
+  cursor.undoButtons = {lostUndo, bar[static_cast<size_t>(PowerUp::Undo)]};
+  cursor.shuffleButtons = {bar[static_cast<size_t>(PowerUp::Shuffle)]};
+  cursor.hintButtons = {bar[static_cast<size_t>(PowerUp::Hint)]};
+  const int px = 64;
+  auto ring = [&](const char* name, float thickness, engine::Transform* parent) -> engine::SpriteRenderer& {
+    const engine::TextureId tex =
+        engine::Textures::Create(engine::ImageDraw::RoundedRectRing(px, px, 20, thickness, engine::Color::White()));
+    engine::Sprite s{tex, {0, 0, static_cast<float>(px), static_cast<float>(px)}, {0.5f, 0.5f}, 200};
+    s.borderLeft = s.borderRight = s.borderTop = s.borderBottom = 24;
+    GameObject& o = scene.CreateObject(name, parent);
+    auto& sr = o.AddComponent<engine::SpriteRenderer>(s);
+    sr.drawMode = engine::SpriteDrawMode::Sliced;
+    sr.sortingLayer = 95;
+    return sr;
+  };
+  engine::SpriteRenderer& accent = ring("FocusFrame", 12, nullptr);
+  accent.color = kit.palette.Accent;
+  accent.sortingOrder = 1;
+  SceneKit::Paint(accent, PaletteColor::Accent);
+  engine::SpriteRenderer& outline = ring("FocusOutline", 8, &accent.transform());
+  outline.color = kit.palette.Primary;
+  SceneKit::Paint(outline, PaletteColor::Primary);
+  cursor.frame = &accent;
+  cursor.outline = &outline;
+  accent.gameObject().SetActive(false);
+  return cursor;
 }
 
 }  // namespace
@@ -361,6 +414,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   BuildSaveNotice(*ps, kit, layout);
   BuildMenuScreens(*ps, kit, options, *ps->_assets, layout, menu);
   BuildCapsuleOpening(*ps, kit, options, *ps->_assets, builder);
+  ps->focusCursor = &BuildFocusCursor(kit, builder, input, layout.powerups, lostPrompt.undoButton);
 
   ps->boardBuilder = &builder;
   ps->boardInput = &input;

@@ -40,7 +40,9 @@ class SettingsPanel;
 class GachaOpenManager;
 class GachaEarnManager;
 class CollectionDisplay;
+class StatisticsDisplay;
 class GameUIAspectManager;
+class FocusCursor;
 
 struct PlaySceneOptions {
   engine::FontId iconFont = 0;
@@ -84,6 +86,8 @@ class PlayScene {
   GachaOpenManager* gachaOpenManager = nullptr;
   GachaEarnManager* gachaEarnManager = nullptr;
   CollectionDisplay* collectionDisplay = nullptr;
+  StatisticsDisplay* statisticsDisplay = nullptr;
+  GameButton* statisticsButton = nullptr;  // the bar chart in the top bar
   GameButton* collectionButton = nullptr;  // top left of play, until a bottom bar holds it
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;
@@ -91,6 +95,7 @@ class PlayScene {
   GameUIAspectManager* layout = nullptr;
   std::array<GameButton*, 3> powerupButtons{};  // the bottom bar's: Undo, Shuffle, Hint
   PowerUps* powerUps = nullptr;
+  FocusCursor* focusCursor = nullptr;  // the keyboard's
 
   explicit PlayScene(engine::Scene& s) : scene(s) {}
   PlayScene(const PlayScene&) = delete;

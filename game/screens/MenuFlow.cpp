@@ -18,6 +18,8 @@ bool MenuFlow::Allowed(MenuFlowState from, MenuEvent event) {
     case MenuEvent::OpenCollection: return !leaving && from.overlay != MenuOverlay::Collection;
     case MenuEvent::CloseSettings: return from.overlay == MenuOverlay::Settings;
     case MenuEvent::CloseCollection: return from.overlay == MenuOverlay::Collection;
+    case MenuEvent::OpenStatistics: return !leaving && from.overlay != MenuOverlay::Statistics;
+    case MenuEvent::CloseStatistics: return from.overlay == MenuOverlay::Statistics;
     // Only from the lost screen itself, not from a panel over it.
     case MenuEvent::Retract: return from.base == MenuBase::Lost && from.overlay == MenuOverlay::None;
   }
@@ -31,8 +33,10 @@ MenuFlowState MenuFlow::Next(MenuFlowState from, MenuEvent event) {
     case MenuEvent::Lose: return {MenuBase::Lost, MenuOverlay::None};
     case MenuEvent::OpenSettings: return {from.base, MenuOverlay::Settings};
     case MenuEvent::OpenCollection: return {from.base, MenuOverlay::Collection};
+    case MenuEvent::OpenStatistics: return {from.base, MenuOverlay::Statistics};
     case MenuEvent::CloseSettings:
-    case MenuEvent::CloseCollection: return {from.base, MenuOverlay::None};
+    case MenuEvent::CloseCollection:
+    case MenuEvent::CloseStatistics: return {from.base, MenuOverlay::None};
     case MenuEvent::Retract: return {MenuBase::Leaving, MenuOverlay::None};
     case MenuEvent::LeaveLevel: return {};
   }
@@ -51,6 +55,7 @@ MenuScreen MenuFlow::Screen(MenuFlowState s) {
   switch (s.overlay) {
     case MenuOverlay::Settings: return MenuScreen::Settings;
     case MenuOverlay::Collection: return MenuScreen::Collection;
+    case MenuOverlay::Statistics: return MenuScreen::Statistics;
     case MenuOverlay::None: break;
   }
   switch (s.base) {
@@ -66,7 +71,10 @@ MenuSaveData MenuFlow::Record(MenuFlowState s) {
   // A lost level whose screen is leaving is saved as play: a restart meanwhile finds the board
   // the retry dealt.
   if (s.base == MenuBase::Leaving) return {};
-  return {InMenu(s), s.base == MenuBase::Won, s.base == MenuBase::Lost, static_cast<int32_t>(Screen(s))};
+  // The statistics are this game's own screen: the record names the base screen under it, a number
+  // every reader of "KM_MenuState" knows.
+  const MenuScreen screen = Screen(s.overlay == MenuOverlay::Statistics ? MenuFlowState{s.base, MenuOverlay::None} : s);
+  return {InMenu(s), s.base == MenuBase::Won, s.base == MenuBase::Lost, static_cast<int32_t>(screen)};
 }
 
 std::string_view MenuFlow::Name(MenuEvent event) {
@@ -79,6 +87,8 @@ std::string_view MenuFlow::Name(MenuEvent event) {
     case MenuEvent::CloseCollection: return "CloseCollection";
     case MenuEvent::Retract: return "Retract";
     case MenuEvent::LeaveLevel: return "LeaveLevel";
+    case MenuEvent::OpenStatistics: return "OpenStatistics";
+    case MenuEvent::CloseStatistics: return "CloseStatistics";
   }
   return "?";
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Which menu screens are up, as one state with one function that changes it. The base is what
 // the level is at (in play, won, lost, or a lost level's screen on its way out after a retry);
-// over it at most one of settings and the collection. The menu's flags (in a menu, won, lost),
+// over it at most one of settings, the collection and the statistics. The menu's flags (in a menu, won, lost),
 // the screen number and the saved "KM_MenuState" record are all read from this state, so they
 // cannot disagree. Screens show and hide themselves; this only says which ones should be up.
 //
@@ -15,7 +15,7 @@
 namespace game {
 
 enum class MenuBase : int32_t { Playing, Won, Lost, Leaving };
-enum class MenuOverlay : int32_t { None, Settings, Collection };
+enum class MenuOverlay : int32_t { None, Settings, Collection, Statistics };
 
 enum class MenuEvent : int32_t {
   Win,              // the level-complete screen comes up (also when a won level is restored)
@@ -26,6 +26,8 @@ enum class MenuEvent : int32_t {
   CloseCollection,  // back to the base
   Retract,          // a retry on the lost screen: its streak slides back, then it leaves
   LeaveLevel,       // next level, retry, continue or a restore in play: back to the board
+  OpenStatistics,   // the player's record over the base (in place of another panel)
+  CloseStatistics,  // back to the base
 };
 
 struct MenuFlowState {
@@ -36,7 +38,7 @@ struct MenuFlowState {
 
 class MenuFlow {
  public:
-  static constexpr int EventCount = 8;
+  static constexpr int EventCount = 10;
   static MenuFlow& Shared();
 
   // The transition rule alone: the next state, or the same state when the event is not allowed

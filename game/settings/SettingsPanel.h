@@ -60,6 +60,7 @@ class SettingsPanel : public engine::Component {
   // panel has started to close).
   std::function<bool()> resetLevelAllowed;
   std::function<void()> onResetLevel;
+  std::function<void()> onStatistics;  // opens the statistics in the panel's place
   engine::GameObject* resetLevel = nullptr;
   // Buttons outside the panel that still take presses while it is open.
   std::vector<const engine::GameObject*> passThrough;

@@ -189,7 +189,7 @@ void AdLayer::Step() {
   LayOut(net);
   engine::ScreenStack& stack = engine::ScreenStack::Shared();
   if (_layout.card && !_onStack) {
-    stack.Push({this, SCREEN_NAME, SCREEN_TAG, true, &gameObject()});
+    stack.Push({this, SCREEN_NAME, SCREEN_TAG, true, &gameObject(), {}});
     _onStack = true;
   } else if (!_layout.card && _onStack && !(hadCard && input().GetPointerDown())) {
     // The press that closed the card stays the card's: what lies under the close button (the

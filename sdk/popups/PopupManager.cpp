@@ -174,11 +174,12 @@ void PopupManager::ShowPopup(std::shared_ptr<Popup> popup) {
   if (popup->Buttons.size() > 10) popup->Include2ButtonsPerRow = true;
   _currentPopup = popup;
   _pressedButton = -1;
+  _keyFocus = -1;
   _pressOnDescription = false;
   _shown = true;
   ++_showCount;
   engine::ScreenStack::Shared().Push({this, popup->name.empty() ? "Popup" : popup->name, PopupTag, true,
-                                      &_display->gameObject()});
+                                      &_display->gameObject(), {}});
   input().Capture(this);
   _display->gameObject().SetActive(true);
   _display->ShowPopup(popup);
@@ -255,7 +256,10 @@ void PopupManager::Update() {
   const engine::Vec2 canvas = _display->CanvasSize();
   _bgPanel->size = {canvas.x * 1.1f + 20, canvas.y * 1.1f + 20};
   if (!_shown) return;
+  if (input().RawPointerDown()) SetKeyFocus(-1);  // the pointer took over
   HandlePointer();
+  HandleKeys();
+  if (!_shown) return;
   if (input().RawKeyDown(engine::Key::Copy)) TryCopyDescription();
   // Never a modal nobody can leave: with no button that could close it, the back key does.
   if (input().RawKeyDown(engine::Key::Escape) && _currentPopup && !_currentPopup->ButtonsCanClose()) {
@@ -267,6 +271,40 @@ void PopupManager::Update() {
   if (PopupInputField* field = _display->InputField(); field && field->Focused() && _currentPopup) {
     engine::TextInput::Start(_display->ScreenRectOf(field->WorldRect()), _currentPopup->InputKeyboardType);
   }
+}
+
+void PopupManager::SetKeyFocus(int button) {
+  if (_keyFocus == button) return;
+  // The pressed look is the highlight: a key press shows what Enter will press.
+  if (PopupButtonDisplay* v = _keyFocus >= 0 ? _display->ButtonView(_keyFocus) : nullptr) v->SetPressed(false);
+  _keyFocus = button;
+  if (PopupButtonDisplay* v = _keyFocus >= 0 ? _display->ButtonView(_keyFocus) : nullptr) v->SetPressed(true);
+}
+
+void PopupManager::HandleKeys() {
+  const engine::Input& in = input();
+  const int count = _currentPopup ? std::min(static_cast<int>(_currentPopup->Buttons.size()), _display->ButtonViewCount()) : 0;
+  if (count == 0) return;
+  const PopupInputField* field = _display->InputField();
+  const bool typing = field && field->Focused();
+  int step = 0;
+  if (in.RawKeyDown(engine::Key::Left) || in.RawKeyDown(engine::Key::Up)) step = -1;
+  if (in.RawKeyDown(engine::Key::Right) || in.RawKeyDown(engine::Key::Down)) step = 1;
+  const bool press = in.RawKeyDown(engine::Key::Enter) || (!typing && in.RawKeyDown(engine::Key::Space));
+  if (step == 0 && !press) return;
+  if (_keyFocus < 0 || _keyFocus >= count) {
+    // The first key only shows the highlight, on the first button.
+    SetKeyFocus(0);
+    return;
+  }
+  if (step != 0) {
+    SetKeyFocus((_keyFocus + step + count) % count);
+    return;
+  }
+  if (Animating()) return;  // as a tap: not while the panel grows in or leaves
+  const int pressed = _keyFocus;
+  SetKeyFocus(-1);
+  ClickPopupButton(pressed);
 }
 
 void PopupManager::HandlePointer() {
@@ -372,6 +410,9 @@ void PopupManager::ReportLayout(std::vector<engine::LayoutItem>& out) const {
   const engine::ScreenStack::Entry* top = engine::ScreenStack::Shared().Top();
   out.push_back({"popup", _currentPopup ? _currentPopup->name : "", {std::min(a.x, b.x), std::min(a.y, b.y),
                  std::abs(b.x - a.x), std::abs(b.y - a.y)}, top && top->owner == this && !Animating()});
+  if (const PopupButtonDisplay* v = _keyFocus >= 0 ? _display->ButtonView(_keyFocus) : nullptr) {
+    out.push_back({"focus", "PopupButton-" + v->Text(), v->WorldRect(), true});
+  }
 }
 
 }  // namespace QIV::Popups

@@ -58,7 +58,7 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
   // A bare popup state with nothing shown (tests of what popups block).
   static void SetInPopup(bool inPopup) {
     if (inPopup) {
-      engine::ScreenStack::Shared().Push({&_marker, "Popup", PopupTag, true, nullptr});
+      engine::ScreenStack::Shared().Push({&_marker, "Popup", PopupTag, true, nullptr, {}});
     } else {
       engine::ScreenStack::Shared().Remove(&_marker);
     }
@@ -114,6 +114,10 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
  private:
   void Build();
   void HandlePointer();
+  // The keyboard (and a controller through it): the arrows move a highlight among the buttons,
+  // Enter (or Space, unless the text field is typing) presses the highlighted one.
+  void HandleKeys();
+  void SetKeyFocus(int button);
   void StartPanelAnimation(bool show);
   engine::Routine AnimatePanel(bool show);
   engine::Routine WarmGlyphsSoon();
@@ -130,6 +134,7 @@ class PopupManager : public engine::Component, public engine::LayoutReporter {
   engine::RoutineHandle _warmRoutine;
   std::map<std::string, std::shared_ptr<Popup>> _popups;
   int _pressedButton = -1;
+  int _keyFocus = -1;  // the button the keys highlight; -1 until the first key
   bool _pressOnDescription = false;
   bool _shown = false;  // shown or showing (not hiding)
   uint64_t _showCount = 0;  // popups shown so far: a button whose events showed one leaves it up

@@ -71,8 +71,8 @@ struct DocumentRemoteConfigService::Core {
       haveFetched = true;
       // Taken only when they are what this service writes: value() would convert a float out of
       // range (undefined) or throw on text.
-      const auto source = j.find("source");
-      cachedSource = source != j.end() && source->is_string() ? source->get<std::string>() : std::string();
+      const auto from = j.find("source");
+      cachedSource = from != j.end() && from->is_string() ? from->get<std::string>() : std::string();
       const auto at = j.find("fetchedAt");
       cachedAt = 0;
       if (at != j.end() && at->is_number_unsigned()) {

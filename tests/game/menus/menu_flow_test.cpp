@@ -9,15 +9,17 @@ namespace game {
 namespace {
 
 constexpr MenuBase P = MenuBase::Playing, W = MenuBase::Won, L = MenuBase::Lost, X = MenuBase::Leaving;
-constexpr MenuOverlay N = MenuOverlay::None, S = MenuOverlay::Settings, C = MenuOverlay::Collection;
+constexpr MenuOverlay N = MenuOverlay::None, S = MenuOverlay::Settings, C = MenuOverlay::Collection,
+                      T = MenuOverlay::Statistics;
 
 constexpr MenuEvent kEvents[MenuFlow::EventCount] = {
     MenuEvent::Win,         MenuEvent::Lose,           MenuEvent::OpenSettings,    MenuEvent::CloseSettings,
-    MenuEvent::OpenCollection, MenuEvent::CloseCollection, MenuEvent::Retract,    MenuEvent::LeaveLevel};
+    MenuEvent::OpenCollection, MenuEvent::CloseCollection, MenuEvent::Retract,    MenuEvent::LeaveLevel,
+    MenuEvent::OpenStatistics, MenuEvent::CloseStatistics};
 
 std::string Show(MenuFlowState s) {
   static const char* bases[] = {"Playing", "Won", "Lost", "Leaving"};
-  static const char* overlays[] = {"", "+Settings", "+Collection"};
+  static const char* overlays[] = {"", "+Settings", "+Collection", "+Statistics"};
   return std::string(bases[static_cast<int>(s.base)]) + overlays[static_cast<int>(s.overlay)];
 }
 
@@ -28,22 +30,26 @@ TEST(MenuFlowRule, EveryStateAgainstEveryEvent) {
     MenuFlowState from;
     const char* results[MenuFlow::EventCount];
   };
-  // Win       Lose      OpenSet     CloseSet  OpenCol       CloseCol  Retract    Leave
+  // Win       Lose      OpenSet     CloseSet  OpenCol       CloseCol  Retract    Leave   OpenStat   CloseStat
   const Row rows[] = {
-      {{P, N}, {"Won", "Lost", "Playing+Settings", "-", "Playing+Collection", "-", "-", "Playing"}},
-      {{P, S}, {"Won", "Lost", "-", "Playing", "Playing+Collection", "-", "-", "Playing"}},
-      {{P, C}, {"Won", "Lost", "Playing+Settings", "-", "-", "Playing", "-", "Playing"}},
-      {{W, N}, {"Won", "Lost", "Won+Settings", "-", "Won+Collection", "-", "-", "Playing"}},
-      {{W, S}, {"Won", "Lost", "-", "Won", "Won+Collection", "-", "-", "Playing"}},
-      {{W, C}, {"Won", "Lost", "Won+Settings", "-", "-", "Won", "-", "Playing"}},
-      {{L, N}, {"Won", "Lost", "Lost+Settings", "-", "Lost+Collection", "-", "Leaving", "Playing"}},
-      {{L, S}, {"Won", "Lost", "-", "Lost", "Lost+Collection", "-", "-", "Playing"}},
-      {{L, C}, {"Won", "Lost", "Lost+Settings", "-", "-", "Lost", "-", "Playing"}},
-      {{X, N}, {"Won", "Lost", "-", "-", "-", "-", "-", "Playing"}},
-      {{X, S}, {"Won", "Lost", "-", "Leaving", "-", "-", "-", "Playing"}},
-      {{X, C}, {"Won", "Lost", "-", "-", "-", "Leaving", "-", "Playing"}},
+      {{P, N}, {"Won", "Lost", "Playing+Settings", "-", "Playing+Collection", "-", "-", "Playing", "Playing+Statistics", "-"}},
+      {{P, S}, {"Won", "Lost", "-", "Playing", "Playing+Collection", "-", "-", "Playing", "Playing+Statistics", "-"}},
+      {{P, C}, {"Won", "Lost", "Playing+Settings", "-", "-", "Playing", "-", "Playing", "Playing+Statistics", "-"}},
+      {{P, T}, {"Won", "Lost", "Playing+Settings", "-", "Playing+Collection", "-", "-", "Playing", "-", "Playing"}},
+      {{W, N}, {"Won", "Lost", "Won+Settings", "-", "Won+Collection", "-", "-", "Playing", "Won+Statistics", "-"}},
+      {{W, S}, {"Won", "Lost", "-", "Won", "Won+Collection", "-", "-", "Playing", "Won+Statistics", "-"}},
+      {{W, C}, {"Won", "Lost", "Won+Settings", "-", "-", "Won", "-", "Playing", "Won+Statistics", "-"}},
+      {{W, T}, {"Won", "Lost", "Won+Settings", "-", "Won+Collection", "-", "-", "Playing", "-", "Won"}},
+      {{L, N}, {"Won", "Lost", "Lost+Settings", "-", "Lost+Collection", "-", "Leaving", "Playing", "Lost+Statistics", "-"}},
+      {{L, S}, {"Won", "Lost", "-", "Lost", "Lost+Collection", "-", "-", "Playing", "Lost+Statistics", "-"}},
+      {{L, C}, {"Won", "Lost", "Lost+Settings", "-", "-", "Lost", "-", "Playing", "Lost+Statistics", "-"}},
+      {{L, T}, {"Won", "Lost", "Lost+Settings", "-", "Lost+Collection", "-", "-", "Playing", "-", "Lost"}},
+      {{X, N}, {"Won", "Lost", "-", "-", "-", "-", "-", "Playing", "-", "-"}},
+      {{X, S}, {"Won", "Lost", "-", "Leaving", "-", "-", "-", "Playing", "-", "-"}},
+      {{X, C}, {"Won", "Lost", "-", "-", "-", "Leaving", "-", "Playing", "-", "-"}},
+      {{X, T}, {"Won", "Lost", "-", "-", "-", "-", "-", "Playing", "-", "Leaving"}},
   };
-  ASSERT_EQ(std::size(rows), 12u) << "every base under every overlay";
+  ASSERT_EQ(std::size(rows), 16u) << "every base under every overlay";
   for (const Row& row : rows) {
     for (int e = 0; e < MenuFlow::EventCount; ++e) {
       const MenuEvent event = kEvents[e];
@@ -78,6 +84,10 @@ TEST(MenuFlowRule, FlagsScreenAndRecordFollowTheState) {
       {{W, S}, true, true, false, MenuScreen::Settings, {true, true, false, 1}},
       {{L, C}, true, false, true, MenuScreen::Collection, {true, false, true, 3}},
       {{P, C}, true, false, false, MenuScreen::Collection, {true, false, false, 3}},
+      // This game's statistics screen is saved as the base screen under it.
+      {{P, T}, true, false, false, MenuScreen::Statistics, {true, false, false, 0}},
+      {{W, T}, true, true, false, MenuScreen::Statistics, {true, true, false, 2}},
+      {{L, T}, true, false, true, MenuScreen::Statistics, {true, false, true, 4}},
   };
   for (const auto& c : cases) {
     MenuFlow flow;

@@ -90,6 +90,8 @@ struct Stored {
   int width = 0, height = 0;
   bool inGameWin = false;
   bool saved = false;  // a board was stored at all (a kill during the very first start leaves none)
+  json record;         // the player's record
+  int allTimeStreak = 0;
 };
 
 struct Won {
@@ -121,6 +123,8 @@ Stored Read(const std::string& dir) {
   }
   const json menu = json::parse(store->GetString("KM_MenuState").value_or("{}"));
   s.inGameWin = menu.value("inGameWin", false);
+  s.record = json::parse(store->GetString("TS_PlayerRecord").value_or("{}"));
+  s.allTimeStreak = static_cast<int>(store->GetInt("KM_AllTimeStreak").value_or(0));
   return s;
 }
 
@@ -174,6 +178,11 @@ TEST_F(KillDuringPlayTest, BoardAndHandAgreeAndNoLevelIsSkipped) {
       EXPECT_TRUE(s.level == won.level || (won.level < 0 && s.level == 0))
           << "round " << round << ": stored level " << s.level << ", last level won " << won.level;
     }
+    // The record counts in the moments' own commits: every level won, every retry after its loss.
+    EXPECT_EQ(s.record.value("levelsWon", 0), s.level) << "round " << round;
+    const int lostNotRetried = s.record.value("levelsLost", 0) - s.record.value("retries", 0);
+    EXPECT_TRUE(lostNotRetried == 0 || lostNotRetried == 1) << "round " << round << ": " << s.record.dump();
+    EXPECT_GE(s.record.value("bestAllTimeStreak", 0), s.allTimeStreak) << "round " << round;
     if (HasFailure()) break;
   }
   std::filesystem::remove_all(dir);

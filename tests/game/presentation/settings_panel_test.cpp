@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/Collider2D.h"
 #include "engine/DrawList.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -186,6 +187,35 @@ TEST_F(SettingsPanelTest, TwoSwitchesInOneStateLookAlikeAndOnIsTheAccent) {
   TapObject("HapticsToggle");  // haptics off
   Step(40);
   EXPECT_EQ(haptics.backdrop->sr->color, PaletteManager::CurrentPalette().LightGray);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// The open panel stands above the bottom bar on a phone, a tall and a short window: its lower edge
+// never cuts across the bar's buttons.
+TEST_F(SettingsPanelTest, TheOpenPanelStandsAboveTheBottomBar) {
+  const struct {
+    int w, h;
+  } screens[] = {{540, 960}, {390, 844}, {300, 900}, {1280, 400}, {1920, 1080}};
+  for (const auto& sc : screens) {
+    SCOPED_TRACE(std::to_string(sc.w) + " x " + std::to_string(sc.h));
+    TearDown();
+    SetUp();
+    scene = std::make_unique<engine::Scene>();
+    scene->screen().Set(sc.w, sc.h, 96);
+    StartScene();
+    Tap(play->settingsButton->transform().position().XY());
+    Step(30);
+    ASSERT_TRUE(play->settingsPanel->IsOpen());
+    const engine::Transform& panel = play->settingsPanel->transform();
+    const float lowerEdge = panel.position().y - SettingsPanel::ReachBelow * panel.lossyScale().y;
+    const engine::Rect undo = play->scene.Find("UndoButton")->GetComponent<engine::BoxCollider2D>()->WorldBounds();
+    EXPECT_GE(lowerEdge, undo.y + undo.height - 0.05f) << "clear of the bar's buttons";
+  }
 }
 
 }  // namespace

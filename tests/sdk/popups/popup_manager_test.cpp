@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/LayoutReporter.h"
+#include "engine/Scene.h"
 #include "tests/sdk/support/PopupFixture.h"
 
 using QIV::Popups::Popup;
@@ -380,4 +382,72 @@ TEST_F(PopupFixture, EscapeClosesAPopupThatNothingElseCanClose) {
       Settle();
     }
   }
+}
+
+namespace {
+
+// The highlight the keys move, as the layout reports it.
+std::string KeyFocus(const engine::Scene& scene) {
+  std::vector<engine::LayoutItem> items;
+  engine::LayoutReporter::Collect(scene, items);
+  for (const engine::LayoutItem& item : items) {
+    if (item.kind == "focus") return item.name;
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST_F(PopupFixture, TheArrowsMoveAHighlightAmongTheButtonsAndEnterPressesIt) {
+  int pressed = -1;
+  auto popup = Popup::Make("Keys", "Title", "Text");
+  for (const char* name : {"One", "Two", "Three"}) popup->AddButton(name, [&](int i) { pressed = i; });
+  manager->ShowPopup(popup);
+  Settle();
+  auto key = [&](engine::Key k) {
+    scene->input().PushKeyDown(k);
+    Step();
+  };
+  EXPECT_EQ(KeyFocus(*scene), "");
+  key(engine::Key::Down);  // the first key shows it on the first button
+  EXPECT_EQ(KeyFocus(*scene), "PopupButton-One");
+  key(engine::Key::Down);
+  key(engine::Key::Right);
+  EXPECT_EQ(KeyFocus(*scene), "PopupButton-Three");
+  key(engine::Key::Down);  // round to the first again
+  key(engine::Key::Up);
+  EXPECT_EQ(KeyFocus(*scene), "PopupButton-Three");
+  // The pointer takes over: the highlight goes, and the next key brings it back on the first.
+  scene->input().PushPointerDown(ToScreen({0, 7.5f}));
+  Step();
+  scene->input().PushPointerUp(ToScreen({0, 7.5f}));
+  Step();
+  EXPECT_EQ(KeyFocus(*scene), "");
+  key(engine::Key::Up);
+  key(engine::Key::Up);
+  EXPECT_EQ(KeyFocus(*scene), "PopupButton-Three");
+  key(engine::Key::Enter);
+  EXPECT_EQ(pressed, 2);
+  Settle();
+  EXPECT_FALSE(PopupManager::InPopup());
+}
+
+TEST_F(PopupFixture, SpaceTypesIntoTheFieldInsteadOfPressingAButton) {
+  int pressed = -1;
+  auto popup = Popup::Make("Field", "Name", "");
+  popup->IncludeInputField = true;
+  popup->AddButton("Send", [&](int i) { pressed = i; });
+  manager->ShowPopup(popup);
+  Settle();
+  scene->input().PushKeyDown(engine::Key::Down);
+  Step();
+  ASSERT_EQ(KeyFocus(*scene), "PopupButton-Send");
+  scene->input().PushText("a b");
+  scene->input().PushKeyDown(engine::Key::Space);
+  Step();
+  EXPECT_EQ(PopupManager::GetInputField(), "a b");
+  EXPECT_EQ(pressed, -1);
+  scene->input().PushKeyDown(engine::Key::Enter);
+  Step();
+  EXPECT_EQ(pressed, 0);
 }

@@ -1,0 +1,81 @@
+#include "game/menus/StatisticsDisplay.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/GameObject.h"
+#include "engine/ScreenStack.h"
+#include "game/capsules/GachaLogger.h"
+#include "game/catalogue/TileLookup.h"
+#include "game/progression/PlayerRecord.h"
+#include "game/progression/StreakManager.h"
+#include "game/screens/MenuFlow.h"
+#include "sdk/saving/QIVSave.h"
+
+namespace game {
+
+std::string StatisticsDisplay::Duration(int64_t seconds) {
+  seconds = std::max<int64_t>(0, seconds);
+  char buf[48];
+  const int64_t h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+  if (h > 0) {
+    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(h), static_cast<long long>(m),
+                  static_cast<long long>(s));
+  } else {
+    std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(m), static_cast<long long>(s));
+  }
+  return buf;
+}
+
+std::vector<StatisticsDisplay::Row> StatisticsDisplay::Rows() {
+  using QIV::Saving::QIVSave;
+  const PlayerRecordData& r = PlayerRecord::Data();
+  const auto n = [](int64_t v) { return std::to_string(v); };
+  // A streak from before the record was kept may stand above its stored best.
+  const auto streak = [&](int32_t now, int32_t best) { return n(now) + "  (best " + n(std::max(now, best)) + ")"; };
+  return {
+      {"Levels played", n(PlayerRecord::LevelsPlayed())},
+      {"Won", n(r.levelsWon)},
+      {"Lost", n(r.levelsLost)},
+      {"Win rate", n(PlayerRecord::WinRatePercent()) + "%"},
+      {"Today's streak", streak(StreakManager::DailyStreak(), r.bestDailyStreak)},
+      {"This week", streak(StreakManager::WeeklyStreak(), r.bestWeeklyStreak)},
+      {"This month", streak(StreakManager::MonthlyStreak(), r.bestMonthlyStreak)},
+      {"All time", streak(StreakManager::AllTimeStreak(), r.bestAllTimeStreak)},
+      {"Time played", Duration(QIVSave::LoadInt("KM_cGameTime", 0))},
+      {"Matches made", n(r.matchesMade)},
+      {"Capsules opened", n(std::max(0, QIVSave::LoadInt(GachaLogger::GachaMachinesOpenedKey, 0)))},
+      {"Icons collected", n(TileLookup::CollectionSize())},
+  };
+}
+
+void StatisticsDisplay::Open() {
+  if (_open || !MenuFlow::Shared().Apply(MenuEvent::OpenStatistics)) return;
+  _open = true;
+  Refresh();
+  if (root) root->SetActive(true);
+  if (screen) screen->Show();
+}
+
+void StatisticsDisplay::Close() {
+  if (!_open) return;
+  _open = false;
+  // Only its own entry leaves the stack: the screen under it is as it was.
+  if (screen) engine::ScreenStack::Shared().Remove(screen);
+  MenuFlow::Shared().Apply(MenuEvent::CloseStatistics);
+  if (root) root->SetActive(false);
+}
+
+void StatisticsDisplay::Refresh() {
+  const std::vector<Row> rows = Rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i < labels.size() && labels[i]) labels[i]->text = rows[i].label;
+    if (i < values.size() && values[i]) values[i]->text = "<b>" + rows[i].value + "</b>";
+  }
+}
+
+void StatisticsDisplay::OnDestroy() {
+  if (screen) engine::ScreenStack::Shared().Remove(screen);
+}
+
+}  // namespace game
