@@ -18,6 +18,7 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/settings/SettingsPanel.h"
 #include "engine/Log.h"
+#include "engine/Translate.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/screens/ScreenTags.h"
 #include "game/text/CounterText.h"
@@ -110,7 +111,7 @@ void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool wi
   HideBottomButtons();
   CloseOverlays();
   MenuFlow::Shared().Apply(MenuEvent::Win);
-  if (titleText) titleText->text = "<b>LEVEL COMPLETE</b>";
+  if (titleText) titleText->text = engine::tr("<b>LEVEL COMPLETE</b>");
   if (streakText) streakText->text = StreakLine(StreakManager::AllTimeStreak(), StreakManager::DailyStreak());
   if (levelCompleteScreen) {
     levelCompleteScreen->Show();
@@ -163,7 +164,7 @@ void MenuManager::DisplayLevelLost(bool delay) {
   HideBottomButtons();
   Display2XButton(false);
   if (gachaEarnManger) gachaEarnManger->ForceHideCloseButton();
-  if (titleText) titleText->text = "<b>GAME OVER</b>";
+  if (titleText) titleText->text = engine::tr("<b>GAME OVER</b>");
   if (streakText) streakText->text = "";
   if (matchTotalText) matchTotalText->SetCount(BoardBuilder::TotalMatches(), true, 0);
   CloseOverlays();
