@@ -9,6 +9,7 @@
 #include "game/catalogue/TileLookup.h"
 #include "game/progression/PlayerRecord.h"
 #include "game/progression/StreakManager.h"
+#include "game/puzzle/DailyPuzzle.h"
 #include "game/screens/MenuFlow.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -31,6 +32,7 @@ std::vector<StatisticsDisplay::Row> StatisticsDisplay::Rows() {
   using QIV::Saving::QIVSave;
   const PlayerRecordData& r = PlayerRecord::Data();
   const auto n = [](int64_t v) { return std::to_string(v); };
+  const int32_t today = static_cast<int32_t>(DailyDate::LocalToday().DayNumber());
   // A streak from before the record was kept may stand above its stored best.
   const auto streak = [&](int32_t now, int32_t best) { return n(now) + "  (best " + n(std::max(now, best)) + ")"; };
   return {
@@ -46,6 +48,10 @@ std::vector<StatisticsDisplay::Row> StatisticsDisplay::Rows() {
       {"Matches made", n(r.matchesMade)},
       {"Capsules opened", n(std::max(0, QIVSave::LoadInt(GachaLogger::GachaMachinesOpenedKey, 0)))},
       {"Icons collected", n(TileLookup::CollectionSize())},
+      {"Daily puzzle streak", streak(PlayerRecord::DailyStreakOn(today), r.bestDailyPuzzleStreak)},
+      {"Daily puzzles solved", n(r.dailySolved) + " of " + n(r.dailyTried)},
+      {"Best daily time", r.dailyBestSeconds > 0 ? Duration(r.dailyBestSeconds) : "-"},
+      {"Today's daily", r.dailyLastDay != today ? "not tried" : r.dailyLastSolved ? "solved" : "not solved"},
   };
 }
 
