@@ -39,7 +39,9 @@ class AdLayer : public engine::Component, public engine::LayoutReporter, public 
   static constexpr int32_t SORTING_LAYER = 1000;
   static constexpr uint32_t SCREEN_TAG = 1u << 17;
   static constexpr const char* SCREEN_NAME = "Ad";
-  static constexpr int BANNER_WIDTH_DP = 320;
+  // The strip's size in points: 320 by 50, on a tablet the 728 by 90 leaderboard.
+  static constexpr int BANNER_WIDTH_PT = 320, BANNER_HEIGHT_PT = 50;
+  static constexpr int TABLET_BANNER_WIDTH_PT = 728, TABLET_BANNER_HEIGHT_PT = 90;
 
   int ExecutionOrder() const override { return -1000; }
 
