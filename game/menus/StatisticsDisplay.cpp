@@ -10,6 +10,7 @@
 #include "game/catalogue/TileLookup.h"
 #include "game/progression/PlayerRecord.h"
 #include "game/progression/StreakManager.h"
+#include "game/puzzle/DailyPuzzle.h"
 #include "game/screens/MenuFlow.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -32,6 +33,7 @@ std::vector<StatisticsDisplay::Row> StatisticsDisplay::Rows() {
   using QIV::Saving::QIVSave;
   const PlayerRecordData& r = PlayerRecord::Data();
   const auto n = [](int64_t v) { return std::to_string(v); };
+  const int32_t today = static_cast<int32_t>(DailyDate::LocalToday().DayNumber());
   // A streak from before the record was kept may stand above its stored best.
   const auto streak = [&](int32_t now, int32_t best) {
     return n(now) + engine::trn("  (best {0})", "  (best {0})", std::max(now, best));
@@ -49,6 +51,10 @@ std::vector<StatisticsDisplay::Row> StatisticsDisplay::Rows() {
       {engine::N_("Matches made"), n(r.matchesMade)},
       {engine::N_("Capsules opened"), n(std::max(0, QIVSave::LoadInt(GachaLogger::GachaMachinesOpenedKey, 0)))},
       {engine::N_("Icons collected"), n(TileLookup::CollectionSize())},
+      {engine::N_("Daily puzzle streak"), streak(PlayerRecord::DailyStreakOn(today), r.bestDailyPuzzleStreak)},
+      {engine::N_("Daily puzzles solved"), n(r.dailySolved) + engine::tr(" of ") + n(r.dailyTried)},
+      {engine::N_("Best daily time"), r.dailyBestSeconds > 0 ? Duration(r.dailyBestSeconds) : "-"},
+      {engine::N_("Today's daily"), engine::tr(r.dailyLastDay != today ? engine::N_("not tried") : r.dailyLastSolved ? engine::N_("solved") : engine::N_("not solved"))},
   };
 }
 

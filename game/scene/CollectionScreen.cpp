@@ -149,7 +149,14 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
 
   GameButton& close = kit.Bar(root.transform(), "CollectionCloseButton", -6.9f, engine::tr("<b>Close</b>"), true,
                               [&display] { display.Close(); });
-  screen.back = [&close] { close.CompleteButtonPress(); };
+  // Back closes an icon's open card first, as a press anywhere does, then the screen.
+  screen.back = [&display, &close] {
+    if (display.ActiveOpen() >= 0) {
+      display.CloseActiveOpen();
+    } else {
+      close.CompleteButtonPress();
+    }
+  };
   Raise(root, kLayer);
   backdrop.sortingOrder = -40;
 

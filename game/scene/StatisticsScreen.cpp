@@ -22,7 +22,7 @@ using engine::Vec3;
 
 constexpr int kLayer = StatisticsScreen::Layer;
 constexpr float kRowsTop = 5.4f;
-constexpr float kRowStep = 0.92f;
+constexpr float kRowStep = 0.7f;
 constexpr float kHalfWidth = 3.9f;
 
 void Raise(GameObject& o, int layer) {

@@ -11,6 +11,7 @@
 #include "engine/TextRenderer.h"
 #include "engine/Translate.h"
 #include "game/input/GameButton.h"
+#include "game/input/KeyTarget.h"
 #include "game/motion/Mover.h"
 #include "game/motion/MotionPresets.h"
 #include "game/motion/Puffer.h"
@@ -221,6 +222,9 @@ void BuildSwatches(const Parts& parts, QIV::EngineHelpers::SoundBank* sounds) {
     const Palette& p = settings.palettes[i];
     GameObject& swatch = scene.CreateObject("Swatch" + std::to_string(i), &row.transform());
     swatch.transform().localPosition = {xs[i], 0, 0};
+    // The slider takes the pointer's drags; the keyboard's cursor stands on each swatch instead.
+    swatch.AddComponent<engine::BoxCollider2D>(engine::Vec2{1.6f, 1.6f});
+    swatch.AddComponent<KeyTarget>().action = [&slider, i] { slider.ChangeIndex(static_cast<int>(i)); };
     b.Sprite("Face", &swatch.transform(), {}, {1.3f, 1.3f}, 5, art.panel).color = p.Background;
     const engine::Color dots[3] = {p.GetColor(0), p.GetColor(3), p.GetColor(5)};
     for (int d = 0; d < 3; ++d) {
