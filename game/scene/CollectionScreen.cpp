@@ -8,6 +8,7 @@
 #include "engine/Overlay.h"
 #include "game/art/IconAtlas.h"
 #include "game/capsules/CollectionDisplay.h"
+#include "game/capsules/CollectionGridFlow.h"
 #include "game/capsules/CollectionTileUI.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/display/TileDisplay.h"
@@ -233,6 +234,10 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
   auto& display = kit.scene.CreateObject("Collection").AddComponent<CollectionDisplay>();
   built.display = &display;
   const Page page = BuildPage(kit, display, fastAnimations);
+  // Before the cells, whose card bodies are fitted late from the grid's scale.
+  auto& flow = page.root->AddComponent<CollectionGridFlow>();
+  flow.display = &display;
+  flow.roomHeight = kGridHeight;
   WireDisplay(kit, display, page, atlas, std::move(catalogue), settings, fastAnimations);
   built.closeButton = page.close;
   built.openButton = &BuildOpenButton(kit, menu, iconFont);

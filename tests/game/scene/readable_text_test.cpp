@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/TextRenderer.h"
 #include "engine/Transform.h"
 #include "game/capsules/CollectionDisplay.h"
+#include "game/capsules/CollectionTileUI.h"
 #include "game/input/GameButton.h"
 #include "game/menus/MenuManager.h"
 #include "game/settings/SettingsPanel.h"
@@ -94,6 +96,33 @@ TEST_F(ReadableTextTest, EveryScreensTextKeepsItsMinimumSize) {
     play->collectionDisplay->PressButton(0);
     Step(60);
     ExpectReadable("card", scene->Find("CollectionScreen"));
+  }
+}
+
+// On a short wide window the grid takes more columns and draws its cells larger (seven columns drew
+// them 25 pixels wide at 1280 x 400); on a tall narrow one it keeps the configured seven.
+TEST_F(ReadableTextTest, TheCollectionTakesMoreColumnsOnAShortWideWindow) {
+  const struct {
+    int w, h;
+    bool wider;
+    float minCell;  // pixels
+  } screens[] = {{1280, 400, true, 30}, {300, 900, false, 30}};
+  for (const auto& sc : screens) {
+    SCOPED_TRACE(std::to_string(sc.w) + " x " + std::to_string(sc.h));
+    TearDown();
+    SetUp();
+    scene = std::make_unique<engine::Scene>();
+    scene->screen().Set(sc.w, sc.h, 96);
+    BuildScene();
+    Step(1);
+    Settle();
+    play->menuManager->OpenCollection();
+    Step(60);
+    const CollectionDisplay& grid = *play->collectionDisplay;
+    EXPECT_EQ(grid.Columns() > grid.displayDimensions.x, sc.wider) << grid.Columns() << " columns";
+    const auto* cell = grid.Tiles().back()->gameObject().GetComponent<engine::BoxCollider2D>();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_GE(cell->WorldBounds().width * scene->camera().PixelsPerUnit(), sc.minCell);
   }
 }
 
