@@ -181,6 +181,15 @@ engine::Routine CollectionDisplay::HideWhenOut() {
   if (screen) screen->SetVisible(false);
 }
 
+void CollectionDisplay::ReportLayout(std::vector<engine::LayoutItem>& out) const {
+  if (!_open || !holder) return;
+  const engine::Vec2 scale = holder->lossyScale();
+  const engine::Vec3 top = holder->position();
+  const float w = spacePerIcon.x * static_cast<float>(Columns()) * scale.x;
+  const float h = spacePerIcon.y * static_cast<float>(Rows()) * scale.y;
+  out.push_back({"band", "CollectionGrid", {top.x - w / 2, top.y - h, w, h}, true});
+}
+
 void CollectionDisplay::OnDestroy() {
   if (screen) engine::ScreenStack::Shared().Remove(screen);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/LayoutReporter.h"
 #include "engine/Math.h"
 #include "engine/Overlay.h"
 #include "engine/TextRenderer.h"
@@ -34,8 +35,10 @@ class CollectionTileUI;
 class Mover;
 class TileLookupSettings;
 
-class CollectionDisplay : public engine::Component {
+class CollectionDisplay : public engine::Component, public engine::LayoutReporter {
  public:
+  // While open: "band CollectionGrid", the cells' rectangle, for test drivers.
+  void ReportLayout(std::vector<engine::LayoutItem>& out) const override;
   static constexpr float HiddenX = 60;
   static constexpr float MaxGrow = 1.5f;  // a re-flowed grid's cells, at most, to their configured size
 

@@ -1,7 +1,10 @@
 #include "game/puzzle/DailyPuzzle.h"
 
+#include <initializer_list>
 #include <cstdio>
+#include <ctime>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "game/puzzle/IconDeal.h"
 #include "game/puzzle/PuzzleBuilder.h"
@@ -26,7 +29,7 @@ std::string DailyDate::Text() const {
 
 bool DailyDate::Parse(const std::string& text, DailyDate& out) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+  for (const size_t i : std::initializer_list<size_t>{0, 1, 2, 3, 5, 6, 8, 9}) {
     if (text[i] < '0' || text[i] > '9') return false;
   }
   const auto num = [&](size_t at, size_t n) { return std::stoi(text.substr(at, n)); };
@@ -45,6 +48,13 @@ int64_t DailyDate::DayNumber() const {
   const int64_t doy = (153 * mp + 2) / 5 + day - 1;
   const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
+}
+
+DailyDate DailyDate::LocalToday() {
+  const std::time_t now = static_cast<std::time_t>(engine::Clock::NowMs() / 1000);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 uint32_t DailyPuzzle::Mix(uint64_t value) {

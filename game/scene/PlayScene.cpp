@@ -310,7 +310,9 @@ void BuildMenuScreens(PlayScene& ps, const SceneKit& kit, const PlaySceneOptions
   statisticsOpen.SetParent(layout.topBar, false);
   statisticsOpen.localPosition = {-2.6f, -GameLayout::TopBarHeight / 2, 0};
   settingsScreen.panel->onStatistics = [&menu] { menu.OpenStatistics(); };
+  // Like the gear and the grid, it reaches through the settings and the level-end screen.
   settingsScreen.panel->passThrough.push_back(&statistics.openButton->gameObject());
+  if (menu.levelCompleteScreen) menu.levelCompleteScreen->passThrough.push_back(&statistics.openButton->gameObject());
 
 }
 

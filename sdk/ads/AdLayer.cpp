@@ -188,18 +188,34 @@ void AdLayer::Step() {
   auto* net = dynamic_cast<SimulatedAdNetwork*>(AdServices::Mediation());
   const bool hadCard = _layout.card;
   HandlePointer(net);  // against what the player saw: the last frame's layout
+  const bool closedByKey = HandleKeys(net) || _closedByKey;
+  _closedByKey = false;
   LayOut(net);
   engine::ScreenStack& stack = engine::ScreenStack::Shared();
   if (_layout.card && !_onStack) {
-    stack.Push({this, SCREEN_NAME, SCREEN_TAG, true, &gameObject(), {}});
+    stack.Push({this, SCREEN_NAME, SCREEN_TAG, true, &gameObject(), [this] { CloseByKey(); }});
     _onStack = true;
-  } else if (!_layout.card && _onStack && !(hadCard && input().GetPointerDown())) {
+  } else if (!_layout.card && _onStack && !(hadCard && (input().GetPointerDown() || closedByKey))) {
     // The press that closed the card stays the card's: what lies under the close button (the
     // settings gear) must not take it too. The card leaves the stack in the next frame.
     stack.Remove(this);
     _onStack = false;
   }
   KeepAwake(net);
+}
+
+bool AdLayer::HandleKeys(SimulatedAdNetwork* net) {
+  if (!net || !_layout.card || !net->Showing() || !_layout.closeShown) return false;
+  if (!input().GetKeyDown(engine::Key::Enter) && !input().GetKeyDown(engine::Key::Space)) return false;
+  net->UserClose();
+  return true;
+}
+
+void AdLayer::CloseByKey() {
+  auto* net = dynamic_cast<SimulatedAdNetwork*>(AdServices::Mediation());
+  if (!net || !_layout.card || !net->Showing() || !_layout.closeShown) return;
+  net->UserClose();
+  _closedByKey = true;
 }
 
 void AdLayer::HandlePointer(SimulatedAdNetwork* net) {

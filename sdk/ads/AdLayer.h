@@ -86,6 +86,10 @@ class AdLayer : public engine::Component, public engine::LayoutReporter, public 
   engine::Routine PrewarmAfterStartUp();
   void LayOut(const SimulatedAdNetwork* net);
   void HandlePointer(SimulatedAdNetwork* net);
+  // Enter or Space press the card's close button once it shows; Escape is the card's back action
+  // on the screen stack. True when a key closed the card this frame.
+  bool HandleKeys(SimulatedAdNetwork* net);
+  void CloseByKey();
   void KeepAwake(const SimulatedAdNetwork* net);
   engine::Rect ToWorld(const engine::Rect& pixels) const;
   void Text(size_t slot, const std::string& text, engine::Vec2 pixelCentre, float pixelSize, engine::Color color,
@@ -97,6 +101,7 @@ class AdLayer : public engine::Component, public engine::LayoutReporter, public 
   std::vector<bool> _textUsed;
   Layout _layout;
   bool _onStack = false;
+  bool _closedByKey = false;  // this frame: the key stays the card's, as a closing press does
   engine::RoutineHandle _wake;
   int64_t _wakeDueMs = -1;
   float _prewarmedFor = -1;

@@ -28,11 +28,12 @@ class AdsScript : public ::testing::Test {
     const auto r = RunProgram({kBin, "save", "set", "qivAdsMode", "2", "--type", "int", "--data-dir", data});
     ASSERT_EQ(r.status, 0) << r.output;
   }
-  testsupport::RunResult Play(const std::string& steps, std::vector<std::string> args = {}) {
+  testsupport::RunResult Play(const std::string& steps, const std::vector<std::string>& flags = {}) {
     const std::string path = dir.path() + "/steps.txt";
     std::ofstream(path) << steps;
-    args.insert(args.begin(), {kBin, "--script", path, "--print-layout", "--data-dir", data});
-    return RunProgram(args, kEnv);
+    std::vector<std::string> argv = {kBin, "--script", path, "--print-layout", "--data-dir", data};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    return RunProgram(argv, kEnv);
   }
   int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -111,6 +112,29 @@ TEST_F(AdsScript, OnAShortWindowTheClosingButtonsStandAboveTheBanner) {
     ASSERT_GT(close[3], 0) << sc.open << ": no close button";
     EXPECT_LE(close[1] + close[3], banner[1]) << sc.open;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdsScript, TheKeysCloseAFullScreenAdOnceItMayBeClosed) {
+  // The card stays up until closed. Escape before its close button shows does nothing (and does
+  // not pause over the card); after it, Escape closes the card as the button does, and so does
+  // Enter the next one.
+  const std::string resume = "wait 3\nfocus out\nclock +1900\nfocus in\nwait 1\n";
+  const std::string hidden = "onAdHidden  adUnitId=test-desktop-interstitial-onresume";
+  auto r = Play(resume + "key Escape\nwait 1\n", {"--ads", "silent"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Count(AdNetworkLog(), hidden), 0);
+  EXPECT_EQ(r.output.find("layout screen Paused"), std::string::npos) << r.output;
+  r = Play(resume + "wait 5\nkey Escape\nwait 1\n", {"--ads", "silent"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Count(AdNetworkLog(), hidden), 1);
+  EXPECT_EQ(r.output.find("layout screen Paused"), std::string::npos) << r.output;
+  r = Play(resume + "wait 6\nkey Enter\nwait 1\n", {"--ads", "silent"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Count(AdNetworkLog(), hidden), 2);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The play screen's bottom bar as the program lays it out: on a screen wider than tall the bar is
+// The play screen as the program lays it out: on a screen wider than tall the bottom bar is
 // centred under the hand with the gear just beside it and the board fills the gap's height; a
-// phone and a tablet keep the bar from the left edge and the gear at the right edge.
+// phone and a tablet keep the bar from the left edge and the gear at the right edge; the
+// collection's grid keeps above its Close button.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -73,6 +75,31 @@ TEST(WideLayout, AWideScreenCentresTheBarWithTheGearBesideItAndPhonesKeepTheirs)
       EXPECT_NEAR(bar.x, 0, 1) << "the bar runs from the left edge";
       EXPECT_GT(gear.Right(), c.width - gear.w) << "the gear at the right edge";
     }
+  }
+}
+
+// The collection over play with a banner showing (ads forced on): the grid ends above the Close
+// button on every screen shape (on the phone it ran 6 points into it).
+TEST(WideLayout, TheCollectionGridEndsAboveCloseWithABannerUp) {
+  const std::vector<std::vector<std::string>> screens = {
+      {"--device", "phone"}, {"--device", "tablet"}, {"--window", "300x900"}, {"--window", "1280x400"}};
+  for (const auto& flags : screens) {
+    SCOPED_TRACE(flags[1]);
+    TempDir dir;
+    const std::string data = dir.path() + "/d";
+    std::filesystem::create_directories(data);
+    ASSERT_EQ(RunProgram({TILESTACK_BINARY, "save", "set", "qivAdsMode", "2", "--type", "int", "--data-dir", data}).status,
+              0);
+    const std::string steps = dir.path() + "/steps.txt";
+    std::ofstream(steps) << "wait 5\npress CollectionButton\nwait 2\n";
+    std::vector<std::string> argv = {TILESTACK_BINARY, "--script", steps, "--print-layout", "--terms-accepted",
+                                     "--country", "US", "--data-dir", data};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    const auto r = RunProgram(argv, {"ALSOFT_DRIVERS=null"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::map<std::string, Box> l = LastLayout(r.output);
+    ASSERT_TRUE(l.count("CollectionGrid") && l.count("CollectionCloseButton")) << r.output;
+    EXPECT_LE(l.at("CollectionGrid").y + l.at("CollectionGrid").h, l.at("CollectionCloseButton").y + 0.5f);
   }
 }
 

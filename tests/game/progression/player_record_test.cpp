@@ -105,6 +105,7 @@ TEST_F(PlayerRecordTest, EveryMomentCountsOnceAndTheRecordSurvivesARestart) {
   EXPECT_EQ(value("Win rate"), "<b>60%</b>");
   EXPECT_EQ(value("All time"), "<b>1  (best 2)</b>");
   EXPECT_EQ(value("Matches made"), "<b>3</b>");
+  Shot("statistics");
 }
 
 TEST_F(PlayerRecordTest, TheStatisticsOpenFromTheTopBarAndTheSettingsAndCloseBackToTheBase) {
@@ -132,7 +133,9 @@ TEST_F(PlayerRecordTest, TheStatisticsOpenFromTheTopBarAndTheSettingsAndCloseBac
   PlayIcons({0, 0, 0});
   Settle();
   EXPECT_EQ(play->menuManager->streakText->text, "A new streak begins");
-  menu.OpenStatistics();
+  Shot("level-complete-streak");
+  Tap(play->statisticsButton->transform().position().XY());  // the button reaches through the level-end screen
+  Step(2);
   EXPECT_TRUE(play->statisticsDisplay->IsOpen());
   menu.CloseMenu();
   EXPECT_FALSE(play->statisticsDisplay->IsOpen());
@@ -155,6 +158,40 @@ TEST_F(PlayerRecordTest, AStoredRecordOfNegativeOrForeignTextReadsAsZeros) {
   PlayerRecord::Reset();
   QIVSave::SaveString(PlayerRecord::SAVE_KEY, "not json");
   EXPECT_EQ(PlayerRecord::Data(), PlayerRecordData{});
+}
+
+// The puzzle of the day, try by try: only a date later than the last counted one counts (a
+// replay, or a clock set back, counts nothing); a missed day or a failed try ends the streak.
+TEST_F(PlayerRecordTest, OnlyTheFirstTryOfALaterDateCountsTowardTheDailyRecord) {
+  struct Try {
+    int32_t day;
+    bool solved;
+    int32_t seconds;
+    bool counts;
+    int32_t streak, best, tried, solvedCount, bestSeconds;
+  };
+  const Try tries[] = {
+      {100, true, 90, true, 1, 1, 1, 1, 90},     // the first day
+      {100, true, 40, false, 1, 1, 1, 1, 90},    // a replay the same day
+      {101, true, 120, true, 2, 2, 2, 2, 90},    // the next day extends the streak
+      {99, true, 10, false, 2, 2, 2, 2, 90},     // the clock set back: no second first try
+      {102, false, 0, true, 0, 2, 3, 2, 90},     // a lost try ends it
+      {103, true, 60, true, 1, 2, 4, 3, 60},     // a new streak, a better time
+      {105, true, 70, true, 1, 2, 5, 4, 60},     // a missed day starts again
+  };
+  for (const Try& t : tries) {
+    SCOPED_TRACE(t.day);
+    EXPECT_EQ(PlayerRecord::CountDaily(t.day, t.solved, t.seconds), t.counts);
+    const PlayerRecordData d = Stored();
+    EXPECT_EQ(d.dailyPuzzleStreak, t.streak);
+    EXPECT_EQ(d.bestDailyPuzzleStreak, t.best);
+    EXPECT_EQ(d.dailyTried, t.tried);
+    EXPECT_EQ(d.dailySolved, t.solvedCount);
+    EXPECT_EQ(d.dailyBestSeconds, t.bestSeconds);
+  }
+  EXPECT_EQ(PlayerRecord::DailyStreakOn(105), 1);
+  EXPECT_EQ(PlayerRecord::DailyStreakOn(106), 1);
+  EXPECT_EQ(PlayerRecord::DailyStreakOn(107), 0);  // yesterday unsolved: the streak is gone
 }
 
 }  // namespace
