@@ -28,6 +28,7 @@
 #include "game/shapes/OutlineRect.h"
 #include "game/text/CustomFont.h"
 #include "game/text/CustomFontDisplay.h"
+#include "game/text/MinReadableText.h"
 #include "game/text/TextAnimator.h"
 #include "sdk/enginehelpers/SoundBank.h"
 
@@ -78,6 +79,12 @@ struct Builder {
     auto& s = o.AddComponent<PaletteSetterTextSettings>();
     s.text = &t;
     s.paletteColor = c;
+    // The panel is scaled down to fit a short window: its labels, which have room to their right,
+    // keep a body size. A swatch's name or a button's label has no room to grow in its box.
+    if (size >= 0.5f) {
+      auto& readable = o.AddComponent<MinReadableText>();
+      readable.text = &t;
+    }
     return t;
   }
 
@@ -303,6 +310,9 @@ void BuildFoot(const Parts& p) {
     auto& line = version.AddComponent<CustomFontDisplay>();
     line.font = art.digits;
     line.fontSize = 0.28f;
+    auto& readable = version.AddComponent<MinReadableText>();
+    readable.fontSize = line.fontSize;
+    readable.minPixels = MinReadableText::MinSmallPixels;
     line.fontAlignment = Alignment::Right;
     line.sortingLayer = kLayer;
     line.sortingOrder = 2;

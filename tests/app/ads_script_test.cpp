@@ -3,6 +3,8 @@
 // short one only restarts the banner.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 
 #include <fstream>
@@ -79,6 +81,36 @@ TEST_F(AdsScript, TheBannerIs320By50PointsOnEveryScreen) {
     ASSERT_NE(last, std::string::npos) << c.args[1] << ": no banner\n" << r.output;
     const std::string line = r.output.substr(last, r.output.find('\n', last) - last);
     EXPECT_NE(line.find(c.strip), std::string::npos) << c.args[1] << ": " << line;
+  }
+}
+
+// The box of the last layout line that starts with `head` ("layout button Close "): x, y, width,
+// height in window points, y growing down.
+std::array<int, 4> LastBox(const std::string& output, const std::string& head) {
+  std::array<int, 4> box{-1, -1, -1, -1};
+  const size_t at = output.rfind(head);
+  if (at == std::string::npos) return box;
+  const size_t rect = output.find(" rect ", at);
+  if (rect == std::string::npos) return box;
+  std::sscanf(output.c_str() + rect, " rect %d,%d,%d,%d", &box[0], &box[1], &box[2], &box[3]);
+  return box;
+}
+
+// On a short wide window the screens that cover play stand above the banner's strip: the
+// collection's Close once sat inside it, the settings panel's Done under it.
+TEST_F(AdsScript, OnAShortWindowTheClosingButtonsStandAboveTheBanner) {
+  const struct {
+    const char* open;
+    const char* close;
+  } screens[] = {{"CollectionButton", "layout button CollectionCloseButton "}, {"SettingsButton", "layout button Close "}};
+  for (const auto& sc : screens) {
+    const auto r = Play(std::string("wait 12\npress ") + sc.open + "\nwait 2\n", {"--window", "1280x400"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto banner = LastBox(r.output, "layout band Banner ");
+    const auto close = LastBox(r.output, sc.close);
+    ASSERT_GT(banner[3], 0) << sc.open << ": no banner";
+    ASSERT_GT(close[3], 0) << sc.open << ": no close button";
+    EXPECT_LE(close[1] + close[3], banner[1]) << sc.open;
   }
 }
 
