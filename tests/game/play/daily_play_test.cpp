@@ -10,6 +10,7 @@
 #include "game/input/GameButton.h"
 #include "game/lose/GameLoseManager.h"
 #include "game/menus/MenuManager.h"
+#include "game/menus/StatisticsDisplay.h"
 #include "game/scene/DailyPlay.h"
 #include "game/progression/LevelProgressionManager.h"
 #include "game/progression/PlayerRecord.h"
@@ -61,6 +62,53 @@ class DailyPlayTest : public HeadlessGame {
       WaitForPlayOuts();
     }
     ASSERT_TRUE(builder().Board().BoardEmpty());
+  }
+  void WinOneTriple() {
+    BuildFlatBoard(3, 1, 1);
+    ASSERT_TRUE(PlayIcon(0) && PlayIcon(0) && PlayIcon(0));
+    ASSERT_TRUE(MenuManager::InGameWin());
+    Settle();
+    play->menuManager->LoadNewLevel();
+    Settle();
+  }
+  void LoseAndRetry() {
+    BuildFlatBoard(7, 3, 7);
+    for (int32_t icon = 0; icon < 7; ++icon) ASSERT_TRUE(PlayIcon(icon));
+    ASSERT_TRUE(GameLoseManager::InGameLost());
+    play->gameLoseManager->PressRetry();
+    Settle();
+  }
+  void ResetFromSettings() {
+    play->menuManager->OpenSettings();
+    Step(2);
+    play->menuManager->Button_SettingsResetLevel();
+    Settle();
+  }
+  void SolveTodaysDaily(int64_t seconds) {
+    StartDaily();
+    engine::Clock::Advance(seconds * 1000);
+    SolveDaily();
+    Settle();
+    ASSERT_FALSE(DailyPlay::InPlay());
+  }
+  // What the statistics screen shows in the row of that label, opened from the top bar.
+  std::map<std::string, std::string> Screen() {
+    Tap(play->statisticsButton->transform().position().XY());
+    Step(2);
+    EXPECT_TRUE(play->statisticsDisplay->IsOpen());
+    std::map<std::string, std::string> shown;
+    for (size_t i = 0; i < play->statisticsDisplay->labels.size(); ++i) {
+      shown[play->statisticsDisplay->labels[i]->text] = play->statisticsDisplay->values[i]->text;
+    }
+    play->statisticsDisplay->Close();
+    Step(2);
+    return shown;
+  }
+  // The rows a replay leaves alone.
+  static std::map<std::string, std::string> Record(std::map<std::string, std::string> shown) {
+    shown.erase("Matches made");
+    shown.erase("Time played");
+    return shown;
   }
   int32_t Today() const { return static_cast<int32_t>(DailyDate::LocalToday().DayNumber()); }
 };
@@ -145,6 +193,65 @@ TEST_F(DailyPlayTest, AKillBetweenTheWinAndTheLevelsReturnPutsTheLevelBackOnce) 
   EXPECT_EQ(LevelKeys(), level);
   EXPECT_EQ(Stored().dailySolved, 1);
   EXPECT_EQ(Stored().dailyTried, 1);
+}
+
+// Three days of play, each figure read off the statistics screen: level wins, a loss and its
+// retry, a reset, and the daily solved, given up, replayed, and solved again after a missed day.
+TEST_F(DailyPlayTest, TheStatisticsScreenAddsUpThreeDaysOfLevelsAndDailies) {
+  StartScene();
+  // Day one: two wins, a loss retried, the daily solved in about a minute and a half.
+  WinOneTriple();
+  WinOneTriple();
+  LoseAndRetry();
+  SolveTodaysDaily(95);
+  std::map<std::string, std::string> shown = Screen();
+  EXPECT_EQ(shown["Levels played"], "<b>3</b>");
+  EXPECT_EQ(shown["Won"], "<b>2</b>");
+  EXPECT_EQ(shown["Lost"], "<b>1</b>");
+  EXPECT_EQ(shown["Win rate"], "<b>66%</b>");
+  EXPECT_EQ(shown["All time"], "<b>0  (best 2)</b>");
+  EXPECT_EQ(shown["Daily puzzle streak"], "<b>1  (best 1)</b>");
+  EXPECT_EQ(shown["Daily puzzles solved"], "<b>1 of 1</b>");
+  const int32_t firstTime = Stored().dailyBestSeconds;
+  EXPECT_GE(firstTime, 95);
+  EXPECT_EQ(shown["Best daily time"], "<b>" + StatisticsDisplay::Duration(firstTime) + "</b>");
+  EXPECT_EQ(shown["Today's daily"], "<b>solved</b>");
+  // A replay the same day, solved faster, counts nothing (but its matches and its time in play).
+  SolveTodaysDaily(10);
+  EXPECT_EQ(Record(Screen()), Record(shown));
+
+  // Day two: the daily given up from the settings, a level reset, a level won.
+  engine::Clock::Advance(86'400'000);
+  EXPECT_EQ(Screen()["Today's daily"], "<b>not tried</b>");
+  StartDaily();
+  ResetFromSettings();
+  ResetFromSettings();
+  WinOneTriple();
+  shown = Screen();
+  EXPECT_EQ(shown["Levels played"], "<b>5</b>");
+  EXPECT_EQ(shown["Won"], "<b>3</b>");
+  EXPECT_EQ(shown["Win rate"], "<b>60%</b>");
+  EXPECT_EQ(shown["All time"], "<b>1  (best 2)</b>");
+  EXPECT_EQ(shown["Daily puzzle streak"], "<b>0  (best 1)</b>");
+  EXPECT_EQ(shown["Daily puzzles solved"], "<b>1 of 2</b>");
+  EXPECT_EQ(shown["Today's daily"], "<b>not solved</b>");
+
+  // Day four (the third skipped), and the clock set back a day: one first try only.
+  engine::Clock::Advance(2 * 86'400'000);
+  SolveTodaysDaily(30);
+  engine::Clock::Advance(-86'400'000);
+  SolveTodaysDaily(20);
+  engine::Clock::Advance(86'400'000);
+  shown = Screen();
+  EXPECT_EQ(shown["Daily puzzle streak"], "<b>1  (best 1)</b>");
+  EXPECT_EQ(shown["Daily puzzles solved"], "<b>2 of 3</b>");
+  EXPECT_GE(Stored().dailyBestSeconds, 30);
+  EXPECT_LT(Stored().dailyBestSeconds, firstTime);
+  EXPECT_EQ(shown["Best daily time"], "<b>" + StatisticsDisplay::Duration(Stored().dailyBestSeconds) + "</b>");
+  EXPECT_EQ(shown["Levels played"], "<b>5</b>");
+  const PlayerRecordData before = Stored();
+  RestartScene();
+  EXPECT_EQ(PlayerRecord::Data(), before);
 }
 
 }  // namespace
