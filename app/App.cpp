@@ -352,6 +352,7 @@ int RunGame(const Options& o, const DataPlaces& places, Script script, Clock::ti
 
 int RunApp(int argc, char** argv) {
   const auto started = Clock::now();
+  UseSessionLanguage();
   std::vector<std::string> args(argv + 1, argv + argc);
   Options o;
   std::string error;

@@ -93,6 +93,7 @@ const std::vector<Flag>& GameFlagRows() {
                         "with the origin top-left:\n"
                         "  tap X Y | press BUTTON | wait SECONDS | frames N\n"
                         "  key Escape|F11|Space|Enter|Left|Right|Up|Down|A..Z\n"
+                        "  pad A|B|X|Y|Up|Down|Left|Right|LB|RB|Start|Back\n"
                         "  focus out|in | clock +SECONDS | type TEXT\n"
                         "  screenshot FILE | # comment\n"
                         "a bad line exits 2 naming it; a step that cannot run exits 1");

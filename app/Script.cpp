@@ -44,6 +44,23 @@ bool KeyNamed(std::string name, engine::Key& out) {
   return false;
 }
 
+bool PadNamed(std::string name, engine::PadButton& out) {
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  using engine::PadButton;
+  static const std::pair<const char*, PadButton> kPads[] = {
+      {"a", PadButton::A},        {"b", PadButton::B},         {"x", PadButton::X},
+      {"y", PadButton::Y},        {"up", PadButton::Up},       {"down", PadButton::Down},
+      {"left", PadButton::Left},  {"right", PadButton::Right}, {"lb", PadButton::LeftShoulder},
+      {"rb", PadButton::RightShoulder}, {"start", PadButton::Start}, {"back", PadButton::Back}};
+  for (const auto& [n, b] : kPads) {
+    if (name == n) {
+      out = b;
+      return true;
+    }
+  }
+  return false;
+}
+
 // One line's step; false with the reason (without the line number).
 bool ParseLine(const std::string& line, int windowWidth, int windowHeight, Script::Step& step, std::string& why) {
   std::istringstream in(line);
@@ -82,6 +99,14 @@ bool ParseLine(const std::string& line, int windowWidth, int windowHeight, Scrip
       why = "unknown key " + args[0] + " (Escape, F11, Space, Enter, Left, Right, Up, Down, or a letter A to Z)";
       return false;
     }
+  } else if (command == "pad") {
+    step.kind = Kind::Pad;
+    if (!wants(1, "a controller button")) return false;
+    if (!PadNamed(args[0], step.pad)) {
+      why = "unknown controller button " + args[0] + " (A, B, X, Y, Up, Down, Left, Right, LB, RB, Start, Back)";
+      return false;
+    }
+    step.key = engine::Input::KeyFor(step.pad);
   } else if (command == "wait") {
     step.kind = Kind::Wait;
     if (!wants(1, "SECONDS")) return false;
@@ -134,7 +159,7 @@ bool ParseLine(const std::string& line, int windowWidth, int windowHeight, Scrip
     }
     step.text = line.substr(start);
   } else {
-    why = "unknown step '" + command + "' (tap, press, key, wait, frames, focus, clock, screenshot, type)";
+    why = "unknown step '" + command + "' (tap, press, key, pad, wait, frames, focus, clock, screenshot, type)";
     return false;
   }
   return true;

@@ -4,6 +4,8 @@
 //   press NAME         tap the centre of the visible button of that name (see --print-layout);
 //                      of several, the first that would act
 //   key NAME           Escape, F11, Space, Enter, Left, Right, Up, Down, or a letter A to Z
+//   pad NAME           a game controller's button: A, B, X, Y, Up, Down, Left, Right, LB, RB,
+//                      Start or Back (as the key it stands for)
 //   wait SECONDS       let that much game time pass (whole frames, rounded up)
 //   frames N           let N frames pass
 //   focus out|in       the window loses or regains focus
@@ -31,12 +33,13 @@ class Script {
   static constexpr double kMaxClockSeconds = 100.0 * 366 * 24 * 3600;
 
   struct Step {
-    enum class Kind { Tap, Press, Key, Wait, Frames, Focus, Clock, Screenshot, Type };
+    enum class Kind { Tap, Press, Key, Pad, Wait, Frames, Focus, Clock, Screenshot, Type };
     Kind kind = Kind::Frames;
     int line = 0;
     engine::Vec2 point;  // tap: window point
     std::string text;    // press: button name; screenshot: file; type: the text
-    engine::Key key = engine::Key::Other;
+    engine::Key key = engine::Key::Other;  // key; pad: the key the button stands for
+    engine::PadButton pad = engine::PadButton::A;
     double seconds = 0;  // wait
     int64_t count = 0;   // frames; clock: milliseconds
     bool focused = true;

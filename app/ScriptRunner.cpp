@@ -44,6 +44,7 @@ ScriptRunner::State ScriptRunner::AfterFrame() {
         break;
       }
       case Kind::Key:
+      case Kind::Pad:
         _platform.ScriptKey(_scene.time().frameCount() + 1, step.key);
         _framesLeft = 1;
         break;

@@ -8,6 +8,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "engine/Catalogue.h"
+#include "engine/Languages.h"
+#include "engine/Log.h"
 #include "engine/ttf/TtfGlyphSource.h"
 
 namespace tilestack {
@@ -80,6 +83,18 @@ std::string DefaultAssetDir() {
   // place is the best guess, and a wrong one is reported as a missing asset naming the path.
   if (ec || program.empty()) return TILESTACK_INSTALLED_ASSET_DIR;
   return (program.parent_path() / TILESTACK_ASSETS_FROM_PROGRAM).lexically_normal().string();
+}
+
+void UseSessionLanguage() {
+  const std::vector<std::string> languages = engine::Languages::FromEnvironment();
+  if (languages.empty()) return;
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string dir = ec || program.empty()
+                              ? std::string(TILESTACK_INSTALLED_LOCALE_DIR)
+                              : (program.parent_path() / TILESTACK_LOCALE_FROM_PROGRAM).lexically_normal().string();
+  const std::string taken = engine::Catalogue::UseFirst(dir, "tilestack", languages);
+  engine::Log::Debug("App", taken.empty() ? "texts in English" : "texts in " + taken + " from " + dir);
 }
 
 std::string WindowIconPath(const std::string& assetDir) {

@@ -25,6 +25,11 @@ std::string IconFontPath();
 // that same place to the checkout's assets/, so the built program runs where it was built.
 std::string DefaultAssetDir();
 
+// Makes the session's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) the one the player's texts
+// are shown in, from the compiled catalogues at the locale folder's fixed place relative to the
+// program (the build tree has them at the same place); English when none fits.
+void UseSessionLanguage();
+
 // The window's icon: the icon theme's 64-pixel picture beside the assets of an install, else the
 // one the build drew; empty when neither is there.
 std::string WindowIconPath(const std::string& assetDir);

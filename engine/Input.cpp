@@ -82,4 +82,22 @@ bool Input::RawKeyDown(Key key) const {
   return std::find(_keysThisFrame.begin(), _keysThisFrame.end(), key) != _keysThisFrame.end();
 }
 
+Key Input::KeyFor(PadButton button) {
+  switch (button) {
+    case PadButton::Up: return Key::Up;
+    case PadButton::Down: return Key::Down;
+    case PadButton::Left: return Key::Left;
+    case PadButton::Right: return Key::Right;
+    case PadButton::A: return Key::Enter;
+    case PadButton::B:
+    case PadButton::Start:
+    case PadButton::Back: return Key::Escape;
+    case PadButton::X: return Key::Z;
+    case PadButton::Y: return Key::H;
+    case PadButton::LeftShoulder:
+    case PadButton::RightShoulder: return Key::S;
+  }
+  return Key::Other;
+}
+
 }  // namespace engine

@@ -17,6 +17,10 @@ enum class Key { Escape, F11, Space, Enter, Left, Right, Up, Down,
                  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
                  Backspace, Paste, Copy, Other };
 
+// A game controller's buttons in its usual layout (the bottom face button is A), and the left
+// stick's pushes as the d-pad's. A backend turns them into the keys they stand for.
+enum class PadButton { Up, Down, Left, Right, A, B, X, Y, LeftShoulder, RightShoulder, Start, Back };
+
 class Input {
  public:
   // Event side (backends).
@@ -24,6 +28,12 @@ class Input {
   void PushPointerMove(Vec2 screen);
   void PushPointerUp(Vec2 screen);
   void PushKeyDown(Key key);
+  // A controller's button, as the key it stands for (KeyFor), so every screen that takes keys
+  // takes the controller, and only the top one does.
+  void PushPadButton(PadButton button) { PushKeyDown(KeyFor(button)); }
+  // The d-pad moves like the arrows, A takes like Enter, B and Start go back like Escape (Back
+  // too); X undoes, Y hints and either shoulder shuffles, as Z, H and S do.
+  static Key KeyFor(PadButton button);
   // Typed text (UTF-8, after any input method), and the composition an input method shows before
   // it commits (empty when it ends). Capped per frame, so a flood cannot grow without bound.
   void PushText(const std::string& utf8);

@@ -12,7 +12,7 @@ PACKAGES=(build-essential cmake ninja-build git pkg-config
   libcurl4-openssl-dev libdbus-1-dev
   fonts-dejavu-core fonts-font-awesome
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils clang libclang-rt-dev
-  desktop-file-utils appstream)
+  desktop-file-utils appstream gettext)
 
 install_missing() {
   local missing=()

@@ -73,7 +73,10 @@ int Autoplayer::ChooseTile() {
   }
   std::vector<BotTile> tiles;
   tiles.reserve(builder.BoardDisplay().size());
-  for (const auto& [p, tile] : builder.BoardDisplay()) tiles.push_back({p, tile.Data.TileIconId, builder.Board().Exposed(p)});
+  // The builder tells every tile's display whether it is uncovered after each change of the board.
+  for (const auto& [p, tile] : builder.BoardDisplay()) {
+    tiles.push_back({p, tile.Data.TileIconId, tile.Display ? tile.Display->Exposed() : builder.Board().Exposed(p)});
+  }
   if (_strategy == AutoplayStrategy::Random) return BotPolicy::ChooseRandom(tiles, _rng);
   std::vector<int32_t> hand;
   for (const game::HandTile& t : _play.boardInput->Hand()) {

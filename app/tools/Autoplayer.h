@@ -35,8 +35,9 @@ class Autoplayer {
   Autoplayer(engine::Scene& scene, game::PlayScene& play, AutoplayStrategy strategy, uint32_t seed)
       : _scene(scene), _play(play), _strategy(strategy), _rng(seed ? seed : 1) {}
 
-  // Seconds of game time per frame; large steps skip animation waits.
-  double frameStep = 0.05;
+  // Seconds of game time per frame. Headless, a whole second: every animation wait between moves
+  // and levels ends within a frame or two, and fewer frames are fewer whole-scene steps.
+  double frameStep = 1.0;
   // Called after every frame (the window mode presents there).
   std::function<void()> afterFrame;
 

@@ -81,6 +81,7 @@ bool SdlPlatform::Open(const PlatformConfig& requested, Scene& scene) {
     _error = driverAsked ? std::string("cannot start the video system: ") + SDL_GetError() : displayError();
     return false;
   }
+  _controllers.Start();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driverAsked && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     _error = displayError();
@@ -307,7 +308,7 @@ bool SdlPlatform::PumpEvents(Scene& scene) {
           }
         }
         break;
-      default: break;
+      default: _controllers.Handle(e, scene.input()); break;
     }
   }
   return keepGoing;

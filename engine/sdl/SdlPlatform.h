@@ -9,6 +9,7 @@
 #include "engine/LayerCache.h"
 #include "engine/LookComposer.h"
 #include "engine/Platform.h"
+#include "engine/sdl/SdlControllers.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -57,6 +58,7 @@ class SdlPlatform : public Platform {
 
  private:
   std::string _error;
+  SdlControllers _controllers;
   void SetIcon(const std::string& file);
   void UpdateScreen(Scene& scene);
   bool Open(const PlatformConfig& config, Scene& scene) override;

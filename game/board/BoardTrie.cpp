@@ -62,39 +62,14 @@ BoardTrie::BoardTrie(bool& success) {
   success = true;
 }
 
-void BoardTrie::WriteSaveText(std::string& out) const {
-  // Byte for byte what the JSON serializer writes for BoardSaveData, without building a JSON tree:
-  // the board is saved after every tap, so this runs on the tap path.
-  out.clear();
-  out.reserve(64 + _nodes.size() * 36);
-  out += "{\"width\":";
-  out += std::to_string(_width);
-  out += ",\"height\":";
-  out += std::to_string(_height);
-  out += ",\"depth\":";
-  out += std::to_string(_depth);
-  out += ",\"nodes\":[";
-  static constexpr std::string_view kWith = ",{\"HasTile\":true,\"TileIconId\":";
-  static constexpr std::string_view kWithout = ",{\"HasTile\":false,\"TileIconId\":";
-  char number[16];
-  for (size_t i = 0; i < _nodes.size(); ++i) {
-    // Lengths known at compile time: no strlen per node (this is a few hundred nodes a tap).
-    const std::string_view head = _nodes[i].HasTile ? kWith : kWithout;
-    out.append(i ? head : head.substr(1));
-    const auto [end, ec] = std::to_chars(number, number + sizeof number, _nodes[i].TileIconId);
-    out.append(number, end);
-    out += '}';
-  }
-  out += "]}";
-}
+void BoardTrie::WriteSaveText(std::string& out) const { out = _saveText.Update(_width, _height, _depth, _nodes); }
 
 bool BoardTrie::SaveBoard() const {
-  static std::string text;  // reused: no allocation per save once warm
-  WriteSaveText(text);
-  return QIV::Saving::QIVSave::SaveString(SaveDataKey, text);
+  return QIV::Saving::QIVSave::SaveString(SaveDataKey, _saveText.Update(_width, _height, _depth, _nodes));
 }
 
 void BoardTrie::Clear() {
+  _saveText.TouchAll();
   for (BoardTrieNode& n : _nodes) n.RemoveTile();
 }
 
@@ -124,7 +99,10 @@ void BoardTrie::SetTileIconId(const BoardPosition& position, int32_t id) {
 
 BoardTrieNode* BoardTrie::GetNode(const BoardPosition& position) {
   if (OutOfBounds(position)) return nullptr;
-  return &_nodes[static_cast<size_t>(Index3Dto1D(position))];
+  // Whoever asks for a node it may change: the next save looks at it.
+  const auto index = static_cast<size_t>(Index3Dto1D(position));
+  _saveText.Touch(index);
+  return &_nodes[index];
 }
 
 const BoardTrieNode* BoardTrie::GetNode(const BoardPosition& position) const {

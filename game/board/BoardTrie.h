@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/board/BoardPosition.h"
+#include "game/board/BoardSaveText.h"
 #include "game/board/BoardTrieNode.h"
 
 namespace game {
@@ -73,6 +74,7 @@ class BoardTrie {
   int32_t _height = 0;
   int32_t _depth = 0;
   std::vector<BoardTrieNode> _nodes;
+  mutable BoardSaveText _saveText;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/capsules/CollectionTileUI.h"
 
+#include "engine/Translate.h"
 #include <string>
 
 #include "engine/Camera.h"
@@ -16,6 +17,13 @@
 #include "game/palette/PaletteManager.h"
 
 namespace game {
+
+namespace {
+// The rarity names shown on the card and the capsule screen (TileRarityNames), for the message
+// template; they are looked up by their English name where shown.
+[[maybe_unused]] constexpr const char* kRarityTexts[] = {engine::N_("Common"), engine::N_("Rare"),
+                                                         engine::N_("Epic"), engine::N_("Legendary")};
+}  // namespace
 
 namespace {
 PaletteColor ColorOf(const std::array<PaletteColor, TileRarityCount>& colors, TileRarity rarity) {
@@ -60,9 +68,9 @@ void CollectionTileUI::SetButtonActive(bool isActive) {
 std::string CollectionTileUI::LevelText(bool owned, int32_t duplicates) {
   if (duplicates > 0) {
     const int64_t level = int64_t{duplicates} + 1;
-    return "Lv." + std::to_string(level);
+    return engine::trn("Lv.{0}", "Lv.{0}", level);
   }
-  return owned ? "Lv.1" : "?";
+  return owned ? engine::trn("Lv.{0}", "Lv.{0}", 1) : "?";
 }
 
 void CollectionTileUI::OpenExtraInfo(const TileIconData& data, engine::Vec3 targetPosition) {
@@ -76,7 +84,7 @@ void CollectionTileUI::OpenExtraInfo(const TileIconData& data, engine::Vec3 targ
   SetBadge(rarityInfoOutline, TileLookup::RarityToOutlineSprite(data.rarity));
   if (rarityTextbox) {
     rarityTextbox->color = p.Primary;
-    rarityTextbox->text = std::string(TileRarityName(data.rarity));
+    rarityTextbox->text = engine::tr(std::string(TileRarityName(data.rarity)).c_str());
   }
   if (iconNameTextbox) {
     iconNameTextbox->color = p.Primary;

@@ -7,6 +7,7 @@
 #include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
+#include "engine/Translate.h"
 #include "game/capsules/GachaSliderFill.h"
 #include "game/capsules/GachaStar.h"
 #include "game/motion/Puffer.h"
@@ -22,8 +23,8 @@ using QIV::Saving::QIVSave;
 
 namespace {
 constexpr const char* kTag = "GachaEarnManager";
-constexpr const char* kClaimLabel = "<b>Claim Reward</b>";
-constexpr const char* kNextLabel = "<b>Next Level</b>";
+constexpr const char* kClaimLabel = engine::N_("<b>Claim Reward</b>");
+constexpr const char* kNextLabel = engine::N_("<b>Next Level</b>");
 
 // A member's text for a log line: a hand edit may hold megabytes.
 std::string Shown(const nlohmann::ordered_json& v) {
@@ -152,10 +153,15 @@ GachaEarnManager::GachaEarnSaveData GachaEarnManager::ReadRecord(const std::opti
 }
 
 std::string GachaEarnManager::NextRewardText(EarnMethods method, int32_t g) {
-  static constexpr const char* tokens[3] = {"Common Token", "Rare Token", "Epic Token"};
-  const std::string lead =
-      method == EarnMethods::Matches ? "Make % more matches to earn a " : "Beat % more puzzles to earn a ";
-  return lead + tokens[std::clamp(g, 0, 2)];
+  // Whole sentences, so a translation can order its words freely; "%" is the count still to go.
+  static constexpr const char* byMatches[3] = {engine::N_("Make % more matches to earn a Common Token"),
+                                               engine::N_("Make % more matches to earn a Rare Token"),
+                                               engine::N_("Make % more matches to earn a Epic Token")};
+  static constexpr const char* byPuzzles[3] = {engine::N_("Beat % more puzzles to earn a Common Token"),
+                                               engine::N_("Beat % more puzzles to earn a Rare Token"),
+                                               engine::N_("Beat % more puzzles to earn a Epic Token")};
+  const size_t rarity = static_cast<size_t>(std::clamp(g, 0, 2));
+  return engine::tr(method == EarnMethods::Matches ? byMatches[rarity] : byPuzzles[rarity]);
 }
 
 void GachaEarnManager::ApplyTestTags(const std::string& tag) {
@@ -179,7 +185,7 @@ void GachaEarnManager::Start() {
   const int32_t s = CycleStart(v, cycle);
   if (gachaSlider) gachaSlider->UpdatePosition(v, s, s + cycle, true, 0, 0);
   ShowStars(s, v);
-  if (closeButtonText) closeButtonText->text = _saveData.shouldClaim ? kClaimLabel : kNextLabel;
+  if (closeButtonText) closeButtonText->text = engine::tr(_saveData.shouldClaim ? kClaimLabel : kNextLabel);
   ShowNextReward(s, v, v);
 }
 
@@ -210,7 +216,7 @@ void GachaEarnManager::ShowNextReward(int32_t cycleStart, int32_t progressForSta
 }
 
 void GachaEarnManager::PuffCloseButtonIn(float delay, bool claim) {
-  if (closeButtonText) closeButtonText->text = claim ? kClaimLabel : kNextLabel;
+  if (closeButtonText) closeButtonText->text = engine::tr(claim ? kClaimLabel : kNextLabel);
   if (closeButtonPuffer) closeButtonPuffer->PuffIn(delay);
 }
 

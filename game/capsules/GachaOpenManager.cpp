@@ -14,6 +14,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "engine/Transform.h"
+#include "engine/Translate.h"
 #include "game/art/CapsuleArt.h"
 #include "game/art/CapsuleArtBaker.h"
 #include "game/capsules/Crank.h"
@@ -298,7 +299,7 @@ engine::Routine GachaOpenManager::OpeningRoutine(int32_t index) {
   if (!catalogue || catalogue->Count() == 0) co_return;
   const TileIconData icon = catalogue->GetAtIndex(index);
   ShowMachine(true);
-  SetText(tapToOpenText, "Tap to open");
+  SetText(tapToOpenText, engine::tr("Tap to open"));
   if (!EnterPhase(Phase::RollingIn)) co_return;
   co_await RollIn();
   EnterPhase(Phase::Cranking);
@@ -334,7 +335,7 @@ engine::Routine GachaOpenManager::Cranking() {
     ++_cranks;
     if (gachaShaker) gachaShaker->Shake(0);
     Haptics::PlayHaptic(HapticType::Heavy);
-    SetText(tapToOpenText, "Keep tapping!");
+    SetText(tapToOpenText, engine::tr("Keep tapping!"));
     if (tapToOpenPuffer) tapToOpenPuffer->PuffFull(0, 0);
     if (crankSound) crankSound->PlayRandom();
     if (crankParticles) crankParticles->Burst(10);
@@ -370,7 +371,7 @@ void GachaOpenManager::SetText(engine::TextRenderer* text, const std::string& va
 void GachaOpenManager::ShowResult(const TileIconData& icon) {
   EnterPhase(Phase::Revealed);
   const Palette& palette = PaletteManager::CurrentPalette();
-  SetText(whatHappenedInfo, icon.GetUnlockData().duplicates > 0 ? "Duplicate: LEVEL UP!" : "NEW TILE UNLOCKED");
+  SetText(whatHappenedInfo, icon.GetUnlockData().duplicates > 0 ? engine::tr("Duplicate: LEVEL UP!") : engine::tr("NEW TILE UNLOCKED"));
   if (sunbeamSR) {
     engine::Color c = palette.GetColor(icon.displayColor);
     c.a = sunbeamSR->color.a;
@@ -402,7 +403,7 @@ void GachaOpenManager::ShowResult(const TileIconData& icon) {
   if (secondGachaRewardButton) secondGachaRewardButton->SetActive(CanOpenAgain());
   SetText(tileName, icon.keyName);
   const auto r = std::clamp(static_cast<int32_t>(icon.rarity), 0, 3);
-  SetText(tileRarityText, std::string(TileRarityName(icon.rarity)));
+  SetText(tileRarityText, engine::tr(std::string(TileRarityName(icon.rarity)).c_str()));
   if (tileRarityBG) {
     tileRarityBG->color = palette.GetColor(rarityColors[static_cast<size_t>(r)]);
     // The badge takes its word's width ("Legendary" ran over a badge sized for "Rare").

@@ -26,7 +26,21 @@ std::string TileIconData::UnlockKey() const { return UNLOCK_KEY_PREFIX + UnlockK
 bool TileIconData::IsUnlocked() const { return GetUnlockData().unlocked; }
 
 TileUnlockData TileIconData::GetUnlockData() const {
-  return QIVSave::LoadJsonObject<TileUnlockData>(UnlockKey(), TileUnlockData{});
+  // What LoadJsonObject does, with the parse skipped when the text is the one parsed last.
+  const std::string key = UnlockKey();
+  std::optional<std::string> text = QIVSave::LoadStoredText(key, "JSON");
+  if (!text) return TileUnlockData{};
+  if (_parsedText && *_parsedText == *text) return _parsed;
+  try {
+    TileUnlockData value{};
+    QIV::Saving::ReadJson(engine::JsonText::Parse(*text), value);
+    _parsed = value;
+    _parsedText = std::move(text);
+    return value;
+  } catch (const std::exception& e) {
+    QIVSave::ReportBadText(key, "JSON", e.what());
+    return TileUnlockData{};
+  }
 }
 
 bool TileIconData::AddMatches(int32_t matchCount) const {

@@ -1,8 +1,10 @@
 #pragma once
 // One catalogue entry: the icon's player-facing name, sprites, rarity, display colour and place in
-// the artwork sets. The unlock operations read and write the save store on every call; nothing is
-// cached here, so two entries (or two copies of one) never disagree about the stored record.
+// the artwork sets. The unlock operations read and write the save store on every call, so two
+// entries (or two copies of one) never disagree about the stored record; only the parse of the
+// text read is kept, for that exact text (every icon's record is read for each new level).
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "game/catalogue/TileColor.h"
@@ -44,6 +46,11 @@ class TileIconData {
   // Marks the icon unlocked. Drawing an icon the player already owns (initialize false) counts a
   // duplicate instead; initialize true (the base unlocks at every start) never counts one.
   bool UnlockTile(bool initialize) const;
+
+ private:
+  // The last record text read that parsed, and what it said.
+  mutable std::optional<std::string> _parsedText;
+  mutable TileUnlockData _parsed;
 };
 
 }  // namespace game

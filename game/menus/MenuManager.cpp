@@ -18,6 +18,7 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/settings/SettingsPanel.h"
 #include "engine/Log.h"
+#include "engine/Translate.h"
 #include "game/hooks/QIVUniques.h"
 #include "game/screens/ScreenTags.h"
 #include "game/text/CounterText.h"
@@ -72,8 +73,9 @@ bool MenuManager::CanToggleCollection() {
 
 std::string MenuManager::StreakLine(int32_t allTime, int32_t today) {
   if (allTime <= 0) return "";
-  std::string line = allTime == 1 ? "A new streak begins" : std::to_string(allTime) + " wins in a row";
-  if (today > 1 && today < allTime) line += ", " + std::to_string(today) + " today";
+  std::string line = allTime == 1 ? std::string(engine::tr("A new streak begins"))
+                                   : engine::trn("{0} win in a row", "{0} wins in a row", allTime);
+  if (today > 1 && today < allTime) line += engine::trn(", {0} today", ", {0} today", today);
   return line;
 }
 
@@ -110,7 +112,7 @@ void MenuManager::DisplayLevelComplete(int32_t totalMatches, bool delay, bool wi
   HideBottomButtons();
   CloseOverlays();
   MenuFlow::Shared().Apply(MenuEvent::Win);
-  if (titleText) titleText->text = "<b>LEVEL COMPLETE</b>";
+  if (titleText) titleText->text = engine::tr("<b>LEVEL COMPLETE</b>");
   if (streakText) streakText->text = StreakLine(StreakManager::AllTimeStreak(), StreakManager::DailyStreak());
   if (levelCompleteScreen) {
     levelCompleteScreen->Show();
@@ -163,7 +165,7 @@ void MenuManager::DisplayLevelLost(bool delay) {
   HideBottomButtons();
   Display2XButton(false);
   if (gachaEarnManger) gachaEarnManger->ForceHideCloseButton();
-  if (titleText) titleText->text = "<b>GAME OVER</b>";
+  if (titleText) titleText->text = engine::tr("<b>GAME OVER</b>");
   if (streakText) streakText->text = "";
   if (matchTotalText) matchTotalText->SetCount(BoardBuilder::TotalMatches(), true, 0);
   CloseOverlays();

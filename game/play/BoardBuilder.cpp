@@ -13,6 +13,7 @@
 #include "engine/RandomSource.h"
 #include "engine/Scene.h"
 #include "engine/ScreenStack.h"
+#include "engine/Translate.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/catalogue/TileLookupSettings.h"
 #include "game/display/TileDisplay.h"
@@ -324,7 +325,8 @@ void BoardBuilder::ClearHand() {
 
 std::string BoardBuilder::LevelTitle() {
   const int32_t level = LevelProgressionManager::CurrentLevel();
-  return "Puzzle <sup>#</sup>" + std::to_string(MenuFlags::State() == MenuScreen::GameWin ? level : level + 1);
+  const int64_t shown = MenuFlags::State() == MenuScreen::GameWin ? level : int64_t{level} + 1;
+  return engine::trn("Puzzle <sup>#</sup>{0}", "Puzzle <sup>#</sup>{0}", shown);
 }
 
 std::string BoardBuilder::Title() const {
@@ -395,6 +397,21 @@ void BoardBuilder::UpdateExposures() {
   _exposuresShown = true;
 }
 
+void BoardBuilder::UpdateExposuresUnder(const BoardPosition& removed) {
+  if (!_board) return;
+  if (!_exposuresShown) {
+    UpdateExposures();
+    return;
+  }
+  for (auto& [p, tile] : _boardDisplay) {
+    if (!tile.Display || p.z >= removed.z || p.x < removed.x - 1 || p.x > removed.x + 1 || p.y < removed.y - 1 ||
+        p.y > removed.y + 1)
+      continue;
+    const bool exposed = _board->Exposed(p);
+    if (exposed != tile.Display->Exposed()) tile.Display->SetExposed(exposed);
+  }
+}
+
 const BoardBuilder::Entry* BoardBuilder::GetPress(engine::Vec2 touchPos) const {
   for (const Entry& e : _boardDisplay) {
     if (e.second.Display && e.second.Display->Pressed(touchPos)) return &e;
@@ -427,12 +444,14 @@ BoardTile BoardBuilder::RemoveTile(const BoardPosition& position) {
   return tile;
 }
 
-BoardTile BoardBuilder::DetachTile(const BoardPosition& position) {
+BoardTile BoardBuilder::DetachTile(const BoardPosition& at) {
+  // A copy: callers pass the position of the list entry that is erased below.
+  const BoardPosition position = at;
   const int index = FindIndex(position);
   if (index < 0) return {};
   BoardTile tile = _boardDisplay[static_cast<size_t>(index)].second;
   _boardDisplay.erase(_boardDisplay.begin() + index);
-  UpdateExposures();
+  UpdateExposuresUnder(position);
   return tile;
 }
 

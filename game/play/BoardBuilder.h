@@ -125,6 +125,9 @@ class BoardBuilder : public engine::Component {
   void TryShowTitle();
   void UpdatePositions();
   void UpdateExposures();
+  // After the tile at removed left the board: only tiles it could cover (lower, at most one cell
+  // away) can change, and a move must not test the whole board again.
+  void UpdateExposuresUnder(const BoardPosition& removed);
   const Entry* GetPress(engine::Vec2 touchPos) const;
   const Entry* GetTileWithIndex(int32_t index) const;
   BoardTile RemoveTile(const BoardPosition& position);

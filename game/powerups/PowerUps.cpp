@@ -1,5 +1,6 @@
 #include "game/powerups/PowerUps.h"
 
+#include "engine/Translate.h"
 #include <charconv>
 #include <cmath>
 
@@ -249,7 +250,7 @@ bool PowerUps::Hint() {
     _noWinKnown = true;
     _noWinKey = PositionKey();
     // Nothing to point at: said on screen, and the hint is not spent.
-    ShowMessage(NoWinningMoveText);
+    ShowMessage(engine::tr(NoWinningMoveText));
     return false;
   }
   if (_lastHint.kind == HintSearch::Kind::NothingFree) return false;

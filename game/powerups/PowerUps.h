@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Translate.h"
 #include "engine/Component.h"
 #include "engine/TextRenderer.h"
 #include "game/board/BoardPosition.h"
@@ -40,7 +41,7 @@ class PowerUps : public engine::Component {
   static constexpr int MaxAllowance = 99;
   static constexpr float HintSeconds = 1.2f;     // the hinted tile wiggles this long
   static constexpr float MessageSeconds = 3.0f;  // the "no winning move" line stays this long
-  static constexpr const char* NoWinningMoveText = "No move wins from here: Undo, or Retry";
+  static constexpr const char* NoWinningMoveText = engine::N_("No move wins from here: Undo, or Retry");
 
   BoardBuilder* boardBuilder = nullptr;
   BoardInput* boardInput = nullptr;

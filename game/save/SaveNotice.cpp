@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/TextRenderer.h"
+#include "engine/Translate.h"
 #include "sdk/saving/QIVSave.h"
 
 namespace game {
@@ -11,7 +12,7 @@ std::string SaveNotice::NoticeFor(const std::string& problem) {
   // The full cause (with the file's path) is in the log; the screen gets its gist.
   constexpr size_t MOST = 60;
   const std::string gist = problem.size() > MOST ? problem.substr(0, MOST - 3) + "..." : problem;
-  return std::string("<b>") + TITLE + "</b>\n<size=70%>" + gist + "</size>";
+  return std::string("<b>") + engine::tr(TITLE) + "</b>\n<size=70%>" + gist + "</size>";
 }
 
 void SaveNotice::Start() { Show(QIV::Saving::QIVSave::StorageProblem()); }

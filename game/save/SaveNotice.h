@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Translate.h"
 
 namespace engine {
 class TextRenderer;
@@ -14,7 +15,7 @@ namespace game {
 
 class SaveNotice : public engine::Component {
  public:
-  static constexpr const char* TITLE = "Progress can't be saved";
+  static constexpr const char* TITLE = engine::N_("Progress can't be saved");
 
   engine::TextRenderer* text = nullptr;  // hidden while saves are kept
 

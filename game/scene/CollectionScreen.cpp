@@ -5,6 +5,7 @@
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Overlay.h"
+#include "engine/Translate.h"
 #include "game/art/IconAtlas.h"
 #include "game/capsules/CollectionDisplay.h"
 #include "game/capsules/CollectionTileUI.h"
@@ -129,7 +130,7 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
   backdrop.sortingOrder = -40;
   SceneKit::Paint(backdrop, PaletteColor::Background);
   GameLayout::SpanScreen(backdrop);
-  auto& title = kit.Label("CollectionTitle", {0, SceneKit::TitleY, 0}, "<b>Collection</b>", 0.7f, kit.palette.Primary,
+  auto& title = kit.Label("CollectionTitle", {0, SceneKit::TitleY, 0}, engine::tr("<b>Collection</b>"), 0.7f, kit.palette.Primary,
                           &root.transform());
   SceneKit::Paint(title, PaletteColor::Primary);
   auto& count = kit.Label("CollectionCount", {0, SceneKit::TitleY - 0.85f, 0}, "", 0.42f, kit.palette.Primary,
@@ -146,9 +147,16 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
   fitter.maxParentX = kPageWidth * 0.96f;
   fitter.maxParentY = kGridHeight;
 
-  GameButton& close = kit.Bar(root.transform(), "CollectionCloseButton", -6.9f, "<b>Close</b>", true,
+  GameButton& close = kit.Bar(root.transform(), "CollectionCloseButton", -6.9f, engine::tr("<b>Close</b>"), true,
                               [&display] { display.Close(); });
-  screen.back = [&close] { close.CompleteButtonPress(); };
+  // Back closes an icon's open card first, as a press anywhere does, then the screen.
+  screen.back = [&display, &close] {
+    if (display.ActiveOpen() >= 0) {
+      display.CloseActiveOpen();
+    } else {
+      close.CompleteButtonPress();
+    }
+  };
   Raise(root, kLayer);
   backdrop.sortingOrder = -40;
 

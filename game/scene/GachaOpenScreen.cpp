@@ -9,6 +9,7 @@
 #include "engine/ParticleEmitter.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
+#include "engine/Translate.h"
 #include "game/art/CapsuleArt.h"
 #include "game/art/CapsuleArtBaker.h"
 #include "game/art/IconAtlas.h"
@@ -256,7 +257,7 @@ void BuildTapArea(const Parts& p) {
   MotionPresets::Shipped().Apply("tapHighlight", *m.extraButtonsHighlightPuffer);
   GameObject& prompt = scene.CreateObject("TapPrompt", &tapArea.transform());
   m.tapToOpenPuffer = &AddPuffer(prompt, "tapPrompt", fast);
-  auto& promptText = kit.Label("Text", {0, 0, 0}, "Tap to open", 0.55f, pal.UIBackground, &prompt.transform());
+  auto& promptText = kit.Label("Text", {0, 0, 0}, engine::tr("Tap to open"), 0.55f, pal.UIBackground, &prompt.transform());
   promptText.sortingOrder = 1;
   SceneKit::Paint(promptText, PaletteColor::Background);
   m.tapToOpenText = &promptText;
@@ -381,7 +382,7 @@ void BuildButtons(const Parts& p) {
   GameObject& closeSet = scene.CreateObject("CloseSet", &root.transform());
   closeSet.transform().localPosition = {0, -4.2f, 0};
   m.closeButtonPuffer = &AddPuffer(closeSet, 0, 1, fast);
-  GameButton& close = kit.Bar(closeSet.transform(), "GachaCloseButton", 0, "<b>Close</b>", true, [&m] {
+  GameButton& close = kit.Bar(closeSet.transform(), "GachaCloseButton", 0, engine::tr("<b>Close</b>"), true, [&m] {
     m.CloseGachaRoutine();
   });
   close.onlyInGacha = true;
@@ -389,7 +390,7 @@ void BuildButtons(const Parts& p) {
   if (m.screen) m.screen->back = [&close] { close.CompleteButtonPress(); };
   GameObject& again = scene.CreateObject("SecondGachaSet", &closeSet.transform());
   GameButton& againButton = kit.Bar(again.transform(), "OpenAnotherButton", -1.4f,
-                                    "<size=82%><b>Open another</b></size>\n<size=55%>watch an ad</size>", true,
+                                    engine::tr("<size=82%><b>Open another</b></size>\n<size=55%>watch an ad</size>"), true,
                                     [&m] { m.Button_OpenGachaAgain(); });
   againButton.onlyInGacha = true;
   again.SetActive(false);
@@ -407,7 +408,7 @@ void BuildBanner(const Parts& p) {
   GameObject& banner = scene.CreateObject("WhenYouLeftOff", &root.transform());
   banner.transform().localPosition = {0, 6.5f, 0};
   m.whenYouLeftOffPuffer = &AddPuffer(banner, 0, 1, fast);
-  auto& bannerText = kit.Label("Text", {0, 0, 0}, "Picking up where you left off", 0.42f, pal.Primary,
+  auto& bannerText = kit.Label("Text", {0, 0, 0}, engine::tr("Picking up where you left off"), 0.42f, pal.Primary,
                                &banner.transform());
   SceneKit::Paint(bannerText, PaletteColor::Primary);
 }

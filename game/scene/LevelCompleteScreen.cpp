@@ -2,6 +2,7 @@
 
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
+#include "engine/Translate.h"
 #include "game/capsules/GachaEarnManager.h"
 #include "game/capsules/GachaSliderFill.h"
 #include "game/capsules/GachaStar.h"
@@ -171,11 +172,11 @@ Puffer& BuildPanel(const SceneKit& kit, engine::GameObject& root, MenuManager& m
   engine::GameObject& panel = panelPuffer.gameObject();
   panel.transform().localPosition = {0, -1.3f, 0};
   SceneKit::Paint(kit.Panel(panel, {7.0f, 6.6f}, pal.UIBackground, 9), PaletteSettingsUIColor::UIBackground);
-  auto& count = kit.Label("MatchTotal", {0, 2.55f, 0}, "0 matches", 0.62f, pal.Primary, &panel.transform());
+  auto& count = kit.Label("MatchTotal", {0, 2.55f, 0}, engine::tr("0 matches"), 0.62f, pal.Primary, &panel.transform());
   SceneKit::Paint(count, PaletteColor::Primary);
   auto& counter = count.gameObject().AddComponent<CounterText>();
   counter.textbox = &count;
-  counter.SetReplacementString("% matches");
+  counter.SetReplacementString(engine::tr("% matches"));
   if (fastAnimations) counter.duration = 0.02f;
 
   menu.matchTotalText = &counter;
@@ -195,7 +196,7 @@ Puffer& BuildWonButtons(const SceneKit& kit, engine::GameObject& panel, GachaEar
   auto& mainPuffer = mainButton.AddComponent<Puffer>();
   if (fastAnimations) mainPuffer.puffInDuration = mainPuffer.puffOutDuration = 0.02f;
   // Once: the first press leaves the won state, so a second one finds nothing to do.
-  GameButton& next = kit.Bar(mainButton.transform(), "NextLevelButton", 0, "<b>Next Level</b>", true, [&earn] {
+  GameButton& next = kit.Bar(mainButton.transform(), "NextLevelButton", 0, engine::tr("<b>Next Level</b>"), true, [&earn] {
     if (MenuManager::InGameWin()) earn.PressCloseButton();
   });
   Widen(next, 4.6f);  // room for "Claim Reward"
@@ -216,7 +217,7 @@ void BuildDoubleMatchesOffer(const SceneKit& kit, Puffer& won, MenuManager& menu
   auto& offerPuffer = offer.AddComponent<Puffer>();
   if (fastAnimations) offerPuffer.puffInDuration = offerPuffer.puffOutDuration = 0.02f;
   GameButton& twice = kit.Bar(offer.transform(), "DoubleMatchesButton", 0,
-                              "<b>2X Matches</b>\n<size=55%>watch an ad</size>", false, [&menu] { menu.Button_2XMatches(); });
+                              engine::tr("<b>2X Matches</b>\n<size=55%>watch an ad</size>"), false, [&menu] { menu.Button_2XMatches(); });
   Widen(twice, 4.6f);
   twice.IsActive = false;
   menu.button2x = &twice;
@@ -233,16 +234,16 @@ GameButton& BuildLostButtons(const SceneKit& kit, engine::GameObject& panel, Men
     menu.PressGameOverRetry();
   };
   Puffer& withContinue = kit.GrowingSet(panel.transform(), "ContinueAvailable", fastAnimations);
-  kit.Bar(withContinue.transform(), "ContinueButton", -1.0f, "<b>Continue</b>\n<size=55%>watch an ad</size>",
+  kit.Bar(withContinue.transform(), "ContinueButton", -1.0f, engine::tr("<b>Continue</b>\n<size=55%>watch an ad</size>"),
             true, [&lose] { lose.PressContinue(); });
-  kit.Bar(withContinue.transform(), "RetryButton", -2.35f, "Retry", false, retry);
+  kit.Bar(withContinue.transform(), "RetryButton", -2.35f, engine::tr("Retry"), false, retry);
   Puffer& retryOnly = kit.GrowingSet(panel.transform(), "ContinueUnavailable", fastAnimations);
-  kit.Bar(retryOnly.transform(), "RetryButton", -1.05f, "<b>Retry</b>", true, retry);
+  kit.Bar(retryOnly.transform(), "RetryButton", -1.05f, engine::tr("<b>Retry</b>"), true, retry);
 
   menu.gameLoseContinueAvailablePuffer = &withContinue;
   menu.gameLoseContinueUnavailablePuffer = &retryOnly;
   // Under the panel: takes back the move that lost; shown by the power-ups while an undo would act.
-  GameButton& undo = kit.Bar(panel.transform(), "UndoButton", -3.95f, "Undo last move", false, nullptr);
+  GameButton& undo = kit.Bar(panel.transform(), "UndoButton", -3.95f, engine::tr("Undo last move"), false, nullptr);
   undo.gameObject().SetActive(false);
   return undo;
 }

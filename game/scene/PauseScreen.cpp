@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Overlay.h"
+#include "engine/Translate.h"
 #include "game/menus/PauseMenu.h"
 #include "game/scene/GameLayout.h"
 #include "game/screens/ScreenTags.h"
@@ -10,7 +11,7 @@ namespace game {
 
 PauseMenu& PauseScreen::Build(const SceneKit& kit) {
   auto& label = kit.Label("Paused", {0, SceneKit::MessageY, 0},
-                          "<b>Paused</b>\n<size=60%>click to go on, Escape to quit</size>", 0.8f, kit.palette.Primary);
+                          engine::tr("<b>Paused</b>\n<size=60%>click to go on, Escape to quit</size>"), 0.8f, kit.palette.Primary);
   label.outlineWidth = 0.05f;
   label.outlineColor = kit.palette.Background;
   SceneKit::Paint(label, PaletteColor::Primary, true);

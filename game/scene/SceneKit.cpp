@@ -84,6 +84,10 @@ GameButton& SceneKit::Bar(engine::Transform& parent, const char* name, float y, 
         primary ? PaletteColor::Primary : PaletteColor::Background);
   auto& label = Label("Label", {0, 0, 0}, text, 0.52f, primary ? palette.UIBackground : palette.Primary, &o.transform());
   label.sortingOrder = 1;
+  // A label longer than its bar (a long translation; "Undo last move" even in English) is drawn
+  // smaller rather than past the bar's rounded ends.
+  constexpr float room = 3.8f - 0.3f;
+  if (const float wide = label.PreferredSize().x; wide > room) label.fontSize *= room / wide;
   Paint(label, primary ? PaletteColor::Secondary : PaletteColor::Primary);
   auto& puffer = o.AddComponent<Puffer>();
   puffer.defaultScale = 1;

@@ -9,7 +9,9 @@
 #include "engine/ScreenStack.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
+#include "engine/Translate.h"
 #include "game/input/GameButton.h"
+#include "game/input/KeyTarget.h"
 #include "game/motion/Mover.h"
 #include "game/motion/MotionPresets.h"
 #include "game/motion/Puffer.h"
@@ -38,7 +40,7 @@ using engine::Vec3;
 
 constexpr int kLayer = 30;  // above the board, the hand and the level texts
 constexpr float kWidth = SettingsPanel::Width;
-constexpr const char* kPaletteNames[4] = {"Cream", "Night", "Paper", "Sunset"};
+constexpr const char* kPaletteNames[4] = {engine::N_("Cream"), engine::N_("Night"), engine::N_("Paper"), engine::N_("Sunset")};
 
 struct Builder {
   engine::Scene& scene;
@@ -174,7 +176,7 @@ void BuildBackdrop(const Parts& p) {
   fader.inDuration = fader.outDuration = 0.25f;
   panel.shade = &fader;
   b.Settings(b.Sprite("Back", c, {0, -0.55f, 0}, {kWidth, SettingsPanel::Height}, 0, art.panel), PaletteSettingsUIColor::Background);
-  b.Text("Title", c, {0, 5.0f, 0}, "<b>Settings</b>", 0.8f, PaletteSettingsUIColor::Text, 2);
+  b.Text("Title", c, {0, 5.0f, 0}, engine::tr("<b>Settings</b>"), 0.8f, PaletteSettingsUIColor::Text, 2);
 }
 
 void BuildSwitches(const Parts& p) {
@@ -183,8 +185,8 @@ void BuildSwitches(const Parts& p) {
   engine::Transform* c = p.c;
   // Sound and haptics rows.
   const float rowX = -kWidth / 2 + 0.7f;
-  b.Text("SoundLabel", c, {rowX, 3.5f, 0}, "Sound", 0.55f, PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
-  b.Text("HapticsLabel", c, {rowX, 2.2f, 0}, "Haptics", 0.55f, PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
+  b.Text("SoundLabel", c, {rowX, 3.5f, 0}, engine::tr("Sound"), 0.55f, PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
+  b.Text("HapticsLabel", c, {rowX, 2.2f, 0}, engine::tr("Haptics"), 0.55f, PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
   settings.soundToggle = &b.Toggle("SoundToggle", c, {2.4f, 3.5f, 0}, [&settings] { settings.PressSoundButton(); });
   settings.hapticToggle = &b.Toggle("HapticsToggle", c, {2.4f, 2.2f, 0}, [&settings] { settings.PressHapticsButton(); });
 }
@@ -198,7 +200,7 @@ void BuildSwatches(const Parts& parts, QIV::EngineHelpers::SoundBank* sounds) {
   const SettingsPanel::Art& art = parts.art;
   const float rowX = -kWidth / 2 + 0.7f;
   // Palette swatches: each shows its own palette, whatever the current one is.
-  b.Text("ColoursLabel", c, {rowX, 0.95f, 0}, "Colours", 0.55f, PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
+  b.Text("ColoursLabel", c, {rowX, 0.95f, 0}, engine::tr("Colours"), 0.55f, PaletteSettingsUIColor::Text, 2, engine::TextAlign::Left);
   GameObject& row = scene.CreateObject("PaletteRow", c);
   row.transform().localPosition = {0, -0.45f, 0};
   const std::array<float, 4> xs = {-2.55f, -0.85f, 0.85f, 2.55f};
@@ -220,6 +222,9 @@ void BuildSwatches(const Parts& parts, QIV::EngineHelpers::SoundBank* sounds) {
     const Palette& p = settings.palettes[i];
     GameObject& swatch = scene.CreateObject("Swatch" + std::to_string(i), &row.transform());
     swatch.transform().localPosition = {xs[i], 0, 0};
+    // The slider takes the pointer's drags; the keyboard's cursor stands on each swatch instead.
+    swatch.AddComponent<engine::BoxCollider2D>(engine::Vec2{1.6f, 1.6f});
+    swatch.AddComponent<KeyTarget>().action = [&slider, i] { slider.ChangeIndex(static_cast<int>(i)); };
     b.Sprite("Face", &swatch.transform(), {}, {1.3f, 1.3f}, 5, art.panel).color = p.Background;
     const engine::Color dots[3] = {p.GetColor(0), p.GetColor(3), p.GetColor(5)};
     for (int d = 0; d < 3; ++d) {
@@ -236,7 +241,7 @@ void BuildSwatches(const Parts& parts, QIV::EngineHelpers::SoundBank* sounds) {
     mark.sortingLayer = kLayer;
     mark.sortingOrder = 7;
     settings.paletteItems[i].enabledCheckmark = &check;
-    b.Text("Name", &swatch.transform(), {0, -1.05f, 0}, kPaletteNames[i], 0.34f, PaletteSettingsUIColor::Text, 2);
+    b.Text("Name", &swatch.transform(), {0, -1.05f, 0}, engine::tr(kPaletteNames[i]), 0.34f, PaletteSettingsUIColor::Text, 2);
   }
   settings.onPaletteChanged = [&slider](int i) {
     if (!slider.InTouch() && slider.CurrentIndex() != i) slider.SetIndexImmediate(i, true);
@@ -260,17 +265,17 @@ void BuildButtons(const Parts& p) {
     return button(name, 0, y, 5.6f, label, 0.45f, std::move(press));
   };
   // The rules and the player's record share a row.
-  button("HowToPlay", -1.45f, -2.5f, 2.7f, "How to play", 0.4f, [&settings] { settings.PressHowToPlayButton(); });
-  button("Statistics", 1.45f, -2.5f, 2.7f, "Statistics", 0.4f, [&panel] {
+  button("HowToPlay", -1.45f, -2.5f, 2.7f, engine::tr("How to play"), 0.4f, [&settings] { settings.PressHowToPlayButton(); });
+  button("Statistics", 1.45f, -2.5f, 2.7f, engine::tr("Statistics"), 0.4f, [&panel] {
     if (panel.onStatistics) panel.onStatistics();
   });
-  wide("Legal", -3.55f, "Privacy & terms", [&settings] { settings.OpenLegalDialog(); });
+  wide("Legal", -3.55f, engine::tr("Privacy & terms"), [&settings] { settings.OpenLegalDialog(); });
   // Gives up the board in play for a fresh one: the panel closes first, so the new board is seen.
-  panel.resetLevel = &wide("ResetLevel", -4.6f, "Reset level", [&panel] {
+  panel.resetLevel = &wide("ResetLevel", -4.6f, engine::tr("Reset level"), [&panel] {
     panel.Close();
     if (panel.onResetLevel) panel.onResetLevel();
   });
-  wide("Close", -5.65f, "<b>Done</b>", [&panel] { panel.Close(); });
+  wide("Close", -5.65f, engine::tr("<b>Done</b>"), [&panel] { panel.Close(); });
 }
 
 void BuildFoot(const Parts& p) {
@@ -289,7 +294,7 @@ void BuildFoot(const Parts& p) {
   note.customEraseSpeed = true;
   note.eraseSpeed = 0.25f;
   panel.note = &note;
-  if (!settings.howToPlay) settings.howToPlay = [&panel] { panel.ShowNote("The rules are on their way."); };
+  if (!settings.howToPlay) settings.howToPlay = [&panel] { panel.ShowNote(engine::tr("The rules are on their way.")); };
 
   if (art.digits && !art.digits->Glyphs.empty()) {
     GameObject& version = scene.CreateObject("Version", c);

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
 #include "engine/Scene.h"
+#include "engine/Translate.h"
 #include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVDebug.h"
 #include "sdk/popups/QIVFunctionCaller.h"
@@ -16,6 +17,8 @@
 namespace QIV::Helpers {
 namespace {
 constexpr const char* TAG = "QIVRateAndReview";
+// The prompt's title as the shipped name makes it, for the message template; the popup translates.
+[[maybe_unused]] constexpr const char* kShownTitle = engine::N_("Enjoying Tilestack?");
 
 QIVFunctionCall RateCall(QIVRateAndReviewQIVFunctions f) {
   QIVFunctionCall call;
@@ -80,10 +83,10 @@ void QIVRateAndReview::RequestAppRateFromPerson() {
     return;
   }
   auto popup = Popups::Popup::Make("RatePrep", "Enjoying " + Specials::Get("APP_DISP_NAME_SHORT") + "?",
-                                   "Please help support us by rating it 5 stars.");
+                                   engine::N_("Please help support us by rating it 5 stars."));
   popup->Include2ButtonsPerRow = true;
-  popup->AddButton("No").Events.push_back(RateCall(QIVRateAndReviewQIVFunctions::RequestAppRateFromPersonNoClicked));
-  popup->AddButton("Yes").Events.push_back(RateCall(QIVRateAndReviewQIVFunctions::RequestAppRateFromPersonYesClicked));
+  popup->AddButton(engine::N_("No")).Events.push_back(RateCall(QIVRateAndReviewQIVFunctions::RequestAppRateFromPersonNoClicked));
+  popup->AddButton(engine::N_("Yes")).Events.push_back(RateCall(QIVRateAndReviewQIVFunctions::RequestAppRateFromPersonYesClicked));
   if (Popups::PopupManager* m = Popups::PopupManager::Main()) {
     m->ShowPopup(popup);
   } else {

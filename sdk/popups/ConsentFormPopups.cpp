@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/Translate.h"
 #include "sdk/popups/PopupManager.h"
 
 namespace QIV::Popups {
@@ -22,14 +23,18 @@ struct FormState {
   }
 };
 
+// The popup shows its texts translated; here they are only marked for the message template.
+using engine::N_;
+[[maybe_unused]] constexpr const char* kSwitchStates[] = {N_("On"), N_("Off")};
+
 std::string SwitchText(int purpose, bool on) {
   return std::string(ConsentFormPopups::PurposeName(purpose)) + (on ? "\nOn" : "\nOff");
 }
 
 std::shared_ptr<Popup> BuildManage(const std::shared_ptr<FormState>& state) {
-  auto manage = Popup::Make("ConsentFormManage", "Manage options",
-                            "Switch each purpose on or off, then save your choices. A purpose that is off is not "
-                            "used, and its legitimate interest is objected to.");
+  auto manage = Popup::Make("ConsentFormManage", N_("Manage options"),
+                            N_("Switch each purpose on or off, then save your choices. A purpose that is off is not "
+                               "used, and its legitimate interest is objected to."));
   std::weak_ptr<Popup> self = manage;
   for (int p = 1; p <= static_cast<int>(ConsentChoice::PURPOSES); ++p) {
     manage->AddButton(
@@ -45,17 +50,18 @@ std::shared_ptr<Popup> BuildManage(const std::shared_ptr<FormState>& state) {
         },
         true);
   }
-  manage->AddButton("Save choices", [state](int) { state->Answer(ConsentChoice::Custom(state->on)); });
-  manage->AddButton("Accept all", [state](int) { state->Answer(ConsentChoice::AcceptAll()); });
+  manage->AddButton(N_("Save choices"), [state](int) { state->Answer(ConsentChoice::Custom(state->on)); });
+  manage->AddButton(N_("Accept all"), [state](int) { state->Answer(ConsentChoice::AcceptAll()); });
   return manage;
 }
 }  // namespace
 
 const char* ConsentFormPopups::PurposeName(int purpose) {
   // The framework's purposes, named short enough for a half-width switch.
-  static const char* const NAMES[] = {"Device access", "Basic ads",     "Ad profiles", "Personal ads",
-                                      "Taste profile", "Picks for you", "Ad stats",    "Content stats",
-                                      "Audiences",     "Development",   "Basic content"};
+  static const char* const NAMES[] = {N_("Device access"), N_("Basic ads"),     N_("Ad profiles"),
+                                      N_("Personal ads"),  N_("Taste profile"), N_("Picks for you"),
+                                      N_("Ad stats"),      N_("Content stats"), N_("Audiences"),
+                                      N_("Development"),   N_("Basic content")};
   return purpose >= 1 && purpose <= 11 ? NAMES[purpose - 1] : "";
 }
 
@@ -64,13 +70,13 @@ ConsentFormPopups::Form ConsentFormPopups::BuildForm(std::function<void(const Co
   state->onAnswer = std::move(onAnswer);
   std::shared_ptr<Popup> manage = BuildManage(state);
   auto form = Popup::Make(
-      "ConsentForm", "Your privacy choices",
-      "Tilestack and its advertising partners store and read information on your device, and use it to show ads, "
-      "measure them and improve the game. Some ads can be personalised to you.[n][n]Accept all, reject all, or "
-      "choose purpose by purpose.");
-  form->AddButton("Accept all", [state](int) { state->Answer(ConsentChoice::AcceptAll()); });
-  form->AddButton("Reject all", [state](int) { state->Answer(ConsentChoice::RejectAll()); });
-  form->AddButton("Manage options", [manage](int) {
+      "ConsentForm", N_("Your privacy choices"),
+      N_("Tilestack and its advertising partners store and read information on your device, and use it to show ads, "
+         "measure them and improve the game. Some ads can be personalised to you.[n][n]Accept all, reject all, or "
+         "choose purpose by purpose."));
+  form->AddButton(N_("Accept all"), [state](int) { state->Answer(ConsentChoice::AcceptAll()); });
+  form->AddButton(N_("Reject all"), [state](int) { state->Answer(ConsentChoice::RejectAll()); });
+  form->AddButton(N_("Manage options"), [manage](int) {
     if (PopupManager* manager = PopupManager::Main()) manager->ShowPopup(manage);
   });
   return {form, manage};

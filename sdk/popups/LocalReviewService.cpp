@@ -6,11 +6,14 @@
 
 #include "engine/EpochClock.h"
 #include "engine/Log.h"
+#include "engine/Translate.h"
 #include "sdk/popups/PopupManager.h"
 
 namespace QIV::Services {
 namespace {
 constexpr const char* TAG = "Review";
+// The dialog's texts, shown translated by the popup; the titles as the shipped name makes them.
+[[maybe_unused]] constexpr const char* kShownTexts[] = {engine::N_("Rate Tilestack"), engine::N_("Tap a star to rate.")};
 
 std::string StarsText(int stars) {
   std::string s;
@@ -135,11 +138,11 @@ void LocalReviewService::ShowDialog() {
   };
   dialog->Include2ButtonsPerRow = true;
   // Submit waits for a star: with none it keeps the dialog up.
-  auto& submit = dialog->AddButton("Submit", [self](int) {
+  auto& submit = dialog->AddButton(engine::N_("Submit"), [self](int) {
     if (const auto s = self.lock(); s && (*s)->_stars > 0) (*s)->CloseDialog(true);
   });
   submit.PersistsPopup = true;
-  dialog->AddButton("Not now", [self](int) {
+  dialog->AddButton(engine::N_("Not now"), [self](int) {
     if (const auto s = self.lock()) (*s)->CloseDialog(false);
   });
   manager->ShowPopup(dialog);

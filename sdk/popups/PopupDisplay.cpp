@@ -7,6 +7,7 @@
 #include "engine/ImageDraw.h"
 #include "engine/Scene.h"
 #include "engine/Textures.h"
+#include "engine/Translate.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/popups/ConstrainInputFieldLength.h"
 #include "sdk/popups/PopupButtonDisplay.h"
@@ -16,6 +17,26 @@
 
 namespace QIV::Popups {
 namespace {
+// A popup's text in the session's language: the whole text where the catalogue has it, else line
+// by line (at "\n" and the assets' "[n]"), so a text built of parts ("Device access\nOn", stars
+// above "Tap a star to rate.") is translated part by part.
+std::string Shown(const std::string& text) {
+  const char* whole = engine::tr(text.c_str());
+  if (whole != text.c_str()) return whole;
+  std::string out;
+  size_t at = 0;
+  for (;;) {
+    const size_t br = text.find('\n', at), tag = text.find("[n]", at);
+    const size_t end = std::min(br, tag);
+    if (end == std::string::npos) break;
+    out += engine::tr(text.substr(at, end - at).c_str());
+    const size_t width = end == br ? 1 : 3;
+    out += text.substr(end, width);
+    at = end + width;
+  }
+  if (at == 0) return text;
+  return out + engine::tr(text.substr(at).c_str());
+}
 constexpr int kBackgroundLayer = PopupDisplay::SORTING_LAYER + 1;
 constexpr int kContentLayer = PopupDisplay::SORTING_LAYER + 2;
 constexpr int kTextLayer = PopupDisplay::SORTING_LAYER + 4;
@@ -136,7 +157,7 @@ std::string PopupDisplay::InputString() const { return _inputField ? _inputField
 
 void PopupDisplay::SetDescription(const std::string& desc) {
   const bool replace = _displayedPopup && _displayedPopup->HasVariableReplacement;
-  std::string shown = PopupTokens::Apply(desc, replace);
+  std::string shown = PopupTokens::Apply(Shown(desc), replace);
   if (_description->text != shown) _description->text = std::move(shown);
 }
 
@@ -202,7 +223,9 @@ float PopupDisplay::LayOut(const Popup& popup, float W) {
   const bool hasTitle = !p->Title.empty();
   _title->gameObject().SetActive(hasTitle);
   if (hasTitle) {
-    if (_title->text != p->Title) _title->text = p->Title;
+    // Popup assets keep their English texts (events and saves compare them); the player reads them
+    // in the session's language.
+    if (std::string shown = Shown(p->Title); _title->text != shown) _title->text = std::move(shown);
     _title->gameObject().transform().localPosition = {0, 0, 0};
     y = d.TitlePadding + LayoutTitle(textWidth);
   }
@@ -326,7 +349,7 @@ float PopupDisplay::LayoutButtons(float y, float W) {
   auto place = [&](size_t i, float x, float width) {
     PopupButtonDisplay& b = *_buttonDisplays[i];
     if (!b.gameObject().activeSelf()) b.gameObject().SetActive(true);
-    b.SetText(p->Buttons[i].ButtonText);
+    b.SetText(Shown(p->Buttons[i].ButtonText));
     b.SetFontSize(labelSize);
     b.SetSize({width, d.ButtonYSize});
     b.transform().localPosition = {x, -y - d.ButtonYSize / 2, 0};

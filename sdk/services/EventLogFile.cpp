@@ -25,7 +25,8 @@ std::string IsoTime(int64_t ms) {
 }
 }  // namespace
 
-EventLogFile::EventLogFile(std::string path, uint64_t maxBytes) : _path(std::move(path)), _maxBytes(maxBytes) {
+EventLogFile::EventLogFile(std::string path, uint64_t maxBytes)
+    : _path(std::move(path)), _maxBytes(maxBytes), _kept(KeptValues::PathBeside(_path)) {
   _worker = std::thread([this] {
     try {
       Run();
@@ -47,6 +48,7 @@ EventLogFile::~EventLogFile() {
   _wake.notify_one();
   _worker.join();
   if (_fd >= 0) ::close(_fd);
+  _kept.SaveIfChanged();  // a value set after the worker's last batch
 }
 
 std::string EventLogFile::RotatedPath(const std::string& path) {
@@ -189,6 +191,8 @@ void EventLogFile::Run() {
       note.name = std::to_string(dropped) + " records dropped while the disk was slow";
       WriteBatch({note});
     }
+    // After the records: a value is never kept as recorded before its record is in the log.
+    _kept.SaveIfChanged();
     {
       std::lock_guard lock(_mutex);
       _written += batch.size();

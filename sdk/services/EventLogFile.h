@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "sdk/services/KeptValues.h"
 #include "sdk/services/ServiceRecord.h"
 
 namespace QIV::Services {
@@ -36,6 +37,9 @@ class EventLogFile : public EventSink {
 
   void Write(ServiceRecord record) override;
   void Flush() override;
+  // Kept in events.values.json beside the log, written by the worker after the records it holds.
+  std::optional<std::string> KeptValue(std::string_view key) const override { return _kept.Get(key); }
+  void KeepValue(const std::string& key, const std::string& value) override { _kept.Set(key, value); }
   const std::string& Path() const { return _path; }
   // Times the worker has woken to write (for checking that it sleeps while nothing comes).
   uint64_t Wakes() const;
@@ -50,6 +54,7 @@ class EventLogFile : public EventSink {
 
   std::string _path;
   uint64_t _maxBytes;
+  KeptValues _kept;
   int _fd = -1;
   uint64_t _size = 0;
   bool _openFailedTold = false;

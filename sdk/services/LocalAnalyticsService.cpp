@@ -95,10 +95,14 @@ void LocalAnalyticsService::SetUserProperty(const std::string& name, const std::
   if (!_collection) return;
   // The backend keeps a property's last value; setting the one it has changes nothing there, and
   // the SDK sets all of them again at every start and focus gain.
+  // The backend also keeps it from one process to the next.
+  const std::string kept = "analytics.user_property." + name;
   auto [at, added] = _properties.try_emplace(name, value);
   if (!added) {
     if (at->second == value) return;
     at->second = value;
+  } else if (_sink.KeptValue(kept) == value) {
+    return;
   }
   ServiceRecord r;
   r.timeMs = engine::EpochClock::NowMillis();
@@ -111,13 +115,17 @@ void LocalAnalyticsService::SetUserProperty(const std::string& name, const std::
   }
   if (!r.refused.empty()) Refuse("user property " + name, r.refused);
   r.params.emplace_back("value", value);
+  const bool taken = r.refused.empty();
   _sink.Write(std::move(r));
+  if (taken) _sink.KeepValue(kept, value);
 }
 
 void LocalAnalyticsService::SetUserId(const std::string& id) {
   if (!_collection) return;
   if (_userId == id) return;
+  const bool first = !_userId;
   _userId = id;
+  if (first && _sink.KeptValue("analytics.user_id") == id) return;
   ServiceRecord r;
   r.timeMs = engine::EpochClock::NowMillis();
   r.service = ServiceName::Analytics;
@@ -125,6 +133,7 @@ void LocalAnalyticsService::SetUserId(const std::string& id) {
   r.name = "user_id";
   r.params.emplace_back("value", id);
   _sink.Write(std::move(r));
+  _sink.KeepValue("analytics.user_id", id);
 }
 
 }  // namespace QIV::Services

@@ -4,7 +4,8 @@
 // characters, too many parameters, text values or user properties too long) and logs each kind
 // of refusal once per name as an error; refused records are still kept, marked "refused".
 // With collection switched off nothing is recorded. A user property is recorded when its value
-// changes (a first value is a change), and so is the user id.
+// changes, and so is the user id; a process's first value is a change unless the sink kept that
+// same value from an earlier process (the backend has it already).
 #include <map>
 #include <optional>
 #include <set>

@@ -3,7 +3,9 @@
 // events.jsonl (or one entry of the in-memory sink). The writer turns it into JSON off the main
 // thread, so the main thread only fills this and hands it over.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -30,6 +32,11 @@ class EventSink {
   virtual void Write(ServiceRecord record) = 0;
   // Returns once everything written so far is stored (tests, shutdown).
   virtual void Flush() {}
+  // The value last recorded under key by a service whose backend keeps it across processes (a
+  // user property, a custom key), in this process or an earlier one; none when the sink keeps no
+  // such memory (then every process records its values once).
+  virtual std::optional<std::string> KeptValue(std::string_view key) const { return std::nullopt; }
+  virtual void KeepValue(const std::string& key, const std::string& value) {}
 };
 
 }  // namespace QIV::Services

@@ -93,4 +93,14 @@ TEST_F(KeyboardScript, ANewPlayerAcceptsTheTermsAndClosesTheRulesByKeys) {
   EXPECT_NE(r.output.find("Hiding popup HowToPlay"), std::string::npos) << r.output;
 }
 
+TEST_F(KeyboardScript, AControllerAloneWinsTheLevel) {
+  // The stick's first push shows the cursor, A takes tiles, X undoes one (and A takes it again).
+  const auto r = Run("wait 1\npad Right\nwait 0.3\npad Down\nwait 0.3\n" + Repeat("pad A\nwait 0.4\n", 4) +
+                     "pad X\nwait 0.5\n" + Repeat("pad A\nwait 0.4\n", 6) + "wait 3\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("layout screen LevelComplete"), std::string::npos) << "the controller cleared the board" << r.output;
+  EXPECT_EQ(Saved("KM_HandData"), "[]");
+  EXPECT_EQ(Saved("KM_UndosLeft"), "2");
+}
+
 }  // namespace

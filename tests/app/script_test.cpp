@@ -56,6 +56,15 @@ TEST(Script, ReadsEveryStepAndSkipsCommentsAndBlankLines) {
   EXPECT_FALSE(s.steps[5].focused);
   EXPECT_EQ(s.steps[6].count, 86'400'500);
   EXPECT_EQ(s.steps[7].text, "out dir/shot 1.png");
+  // Letters and controller buttons are keys too: a pad step carries the key its button stands for.
+  ASSERT_TRUE(Script::Parse("key z\npad a\npad LB\npad b\n", 540, 960, s, error)) << error;
+  ASSERT_EQ(s.steps.size(), 4u);
+  EXPECT_EQ(s.steps[0].key, engine::Key::Z);
+  EXPECT_EQ(s.steps[1].kind, Kind::Pad);
+  EXPECT_EQ(s.steps[1].key, engine::Key::Enter);
+  EXPECT_EQ(s.steps[2].pad, engine::PadButton::LeftShoulder);
+  EXPECT_EQ(s.steps[2].key, engine::Key::S);
+  EXPECT_EQ(s.steps[3].key, engine::Key::Escape);
   EXPECT_EQ(s.steps[9].text, "RETRIEVE DATA ") << "typed as written, blanks and all";
 }
 
@@ -76,6 +85,9 @@ TEST(Script, ABadLineIsNamedByItsNumber) {
       {"press", "press wants one button name"},
       {"press Retry Button", "press wants one button name"},
       {"key Tab", "unknown key Tab"},
+      {"key zz", "unknown key zz"},
+      {"pad C", "unknown controller button C"},
+      {"pad", "pad wants a controller button"},
       {"wait -1", "wait wants seconds from 0 to 3600"},
       {"wait 3601", "wait wants seconds from 0 to 3600"},
       {"wait 1e400", "wait wants seconds"},

@@ -255,3 +255,44 @@ TEST(BoardTrieSaveText, MatchesTheJsonSerializer) {
   empty.WriteSaveText(fast);
   EXPECT_EQ(fast, (nlohmann::ordered_json(game::BoardSaveData{0, 0, 0, {}})).dump());
 }
+
+// The text is patched between saves: every change a board goes through (a tile taken or put back,
+// an icon whose number changes length, the first and last node, many at once) must leave it
+// equal to the serializer's text of the board as it is then.
+TEST(BoardTrieSaveText, StaysEqualToTheSerializerThroughChanges) {
+  struct Step {
+    int32_t x, y, z;
+    bool hasTile;
+    int32_t icon;
+  };
+  const std::vector<std::vector<Step>> steps = {
+      {{0, 0, 0, true, 5}},                          // first node
+      {{2, 1, 1, true, -7}},                         // last node
+      {{1, 0, 1, true, 123456}},                     // longer number in the middle
+      {{1, 0, 1, false, 123456}},                    // taken: "false" is one byte longer
+      {{1, 0, 1, true, 3}, {0, 0, 0, false, 5}},     // two at once, shorter number
+      {{2, 1, 1, false, -2147483647 - 1}},           // the longest number, last node
+      {{0, 1, 0, true, 0}, {1, 1, 0, true, 10}, {2, 1, 0, true, 100}, {0, 0, 1, true, 1000}},
+  };
+  game::BoardTrie board(3, 2, 2);
+  std::string text;
+  board.WriteSaveText(text);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    for (const Step& s : steps[i]) {
+      board.SetTileIconId({s.x, s.y, s.z}, s.icon);
+      if (s.hasTile) board.GetNode({s.x, s.y, s.z})->AddTile();
+      else board.GetNode({s.x, s.y, s.z})->RemoveTile();
+    }
+    board.WriteSaveText(text);
+    EXPECT_EQ(text, (nlohmann::ordered_json(game::BoardSaveData{3, 2, 2, board.AllNodes()})).dump()) << "step " << i;
+  }
+  // Every node changed at once (a new deal) is written whole.
+  for (int32_t z = 0; z < 2; ++z)
+    for (int32_t y = 0; y < 2; ++y)
+      for (int32_t x = 0; x < 3; ++x) board.SetTileIconId({x, y, z}, 40 + x + 3 * y + 6 * z);
+  board.WriteSaveText(text);
+  EXPECT_EQ(text, (nlohmann::ordered_json(game::BoardSaveData{3, 2, 2, board.AllNodes()})).dump());
+  board.Clear();
+  board.WriteSaveText(text);
+  EXPECT_EQ(text, (nlohmann::ordered_json(game::BoardSaveData{3, 2, 2, board.AllNodes()})).dump());
+}

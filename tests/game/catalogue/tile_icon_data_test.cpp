@@ -96,6 +96,30 @@ TEST_F(TileIconDataTest, DamagedRecordReadsAsDefaultAndIsRewrittenOnUnlock) {
   }
 }
 
+// A record read once and then changed in the store (by another copy of the entry, a restore, a
+// damaged write) reads as the store holds it now, never as it was read before.
+TEST_F(TileIconDataTest, ReadsFollowTheStoreAfterTheRecordChanges) {
+  const TileIconData e = Entry(3);
+  const TileIconData other = Entry(3);
+  struct Case {
+    const char* text;
+    TileUnlockData expected;
+  };
+  const Case cases[] = {{R"({"unlocked":true,"matches":4,"duplicates":1})", {true, 4, 1}},
+                        {R"({"unlocked":true,"matches":4,"duplicates":1})", {true, 4, 1}},
+                        {"not json", {}},
+                        {R"({"unlocked":false,"matches":9,"duplicates":0})", {false, 9, 0}},
+                        {"{}", {}},
+                        {R"({"unlocked":true,"matches":4,"duplicates":1})", {true, 4, 1}}};
+  for (const Case& c : cases) {
+    QIVSave::SaveString(e.UnlockKey(), c.text);
+    EXPECT_EQ(e.GetUnlockData(), c.expected) << c.text;
+    EXPECT_EQ(e.IsUnlocked(), c.expected.unlocked) << c.text;
+  }
+  EXPECT_TRUE(other.AddMatches(2));
+  EXPECT_EQ(e.GetUnlockData(), (TileUnlockData{true, 6, 1}));
+}
+
 TEST_F(TileIconDataTest, RecordWithMissingMembersKeepsTheirDefaults) {
   const TileIconData e = Entry(2);
   QIVSave::SaveString(e.UnlockKey(), R"({"unlocked":true})");

@@ -257,6 +257,28 @@ std::map<std::tuple<int, int, int>, TileState> Snapshot(const BoardBuilder& b) {
   return out;
 }
 
+// A move re-tests only the tiles the taken one could cover; on deep and wide boards, taking tiles
+// from the top, the middle and the edges, every tile must still show what the board says.
+TEST_F(BoardBuilderTest, EveryTileShowsItsExposureAfterEachMove) {
+  for (const int32_t level : {3, 12, 40}) {
+    SetLevel(level);
+    RestartScene();
+    for (int move = 0; move < 60 && builder().HasBoard(); ++move) {
+      const auto& tiles = builder().BoardDisplay();
+      // Alternate the first and the last free tile, so taps land all over the board.
+      auto pick = move % 2 ? std::find_if(tiles.rbegin(), tiles.rend(), [](const auto& e) { return e.second.Display->Exposed(); }).base()
+                           : std::find_if(tiles.begin(), tiles.end(), [](const auto& e) { return e.second.Display->Exposed(); });
+      if (move % 2 && pick != tiles.begin()) --pick;
+      if (pick == tiles.end() || !pick->second.Display->Exposed()) break;
+      // By reference into the board's list, as a tap's interpreted press is.
+      if (!Play(pick->first).taken) break;
+      if (move % 5 == 4) WaitForPlayOuts();
+      for (const auto& [p, tile] : builder().BoardDisplay())
+        ASSERT_EQ(tile.Display->Exposed(), builder().Board().Exposed(p)) << "level " << level << " move " << move;
+    }
+  }
+}
+
 TEST_F(BoardBuilderTest, RestoreShowsTheSameTilesIconsAndExposuresAndTheSavedMatchCount) {
   SetLevel(7);
   StartScene();

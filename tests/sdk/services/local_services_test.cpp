@@ -14,6 +14,7 @@
 #include "sdk/services/CrashBreadcrumbs.h"
 #include "engine/Log.h"
 #include "sdk/services/EventLogFile.h"
+#include "sdk/services/KeptValues.h"
 #include "sdk/services/LocalAnalyticsService.h"
 #include "sdk/services/LocalAttributionService.h"
 #include "sdk/services/LocalCrashReporter.h"
@@ -250,4 +251,48 @@ TEST(LocalServices, AValueSetAgainUnchangedIsRecordedOnce) {
     EXPECT_EQ(std::get<std::string>(records[2].params[0].second), "3") << c.what;
   }
   CrashBreadcrumbs::Reset();
+}
+
+// A real backend keeps a key, a property and the user id from one process to the next: a later
+// launch setting the value the log already holds records nothing, a changed one is recorded, and
+// a kept-values file that is damaged only makes the next launch record its values again.
+TEST(LocalServices, AValueRecordedByAnEarlierLaunchIsNotRecordedAgain) {
+  using Setter = std::function<void(EventSink&, const std::string&)>;
+  const std::pair<const char*, Setter> setters[] = {
+      {"custom_key", [](EventSink& s, const std::string& v) { LocalCrashReporter(s).SetCustomKey("QIV_GROUP", v); }},
+      {"crash user_id", [](EventSink& s, const std::string& v) { LocalCrashReporter(s).SetUserId(v); }},
+      {"user_property",
+       [](EventSink& s, const std::string& v) { LocalAnalyticsService(s).SetUserProperty("QIV_GROUP", v); }},
+      {"analytics user_id", [](EventSink& s, const std::string& v) { LocalAnalyticsService(s).SetUserId(v); }},
+  };
+  for (const auto& [what, set] : setters) {
+    ScratchDir dir;
+    const auto path = dir / "events.jsonl";
+    auto launch = [&](const std::string& value) {
+      EventLogFile log(path.string());
+      set(log, value);
+    };
+    launch("3");
+    launch("3");
+    launch("4");
+    launch("4");
+    std::filesystem::resize_file(KeptValues::PathBeside(path.string()), 3);  // cut short: not JSON
+    launch("4");
+    std::vector<std::string> values;
+    for (const nlohmann::json& line : Lines(path)) values.push_back(line["params"]["value"]);
+    EXPECT_EQ(values, (std::vector<std::string>{"3", "4", "4"})) << what;
+  }
+  CrashBreadcrumbs::Reset();
+}
+
+// A property a real backend refuses was never kept there, so the next launch sends it again.
+TEST(LocalServices, ARefusedUserPropertyIsNotKeptForTheNextLaunch) {
+  ScratchDir dir;
+  const auto path = (dir / "events.jsonl").string();
+  const std::string tooLong(LocalAnalyticsService::MAX_PROPERTY_VALUE + 1, 'x');
+  for (int launch = 0; launch < 2; ++launch) {
+    EventLogFile log(path);
+    LocalAnalyticsService(log).SetUserProperty("QIV_GROUP", tooLong);
+  }
+  EXPECT_EQ(Lines(path).size(), 2u);
 }
