@@ -274,6 +274,14 @@ void MenuManager::Button_SettingsResetLevel() {
     return;
   }
   QIVSave::Transaction commit;  // the lost streak and the new board land together
+  if (takeReset) {
+    StopRoutine(_next);
+    if (takeReset()) {
+      CloseMenu();
+      SaveMenuState();
+      return;
+    }
+  }
   QIV::Helpers::QIVAnalytics::Shared().SendEvent("cResetLevel");
   StreakManager::LoseStreak();
   PlayerRecord::CountReset();
