@@ -63,9 +63,22 @@ void Fill(std::string& out, size_t column, size_t firstIndent, size_t indent, co
   out += '\n';
 }
 
+// The value as the error line shows it: cut short, and a control byte written as \xNN, so a value
+// with a line break in it still makes one line.
 std::string Quoted(const std::string& value) {
-  std::string cut = value.substr(0, 60);
-  if (cut.size() < value.size()) cut += "...";
+  std::string cut;
+  for (const char c : value.substr(0, 60)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      static const char* const hex = "0123456789abcdef";
+      cut += "\\x";
+      cut += hex[u >> 4];
+      cut += hex[u & 15];
+    } else {
+      cut += c;
+    }
+  }
+  if (value.size() > 60) cut += "...";
   return "\"" + cut + "\"";
 }
 

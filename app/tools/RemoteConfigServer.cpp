@@ -54,6 +54,24 @@ bool RemoteConfigServer::IsServableName(const std::string& name) {
   return true;
 }
 
+RemoteConfigServer::Route RemoteConfigServer::RouteOf(const std::string& head) {
+  Route route;
+  route.line = head.substr(0, std::min(head.find("\r\n"), size_t{200}));
+  const std::string& line = route.line;
+  if (head.find("\r\n\r\n") == std::string::npos) return route;
+  if (line.rfind("GET ", 0) != 0) {
+    route.status = 405;
+    return route;
+  }
+  const size_t end = line.find(' ', 4);
+  std::string path = end == std::string::npos ? std::string() : line.substr(4, end - 4);
+  if (const size_t q = path.find('?'); q != std::string::npos) path.resize(q);
+  route.name = path == "/" ? "remote-config.json" : path.size() > 1 ? path.substr(1) : std::string();
+  route.status = !path.empty() && path[0] == '/' && IsServableName(route.name) ? 200 : 404;
+  if (route.status != 200) route.name.clear();
+  return route;
+}
+
 bool RemoteConfigServer::Start(std::string& error) {
   _listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (_listen < 0) {
@@ -163,26 +181,16 @@ void RemoteConfigServer::Handle(int fd) {
     head.append(buf, static_cast<size_t>(n));
   }
   ++_requests;
-  const std::string line = head.substr(0, std::min(head.find("\r\n"), size_t{200}));
-  int status = 200;
+  const Route route = RouteOf(head);
+  const std::string& line = route.line;
+  int status = route.status;
   std::string body;
-  if (head.find("\r\n\r\n") == std::string::npos) {
-    status = 400;
-  } else if (line.rfind("GET ", 0) != 0) {
-    status = 405;
-  } else {
-    const size_t end = line.find(' ', 4);
-    std::string path = end == std::string::npos ? std::string() : line.substr(4, end - 4);
-    if (const size_t q = path.find('?'); q != std::string::npos) path.resize(q);
-    const std::string name = path == "/" ? "remote-config.json" : path.size() > 1 ? path.substr(1) : std::string();
-    // Regular files directly inside the directory only: a link there may point anywhere.
-    std::string why;
-    if (path.empty() || path[0] != '/' || !IsServableName(name) ||
-        !engine::SafeFile::ReadAll((std::filesystem::path(_settings.dir) / name).string(), body, why, MAX_FILE,
-                                   engine::SafeFile::Links::Refuse)) {
-      status = 404;
-      body.clear();
-    }
+  // Regular files directly inside the directory only: a link there may point anywhere.
+  std::string why;
+  if (status == 200 && !engine::SafeFile::ReadAll((std::filesystem::path(_settings.dir) / route.name).string(), body,
+                                                  why, MAX_FILE, engine::SafeFile::Links::Refuse)) {
+    status = 404;
+    body.clear();
   }
   if (_settings.status != 0 && status != 400) status = _settings.status;
   if (_settings.delaySeconds > 0) {

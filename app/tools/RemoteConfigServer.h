@@ -46,6 +46,15 @@ class RemoteConfigServer {
 
   static bool IsServableName(const std::string& name);
 
+  // What a request's head asks for: 400 (no blank line ends it), 405 (not GET), 404 (no servable
+  // name), else 200 with the file's name. `line` is its first line, at most 200 bytes, for the log.
+  struct Route {
+    int status = 400;
+    std::string name;
+    std::string line;
+  };
+  static Route RouteOf(const std::string& head);
+
  private:
   void AcceptLoop();
   void Handle(int fd);

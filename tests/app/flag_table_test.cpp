@@ -41,6 +41,8 @@ TEST(FlagTable, ParsesTheWayGnuToolsDo) {
       {{"--level=3", "--level", "4"}, Outcome::Ok, "4", "", {}},  // the last one counts
       {{"--level"}, Outcome::Error, "", "--level needs N", {}},
       {{"--level", "x"}, Outcome::Error, "", "--level wants a whole number from 0 to 99, not \"x\"", {}},
+      // A line break in the value stays on the one error line.
+      {{"--level", "1\r\n2"}, Outcome::Error, "", "--level wants a whole number from 0 to 99, not \"1\\x0d\\x0a2\"", {}},
       {{"--level="}, Outcome::Error, "", "--level wants a whole number from 0 to 99", {}},
       {{"--stats=yes"}, Outcome::Error, "", "--stats takes no value", {}},
       {{"--bogus"}, Outcome::Error, "", "unknown flag --bogus", {}},

@@ -20,6 +20,12 @@ class OutsideTextFuzz {
     Notifications,    // the stored pending notification list
     Utf8Text,         // text made valid where it comes in
     GameRecords,      // "KM_GachaEarnSaveData", "KM_GachaOpenData", "KM_HandData", "KM_MenuState", the uniques
+    TemplateFile,     // a template asset the layer editor reads, merges a layer into and writes back
+    ConfigRequest,    // the head of a request to the remote-configuration test server
+    FlagValue,        // --device, --window, --native-message, --schedule-notification (next byte picks)
+    NativeMessage,    // a message from native code to the SDK's bridge: METHOD, a NUL, the text
+    StreakDate,       // "KM_PreviousDateTime", as the streaks read it at a win
+    ConsentStrings,   // the stored IABTCF_* strings (split on NUL), as the consent checks read them
     Count
   };
   static int Run(const uint8_t* data, size_t size);
