@@ -68,7 +68,7 @@ bool DailyPlay::DayInPlay(DailyDate& date, int64_t& startedMs) {
 std::string DailyPlay::Title() {
   DailyDate date;
   int64_t started = 0;
-  return DayInPlay(date, started) ? "Daily " + date.Text() : "";
+  return DayInPlay(date, started) ? date.Text() : "";
 }
 
 bool DailyPlay::CanStart() {

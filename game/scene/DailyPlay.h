@@ -38,7 +38,7 @@ class DailyPlay : public engine::Component {
   // when the level is in play.
   static bool InPlay();
   static bool DayInPlay(DailyDate& date, int64_t& startedMs);
-  // The title of the board in play while a daily is ("Daily 2027-01-04"), else empty.
+  // The title of the board in play while a daily is (its date, "2027-01-04"), else empty.
   static std::string Title();
   // Whether the top-bar button would start one now: in play (no level over, no pause), not already in a daily.
   static bool CanStart();

@@ -318,8 +318,8 @@ void BuildMenuScreens(PlayScene& ps, const SceneKit& kit, const PlaySceneOptions
 
 }
 
-// The puzzle of the day: a calendar leaf (today's day of the month) in the top bar beside the
-// record's bar chart, and its hooks into the win, the retry, the reset and the title.
+// The puzzle of the day: a calendar leaf (today's day of the month) at the right end of the top
+// bar, and its hooks into the win, the retry, the reset and the title.
 DailyPlay& WireDaily(PlayScene& ps, const SceneKit& kit, const GameLayout::Built& layout, const Controllers& c) {
   auto& daily = c.save.gameObject().AddComponent<DailyPlay>();
   daily.boardBuilder = &c.builder;
@@ -348,7 +348,7 @@ DailyPlay& WireDaily(PlayScene& ps, const SceneKit& kit, const GameLayout::Built
   button.allowedNow = [] { return DailyPlay::CanStart(); };
   button.pressButton = [&daily] { daily.StartDaily(); };
   open.transform().SetParent(layout.topBar, false);
-  open.transform().localPosition = {-1.5f, -GameLayout::TopBarHeight / 2, 0};
+  open.transform().localPosition = {3.7f, -GameLayout::TopBarHeight / 2, 0};  // across from the grid, clear of the title
   ps.dailyButton = &button;
   ps.dailyPlay = &daily;
   return daily;

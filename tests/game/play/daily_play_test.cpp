@@ -124,7 +124,7 @@ TEST_F(DailyPlayTest, TheDailyPutsTheLevelAsideAndItsWinPutsItBackCountingOnlyTh
   const int32_t streak = StreakManager::AllTimeStreak();
 
   StartDaily();
-  EXPECT_EQ(builder().levelNameText->text, "Daily " + DailyDate::LocalToday().Text());
+  EXPECT_EQ(builder().levelNameText->text, DailyDate::LocalToday().Text());
   EXPECT_TRUE(HandIcons().empty());
   const std::string dailyBoard = QIVSave::LoadString("KM_BoardTrie", "");
   EXPECT_NE(LevelKeys(), level);
