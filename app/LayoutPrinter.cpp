@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/Scene.h"
 #include "game/display/TileDisplay.h"
@@ -34,13 +35,15 @@ void LayoutPrinter::AfterFrame(bool still, int handFullness) {
     // driver reading "the next block after my click" still gets the one its click made.
     CollectTiles();
     bool print = _builder.BoardDisplay().size() != _printedTiles || (still && _tileLines != _printedTileLines);
-    // Items only count once they stand still: a prompt puffing in would print every frame.
-    if (print || still) {
-      engine::LayoutReporter::Collect(_scene, _collected);
-      _items.clear();
-      for (const engine::LayoutItem& item : _collected) _items.push_back(ItemLine(item, _points));
-      print = print || _items != _printedItems;
-    }
+    // Items only count once they stand still: a prompt puffing in would print every frame. A
+    // button only turning on or off where it was printed is news at once, though: behind an
+    // ad's close button the capsule machine's lights never stop, and the button's turn to
+    // answer must not wait for a stillness that does not come.
+    engine::LayoutReporter::Collect(_scene, _collected);
+    _items.clear();
+    for (const engine::LayoutItem& item : _collected) _items.push_back(ItemLine(item, _points));
+    if (still) print = print || _items != _printedItems;
+    else print = print || OnlyTurnedOnOrOff(_items, _printedItems);
     if (print) PrintBlock();
   }
   // Once nothing moves any more, a driver knows the screen shows the outcome of its clicks.
@@ -61,6 +64,15 @@ void LayoutPrinter::CollectTiles() {
                   static_cast<double>(w.x), static_cast<double>(w.y));
     _tileLines.emplace_back(text);
   }
+}
+
+bool LayoutPrinter::OnlyTurnedOnOrOff(const std::vector<std::string>& now, const std::vector<std::string>& printed) {
+  if (now.size() != printed.size() || now == printed) return false;
+  const auto place = [](const std::string& line) { return std::string_view(line).substr(0, line.rfind(" enabled ")); };
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (place(now[i]) != place(printed[i])) return false;
+  }
+  return true;
 }
 
 // Uncovered tiles first, in board order, then the items in the order their objects were made.

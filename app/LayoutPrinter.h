@@ -7,8 +7,9 @@
 //                                           its centre and box in window points
 //   layout end
 //   layout settled hand H                   all motion has ended, H tiles in the hand
-// The block is printed when the board gains or loses tiles, and when what a driver may press has
-// changed once nothing moves (a prompt that has finished appearing).
+// The block is printed when the board gains or loses tiles, when what a driver may press has
+// changed once nothing moves (a prompt that has finished appearing), and at once when a button
+// printed only turns on or off where it is (an ad's close button over a moving screen).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ class LayoutPrinter {
   static std::string PrintedName(const std::string& name);
   // The item's line without the "layout " prefix.
   static std::string ItemLine(const engine::LayoutItem& item, const WindowPoints& points);
+  // The same items in the same places, one or more of them enabled or disabled since.
+  static bool OnlyTurnedOnOrOff(const std::vector<std::string>& now, const std::vector<std::string>& printed);
 
  private:
   void PrintBlock();

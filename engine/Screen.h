@@ -1,6 +1,8 @@
 #pragma once
 // The drawable surface in pixels, its dpi and the safe area (origin bottom-left). A window on a
 // desktop reports its real size; --device simulates a phone or tablet with notch insets.
+#include <cmath>
+
 #include "engine/Math.h"
 
 namespace engine {
@@ -18,6 +20,15 @@ struct Screen {
   void Set(int w, int h, float dotsPerInch, float insetTop = 0, float insetBottom = 0, float insetLeft = 0,
            float insetRight = 0);
   float Aspect() const { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f; }
+  // Screen units per point, the unit that fixed-size things (an ad strip of 320 by 50) are given in.
+  // A point is a 1x screen's unit: 1/163 inch on a phone, a pixel of a 96-dpi desktop. A window or a
+  // simulated device laid out in points (under about 200 units an inch) gets 1; a screen given
+  // in its panel's pixels gets its system's scale, the nearest half step to dpi / 163 (326 ppi: 2,
+  // 460: 3), never under 1, so a low-density screen's point stays its pixel.
+  float PointScale() const {
+    const float steps = std::round(2 * dpi / 163.0f) / 2;
+    return steps > 1 ? steps : 1.0f;
+  }
 };
 
 inline void Screen::Set(int w, int h, float dotsPerInch, float insetTop, float insetBottom, float insetLeft,

@@ -88,9 +88,11 @@ bool ScreenStack::Receives(const GameObject& object) const {
 }
 
 bool ScreenStack::Back() {
-  if (_entries.empty() || !_entries.back().back) return false;
+  // The top screen, as for presses: markers of named states above it own nothing to go back from.
+  const auto top = std::find_if(_entries.rbegin(), _entries.rend(), [](const Entry& e) { return e.root != nullptr; });
+  if (top == _entries.rend() || !top->back) return false;
   // A copy: the action takes the entry off the stack.
-  const std::function<void()> back = _entries.back().back;
+  const std::function<void()> back = top->back;
   back();
   return true;
 }

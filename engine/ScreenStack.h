@@ -61,7 +61,8 @@ class ScreenStack {
   // Whether the object hangs under the root of the topmost entry that has one (false when none
   // has): a screen's own buttons, not the ones it lets through.
   bool OwnedByTop(const GameObject& object) const;
-  // Runs the top screen's back action; false when the top screen has none (or none is up).
+  // Runs the back action of the top screen (the topmost entry with a root); false when it has
+  // none, or no screen is up.
   bool Back();
 
   // Raised after a push or a removal that changed the stack (not by Clear), so what waits for

@@ -60,8 +60,11 @@ Vec2 Transform::InverseTransformPoint(Vec2 world) const {
 
 void Transform::Detach() {
   if (!_parent) return;
+  // A transform is among its parent's children once (SetParent is the only way in), so the search
+  // stops where it is found: a board of tiles taken from a pool of hundreds scanned them all.
   auto& siblings = _parent->_children;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  const auto at = std::find(siblings.begin(), siblings.end(), this);
+  if (at != siblings.end()) siblings.erase(at);
   _parent = nullptr;
 }
 

@@ -3,10 +3,8 @@
 --print-layout and real xdotool clicks, and prints the event log's size after each level:
   tools/play_levels.py build/release/app/tilestack DATA_DIR :173 100 [game flags...]
 Screens are answered by pressing the enabled button shown (popups' "not now" first, an ad's close,
-the capsule's crank by clicking the machine). Known limits: a click sent just as an interstitial
-appears lands on the ad (a few ad clicks a level), and an ad shown over the capsule screen whose
-close button comes later is not seen (the layout is not printed again while the capsule moves), so
-a run can stop there."""
+the capsule's crank by clicking the machine). Known limit: a click sent just as an interstitial
+appears lands on the ad (a few ad clicks a level)."""
 import os, sys, subprocess, time, re, threading, queue
 BIN, DIR, DISPLAY, LEVELS = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 extra = sys.argv[5:]

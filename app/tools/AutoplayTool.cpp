@@ -19,6 +19,7 @@
 #include "game/progression/LevelProgressionManager.h"
 #include "game/scene/PlayScene.h"
 #include "engine/ProcessState.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioManager.h"
 #include "sdk/saving/MapSaveBridge.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -118,6 +119,9 @@ int RunAutoplayTool(const std::vector<std::string>& args) {
     std::fprintf(stderr, "tilestack: bad asset: %s\n", e.what());
     return 1;
   }
+  // Headless, the screen never changes size: the layout is fitted when something asks for it (a new
+  // board) instead of every frame, as a window does to follow its resizes.
+  if (!window && play->aspectRatioManager) play->aspectRatioManager->constantUpdate = false;
   Autoplayer bot(scene, *play, strategy, static_cast<uint32_t>(seed));
   bool quit = false;
   if (window) {

@@ -1,6 +1,5 @@
 #include "app/tools/DailyTool.h"
 
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -9,7 +8,6 @@
 #include "app/Options.h"
 #include "app/tools/ShapeTool.h"
 #include "engine/Assets.h"
-#include "engine/Clock.h"
 #include "game/puzzle/DailyPuzzle.h"
 #include "game/puzzle/PuzzleBuilder.h"
 #include "game/puzzle/PuzzleTemplateSet.h"
@@ -17,12 +15,6 @@
 namespace tilestack {
 
 namespace {
-game::DailyDate LocalToday() {
-  const std::time_t now = static_cast<std::time_t>(engine::Clock::NowMs() / 1000);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
 size_t Icons(const std::vector<int32_t>& ids) { return std::set<int32_t>(ids.begin(), ids.end()).size(); }
 }  // namespace
 
@@ -47,7 +39,7 @@ int RunDailyTool(const std::vector<std::string>& args, std::ostream& out, std::o
     err << table.ErrorLine("takes no word " + p.words.front());
     return 2;
   }
-  game::DailyDate date = LocalToday();
+  game::DailyDate date = game::DailyDate::LocalToday();
   if (p.Has("--date")) game::DailyDate::Parse(p.Get("--date"), date);
   if (p.Has("--assets")) engine::Assets::SetRoot(p.Get("--assets"));
   std::optional<game::PuzzleTemplateSet> set;

@@ -29,8 +29,19 @@ const std::string& BoardSaveText::Update(int32_t width, int32_t height, int32_t 
     WriteWhole(width, height, depth, nodes);
     return _text;
   }
+  if (!_touchedAll) {
+    for (const uint32_t i : _touched) {
+      if (i >= nodes.size() || nodes[i] == _written[i]) continue;
+      Patch(i, nodes[i]);
+      _written[i] = nodes[i];
+    }
+    _touched.clear();
+    return _text;
+  }
   size_t changed = 0;
   for (size_t i = 0; i < nodes.size(); ++i) changed += nodes[i] == _written[i] ? 0u : 1u;
+  _touchedAll = false;
+  _touched.clear();
   if (changed > kMostPatches) {
     WriteWhole(width, height, depth, nodes);
     return _text;
@@ -45,6 +56,8 @@ const std::string& BoardSaveText::Update(int32_t width, int32_t height, int32_t 
 }
 
 void BoardSaveText::WriteWhole(int32_t width, int32_t height, int32_t depth, const std::vector<BoardTrieNode>& nodes) {
+  _touchedAll = false;
+  _touched.clear();
   _sizes[0] = width;
   _sizes[1] = height;
   _sizes[2] = depth;

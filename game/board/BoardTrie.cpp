@@ -69,6 +69,7 @@ bool BoardTrie::SaveBoard() const {
 }
 
 void BoardTrie::Clear() {
+  _saveText.TouchAll();
   for (BoardTrieNode& n : _nodes) n.RemoveTile();
 }
 
@@ -98,7 +99,10 @@ void BoardTrie::SetTileIconId(const BoardPosition& position, int32_t id) {
 
 BoardTrieNode* BoardTrie::GetNode(const BoardPosition& position) {
   if (OutOfBounds(position)) return nullptr;
-  return &_nodes[static_cast<size_t>(Index3Dto1D(position))];
+  // Whoever asks for a node it may change: the next save looks at it.
+  const auto index = static_cast<size_t>(Index3Dto1D(position));
+  _saveText.Touch(index);
+  return &_nodes[index];
 }
 
 const BoardTrieNode* BoardTrie::GetNode(const BoardPosition& position) const {

@@ -1,5 +1,6 @@
 #include "game/capsules/CollectionDisplay.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -20,7 +21,41 @@ namespace game {
 int32_t CollectionDisplay::Rows() const {
   const int32_t count = tileLookup ? tileLookup->Count() : 0;
   const int32_t needed = (count + Columns() - 1) / Columns();
-  return std::max(displayDimensions.y, needed);
+  return _columns > 0 ? needed : std::max(displayDimensions.y, needed);
+}
+
+void CollectionDisplay::Reflow(float roomWidth, float roomHeight) {
+  const int32_t count = tileLookup ? tileLookup->Count() : 0;
+  const int32_t configured = displayDimensions.x > 0 ? displayDimensions.x : 1;
+  if (count <= 0 || !(roomWidth > 0) || !(roomHeight > 0) || spacePerIcon.x <= 0 || spacePerIcon.y <= 0) return;
+  // The configured columns unless more draw the cells at least a tenth larger; of those that draw
+  // them equally large (at most MaxGrow times their size), the fewest.
+  const auto cellSize = [&](int32_t columns, int32_t rows) {
+    return std::min({MaxGrow, roomWidth / (spacePerIcon.x * static_cast<float>(columns)),
+                     roomHeight / (spacePerIcon.y * static_cast<float>(rows))});
+  };
+  const float configuredSize = cellSize(configured, std::max(displayDimensions.y, (count + configured - 1) / configured));
+  int32_t best = 0;
+  float bestSize = configuredSize * 1.1f;
+  for (int32_t c = configured + 1; c <= count; ++c) {
+    const float size = cellSize(c, (count + c - 1) / c);
+    if (size > bestSize) best = c, bestSize = size;
+  }
+  if (best != _columns) {
+    _columns = best;
+    for (size_t i = 0; i < _tiles.size(); ++i) {
+      const engine::Vec3 at = CellPosition(static_cast<int32_t>(i));
+      _tiles[i]->RegisterCollectionManager(this, static_cast<int32_t>(i), at);
+      if (static_cast<int32_t>(i) != _activeOpen) _tiles[i]->transform().localPosition = at;
+    }
+  }
+  if (holderResizer) {
+    holderResizer->maxParentX = roomWidth;
+    holderResizer->growTo = _columns > 0 ? MaxGrow : 1;
+    holderResizer->SetContentSize(spacePerIcon.x * static_cast<float>(Columns()),
+                                  spacePerIcon.y * static_cast<float>(Rows()));
+    holderResizer->UpdateAspectRatio(false);
+  }
 }
 
 engine::Vec3 CollectionDisplay::CellPosition(int32_t i) const {

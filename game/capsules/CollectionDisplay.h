@@ -40,6 +40,7 @@ class CollectionDisplay : public engine::Component, public engine::LayoutReporte
   // While open: "band CollectionGrid", the cells' rectangle, for test drivers.
   void ReportLayout(std::vector<engine::LayoutItem>& out) const override;
   static constexpr float HiddenX = 60;
+  static constexpr float MaxGrow = 1.5f;  // a re-flowed grid's cells, at most, to their configured size
 
   engine::Overlay* screen = nullptr;
   engine::Transform* holder = nullptr;
@@ -76,6 +77,10 @@ class CollectionDisplay : public engine::Component, public engine::LayoutReporte
   int32_t Rows() const;
   // The local position of cell i in the holder.
   engine::Vec3 CellPosition(int32_t i) const;
+  // Lays the cells out in the number of columns (the configured ones or more) that draws them
+  // largest in a room of that size in the holder's parent's units, and fits the holder to it.
+  void Reflow(float roomWidth, float roomHeight);
+  int32_t Columns() const { return _columns > 0 ? _columns : displayDimensions.x > 0 ? displayDimensions.x : 1; }
 
  protected:
   void Start() override;
@@ -84,7 +89,7 @@ class CollectionDisplay : public engine::Component, public engine::LayoutReporte
 
  private:
   engine::Routine HideWhenOut();
-  int32_t Columns() const { return displayDimensions.x > 0 ? displayDimensions.x : 1; }
+  int32_t _columns = 0;  // none: the configured ones
   int32_t _activeOpen = -1;
   int32_t _unlockedCount = 0;  // as the last UpdateView read it
   std::vector<CollectionTileUI*> _tiles;

@@ -88,7 +88,7 @@ void CollectionTileUI::OpenExtraInfo(const TileIconData& data, engine::Vec3 targ
   }
   if (iconNameTextbox) {
     iconNameTextbox->color = p.Primary;
-    iconNameTextbox->text = owned ? "<b>" + data.keyName + "</b>" : "<b>?????" "</b>";
+    iconNameTextbox->text = owned ? "<b>" + std::string(engine::tr(data.keyName.c_str())) + "</b>" : "<b>?????" "</b>";
   }
   if (outlineSR) outlineSR->color = p.Primary;
   if (cardVeil) {

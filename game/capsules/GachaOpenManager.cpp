@@ -401,7 +401,7 @@ void GachaOpenManager::ShowResult(const TileIconData& icon) {
   if (sunbeamGlow) sunbeamGlow->SetEnabled(true);
   if (fullTilePuffer) fullTilePuffer->PuffIn(0);
   if (secondGachaRewardButton) secondGachaRewardButton->SetActive(CanOpenAgain());
-  SetText(tileName, icon.keyName);
+  SetText(tileName, engine::tr(icon.keyName.c_str()));
   const auto r = std::clamp(static_cast<int32_t>(icon.rarity), 0, 3);
   SetText(tileRarityText, engine::tr(std::string(TileRarityName(icon.rarity)).c_str()));
   if (tileRarityBG) {

@@ -90,14 +90,13 @@ bool TileLooks::Place(int w, int h, int& x, int& y) {
   y = _shelfY + Spacing / 2;
   _shelfX += w + Spacing;
   _shelfH = std::max(_shelfH, h + Spacing);
-  // Grown by doubling, so a board's looks copy the texture a few times in all rather than once a
-  // shelf (each growth copies what is there, and a window uploads it whole).
+  // Grown a shelf ahead: every other shelf copies the texture (a window uploads it whole at each
+  // new look anyway), and at most one shelf stands empty. Doubling left up to half of it empty,
+  // twice over with the window's copy: a first board's 292 rows took 512.
   const int needed = _shelfY + _shelfH;
   const engine::TextureEntry* tex = engine::Textures::Get(_texture);
   if (tex && needed > tex->image.height) {
-    int grown = std::max(64, tex->image.height <= kEmptyHeight ? 0 : tex->image.height);
-    while (grown < needed) grown *= 2;
-    grown = std::min(MaxHeight, grown);
+    const int grown = std::min(MaxHeight, (needed + _shelfH + 7) / 8 * 8);
     engine::Image bigger(Width, grown);
     if (tex->image.height > kEmptyHeight) bigger.Blit(tex->image, 0, 0);
     engine::Textures::Update(_texture, std::move(bigger));

@@ -5,6 +5,7 @@
 
 #include "engine/Transform.h"
 #include "sdk/enginehelpers/aspectratio/AspectRatioExtensionMethods.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
 
 namespace game {
 
@@ -32,7 +33,12 @@ void AspectRatioBoardFitter::UpdateAspectRatio(bool) {
   float s = _widthU > 0 && a < _widthU * start ? a / _widthU : start;
   const float v = AspectRatioExtensionMethods::WorldSizeYToViewportSizeY(cam, _heightU * s);
   // No room at all (a limit at or below 0) leaves the scale to minScale instead of turning it over.
-  if (v > maxYViewport && v > 0) s = maxYViewport > 0 ? s * maxYViewport / v : 0;
+  float maxY = maxYViewport;
+  if (clearOfBanner) {
+    maxY -= AspectRatioExtensionMethods::ScreenSizeYToViewportSizeY(
+        cam, QIV::EngineHelpers::AspectRatioSafeAreaAligner::GetScreenYBannerHeight());
+  }
+  if (v > maxY && v > 0) s = maxY > 0 ? s * maxY / v : 0;
   if (!std::isfinite(s)) s = 1;
   s = std::max(minScale, std::min(maxScale, s));
   transform().localScale = {s, s, s};

@@ -12,6 +12,7 @@ class AspectRatioBoardFitter : public QIV::EngineHelpers::AspectRatioFitting {
  public:
   float defaultX = 8, defaultY = 8;
   float maxXViewport = 1, maxYViewport = 1;
+  bool clearOfBanner = false;  // the banner ad's height is taken off maxYViewport
   float minScale = 0, maxScale = 999;
   float growTo = 1;  // above 1: the largest scale the content may grow to where there is room
   // Above 0: the room in the parent's own units instead of the view's (content inside a page that

@@ -34,6 +34,10 @@ void GameLoseManager::ResetGameLoseStats() {
   if (_continuesLeft) _continuesLeft->SetValue(_maxContinues);
 }
 
+void GameLoseManager::ReloadContinues() {
+  if (_continuesLeft) _continuesLeft->Reload();
+}
+
 void GameLoseManager::Reset() {
   _maxContinues = 0;
   _customGameOverUI = _streakRetracting = false;
@@ -153,6 +157,7 @@ void GameLoseManager::PressRetry() {
   if (!InGameLost()) return;  // a second press, or one while the prompt leaves
   QIV::Saving::QIVSave::Transaction commit;  // the cleared streaks and the new deal land together
   UndoGameOverScreen();
+  if (takeRetry && takeRetry()) return;
   if (boardBuilder) boardBuilder->CreateNewPuzzle(0.2f);
   ResetGameLoseStats();
   StreakManager::LoseStreak();

@@ -48,6 +48,9 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   std::function<void()> pressGameOverButton;
   std::function<void()> pressGameOverRetry;
   std::function<void()> offerContinue;  // the menu's screen offers the continue it could not before
+  // Takes a retry of a board that is not the level's (the puzzle of the day): true when it did,
+  // and neither the streaks are cleared nor the level dealt again.
+  std::function<bool()> takeRetry;
 
   // A view of the screen stack: the lost state is on it (its prompt may be hidden meanwhile).
   static bool InGameLost();
@@ -56,6 +59,8 @@ class GameLoseManager : public engine::Component, public LoseScreens {
   static bool StreakRetracting() { return _streakRetracting; }
   static std::string ContinueRewardedAdID();
   static void ResetGameLoseStats();
+  // Reads the continues left from the store again (a level put back).
+  static void ReloadContinues();
   static void Reset();
   // The allowance a test tag grants.
   static int MaxContinuesFor(const std::string& testTag);

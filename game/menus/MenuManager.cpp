@@ -73,8 +73,9 @@ bool MenuManager::CanToggleCollection() {
 
 std::string MenuManager::StreakLine(int32_t allTime, int32_t today) {
   if (allTime <= 0) return "";
-  std::string line = allTime == 1 ? "A new streak begins" : std::to_string(allTime) + " wins in a row";
-  if (today > 1 && today < allTime) line += ", " + std::to_string(today) + " today";
+  std::string line = allTime == 1 ? std::string(engine::tr("A new streak begins"))
+                                   : engine::trn("{0} win in a row", "{0} wins in a row", allTime);
+  if (today > 1 && today < allTime) line += engine::trn(", {0} today", ", {0} today", today);
   return line;
 }
 
@@ -273,6 +274,14 @@ void MenuManager::Button_SettingsResetLevel() {
     return;
   }
   QIVSave::Transaction commit;  // the lost streak and the new board land together
+  if (takeReset) {
+    StopRoutine(_next);
+    if (takeReset()) {
+      CloseMenu();
+      SaveMenuState();
+      return;
+    }
+  }
   QIV::Helpers::QIVAnalytics::Shared().SendEvent("cResetLevel");
   StreakManager::LoseStreak();
   PlayerRecord::CountReset();

@@ -112,6 +112,9 @@ class MenuManager : public engine::Component, public LevelScreens {
   void LoadNewLevel();
   // The settings panel's reset: the board in play is given up (the streak with it) for a new one.
   void Button_SettingsResetLevel();
+  // Takes the reset of a board that is not the level's (the puzzle of the day): true when it did,
+  // and the level keeps its streaks and its board.
+  std::function<bool()> takeReset;
   // The level-lost screen of the menu: the total, then after a moment Continue (when one is
   // ready) or only Retry.
   void DisplayLevelLost(bool delay);

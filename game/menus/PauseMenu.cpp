@@ -28,11 +28,18 @@ void PauseMenu::Resume() {
 
 void PauseMenu::Update() {
   if (input().GetKeyDown(engine::Key::Escape)) {
-    if (_paused) {
+    engine::ScreenStack& stack = engine::ScreenStack::Shared();
+    const engine::ScreenStack::Entry* top = stack.Top();
+    // A screen with a way back (settings, the collection, an opened capsule, an ad come up over
+    // the pause) closes instead; the pause itself on top quits.
+    if (_paused && top && top->owner == this) {
       _quit = true;
-    } else if (!engine::ScreenStack::Shared().Back()) {
-      // A screen with a way back (settings, the collection, an opened capsule) closes instead.
-      Pause();
+    } else if (!stack.Back()) {
+      if (_paused) {
+        _quit = true;
+      } else {
+        Pause();
+      }
     }
     return;
   }

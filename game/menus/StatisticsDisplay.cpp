@@ -5,10 +5,12 @@
 
 #include "engine/GameObject.h"
 #include "engine/ScreenStack.h"
+#include "engine/Translate.h"
 #include "game/capsules/GachaLogger.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/progression/PlayerRecord.h"
 #include "game/progression/StreakManager.h"
+#include "game/puzzle/DailyPuzzle.h"
 #include "game/screens/MenuFlow.h"
 #include "sdk/saving/QIVSave.h"
 
@@ -31,21 +33,28 @@ std::vector<StatisticsDisplay::Row> StatisticsDisplay::Rows() {
   using QIV::Saving::QIVSave;
   const PlayerRecordData& r = PlayerRecord::Data();
   const auto n = [](int64_t v) { return std::to_string(v); };
+  const int32_t today = static_cast<int32_t>(DailyDate::LocalToday().DayNumber());
   // A streak from before the record was kept may stand above its stored best.
-  const auto streak = [&](int32_t now, int32_t best) { return n(now) + "  (best " + n(std::max(now, best)) + ")"; };
+  const auto streak = [&](int32_t now, int32_t best) {
+    return n(now) + engine::trn("  (best {0})", "  (best {0})", std::max(now, best));
+  };
   return {
-      {"Levels played", n(PlayerRecord::LevelsPlayed())},
-      {"Won", n(r.levelsWon)},
-      {"Lost", n(r.levelsLost)},
-      {"Win rate", n(PlayerRecord::WinRatePercent()) + "%"},
-      {"Today's streak", streak(StreakManager::DailyStreak(), r.bestDailyStreak)},
-      {"This week", streak(StreakManager::WeeklyStreak(), r.bestWeeklyStreak)},
-      {"This month", streak(StreakManager::MonthlyStreak(), r.bestMonthlyStreak)},
-      {"All time", streak(StreakManager::AllTimeStreak(), r.bestAllTimeStreak)},
-      {"Time played", Duration(QIVSave::LoadInt("KM_cGameTime", 0))},
-      {"Matches made", n(r.matchesMade)},
-      {"Capsules opened", n(std::max(0, QIVSave::LoadInt(GachaLogger::GachaMachinesOpenedKey, 0)))},
-      {"Icons collected", n(TileLookup::CollectionSize())},
+      {engine::N_("Levels played"), n(PlayerRecord::LevelsPlayed())},
+      {engine::N_("Won"), n(r.levelsWon)},
+      {engine::N_("Lost"), n(r.levelsLost)},
+      {engine::N_("Win rate"), n(PlayerRecord::WinRatePercent()) + "%"},
+      {engine::N_("Today's streak"), streak(StreakManager::DailyStreak(), r.bestDailyStreak)},
+      {engine::N_("This week"), streak(StreakManager::WeeklyStreak(), r.bestWeeklyStreak)},
+      {engine::N_("This month"), streak(StreakManager::MonthlyStreak(), r.bestMonthlyStreak)},
+      {engine::N_("All time"), streak(StreakManager::AllTimeStreak(), r.bestAllTimeStreak)},
+      {engine::N_("Time played"), Duration(QIVSave::LoadInt("KM_cGameTime", 0))},
+      {engine::N_("Matches made"), n(r.matchesMade)},
+      {engine::N_("Capsules opened"), n(std::max(0, QIVSave::LoadInt(GachaLogger::GachaMachinesOpenedKey, 0)))},
+      {engine::N_("Icons collected"), n(TileLookup::CollectionSize())},
+      {engine::N_("Daily puzzle streak"), streak(PlayerRecord::DailyStreakOn(today), r.bestDailyPuzzleStreak)},
+      {engine::N_("Daily puzzles solved"), n(r.dailySolved) + engine::tr(" of ") + n(r.dailyTried)},
+      {engine::N_("Best daily time"), r.dailyBestSeconds > 0 ? Duration(r.dailyBestSeconds) : "-"},
+      {engine::N_("Today's daily"), engine::tr(r.dailyLastDay != today ? engine::N_("not tried") : r.dailyLastSolved ? engine::N_("solved") : engine::N_("not solved"))},
   };
 }
 
@@ -69,7 +78,7 @@ void StatisticsDisplay::Close() {
 void StatisticsDisplay::Refresh() {
   const std::vector<Row> rows = Rows();
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (i < labels.size() && labels[i]) labels[i]->text = rows[i].label;
+    if (i < labels.size() && labels[i]) labels[i]->text = engine::tr(rows[i].label.c_str());
     if (i < values.size() && values[i]) values[i]->text = "<b>" + rows[i].value + "</b>";
   }
 }

@@ -200,6 +200,29 @@ void BoardBuilder::BuildBoard(PuzzleData puzzle, float delay) {
     }
     puzzle.iconVarianceCount = std::max(1, puzzle.iconVarianceCount);
   }
+  // The fixed first board keeps its order (and its deal).
+  const bool shuffle = !(level <= 0 && firstBoards);
+  const int32_t seed = LevelProgressionManager::GetTimedSeed();
+  PuzzleData dealt = puzzle;
+  std::vector<int32_t> ids = IconDeal::Deal(dealt, seed, shuffle, TileLookupSettings::MaxTileVariation());
+  if (shuffle && WinnableDealsWanted()) ChooseWinnableDeal(puzzle, seed, dealt, ids);
+  PlaceDeal(puzzle, dealt, ids, delay);
+}
+
+void BoardBuilder::BuildDeal(const PuzzleData& dealt, const std::vector<int32_t>& ids, float delay) {
+  if (ids.size() != dealt.tilePositions.size()) {
+    engine::Log::Error("BoardBuilder", "a dealt board names " + std::to_string(ids.size()) + " icons for " +
+                                           std::to_string(dealt.tilePositions.size()) + " tiles; not built");
+    return;
+  }
+  DisplayLevelNumber(1.5f);
+  ClearBoard();
+  TileLookup::ResetLookup();
+  PlaceDeal(dealt, dealt, ids, delay);
+}
+
+void BoardBuilder::PlaceDeal(const PuzzleData& puzzle, const PuzzleData& dealt, const std::vector<int32_t>& ids,
+                             float delay) {
   _board = std::make_unique<BoardTrie>(puzzle.baseLayerWidth, puzzle.baseLayerHeight, puzzle.maxDepth);
   _currentTileVariance->SetValue(puzzle.iconVarianceCount);
   _boardDisplay.clear();
@@ -209,13 +232,6 @@ void BoardBuilder::BuildBoard(PuzzleData puzzle, float delay) {
   _maxHeight = puzzle.baseLayerHeight;
   _board->CreatePuzzle(puzzle);
   _currentBoardMatches = static_cast<int32_t>(puzzle.tilePositions.size() / 3);
-
-  // The fixed first board keeps its order (and its deal).
-  const bool shuffle = !(level <= 0 && firstBoards);
-  const int32_t seed = LevelProgressionManager::GetTimedSeed();
-  PuzzleData dealt = puzzle;
-  std::vector<int32_t> ids = IconDeal::Deal(dealt, seed, shuffle, TileLookupSettings::MaxTileVariation());
-  if (shuffle && WinnableDealsWanted()) ChooseWinnableDeal(puzzle, seed, dealt, ids);
   const float maxDelayMult = static_cast<float>(_maxWidth + _maxHeight + puzzle.maxDepth - 3);
   for (size_t i = 0; i < dealt.tilePositions.size(); ++i) {
     _board->SetTileIconId(dealt.tilePositions[i], ids[i]);
@@ -260,6 +276,7 @@ void BoardBuilder::LoadPuzzle(bool& success) {
   if (ok) {
     success = true;
     _currentBoardMatches = QIVSave::LoadInt(CurrentBoardMatchesKey, 0);
+    _currentTileVariance->Reload();  // a board put back in place of another brings its own
     TileLookup::ResetLookup();
     BuildBoardOffOfSaveState();
     return;
@@ -312,9 +329,17 @@ std::string BoardBuilder::LevelTitle() {
   return engine::trn("Puzzle <sup>#</sup>{0}", "Puzzle <sup>#</sup>{0}", shown);
 }
 
+std::string BoardBuilder::Title() const {
+  if (boardTitle) {
+    std::string own = boardTitle();
+    if (!own.empty()) return own;
+  }
+  return LevelTitle();
+}
+
 void BoardBuilder::DisplayLevelNumber(float delay) {
   if (!_showLevelProgression || !levelNameText) return;
-  levelNameText->text = LevelTitle();
+  levelNameText->text = Title();
   StopRoutine(_title);
   _titleDue = false;
   if (levelNamePuffer) {
@@ -337,7 +362,7 @@ engine::Routine BoardBuilder::ShowTitleWhenSeen(float delay) {
 void BoardBuilder::TryShowTitle() {
   if (!_titleDue || (titleSeen && !titleSeen())) return;
   _titleDue = false;
-  if (levelNameText) levelNameText->text = LevelTitle();
+  if (levelNameText) levelNameText->text = Title();
   if (levelNamePuffer) levelNamePuffer->PuffFull(0, 0);
 }
 
@@ -471,6 +496,7 @@ BoardTile BoardBuilder::DebugRemoveFirstTile(BoardPosition& position) {
 
 void BoardBuilder::WinGame() {
   QIVSave::Transaction commit;  // the level, its streaks and the record count the win together
+  if (takeWin && takeWin()) return;
   LevelProgressionManager::WinLevel();
   PlayerRecord::CountWin();
   if (onGameWon) onGameWon();

@@ -76,6 +76,11 @@ class BoardBuilder : public engine::Component {
   std::function<void()> onGameWon;
   // Told when a new level (or a retry) has been dealt: per-level allowances start again.
   std::function<void()> onNewPuzzle;
+  // Takes the win of a board that is not the level's (the puzzle of the day): true when it did, and
+  // the level's win (its progress, streaks, credit and hook) is not counted.
+  std::function<bool()> takeWin;
+  // Names the board in play in place of "Puzzle #N" when it returns a text.
+  std::function<std::string()> boardTitle;
   float tileSize = 1.0f;
   float tilePadding = 0.04f;
   // Winnable deals for this run whatever the stored setting says (the --winnable-deals flag).
@@ -97,6 +102,9 @@ class BoardBuilder : public engine::Component {
   void SetTestTags();
   void CreateNewPuzzle(float delay);
   void BuildBoard(PuzzleData puzzle, float delay);
+  // A board already dealt (its positions in dealt order, the icon of each): laid out as it is,
+  // never dealt again, so the same deal stands on every machine.
+  void BuildDeal(const PuzzleData& dealt, const std::vector<int32_t>& ids, float delay);
   static PuzzleData BuildLevel1();
   static PuzzleData BuildLevel2();
   static std::vector<int32_t> GetGroupDivisions(int32_t tripleCount, int32_t iconVariants);
@@ -112,6 +120,7 @@ class BoardBuilder : public engine::Component {
   // "Puzzle #N" for the level in play, or for the level just won while its level-complete screen
   // is up (the counter has moved on by then).
   static std::string LevelTitle();
+  std::string Title() const;
   // Shows a title whose delay is over if it can be seen now (the screen stack's changes call it).
   void TryShowTitle();
   void UpdatePositions();
@@ -144,6 +153,7 @@ class BoardBuilder : public engine::Component {
 
  private:
   void AddTile(const BoardPosition& p, int32_t id, float delay, float maxDelayMult);
+  void PlaceDeal(const PuzzleData& puzzle, const PuzzleData& dealt, const std::vector<int32_t>& ids, float delay);
   void FitBoard(int32_t w, int32_t h);
   int FindIndex(const BoardPosition& p) const;
   engine::Routine ShowTitleWhenSeen(float delay);

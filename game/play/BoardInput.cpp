@@ -206,7 +206,7 @@ BoardInput::UndoRefusal BoardInput::UndoLastMove() {
   if (!HandRules::IsLost(_hand) && gameLoseManager &&
       (engine::ScreenStack::Shared().AnyTagged(ScreenTags::GameLost) || MenuFlow::Shared().InGameLose())) {
     gameLoseManager->TakeBackLoss();
-    PlayerRecord::CountLoss(-1);
+    if (!(boardNotLevel && boardNotLevel())) PlayerRecord::CountLoss(-1);
   }
   return UndoRefusal::None;
 }
@@ -297,7 +297,8 @@ bool BoardInput::CheckForGameOver(bool sendLog) {
   if (gameLoseManager) gameLoseManager->SetGameOver();
   if (sendLog) {
     // The move that filled the hand holds the commit this count lands in; a restored loss is no new one.
-    PlayerRecord::CountLoss();
+    // The daily's try is counted as a day's result, never as a level lost.
+    if (!(boardNotLevel && boardNotLevel())) PlayerRecord::CountLoss();
     QIVAnalytics::Shared().SendEvent("cGameLose");
     QIVAnalytics::Shared().SendEventOnce("cGameLostFst");
   }

@@ -3,6 +3,7 @@
 // tiles of its icon), triples play out, seven unmatched tiles lose the level; a continue pulls
 // tiles from the board to complete triples. Saves and restores the hand, counts seconds of play.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,9 @@ class TilePool;
 class BoardInput : public engine::Component {
  public:
   static constexpr const char* HandSaveKey = "KM_HandData";
+  // True while the board in play is not the level's (the puzzle of the day): a filled hand is
+  // then no level lost.
+  std::function<bool()> boardNotLevel;
   static constexpr int32_t SortingOrderSpace = HandRules::SortingOrderSpace;
   static constexpr int32_t MaxHand = HandRules::MaxHand;
   // Hand tiles (and tiles flying into the hand) draw above every board tile, whatever their order.

@@ -13,6 +13,7 @@
 #include "game/display/TileDisplay.h"
 #include "game/input/GameButton.h"
 #include "game/input/InputManager.h"
+#include "game/input/KeyTarget.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
 
@@ -54,7 +55,9 @@ int FocusCursor::Nearest(engine::Vec2 from, Direction d, const std::vector<engin
     // Within 45 degrees of the arrow (a tile half a cell over on the layer above is on the edge),
     // so an arrow at the board's edge stays instead of jumping to a far corner.
     if (across > along * 1.01f) continue;
-    const float score = v.Length() + across / 2;
+    // Off the line counts double: in a board with holes the tile straight on, two cells away,
+    // beats the diagonal neighbour.
+    const float score = along + 2 * across;
     if (score < bestScore) {
       bestScore = score;
       best = static_cast<int>(i);
@@ -88,11 +91,15 @@ void FocusCursor::CollectTargets(std::vector<Target>& out) const {
   for (const auto& object : scene().objects()) {
     if (object->destroyed() || !object->activeInHierarchy()) continue;
     auto* button = object->GetComponent<GameButton>();
-    if (!button || !button->enabled() || !button->CanFire() || !stack.Receives(*object)) continue;
+    auto* key = button ? nullptr : object->GetComponent<KeyTarget>();
+    if (button && (!button->enabled() || !button->CanFire())) continue;
+    if (key && !key->CanAct()) continue;
+    if ((!button && !key) || !stack.Receives(*object)) continue;
     const auto* box = object->GetComponent<engine::BoxCollider2D>();
     if (!box) continue;
     Target t;
     t.button = button;
+    t.key = key;
     t.own = stack.OwnedByTop(*object);
     t.bounds = box->WorldBounds();
     if (Usable(t.bounds)) out.push_back(t);
@@ -103,7 +110,9 @@ int FocusCursor::FindCurrent(const std::vector<Target>& targets) const {
   if (!_hasTarget) return -1;
   for (size_t i = 0; i < targets.size(); ++i) {
     const Target& t = targets[i];
-    if (_isTile ? (t.isTile && t.tile == _tile) : (!t.isTile && t.button == _button)) return static_cast<int>(i);
+    if (_isTile ? (t.isTile && t.tile == _tile) : (!t.isTile && t.button == _button && t.key == _key)) {
+      return static_cast<int>(i);
+    }
   }
   return -1;
 }
@@ -113,6 +122,7 @@ void FocusCursor::FocusOn(const Target& t) {
   _isTile = t.isTile;
   _tile = t.tile;
   _button = t.button;
+  _key = t.key;
   _bounds = t.bounds;
   _lastAt = t.Centre();
   _hasLastAt = true;
@@ -176,6 +186,8 @@ void FocusCursor::Activate() {
     b->PushDownButton();
     b->LetGo();
     b->CompleteButtonPress();
+  } else if (_key) {
+    _key->action();
   }
   // The move may have taken the tile or closed the screen: stand on what is there now.
   CollectTargets(_targets);
@@ -237,6 +249,8 @@ void FocusCursor::ReportLayout(std::vector<engine::LayoutItem>& out) const {
     name = "tile_" + std::to_string(_tile.x) + "," + std::to_string(_tile.y) + "," + std::to_string(_tile.z);
   } else if (_button) {
     name = _button->gameObject().name();
+  } else if (_key) {
+    name = _key->gameObject().name();
   }
   out.push_back({"focus", name, _bounds, true});
 }

@@ -25,6 +25,7 @@ namespace game {
 class BoardBuilder;
 class BoardInput;
 class GameButton;
+class KeyTarget;
 
 class FocusCursor : public engine::Component, public engine::LayoutReporter {
  public:
@@ -47,8 +48,7 @@ class FocusCursor : public engine::Component, public engine::LayoutReporter {
   static constexpr float OutlineWidth = 0.05f;
 
   // Of the points, the one nearest from `from` in that direction on screen (y up): only points
-  // within 45 degrees of it count, and a point off the line counts as a little farther than its
-  // distance. -1 for none.
+  // within 45 degrees of it count, and a point's distance off the line counts double. -1 for none.
   static int Nearest(engine::Vec2 from, Direction d, const std::vector<engine::Vec2>& points);
 
   bool Shown() const { return _shown; }
@@ -71,6 +71,7 @@ class FocusCursor : public engine::Component, public engine::LayoutReporter {
     bool isTile = false;
     BoardPosition tile;
     GameButton* button = nullptr;
+    KeyTarget* key = nullptr;  // instead of a button
     bool own = false;  // a button of the top screen itself
     engine::Rect bounds;
     engine::Vec2 Centre() const { return {bounds.x + bounds.width / 2, bounds.y + bounds.height / 2}; }
@@ -89,6 +90,7 @@ class FocusCursor : public engine::Component, public engine::LayoutReporter {
   bool _isTile = false;
   BoardPosition _tile;
   GameButton* _button = nullptr;
+  KeyTarget* _key = nullptr;
   engine::Rect _bounds;
   engine::Vec2 _lastAt;
   bool _hasLastAt = false;

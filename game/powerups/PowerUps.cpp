@@ -123,6 +123,13 @@ void PowerUps::RefillForNewLevel() {
   }
 }
 
+void PowerUps::ReloadAllowances() {
+  for (auto& left : _left) {
+    if (left) left->Reload();
+  }
+  Refresh();
+}
+
 int32_t PowerUps::Left(PowerUp p) const { return _left[At(p)] ? _left[At(p)]->Value() : DefaultAllowance(p); }
 
 bool PowerUps::winnableShuffles() const { return boardBuilder && boardBuilder->WinnableDealsWanted(); }

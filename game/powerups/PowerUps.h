@@ -76,6 +76,8 @@ class PowerUps : public engine::Component {
   // The power-up itself, spending one of its allowance when it acted; false when it did nothing.
   bool Use(PowerUp p, bool rewarded = false);
   void RefillForNewLevel();
+  // Reads the allowances from the store again (a level put back after the puzzle of the day).
+  void ReloadAllowances();
 
  protected:
   void Start() override;

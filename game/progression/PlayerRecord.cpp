@@ -89,6 +89,32 @@ void PlayerRecord::CountMatches(int32_t count) {
   Save();
 }
 
+bool PlayerRecord::CountDaily(int32_t day, bool solved, int32_t seconds) {
+  PlayerRecordData& d = Loaded();
+  if (day <= d.dailyLastDay) return false;
+  const bool follows = d.dailyLastSolved != 0 && d.dailyLastDay == day - 1;
+  d.dailyTried = Sum(d.dailyTried, 1);
+  if (solved) {
+    d.dailySolved = Sum(d.dailySolved, 1);
+    d.dailyPuzzleStreak = follows ? Sum(d.dailyPuzzleStreak, 1) : 1;
+    d.bestDailyPuzzleStreak = std::max(d.bestDailyPuzzleStreak, d.dailyPuzzleStreak);
+    seconds = std::max(0, seconds);
+    if (d.dailyBestSeconds == 0 || seconds < d.dailyBestSeconds) d.dailyBestSeconds = std::max(1, seconds);
+  } else {
+    d.dailyPuzzleStreak = 0;
+  }
+  d.dailyLastDay = day;
+  d.dailyLastSolved = solved ? 1 : 0;
+  Save();
+  return true;
+}
+
+int32_t PlayerRecord::DailyStreakOn(int32_t today) {
+  const PlayerRecordData& d = Loaded();
+  if (d.dailyLastSolved == 0 || today > d.dailyLastDay + 1) return 0;
+  return d.dailyPuzzleStreak;
+}
+
 int32_t PlayerRecord::LevelsPlayed() {
   const PlayerRecordData& d = Loaded();
   return Sum(Sum(d.levelsWon, d.retries), d.resets);

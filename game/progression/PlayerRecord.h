@@ -21,6 +21,13 @@ struct PlayerRecordData {
   int32_t resets = 0;      // levels given up from the settings
   int32_t matchesMade = 0;
   int32_t bestDailyStreak = 0, bestWeeklyStreak = 0, bestMonthlyStreak = 0, bestAllTimeStreak = 0;
+  // The puzzle of the day: only the first try of a date counts, and only for a date later than
+  // the last one counted (a clock set back replays, it never tries again).
+  int32_t dailyPuzzleStreak = 0, bestDailyPuzzleStreak = 0;  // days solved in a row
+  int32_t dailyTried = 0, dailySolved = 0;
+  int32_t dailyBestSeconds = 0;  // 0 until one is solved
+  int32_t dailyLastDay = 0;      // days since 1970 of the last counted try; 0 before any
+  int32_t dailyLastSolved = 0;   // 1 when that try was solved
 
   static constexpr auto Fields() {
     using P = PlayerRecordData;
@@ -30,7 +37,12 @@ struct PlayerRecordData {
                            Field("matchesMade", &P::matchesMade), Field("bestDailyStreak", &P::bestDailyStreak),
                            Field("bestWeeklyStreak", &P::bestWeeklyStreak),
                            Field("bestMonthlyStreak", &P::bestMonthlyStreak),
-                           Field("bestAllTimeStreak", &P::bestAllTimeStreak));
+                           Field("bestAllTimeStreak", &P::bestAllTimeStreak),
+                           Field("dailyPuzzleStreak", &P::dailyPuzzleStreak),
+                           Field("bestDailyPuzzleStreak", &P::bestDailyPuzzleStreak),
+                           Field("dailyTried", &P::dailyTried), Field("dailySolved", &P::dailySolved),
+                           Field("dailyBestSeconds", &P::dailyBestSeconds),
+                           Field("dailyLastDay", &P::dailyLastDay), Field("dailyLastSolved", &P::dailyLastSolved));
   }
   bool operator==(const PlayerRecordData&) const = default;
 };
@@ -50,6 +62,12 @@ class PlayerRecord {
   static void CountReset();
   // Triples played out (a continue's included); a negative count takes back an undone one.
   static void CountMatches(int32_t count);
+
+  // The end of a daily try of the date `day` (days since 1970): counted, and true, only when `day`
+  // is later than the last date counted. A solved day right after a solved day extends the streak.
+  static bool CountDaily(int32_t day, bool solved, int32_t seconds);
+  // The daily streak as it stands on `today`: a day missed since the last solved one breaks it.
+  static int32_t DailyStreakOn(int32_t today);
 
   // Levels that ended: won, dealt again after a loss, or reset.
   static int32_t LevelsPlayed();

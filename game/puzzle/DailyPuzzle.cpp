@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 #include <cstdio>
+#include <ctime>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "game/puzzle/IconDeal.h"
 #include "game/puzzle/PuzzleBuilder.h"
@@ -46,6 +48,13 @@ int64_t DailyDate::DayNumber() const {
   const int64_t doy = (153 * mp + 2) / 5 + day - 1;
   const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
+}
+
+DailyDate DailyDate::LocalToday() {
+  const std::time_t now = static_cast<std::time_t>(engine::Clock::NowMs() / 1000);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 uint32_t DailyPuzzle::Mix(uint64_t value) {

@@ -25,6 +25,8 @@ struct DailyDate {
   static bool Parse(const std::string& text, DailyDate& out);
   // Days since 1 January 1970 (negative before), the calendar's own count.
   int64_t DayNumber() const;
+  // The player's local date now (engine::Clock, so a script's clock steps move it).
+  static DailyDate LocalToday();
 };
 
 struct DailyBoard {

@@ -12,6 +12,8 @@ namespace game {
 class SavedInt final : public QIV::Saving::PersistentInt {
  public:
   SavedInt(std::string saveKey, int32_t defaultValue) : PersistentInt(std::move(saveKey), defaultValue) {}
+  // Reads the store again: for a key written behind this holder's back (a board put back).
+  void Reload() { FillCache(); }
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/scene/CollectionScreen.h"
 
 #include "game/text/MinReadableText.h"
+#include "sdk/enginehelpers/aspectratio/AspectRatioSafeAreaAligner.h"
 
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
@@ -8,6 +9,7 @@
 #include "engine/Translate.h"
 #include "game/art/IconAtlas.h"
 #include "game/capsules/CollectionDisplay.h"
+#include "game/capsules/CollectionGridFlow.h"
 #include "game/capsules/CollectionTileUI.h"
 #include "game/catalogue/TileLookup.h"
 #include "game/display/TileDisplay.h"
@@ -76,7 +78,15 @@ CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate
   cell.extraUIPuffer = &card.AddComponent<Puffer>();
   if (fastAnimations) cell.extraUIPuffer->puffInDuration = cell.extraUIPuffer->puffOutDuration = 0.02f;
   cell.cardVeil = &veil;
-  GameObject& outline = kit.scene.CreateObject("CardOutline", &card.transform());
+  // The card is drawn at the page's size, small on a short window: its body grows as a whole until
+  // its small print (rarity, level) is readable, its lines keeping their places.
+  constexpr float kSmallPrint = 0.34f;
+  GameObject& body = kit.scene.CreateObject("CardBody", &card.transform());
+  auto& readable = body.AddComponent<MinReadableText>();
+  readable.fontSize = kSmallPrint;
+  readable.minPixels = MinReadableText::MinSmallPixels;
+  readable.measureFrom = &holder;
+  GameObject& outline = kit.scene.CreateObject("CardOutline", &body.transform());
   outline.transform().localPosition = {0, -0.95f, 0};
   cell.outlineSR = &kit.Panel(outline, {4.9f, 3.3f}, kit.palette.Primary, kLayer);
   cell.outlineSR->sortingOrder = -12;
@@ -84,12 +94,12 @@ CollectionTileUI& MakeCell(const SceneKit& kit, const TileTemplate& tileTemplate
   auto& faceSr = kit.Panel(face, {4.7f, 3.1f}, kit.palette.UIBackground, kLayer);
   faceSr.sortingOrder = -11;
   SceneKit::Paint(faceSr, PaletteSettingsUIColor::UIBackground);
-  cell.iconNameTextbox = &CardText(kit, card.transform(), "IconName", {0, -1.05f, 0}, 0.44f);
-  cell.rarityInfoFill = &Badge(kit, card.transform(), "RarityBadge", {-1.45f, -1.85f, 0}, 5);
-  cell.rarityInfoOutline = &Badge(kit, card.transform(), "RarityBadgeOutline", {-1.45f, -1.85f, 0}, 6);
-  cell.rarityTextbox = &CardText(kit, card.transform(), "Rarity", {-1.1f, -1.85f, 0}, 0.34f);
+  cell.iconNameTextbox = &CardText(kit, body.transform(), "IconName", {0, -1.05f, 0}, 0.44f);
+  cell.rarityInfoFill = &Badge(kit, body.transform(), "RarityBadge", {-1.45f, -1.85f, 0}, 5);
+  cell.rarityInfoOutline = &Badge(kit, body.transform(), "RarityBadgeOutline", {-1.45f, -1.85f, 0}, 6);
+  cell.rarityTextbox = &CardText(kit, body.transform(), "Rarity", {-1.1f, -1.85f, 0}, kSmallPrint);
   cell.rarityTextbox->align = engine::TextAlign::Left;
-  cell.levelTextbox = &CardText(kit, card.transform(), "Level", {1.6f, -1.85f, 0}, 0.34f);
+  cell.levelTextbox = &CardText(kit, body.transform(), "Level", {1.6f, -1.85f, 0}, kSmallPrint);
   card.SetActive(false);
 
   o.AddComponent<engine::BoxCollider2D>(Vec2{1.1f, 1.1f});
@@ -115,8 +125,10 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
   // The page is laid out 16 units high about its origin; its frame centres and fits it to the
   // safe area, and the page slides within the frame.
   GameObject& frame = kit.scene.CreateObject("CollectionFrame");
+  // In the room above the banner: its strip covered the Close button on a short window.
   GameLayout::CentreOnSafeArea(frame, 0);
-  GameLayout::FitWithin(frame, {kPageWidth, 16.2f});
+  frame.GetComponent<QIV::EngineHelpers::AspectRatioSafeAreaAligner>()->bannerShare = 0.5f;
+  GameLayout::FitWithin(frame, {kPageWidth, 16.2f}).clearOfBanner = true;
   GameObject& root = kit.scene.CreateObject("CollectionScreen", &frame.transform());
   root.transform().localPosition = {CollectionDisplay::HiddenX, 0, 0};
   auto& screen = root.AddComponent<engine::Overlay>();
@@ -149,7 +161,14 @@ Page BuildPage(const SceneKit& kit, CollectionDisplay& display, bool fastAnimati
 
   GameButton& close = kit.Bar(root.transform(), "CollectionCloseButton", -6.9f, engine::tr("<b>Close</b>"), true,
                               [&display] { display.Close(); });
-  screen.back = [&close] { close.CompleteButtonPress(); };
+  // Back closes an icon's open card first, as a press anywhere does, then the screen.
+  screen.back = [&display, &close] {
+    if (display.ActiveOpen() >= 0) {
+      display.CloseActiveOpen();
+    } else {
+      close.CompleteButtonPress();
+    }
+  };
   Raise(root, kLayer);
   backdrop.sortingOrder = -40;
 
@@ -223,6 +242,10 @@ CollectionScreen::Built CollectionScreen::Build(const SceneKit& kit, MenuManager
   auto& display = kit.scene.CreateObject("Collection").AddComponent<CollectionDisplay>();
   built.display = &display;
   const Page page = BuildPage(kit, display, fastAnimations);
+  // Before the cells, whose card bodies are fitted late from the grid's scale.
+  auto& flow = page.root->AddComponent<CollectionGridFlow>();
+  flow.display = &display;
+  flow.roomHeight = kGridHeight;
   WireDisplay(kit, display, page, atlas, std::move(catalogue), settings, fastAnimations);
   built.closeButton = page.close;
   built.openButton = &BuildOpenButton(kit, menu, iconFont);

@@ -33,6 +33,8 @@
 #include "game/settings/SettingsManager.h"
 #include "game/play/BoardBuilder.h"
 #include "game/play/BoardInput.h"
+#include "game/scene/DailyPlay.h"
+#include "engine/Collider2D.h"
 #include "game/play/FocusCursor.h"
 #include "engine/ImageDraw.h"
 #include "engine/Textures.h"
@@ -316,6 +318,42 @@ void BuildMenuScreens(PlayScene& ps, const SceneKit& kit, const PlaySceneOptions
 
 }
 
+// The puzzle of the day: a calendar leaf (today's day of the month) in the top bar beside the
+// record's bar chart, and its hooks into the win, the retry, the reset and the title.
+DailyPlay& WireDaily(PlayScene& ps, const SceneKit& kit, const GameLayout::Built& layout, const Controllers& c) {
+  auto& daily = c.save.gameObject().AddComponent<DailyPlay>();
+  daily.boardBuilder = &c.builder;
+  daily.boardInput = &c.input;
+  daily.powerUps = ps.powerUps;
+  daily.saver = &c.save;
+  c.builder.takeWin = [&daily] { return daily.TakeWin(); };
+  c.builder.boardTitle = [] { return DailyPlay::Title(); };
+  c.lose.takeRetry = [&daily] { return daily.TakeRetry(); };
+  c.menu.takeReset = [&daily] { return daily.TakeReset(); };
+  c.input.boardNotLevel = [] { return DailyPlay::InPlay(); };
+
+  GameObject& open = kit.scene.CreateObject("DailyButton");
+  GameObject& leaf = kit.scene.CreateObject("DailyLeaf", &open.transform());
+  SceneKit::Paint(kit.Panel(leaf, {0.72f, 0.72f}, kit.palette.Primary, 10), PaletteColor::Primary);
+  auto& day = kit.Label("DailyDay", {0, -0.06f, 0}, "<b>" + std::to_string(DailyDate::LocalToday().day) + "</b>", 0.34f,
+                        kit.palette.Background, &open.transform());
+  SceneKit::Paint(day, PaletteColor::Background);
+  day.sortingLayer = 10;
+  day.sortingOrder = 1;
+  open.AddComponent<engine::BoxCollider2D>(engine::Vec2{1.0f, 1.0f});
+  auto& puffer = open.AddComponent<Puffer>();
+  MotionPresets::Shipped().Apply("iconButton", puffer);
+  auto& button = open.AddComponent<GameButton>();
+  button.puffer = &puffer;
+  button.allowedNow = [] { return DailyPlay::CanStart(); };
+  button.pressButton = [&daily] { daily.StartDaily(); };
+  open.transform().SetParent(layout.topBar, false);
+  open.transform().localPosition = {-1.5f, -GameLayout::TopBarHeight / 2, 0};
+  ps.dailyButton = &button;
+  ps.dailyPlay = &daily;
+  return daily;
+}
+
 // The capsule opening, over everything else while it runs.
 void BuildCapsuleOpening(PlayScene& ps, const SceneKit& kit, const PlaySceneOptions& options, PlayAssets& assets,
                          BoardBuilder& builder) {
@@ -414,6 +452,7 @@ std::unique_ptr<PlayScene> PlayScene::Build(engine::Scene& scene, const PlayScen
   BuildSaveNotice(*ps, kit, layout);
   BuildMenuScreens(*ps, kit, options, *ps->_assets, layout, menu);
   BuildCapsuleOpening(*ps, kit, options, *ps->_assets, builder);
+  WireDaily(*ps, kit, layout, controllers);
   ps->focusCursor = &BuildFocusCursor(kit, builder, input, layout.powerups, lostPrompt.undoButton);
 
   ps->boardBuilder = &builder;

@@ -41,6 +41,7 @@ class GachaOpenManager;
 class GachaEarnManager;
 class CollectionDisplay;
 class StatisticsDisplay;
+class DailyPlay;
 class GameUIAspectManager;
 class FocusCursor;
 
@@ -88,6 +89,8 @@ class PlayScene {
   CollectionDisplay* collectionDisplay = nullptr;
   StatisticsDisplay* statisticsDisplay = nullptr;
   GameButton* statisticsButton = nullptr;  // the bar chart in the top bar
+  GameButton* dailyButton = nullptr;       // the calendar leaf beside it
+  DailyPlay* dailyPlay = nullptr;
   GameButton* collectionButton = nullptr;  // top left of play, until a bottom bar holds it
   engine::Transform* boardRoot = nullptr;
   engine::Transform* handRoot = nullptr;

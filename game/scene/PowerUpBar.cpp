@@ -6,6 +6,7 @@
 #include "game/palette/PaletteSetterSR.h"
 #include "game/play/BoardBuilder.h"
 #include "game/powerups/PowerUps.h"
+#include "game/text/MinReadableText.h"
 
 namespace game {
 
@@ -34,6 +35,10 @@ PowerUps& PowerUpBar::Build(const SceneKit& kit, const std::array<GameButton*, 3
     auto& count = kit.Label("Count", {0, 0, 0}, "", 0.26f, kit.palette.Background, &badge.transform());
     count.sortingOrder = 3;
     SceneKit::Paint(count, PaletteColor::Background);
+    // The disc grows with its count on a short window, where the bar is drawn small.
+    auto& readable = badge.AddComponent<MinReadableText>();
+    readable.text = &count;
+    readable.minPixels = MinReadableText::MinSmallPixels;
     powerUps.badges[i] = &count;
     powerUps.badgeObjects[i] = &badge;
   }

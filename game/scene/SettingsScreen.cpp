@@ -27,11 +27,13 @@ void FitPanel(SettingsPanel& panel) {
   GameLayout::CentreOnSafeArea(root, 0);
   if (auto* aligner = root.GetComponent<QIV::EngineHelpers::AspectRatioSafeAreaAligner>()) {
     aligner->alignment.viewportPosition.y = 0.5f + kBarRoom / 2;
+    aligner->bannerShare = 0.5f;  // the bar stands on the banner: the panel centres in the room above
   }
   auto& fitter = root.AddComponent<AspectRatioBoardFitter>();
   fitter.SetContentSize(SettingsPanel::Width + 0.4f, 2 * SettingsPanel::ReachBelow + 0.3f);  // as if centred
   fitter.maxXViewport = 0.98f;
   fitter.maxYViewport = 0.97f - kBarRoom;
+  fitter.clearOfBanner = true;
   for (engine::Transform* child : root.transform().children()) {
     if (child->gameObject().name() != "Shade") continue;
     if (auto* shade = child->gameObject().GetComponent<engine::SpriteRenderer>()) GameLayout::CoverScreen(*shade);

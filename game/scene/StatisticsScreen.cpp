@@ -3,6 +3,7 @@
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Overlay.h"
+#include "engine/Translate.h"
 #include "game/input/GameButton.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/StatisticsDisplay.h"
@@ -21,7 +22,7 @@ using engine::Vec3;
 
 constexpr int kLayer = StatisticsScreen::Layer;
 constexpr float kRowsTop = 5.4f;
-constexpr float kRowStep = 0.92f;
+constexpr float kRowStep = 0.7f;
 constexpr float kHalfWidth = 3.9f;
 
 void Raise(GameObject& o, int layer) {
@@ -72,7 +73,7 @@ StatisticsScreen::Built StatisticsScreen::Build(const SceneKit& kit, MenuManager
                              kLayer);
   SceneKit::Paint(backdrop, PaletteColor::Background);
   GameLayout::SpanScreen(backdrop);
-  auto& title = kit.Label("StatisticsTitle", {0, SceneKit::TitleY, 0}, "<b>Statistics</b>", 0.7f, kit.palette.Primary,
+  auto& title = kit.Label("StatisticsTitle", {0, SceneKit::TitleY, 0}, engine::tr("<b>Statistics</b>"), 0.7f, kit.palette.Primary,
                           &root.transform());
   SceneKit::Paint(title, PaletteColor::Primary);
 
@@ -93,7 +94,7 @@ StatisticsScreen::Built StatisticsScreen::Build(const SceneKit& kit, MenuManager
     display.labels.push_back(&label);
     display.values.push_back(&value);
   }
-  built.closeButton = &kit.Bar(root.transform(), "StatisticsCloseButton", -6.9f, "<b>Close</b>", true,
+  built.closeButton = &kit.Bar(root.transform(), "StatisticsCloseButton", -6.9f, engine::tr("<b>Close</b>"), true,
                                [&display] { display.Close(); });
   Raise(root, kLayer);
   backdrop.sortingOrder = -40;

@@ -11,6 +11,7 @@
 #include "engine/TextRenderer.h"
 #include "engine/Translate.h"
 #include "game/input/GameButton.h"
+#include "game/input/KeyTarget.h"
 #include "game/motion/Mover.h"
 #include "game/motion/MotionPresets.h"
 #include "game/motion/Puffer.h"
@@ -27,6 +28,7 @@
 #include "game/shapes/OutlineRect.h"
 #include "game/text/CustomFont.h"
 #include "game/text/CustomFontDisplay.h"
+#include "game/text/MinReadableText.h"
 #include "game/text/TextAnimator.h"
 #include "sdk/enginehelpers/SoundBank.h"
 
@@ -77,6 +79,12 @@ struct Builder {
     auto& s = o.AddComponent<PaletteSetterTextSettings>();
     s.text = &t;
     s.paletteColor = c;
+    // The panel is scaled down to fit a short window: its labels, which have room to their right,
+    // keep a body size. A swatch's name or a button's label has no room to grow in its box.
+    if (size >= 0.5f) {
+      auto& readable = o.AddComponent<MinReadableText>();
+      readable.text = &t;
+    }
     return t;
   }
 
@@ -221,6 +229,10 @@ void BuildSwatches(const Parts& parts, QIV::EngineHelpers::SoundBank* sounds) {
     const Palette& p = settings.palettes[i];
     GameObject& swatch = scene.CreateObject("Swatch" + std::to_string(i), &row.transform());
     swatch.transform().localPosition = {xs[i], 0, 0};
+    // The slider takes the pointer's drags; the keyboard's cursor stands on each swatch instead
+    // (as wide as the slider's cell, so the name under it fits in every language).
+    swatch.AddComponent<engine::BoxCollider2D>(engine::Vec2{1.7f, 1.6f});
+    swatch.AddComponent<KeyTarget>().action = [&slider, i] { slider.ChangeIndex(static_cast<int>(i)); };
     b.Sprite("Face", &swatch.transform(), {}, {1.3f, 1.3f}, 5, art.panel).color = p.Background;
     const engine::Color dots[3] = {p.GetColor(0), p.GetColor(3), p.GetColor(5)};
     for (int d = 0; d < 3; ++d) {
@@ -298,6 +310,9 @@ void BuildFoot(const Parts& p) {
     auto& line = version.AddComponent<CustomFontDisplay>();
     line.font = art.digits;
     line.fontSize = 0.28f;
+    auto& readable = version.AddComponent<MinReadableText>();
+    readable.fontSize = line.fontSize;
+    readable.minPixels = MinReadableText::MinSmallPixels;
     line.fontAlignment = Alignment::Right;
     line.sortingLayer = kLayer;
     line.sortingOrder = 2;

@@ -7,17 +7,25 @@
 
 namespace engine {
 class TextRenderer;
+class Transform;
 }
 
 namespace game {
 
 class MinReadableText : public QIV::EngineHelpers::AspectRatioFitting {
  public:
-  static constexpr float MinPixels = 12;  // the em size: about 9 pixels of capital
+  static constexpr float MinPixels = 12;       // body text, in em size: about 9 pixels of capital
+  static constexpr float MinSmallPixels = 10;  // small print: a version line, a badge's count
 
   MinReadableText() { lateUpdate = true; }
+  // The text whose em size is measured; with none, fontSize is (a baked font's line, say). The text
+  // may sit on a child at scale 1, so an object that holds it (a badge's disc) grows with it.
   engine::TextRenderer* text = nullptr;
+  float fontSize = 0;
   float minPixels = MinPixels;
+  // Where the text's scale is read at rest, when what lies between animates (a card that puffs in):
+  // its scale, not the parent's, sizes the text.
+  const engine::Transform* measureFrom = nullptr;
 
   void UpdateAspectRatio(bool isTablet) override;
 };

@@ -156,8 +156,10 @@ void AdLayer::Prewarm() {
   const Sizes z = SizesFor(screen, densityScale ? densityScale() : 1.0f);
   const engine::FontId font = engine::Fonts::DefaultRegular();
   if (!font) return;
-  const float stripWidth = std::min(screen.safeArea.width, BANNER_WIDTH_DP * z.dp);
-  const float banner = BannerTextSize(stripWidth, 50 * z.dp), tabletBanner = BannerTextSize(stripWidth, 90 * z.dp);
+  const float w = screen.safeArea.width;
+  const float banner = BannerTextSize(std::min(w, BANNER_WIDTH_PT * z.dp), BANNER_HEIGHT_PT * z.dp);
+  const float tabletBanner =
+      BannerTextSize(std::min(w, TABLET_BANNER_WIDTH_PT * z.dp), TABLET_BANNER_HEIGHT_PT * z.dp);
   for (float px : {z.big, z.big * 1.2f, z.text, z.text * 1.2f, z.text * 0.9f, z.close * 0.45f, banner, tabletBanner}) {
     engine::Fonts::Prewarm(font, engine::TextRenderer::RasterSize(px));
   }
@@ -186,18 +188,34 @@ void AdLayer::Step() {
   auto* net = dynamic_cast<SimulatedAdNetwork*>(AdServices::Mediation());
   const bool hadCard = _layout.card;
   HandlePointer(net);  // against what the player saw: the last frame's layout
+  const bool closedByKey = HandleKeys(net) || _closedByKey;
+  _closedByKey = false;
   LayOut(net);
   engine::ScreenStack& stack = engine::ScreenStack::Shared();
   if (_layout.card && !_onStack) {
-    stack.Push({this, SCREEN_NAME, SCREEN_TAG, true, &gameObject(), {}});
+    stack.Push({this, SCREEN_NAME, SCREEN_TAG, true, &gameObject(), [this] { CloseByKey(); }});
     _onStack = true;
-  } else if (!_layout.card && _onStack && !(hadCard && input().GetPointerDown())) {
+  } else if (!_layout.card && _onStack && !(hadCard && (input().GetPointerDown() || closedByKey))) {
     // The press that closed the card stays the card's: what lies under the close button (the
     // settings gear) must not take it too. The card leaves the stack in the next frame.
     stack.Remove(this);
     _onStack = false;
   }
   KeepAwake(net);
+}
+
+bool AdLayer::HandleKeys(SimulatedAdNetwork* net) {
+  if (!net || !_layout.card || !net->Showing() || !_layout.closeShown) return false;
+  if (!input().GetKeyDown(engine::Key::Enter) && !input().GetKeyDown(engine::Key::Space)) return false;
+  net->UserClose();
+  return true;
+}
+
+void AdLayer::CloseByKey() {
+  auto* net = dynamic_cast<SimulatedAdNetwork*>(AdServices::Mediation());
+  if (!net || !_layout.card || !net->Showing() || !_layout.closeShown) return;
+  net->UserClose();
+  _closedByKey = true;
 }
 
 void AdLayer::HandlePointer(SimulatedAdNetwork* net) {
@@ -233,8 +251,9 @@ void AdLayer::LayOut(const SimulatedAdNetwork* net) {
     // Banners, inside the safe area at the banner's size.
     size_t bannerText = CARD_TEXTS;
     for (const SimulatedAdNetwork::BannerView& v : net->VisibleBanners()) {
-      const float h = static_cast<float>(net->IsTablet() ? 90 : 50) * dp;
-      const float w = std::min(safe.width, BANNER_WIDTH_DP * dp);
+      const bool tablet = net->IsTablet();
+      const float h = static_cast<float>(tablet ? TABLET_BANNER_HEIGHT_PT : BANNER_HEIGHT_PT) * dp;
+      const float w = std::min(safe.width, static_cast<float>(tablet ? TABLET_BANNER_WIDTH_PT : BANNER_WIDTH_PT) * dp);
       float x = safe.x + (safe.width - w) / 2, y = safe.y;
       if (v.custom) {
         x = safe.x + v.x * dp;

@@ -39,7 +39,9 @@ class AdLayer : public engine::Component, public engine::LayoutReporter, public 
   static constexpr int32_t SORTING_LAYER = 1000;
   static constexpr uint32_t SCREEN_TAG = 1u << 17;
   static constexpr const char* SCREEN_NAME = "Ad";
-  static constexpr int BANNER_WIDTH_DP = 320;
+  // The strip's size in points: 320 by 50, on a tablet the 728 by 90 leaderboard.
+  static constexpr int BANNER_WIDTH_PT = 320, BANNER_HEIGHT_PT = 50;
+  static constexpr int TABLET_BANNER_WIDTH_PT = 728, TABLET_BANNER_HEIGHT_PT = 90;
 
   int ExecutionOrder() const override { return -1000; }
 
@@ -84,6 +86,10 @@ class AdLayer : public engine::Component, public engine::LayoutReporter, public 
   engine::Routine PrewarmAfterStartUp();
   void LayOut(const SimulatedAdNetwork* net);
   void HandlePointer(SimulatedAdNetwork* net);
+  // Enter or Space press the card's close button once it shows; Escape is the card's back action
+  // on the screen stack. True when a key closed the card this frame.
+  bool HandleKeys(SimulatedAdNetwork* net);
+  void CloseByKey();
   void KeepAwake(const SimulatedAdNetwork* net);
   engine::Rect ToWorld(const engine::Rect& pixels) const;
   void Text(size_t slot, const std::string& text, engine::Vec2 pixelCentre, float pixelSize, engine::Color color,
@@ -95,6 +101,7 @@ class AdLayer : public engine::Component, public engine::LayoutReporter, public 
   std::vector<bool> _textUsed;
   Layout _layout;
   bool _onStack = false;
+  bool _closedByKey = false;  // this frame: the key stays the card's, as a closing press does
   engine::RoutineHandle _wake;
   int64_t _wakeDueMs = -1;
   float _prewarmedFor = -1;

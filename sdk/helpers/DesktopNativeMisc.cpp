@@ -69,8 +69,7 @@ std::string DesktopNativeMisc::nativeGetLocaleGeo() {
 }
 
 float DesktopNativeMisc::nativeScreenDensityScale() {
-  const float dpi = _screen ? _screen->dpi : 160.0f;
-  return dpi > 0 ? dpi / 160.0f : 1.0f;
+  return _screen ? _screen->PointScale() : 1.0f;
 }
 
 std::string DesktopNativeMisc::nativeGetDefSharedPrefString(const std::string& key, const std::string& defaultValue) {

@@ -1,8 +1,8 @@
 #pragma once
 // The native helper on desktop. Locale from LC_ALL / LC_MESSAGES / LANG ("de_CH.UTF-8" gives the
 // locale "de_CH", language "de", country "CH"; the C locale gives no country); the carrier
-// country is whatever the program was told (--country); the density scale is the screen's dpi
-// over 160; the shared preferences are entries of the save store, so a stored value of the wrong
+// country is whatever the program was told (--country); the density scale is the screen's units
+// per point (Screen::PointScale); the shared preferences are entries of the save store, so a stored value of the wrong
 // kind reads as the default.
 #include <string>
 

@@ -39,8 +39,9 @@ engine::Vec2 AspectRatioSafeAreaAligner::Target(const ScreenAlignment& a) const 
   const engine::Screen& screen = cam.GetScreen();
   const float screenY = screen.safeArea.y + a.viewportPosition.y * screen.safeArea.height;
   float viewportY = cam.ScreenToViewportPoint({0, screenY}).y;
-  if (addBannerHeight) {
-    viewportY += AspectRatioExtensionMethods::ScreenSizeYToViewportSizeY(cam, GetScreenYBannerHeight());
+  const float share = addBannerHeight ? 1.0f : bannerShare;
+  if (share > 0) {
+    viewportY += share * AspectRatioExtensionMethods::ScreenSizeYToViewportSizeY(cam, GetScreenYBannerHeight());
   }
   return cam.ViewportToWorldPoint({0, viewportY}) + a.worldPositionOffset;
 }

@@ -16,6 +16,9 @@ namespace QIV::EngineHelpers {
 class AspectRatioSafeAreaAligner : public AspectRatioAligner {
  public:
   bool addBannerHeight = false;
+  // A share of the banner's height the point is raised by instead (a half centres a screen in the
+  // room above the banner); addBannerHeight raises it by all of it.
+  float bannerShare = 0;
 
   // The banner's height in screen pixels: its height in density-independent units times the
   // display's density scale. 0 without a source, or when the source gives no positive height.

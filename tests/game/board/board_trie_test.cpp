@@ -292,4 +292,7 @@ TEST(BoardTrieSaveText, StaysEqualToTheSerializerThroughChanges) {
       for (int32_t x = 0; x < 3; ++x) board.SetTileIconId({x, y, z}, 40 + x + 3 * y + 6 * z);
   board.WriteSaveText(text);
   EXPECT_EQ(text, (nlohmann::ordered_json(game::BoardSaveData{3, 2, 2, board.AllNodes()})).dump());
+  board.Clear();
+  board.WriteSaveText(text);
+  EXPECT_EQ(text, (nlohmann::ordered_json(game::BoardSaveData{3, 2, 2, board.AllNodes()})).dump());
 }

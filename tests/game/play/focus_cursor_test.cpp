@@ -18,6 +18,7 @@
 #include "game/play/FocusCursor.h"
 #include "game/powerups/PowerUps.h"
 #include "game/capsules/CollectionDisplay.h"
+#include "game/settings/SettingsManager.h"
 #include "game/settings/SettingsPanel.h"
 #include "tests/game/support/HeadlessGame.h"
 
@@ -45,9 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NearestCase{"nextInTheRow", Dir::Right, {{2, 0}, {1, 0}, {-1, 0}}, 1},
         // Half a cell over on the layer above is nearer than the next cell of this layer.
-        NearestCase{"halfCellOnTheLayerAbove", Dir::Right, {{1, 0}, {0.5f, 0.5f}}, 1},
+        NearestCase{"halfCellOnTheLayerAbove", Dir::Right, {{2, 0}, {0.5f, 0.5f}}, 1},
+        NearestCase{"straightOnBeatsANearerDiagonal", Dir::Down, {{1, -1}, {0, -2}}, 1},
         NearestCase{"onTheLineBeatsANearerSteepOne", Dir::Right, {{0.5f, 0.7f}, {1.5f, 0}}, 1},
-        NearestCase{"nearerOfTwoAhead", Dir::Right, {{0.9f, 0.4f}, {1.5f, 0}}, 0},
+        NearestCase{"nearerOfTwoAhead", Dir::Right, {{0.9f, 0.2f}, {1.5f, 0}}, 0},
         NearestCase{"upIsUpOnScreen", Dir::Up, {{0, -1}, {0, 1}}, 1},
         NearestCase{"downIsDown", Dir::Down, {{0, -1}, {0, 1}}, 0},
         NearestCase{"nothingThatWay", Dir::Left, {{1, 0}, {0, 1}}, -1},
@@ -71,15 +73,37 @@ class FocusCursorTest : public HeadlessGame {
     EXPECT_TRUE(p.has_value()) << "no tile focused";
     return p.value_or(BoardPosition{-1, -1, -1});
   }
-  // Arrow keys until the cursor stands on p (at most a board's width and height of them).
+  // Arrow keys until the cursor stands on p: each time the arrow whose next tile is nearest to p,
+  // as a player looking at the board would choose.
   void SteerTo(const BoardPosition& p) {
     if (!cursor().Shown()) Key(engine::Key::Right);
     for (int i = 0; i < 40 && !(Focused() == p); ++i) {
-      const engine::Vec2 d = WorldOf(p) - WorldOf(Focused());
-      Key(std::fabs(d.x) >= std::fabs(d.y) ? (d.x > 0 ? engine::Key::Right : engine::Key::Left)
-                                             : (d.y > 0 ? engine::Key::Up : engine::Key::Down));
+      std::vector<engine::Vec2> points;
+      for (const auto& [q, tile] : builder().BoardDisplay()) {
+        if (builder().Board().Exposed(q)) points.push_back(WorldOf(q));
+      }
+      const engine::Vec2 goal = WorldOf(p), from = WorldOf(Focused());
+      engine::Key best = engine::Key::Right;
+      float bestDistance = 1e9f;
+      for (const auto& [key, d] : {std::pair{engine::Key::Left, Dir::Left}, std::pair{engine::Key::Right, Dir::Right},
+                                   std::pair{engine::Key::Up, Dir::Up}, std::pair{engine::Key::Down, Dir::Down}}) {
+        const int next = FocusCursor::Nearest(from, d, points);
+        if (next < 0) continue;
+        const float distance = (points[static_cast<size_t>(next)] - goal).Length();
+        if (distance < bestDistance) {
+          bestDistance = distance;
+          best = key;
+        }
+      }
+      Key(best);
     }
     ASSERT_EQ(Focused(), p) << "the arrows did not reach " << p.x << "," << p.y << "," << p.z;
+  }
+  // The target's name as --print-layout prints it ("" with none).
+  std::string FocusName() const {
+    std::vector<engine::LayoutItem> items;
+    cursor().ReportLayout(items);
+    return items.empty() ? "" : items[0].name;
   }
   bool FrameShown() const { return cursor().frame && cursor().frame->gameObject().activeInHierarchy(); }
 };
@@ -234,16 +258,69 @@ TEST_F(FocusCursorTest, TheSettingsButtonsAreReachedByArrowsAndPressedByEnter) {
   const GameButton* first = cursor().FocusedButton();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(engine::ScreenStack::Shared().OwnedByTop(first->gameObject()));
-  // Down to the panel's last button, Done, which closes it.
-  for (int i = 0; i < 12 && cursor().FocusedButton() && cursor().FocusedButton()->gameObject().name() != "Close"; ++i) {
-    Key(engine::Key::Down);
-  }
-  const auto* done = cursor().FocusedButton();
-  ASSERT_NE(done, nullptr);
-  ASSERT_EQ(done->gameObject().name(), "Close");
+  // Down to the panel's last button, Done, which closes it (past the swatches on the way).
+  for (int i = 0; i < 12 && FocusName() != "Close"; ++i) Key(engine::Key::Down);
+  ASSERT_EQ(FocusName(), "Close");
   Key(engine::Key::Enter);
   Settle();
   EXPECT_FALSE(play->settingsPanel->IsOpen());
+}
+
+TEST_F(FocusCursorTest, ThePaletteSwatchesAreReachedByArrowsAndChosenByEnter) {
+  BuildFlatBoard(3, 3, 3);
+  play->menuManager->OpenSettings();
+  Settle();
+  Key(engine::Key::Down);
+  for (int i = 0; i < 10 && FocusName().rfind("Swatch", 0) != 0; ++i) Key(engine::Key::Down);
+  ASSERT_EQ(FocusName().rfind("Swatch", 0), 0u) << FocusName();
+  for (int i = 0; i < 4 && FocusName() != "Swatch2"; ++i) Key(FocusName() < "Swatch2" ? engine::Key::Right : engine::Key::Left);
+  ASSERT_EQ(FocusName(), "Swatch2");
+  Key(engine::Key::Enter);
+  Settle();
+  EXPECT_EQ(SettingsManager::PaletteIndex(), 2);
+  EXPECT_TRUE(play->settingsPanel->IsOpen());
+}
+
+TEST_F(FocusCursorTest, InTheCollectionEnterOpensAnIconsCardAndEscapeClosesTheCardThenTheScreen) {
+  BuildFlatBoard(3, 3, 3);
+  play->menuManager->OpenCollection();
+  Settle();
+  Key(engine::Key::Down);
+  for (int i = 0; i < 12 && FocusName() == "CollectionCloseButton"; ++i) Key(engine::Key::Up);
+  ASSERT_NE(FocusName(), "CollectionCloseButton");
+  Key(engine::Key::Enter);
+  Settle();
+  ASSERT_GE(play->collectionDisplay->ActiveOpen(), 0) << FocusName();
+  Key(engine::Key::Escape);
+  Settle();
+  EXPECT_LT(play->collectionDisplay->ActiveOpen(), 0);
+  EXPECT_TRUE(play->collectionDisplay->IsOpen());
+  Key(engine::Key::Escape);
+  Settle();
+  EXPECT_FALSE(play->collectionDisplay->IsOpen());
+}
+
+TEST_F(FocusCursorTest, ALostLevelIsRetriedByKeys) {
+  BuildFlatBoard(7, 3, 7);
+  for (int32_t icon = 0; icon < 7; ++icon) {
+    BoardPosition target{-1, -1, -1};
+    for (const auto& [p, tile] : builder().BoardDisplay()) {
+      if (tile.Data.TileIconId == icon) target = p;
+    }
+    SteerTo(target);
+    Key(engine::Key::Enter);
+  }
+  Step(300);  // the lost prompt comes up after a moment
+  const auto* top = engine::ScreenStack::Shared().Top();
+  ASSERT_TRUE(top && top->name == "OutOfRoom") << HandIcons().size() << " in the hand";
+  Key(engine::Key::Down);  // onto the prompt's own buttons
+  for (int i = 0; i < 6 && FocusName() != "RetryButton"; ++i) Key(engine::Key::Up);
+  ASSERT_EQ(FocusName(), "RetryButton");
+  Key(engine::Key::Enter);
+  Settle();
+  EXPECT_FALSE(engine::ScreenStack::Shared().BlocksPlay());
+  EXPECT_TRUE(HandIcons().empty());
+  EXPECT_GT(builder().BoardDisplay().size(), 14u) << "a whole level dealt afresh";
 }
 
 }  // namespace

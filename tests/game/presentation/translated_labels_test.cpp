@@ -1,6 +1,7 @@
 // Every button label of the play scene (the bottom bar, the lost prompt, the level-complete panel,
 // the capsule screen, the collection, the settings panel) fits its button in each shipped language,
-// as DejaVu Sans draws it; the labels are the translated ones, and English keeps its own texts.
+// as DejaVu Sans draws it, and so does every icon's name; the labels are the translated ones, and
+// English keeps its own texts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,9 @@
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
 #include "engine/TextRenderer.h"
+#include "engine/Translate.h"
+#include "game/catalogue/TileLookup.h"
+#include "game/catalogue/TileLookupSettings.h"
 #include "game/settings/SettingsPanel.h"
 #include "tests/game/support/HeadlessGame.h"
 
@@ -53,6 +57,25 @@ TEST_P(TranslatedLabels, EveryButtonsLabelFitsItsButton) {
   }
   EXPECT_GT(labels, 15u) << "the scene's buttons were found";
   EXPECT_EQ(translated, std::string(GetParam()) == "en") << "the labels follow the language";
+}
+
+// An icon's name as the collection's card (4.7 wide) and the capsule screen (a phone's 9 units)
+// show it.
+TEST_P(TranslatedLabels, EveryIconsNameFitsTheCardAndTheCapsuleScreen) {
+  StartScene();
+  const auto lookup = TileLookup::Active();
+  ASSERT_TRUE(lookup);
+  ASSERT_GT(lookup->Count(), 60);
+  engine::TextRenderer& probe = scene->CreateObject("Probe").AddComponent<engine::TextRenderer>();
+  for (int32_t i = 0; i < lookup->Count(); ++i) {
+    const std::string name = engine::tr(TileLookup::Get(i).keyName.c_str());
+    probe.text = "<b>" + name + "</b>";
+    probe.fontSize = 0.44f;
+    EXPECT_LE(probe.PreferredSize().x, 4.7f - 0.4f) << name << " on the card";
+    probe.text = name;
+    probe.fontSize = 0.8f;
+    EXPECT_LE(probe.PreferredSize().x, 9.0f - 0.8f) << name << " on the capsule screen";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslatedLabels, ::testing::Values("en", "de", "fr", "es"));

@@ -160,5 +160,39 @@ TEST_F(PlayerRecordTest, AStoredRecordOfNegativeOrForeignTextReadsAsZeros) {
   EXPECT_EQ(PlayerRecord::Data(), PlayerRecordData{});
 }
 
+// The puzzle of the day, try by try: only a date later than the last counted one counts (a
+// replay, or a clock set back, counts nothing); a missed day or a failed try ends the streak.
+TEST_F(PlayerRecordTest, OnlyTheFirstTryOfALaterDateCountsTowardTheDailyRecord) {
+  struct Try {
+    int32_t day;
+    bool solved;
+    int32_t seconds;
+    bool counts;
+    int32_t streak, best, tried, solvedCount, bestSeconds;
+  };
+  const Try tries[] = {
+      {100, true, 90, true, 1, 1, 1, 1, 90},     // the first day
+      {100, true, 40, false, 1, 1, 1, 1, 90},    // a replay the same day
+      {101, true, 120, true, 2, 2, 2, 2, 90},    // the next day extends the streak
+      {99, true, 10, false, 2, 2, 2, 2, 90},     // the clock set back: no second first try
+      {102, false, 0, true, 0, 2, 3, 2, 90},     // a lost try ends it
+      {103, true, 60, true, 1, 2, 4, 3, 60},     // a new streak, a better time
+      {105, true, 70, true, 1, 2, 5, 4, 60},     // a missed day starts again
+  };
+  for (const Try& t : tries) {
+    SCOPED_TRACE(t.day);
+    EXPECT_EQ(PlayerRecord::CountDaily(t.day, t.solved, t.seconds), t.counts);
+    const PlayerRecordData d = Stored();
+    EXPECT_EQ(d.dailyPuzzleStreak, t.streak);
+    EXPECT_EQ(d.bestDailyPuzzleStreak, t.best);
+    EXPECT_EQ(d.dailyTried, t.tried);
+    EXPECT_EQ(d.dailySolved, t.solvedCount);
+    EXPECT_EQ(d.dailyBestSeconds, t.bestSeconds);
+  }
+  EXPECT_EQ(PlayerRecord::DailyStreakOn(105), 1);
+  EXPECT_EQ(PlayerRecord::DailyStreakOn(106), 1);
+  EXPECT_EQ(PlayerRecord::DailyStreakOn(107), 0);  // yesterday unsolved: the streak is gone
+}
+
 }  // namespace
 }  // namespace game::testing

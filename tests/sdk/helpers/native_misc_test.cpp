@@ -66,8 +66,15 @@ TEST_F(NativeMisc, SharedPreferencesAreStoreEntriesAndAWrongKindReadsTheDefault)
   EXPECT_FALSE(misc.nativeGetDefSharedPrefBoolean("IABTCF_PurposeConsents", false));
 }
 
+// Units per point: screens laid out in points (a desktop window, the simulated phone and tablet)
+// get 1, screens in panel pixels their system's scale.
 TEST_F(NativeMisc, DensityScaleFromTheScreen) {
-  engine::Screen screen;
-  screen.Set(1080, 1920, 480);
-  EXPECT_FLOAT_EQ(DesktopNativeMisc("", &screen).nativeScreenDensityScale(), 3.0f);
+  const struct {
+    float dpi, scale;
+  } cases[] = {{96, 1}, {460.0f / 3, 1}, {132, 1}, {72, 1}, {326, 2}, {401, 2.5f}, {460, 3}, {480, 3}};
+  for (const auto& c : cases) {
+    engine::Screen screen;
+    screen.Set(1080, 1920, c.dpi);
+    EXPECT_FLOAT_EQ(DesktopNativeMisc("", &screen).nativeScreenDensityScale(), c.scale) << c.dpi << " dpi";
+  }
 }

@@ -1,6 +1,7 @@
-# Writes the texts a player reads in the popup assets (titles, descriptions and button labels; the
-# input prompt is never shown) as a message template, translated through the code's catalogue:
-#   cmake -DOUT=<file.pot> -DROOT=<repository> -P tools/popup_texts.cmake
+# Writes the texts a player reads in the assets as a message template, translated through the
+# code's catalogue: the popups' titles, descriptions and button labels (the input prompt is never
+# shown), and the tile icons' names (their English names stay the save's keys):
+#   cmake -DOUT=<file.pot> -DROOT=<repository> -P tools/asset_texts.cmake
 cmake_minimum_required(VERSION 3.22)
 file(GLOB popups RELATIVE "${ROOT}" "${ROOT}/assets/popups/*.json")
 list(SORT popups)
@@ -40,4 +41,15 @@ foreach(popup ${popups})
     endforeach()
   endif()
 endforeach()
+file(READ "${ROOT}/assets/catalogue.json" catalogue)
+string(JSON icons ERROR_VARIABLE missing LENGTH "${catalogue}" allData)
+if(NOT missing AND icons GREATER 0)
+  math(EXPR last "${icons} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name ERROR_VARIABLE missing GET "${catalogue}" allData ${i} keyName)
+    if(NOT missing)
+      add_text("assets/catalogue.json" "${name}")
+    endif()
+  endforeach()
+endif()
 file(WRITE "${OUT}" "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n${pot}")
