@@ -31,6 +31,18 @@ State& S() {
   return s;
 }
 
+// A stored whole number within T's range; anything else (a fraction, 21e30, a text) refuses the
+// list, where a plain conversion would be undefined for a number out of range.
+template <class T, class Json>
+T WholeNumber(const Json& v, const char* name) {
+  const bool fits = v.is_number_unsigned() ? v.template get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                    : v.is_number_integer() ? v.template get<int64_t>() >= std::numeric_limits<T>::min() &&
+                                                  v.template get<int64_t>() <= std::numeric_limits<T>::max()
+                                            : false;
+  if (!fits) throw std::out_of_range(std::string(name) + " is not a whole number in range");
+  return static_cast<T>(v.template get<int64_t>());
+}
+
 std::vector<Pending>& List() {
   State& s = S();
   if (s.pending) return *s.pending;
@@ -43,10 +55,10 @@ std::vector<Pending>& List() {
     for (const auto& e : j) {
       if (s.pending->size() >= QIVNotifications::MAX_PENDING) break;
       Pending p;
-      p.id = e.at("id").get<int32_t>();
+      p.id = WholeNumber<int32_t>(e.at("id"), "id");
       p.title = QIVUtilities::LimitToNChars(e.at("title").get<std::string>(), QIVNotifications::MAX_TEXT);
       p.text = QIVUtilities::LimitToNChars(e.at("text").get<std::string>(), QIVNotifications::MAX_TEXT);
-      p.fireAtMs = e.at("fireAtMs").get<int64_t>();
+      p.fireAtMs = WholeNumber<int64_t>(e.at("fireAtMs"), "fireAtMs");
       s.pending->push_back(std::move(p));
     }
   } catch (const std::exception& e) {

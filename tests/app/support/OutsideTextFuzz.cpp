@@ -20,6 +20,7 @@
 #include "game/progression/StreakManager.h"
 #include "game/puzzle/PuzzleLayers.h"
 #include "sdk/helpers/DesktopNativeMisc.h"
+#include "sdk/helpers/QIVAnalytics.h"
 #include "sdk/helpers/QIVLegal.h"
 #include "sdk/helpers/QIVNativeBridge.h"
 #include "engine/Utf8.h"
@@ -187,7 +188,10 @@ void NativeMessage(const std::string& text) {
   const std::string parameter = nul == std::string::npos ? text : text.substr(nul + 1);
   // A one-byte method names one of the bridge's, so the fuzzer reaches them all without spelling them.
   if (method.size() == 1) method = methods[static_cast<uint8_t>(method[0]) % 5];
-  setenv("TILESTACK_NO_OPEN_URL", "1", 1);
+  // Set once and left set: each setenv of the name allocates anew, and a run that ends with more
+  // allocations than it started with makes the fuzzer search for a leak.
+  static const bool noOpen = setenv("TILESTACK_NO_OPEN_URL", "1", 1) == 0;
+  (void)noOpen;
   int answers = 0;
   auto native = std::make_unique<CountingNative>();
   native->answers = &answers;
@@ -202,8 +206,10 @@ void NativeMessage(const std::string& text) {
   Check(!engine::MainThreadQueue::Shared().Pending());
   const bool check = method == methods[0] && parameter.size() <= engine::NativeMessages::MAX_PARAMETER;
   Check(answers == (check ? 1 : 0));
+  // The events it sent wait for an analytics service that never starts here: dropped, so each run
+  // frees what it allocated.
+  QIV::Helpers::QIVAnalytics::Reset();
   QIV::Helpers::QIVNativeMisc::Reset();
-  unsetenv("TILESTACK_NO_OPEN_URL");
 }
 
 // The stored time of the last streak save, whatever its text: a win counts one, the next two.

@@ -129,7 +129,11 @@ TEST_F(Notifications, ASleepingLoopWakesForTheNextOneAndStoredGarbageReadsAsNone
   EXPECT_EQ(titles, std::vector<std::string>{"soon"});
   EXPECT_EQ(scene.SecondsUntilDue(), std::numeric_limits<double>::infinity());
 
-  for (const char* stored : {"not json", R"([{"id":"x"}])", R"({"id":1})"}) {
+  // Numbers out of their range or not whole are refused too, not converted.
+  for (const char* stored : {"not json", R"([{"id":"x"}])", R"({"id":1})",
+                             R"([{"id":21e30,"title":"t","text":"x","fireAtMs":1}])",
+                             R"([{"id":2147483648,"title":"t","text":"x","fireAtMs":1}])",
+                             R"([{"id":1,"title":"t","text":"x","fireAtMs":1.5}])"}) {
     QIV::Saving::QIVSave::SaveString(QIVNotifications::PENDING_KEY, stored);
     Restart();
     engine::LogCapture log;

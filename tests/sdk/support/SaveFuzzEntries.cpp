@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sdk/saving/DateTime.h"
@@ -68,6 +69,13 @@ void CheckStable(const std::optional<T>& parsed, Parse parse, Format format) {
 template <class T>
 void CheckRoundTrip(const std::string& key, const T& fallback) {
   const T loaded = QIVSave::LoadJsonObject(key, fallback);
+  // Most inputs are not this type's text and give the fallback: its round trip is the same every
+  // time, so it is checked on the first such input only (the work of it was most of each run).
+  if (loaded == fallback) {
+    static bool fallbackChecked = false;
+    if (fallbackChecked) return;
+    fallbackChecked = true;
+  }
   std::string direct;
   QIV::Saving::AppendJson(direct, loaded);
   Check(direct == nlohmann::ordered_json(loaded).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
@@ -102,7 +110,9 @@ int FuzzSaveRecords(const uint8_t* data, size_t size) {
   merged.InitializeFields();
   QIVSave::SaveString(QIV::Saving::SavedAppData::KeyFor("Fuzz"), text);
   QIV::Saving::SavedAppData::Load("Fuzz", merged, false);
-  if (QIV::Saving::SavedAppData::Save("FuzzCopy", merged)) {
+  static bool defaultsChecked = false;  // as above: the untouched record saves the same every time
+  const bool untouched = merged == Record{};
+  if ((!untouched || !std::exchange(defaultsChecked, true)) && QIV::Saving::SavedAppData::Save("FuzzCopy", merged)) {
     Record copy;
     QIV::Saving::SavedAppData::Load("FuzzCopy", copy, false);
     Check(copy == merged);
