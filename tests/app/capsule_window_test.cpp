@@ -108,8 +108,11 @@ TEST_F(CapsuleWindow, ClaimCrankFourTimesAndClose) {
   }
   ASSERT_TRUE(revealed || WaitForButton(game, "GachaCloseButton", close)) << game.AllOutput();
   // The roll-in and the crank zoom parts far past the window: on the software renderer (what a
-  // machine without a GPU gets) that once cost gigabytes a frame.
+  // machine without a GPU gets) that once cost gigabytes a frame. The address sanitizer's shadow
+  // and quarantine alone take hundreds of MB, so the bound is the plain build's.
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(game.PeakResidentMB(), 300.0);
+#endif
   EXPECT_GE(clicks, 4) << "the result came before the fourth press";
   const std::string opened = Saved("KM_GachaOpenData");
   EXPECT_NE(opened.find("\"state\":2"), std::string::npos) << opened;

@@ -56,6 +56,7 @@ TEST(Script, ReadsEveryStepAndSkipsCommentsAndBlankLines) {
   EXPECT_FALSE(s.steps[5].focused);
   EXPECT_EQ(s.steps[6].count, 86'400'500);
   EXPECT_EQ(s.steps[7].text, "out dir/shot 1.png");
+  EXPECT_EQ(s.steps[9].text, "RETRIEVE DATA ") << "typed as written, blanks and all";
   // Letters and controller buttons are keys too: a pad step carries the key its button stands for.
   ASSERT_TRUE(Script::Parse("key z\npad a\npad LB\npad b\n", 540, 960, s, error)) << error;
   ASSERT_EQ(s.steps.size(), 4u);
@@ -65,7 +66,6 @@ TEST(Script, ReadsEveryStepAndSkipsCommentsAndBlankLines) {
   EXPECT_EQ(s.steps[2].pad, engine::PadButton::LeftShoulder);
   EXPECT_EQ(s.steps[2].key, engine::Key::S);
   EXPECT_EQ(s.steps[3].key, engine::Key::Escape);
-  EXPECT_EQ(s.steps[9].text, "RETRIEVE DATA ") << "typed as written, blanks and all";
 }
 
 TEST(Script, ABadLineIsNamedByItsNumber) {
