@@ -83,10 +83,10 @@ void SafeFile::Close() {
 
 int SafeFile::Release() { return std::exchange(_fd, -1); }
 
-SafeFile SafeFile::OpenRead(const std::string& path, Links links) {
-  int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  if (links == Links::Refuse) flags |= O_NOFOLLOW;
-  const int fd = ::open(path.c_str(), flags);
+// Opens without waiting (a pipe or a device answers at once) and keeps the file only when it is a
+// regular one; later reads and writes block as usual.
+SafeFile SafeFile::OpenRegular(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags, FILE_MODE);
   if (fd < 0) {
     const int err = errno;
     return Failed(OpenFailure(path, err), err);
@@ -98,19 +98,19 @@ SafeFile SafeFile::OpenRead(const std::string& path, Links links) {
   return f;
 }
 
+SafeFile SafeFile::OpenRead(const std::string& path, Links links) {
+  int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  if (links == Links::Refuse) flags |= O_NOFOLLOW;
+  return OpenRegular(path, flags);
+}
+
 SafeFile SafeFile::OpenWrite(const std::string& path, Mode mode, bool readToo) {
   int flags = (readToo ? O_RDWR : O_WRONLY) | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   if (mode == Mode::Append) flags |= O_APPEND;
   // Truncating waits until the file has proved to be a regular one: O_TRUNC on a device is not harmless.
-  const int fd = ::open(path.c_str(), flags, FILE_MODE);
-  if (fd < 0) {
-    const int err = errno;
-    return Failed(OpenFailure(path, err), err);
-  }
-  SafeFile f(fd);
-  std::string why;
-  if (!CheckRegular(fd, path, why)) return Failed(why, EINVAL);
-  ClearNonBlocking(fd);
+  SafeFile f = OpenRegular(path, flags);
+  if (!f.Ok()) return f;
+  const int fd = f.Fd();
   struct stat st {};
   // Exactly owner-only: a file an older version left readable by others becomes private as it is
   // next written, and a umask that took the owner's own bits does not lock the game out.

@@ -65,6 +65,7 @@ class SafeFile {
  private:
   explicit SafeFile(int fd) : _fd(fd) {}
   static SafeFile Failed(std::string why, int err);
+  static SafeFile OpenRegular(const std::string& path, int flags);
 
   int _fd = -1;
   int _errno = 0;
